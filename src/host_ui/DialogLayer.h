@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The one way the program asks the user something: every message box, question,
+    file chooser and pop-up menu is a Request handed to this layer, and its Answer comes
+    back asynchronously on the message thread.
+
+    Normally a Presenter shows the real window. A Responder, when one is set, answers
+    instead without showing anything, so that tests can script the user's answers and
+    never block on a window.
+*/
+class DialogLayer
+{
+public:
+    enum class Kind
+    {
+        messageBox,
+        fileChooser,
+        popupMenu
+    };
+
+    enum class Icon
+    {
+        none,
+        info,
+        warning,
+        question,
+        error
+    };
+
+    struct Request
+    {
+        Kind kind = Kind::messageBox;
+        juce::String title;
+        juce::String message;
+
+        /** Message boxes: the button texts, left to right; answers give the button's position (1-based)
+            or 0 for Escape and the close button. */
+        juce::StringArray buttons;
+        Icon icon = Icon::none;
+
+        /** The tag under which the asker's listener expects the answer. */
+        juce::String tag;
+
+        /** File choosers. */
+        juce::File initialLocation;
+        juce::String filePatterns;
+        bool saving = false;
+        bool chooseFolders = false;
+
+        /** Pop-up menus; answers give the picked item id or 0. */
+        juce::PopupMenu menu;
+        juce::Component* targetComponent = nullptr;
+
+        /** The component the window belongs to (in-window dialogs are placed inside it). */
+        juce::Component* parent = nullptr;
+    };
+
+    struct Answer
+    {
+        int result = 0;
+        juce::Array<juce::File> files;
+    };
+
+    using Callback = std::function<void (const Answer&)>;
+
+    /** Answers requests instead of showing windows. */
+    class Responder
+    {
+    public:
+        virtual ~Responder() = default;
+        virtual Answer Respond (const Request& request) = 0;
+    };
+
+    /** Shows requests to the user and calls back with the answer. */
+    class Presenter
+    {
+    public:
+        virtual ~Presenter() = default;
+        virtual void Present (const Request& request, Callback onAnswer) = 0;
+    };
+
+    /** Answers every request from now on (null: show windows again). Not owned. */
+    static void SetResponder (Responder* responder);
+    static Responder* GetResponder();
+
+    /** Shows the requests of one kind from now on (null: the framework's own windows). Not owned. */
+    static void SetPresenter (Kind kind, Presenter* presenter);
+
+    /** Shows a request; the callback runs later on the message thread. */
+    static void Show (const Request& request, Callback onAnswer);
+
+    /** Shows a request and waits for its answer, running the message loop meanwhile. */
+    static Answer ShowModal (const Request& request);
+
+    /** A message box request with the given buttons (an OK button when none are given). */
+    static Request MakeMessageBox (Icon icon, const juce::String& title, const juce::String& message,
+                               const juce::StringArray& buttons = {}, const juce::String& tag = {});
+
+    /** A pop-up menu request. */
+    static Request MakePopupMenu (const juce::PopupMenu& menu, juce::Component* target = nullptr);
+
+    /** A file chooser request. */
+    static Request MakeFileChooser (const juce::String& title, const juce::File& initialLocation,
+                                const juce::String& filePatterns, bool saving, bool chooseFolders = false);
+};

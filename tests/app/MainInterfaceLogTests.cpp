@@ -1,0 +1,113 @@
+#include "app/MainInterface.h"
+#include "prefs/KorvalePrefs.h"
+#include "store/KorvaleWeb.h"
+#include "support/TestHome.h"
+
+namespace
+{
+class MainInterfaceLogTest : public KorvaleTest
+{
+protected:
+    void TearDown() override
+    {
+        KorvalePrefs::DeleteInstance();
+        KorvaleWeb::DeleteInstance();
+        juce::Logger::setCurrentLogger (nullptr);
+    }
+
+    static juce::StringArray Messages (const juce::File& file)
+    {
+        juce::StringArray lines, messages;
+        file.readLines (lines);
+
+        for (auto& line : lines)
+            if (line.substring (0, 13).matchesWildcard ("??:??:??.??? ", false))
+                messages.add (line.substring (13));
+
+        return messages;
+    }
+};
+} // namespace
+
+TEST_F (MainInterfaceLogTest, BannerComesFirstAndEndsWithTheCommandLine)
+{
+    auto lines = CMainInterface::GetBannerLines ({});
+
+    EXPECT_EQ (lines[0], "Module Designer version : 2.7.0");
+    EXPECT_EQ (lines[1], juce::String::repeatedString ("*", 36));
+    EXPECT_TRUE (lines[2].endsWith (", 64-bit"));
+    EXPECT_TRUE (lines[3].matchesWildcard (" *, * mhz, * logical cores, * physical cores, * mb RAM", false)) << lines[3];
+    EXPECT_TRUE (lines[5].matchesWildcard ("Display 0: * dpi, * x *", false)) << lines[5];
+    EXPECT_EQ (lines[lines.size() - 2], juce::String::repeatedString ("*", 36));
+    EXPECT_EQ (lines[lines.size() - 1], "command line = <>");
+}
+
+TEST_F (MainInterfaceLogTest, DesignerAndClientWriteTheirOwnFiles)
+{
+    auto folder = CMainInterface::GetLogFolder();
+    EXPECT_EQ (folder, home.GetFolder().getChildFile (".local/state/Korvale Module Designer/Logs"));
+
+    {
+        CMainInterface designer ("/projects/DEBUG_CLIENT5/My.kmod");
+        EXPECT_FALSE (designer.IsRunningAsChildProcess());
+        juce::Logger::writeToLog ("designer line");
+    }
+
+    auto designerLog = folder.getChildFile ("ModuleDesigner.log");
+    auto designerText = designerLog.loadFileAsString();
+    auto messages = Messages (designerLog);
+    ASSERT_FALSE (messages.isEmpty());
+    EXPECT_EQ (messages[0], "Module Designer version : 2.7.0");
+    EXPECT_TRUE (messages.contains ("command line = </projects/DEBUG_CLIENT5/My.kmod>"));
+    EXPECT_TRUE (messages.contains ("designer line"));
+
+    {
+        CMainInterface client ("NON_DEBUG_CLIENT12");
+        EXPECT_TRUE (client.IsRunningAsChildProcess());
+        EXPECT_EQ (client.GetClientPipeNumber(), 12);
+        juce::Logger::writeToLog ("client line");
+    }
+
+    EXPECT_EQ (designerLog.loadFileAsString(), designerText);
+    auto clientMessages = Messages (folder.getChildFile ("ModuleDesignerTestClient.log"));
+    EXPECT_TRUE (clientMessages.contains ("client line"));
+    EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
+}
+
+TEST_F (MainInterfaceLogTest, ClientModesAreWholeArguments)
+{
+    struct Case
+    {
+        const char* commandLine;
+        bool debugClient, nonDebugClient, profiler;
+    };
+
+    const Case cases[] = {
+        { "DEBUG_CLIENT3", true, false, false },
+        { "NON_DEBUG_CLIENT3", false, true, false },
+        { "PROFILE_CLIENT44", false, true, true },
+        { "\"/home/me/NON_DEBUG_CLIENT3 project.kmod\"", false, false, false },
+        { "DEBUG_CLIENT", false, false, false },
+        { "DEBUG_CLIENTx3", false, false, false },
+        { "XDEBUG_CLIENT3", false, false, false },
+        { "", false, false, false },
+    };
+
+    for (auto& c : cases)
+    {
+        CMainInterface mi (c.commandLine);
+        EXPECT_EQ (mi.IsRunningAsDebuggerClient(), c.debugClient) << c.commandLine;
+        EXPECT_EQ (mi.IsRunningAsNonDebuggerClient(), c.nonDebugClient) << c.commandLine;
+        EXPECT_EQ (mi.IsRunningAsProfilerClient(), c.profiler) << c.commandLine;
+    }
+}
+
+TEST_F (MainInterfaceLogTest, HostSettingsOpenNoLogOfTheirOwn)
+{
+    {
+        CMainInterface designer ("");
+        EXPECT_NE (KorvalePrefs::mInstance, nullptr);
+    }
+
+    EXPECT_FALSE (KorvalePrefs::GetLogFolder().exists());
+}

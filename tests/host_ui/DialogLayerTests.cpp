@@ -1,0 +1,145 @@
+#include "host_ui/DialogLayer.h"
+#include "support/MessagePump.h"
+#include "support/ScriptedResponder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::PopupMenu MakeMenu()
+{
+    juce::PopupMenu sub;
+    sub.addItem (21, "Deep");
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "First");
+    menu.addSubMenu ("More", sub);
+    menu.addItem (2, "Second");
+    return menu;
+}
+
+/** Lets the framework's real windows show for the length of a test. */
+struct NoResponder
+{
+    DialogLayer::Responder* previous = DialogLayer::GetResponder();
+    NoResponder() { DialogLayer::SetResponder (nullptr); }
+    ~NoResponder() { DialogLayer::SetResponder (previous); }
+};
+} // namespace
+
+TEST (DialogLayer, ResponderAnswersAfterShowReturns)
+{
+    ScriptedResponder responder (true);
+    responder.PushButton ("No");
+
+    int answer = -1;
+    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Save?", "Save the project?",
+                                                    { "Yes", "No", "Cancel" }, "save question"),
+                       [&] (const DialogLayer::Answer& a) { answer = a.result; });
+
+    EXPECT_EQ (answer, -1);
+    ASSERT_TRUE (PumpUntil ([&] { return answer != -1; }));
+    EXPECT_EQ (answer, 2);
+
+    ASSERT_EQ (responder.GetNumRequests(), 1);
+    EXPECT_EQ (responder.GetLastRequest().tag, "save question");
+    EXPECT_EQ (responder.GetLastRequest().message, "Save the project?");
+}
+
+TEST (DialogLayer, ScriptedAnswersForEveryKind)
+{
+    ScriptedResponder responder (true);
+    juce::File chosen ("/tmp/x.kmod");
+    responder.PushMenuItem ("Deep");
+    responder.PushFiles ({ chosen });
+    responder.PushButton ("Missing");
+
+    EXPECT_EQ (DialogLayer::ShowModal (DialogLayer::MakePopupMenu (MakeMenu())).result, 21);
+
+    auto files = DialogLayer::ShowModal (DialogLayer::MakeFileChooser ("Open", {}, "*.kmod", false));
+    EXPECT_EQ (files.result, 1);
+    ASSERT_EQ (files.files.size(), 1);
+    EXPECT_EQ (files.files[0], chosen);
+
+    EXPECT_EQ (DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, "t", "m")).result, 0);
+
+    // Nothing scripted: the default answer (Escape, no pick, no file).
+    EXPECT_EQ (DialogLayer::ShowModal (DialogLayer::MakePopupMenu (MakeMenu())).result, 0);
+    EXPECT_EQ (responder.GetNumRequests(), 4);
+}
+
+TEST (DialogLayer, MessageBoxWithoutButtonsGetsOK)
+{
+    auto request = DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, "t", "m");
+    EXPECT_EQ (request.buttons, juce::StringArray ({ "OK" }));
+}
+
+TEST (DialogLayer, PresenterShowsItsKind)
+{
+    NoResponder noResponder;
+
+    struct Recorder : DialogLayer::Presenter
+    {
+        juce::String shown;
+        void Present (const DialogLayer::Request& request, DialogLayer::Callback onAnswer) override
+        {
+            shown = request.title;
+            onAnswer ({ 7, {} });
+        }
+    } presenter;
+
+    DialogLayer::SetPresenter (DialogLayer::Kind::messageBox, &presenter);
+    auto answer = DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::none, "In window", "m"));
+    DialogLayer::SetPresenter (DialogLayer::Kind::messageBox, nullptr);
+
+    EXPECT_EQ (presenter.shown, "In window");
+    EXPECT_EQ (answer.result, 7);
+}
+
+TEST (DialogLayer, FrameworkBoxAnswersWithThePressedButton)
+{
+    NoResponder noResponder;
+
+    int answer = -1;
+    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Quit", "Really quit?",
+                                                    { "Quit", "Stay" }),
+                       [&] (const DialogLayer::Answer& a) { answer = a.result; });
+
+    juce::AlertWindow* window = nullptr;
+    ASSERT_TRUE (PumpUntil ([&]
+                            {
+                                window = dynamic_cast<juce::AlertWindow*> (
+                                    juce::Component::getCurrentlyModalComponent());
+                                return window != nullptr && window->isShowing();
+                            }));
+
+    juce::Button* stay = nullptr;
+    for (auto* child : window->getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "Stay")
+            stay = b;
+
+    ASSERT_NE (stay, nullptr);
+    stay->triggerClick();
+    ASSERT_TRUE (PumpUntil ([&] { return answer != -1; }));
+    EXPECT_EQ (answer, 2);
+}
+
+TEST (DialogLayer, FrameworkBoxAnswersZeroOnEscape)
+{
+    NoResponder noResponder;
+
+    int answer = -1;
+    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, "Note", "Done."),
+                       [&] (const DialogLayer::Answer& a) { answer = a.result; });
+
+    juce::Component* window = nullptr;
+    ASSERT_TRUE (PumpUntil ([&]
+                            {
+                                window = juce::Component::getCurrentlyModalComponent();
+                                return window != nullptr && window->isShowing();
+                            }));
+
+    window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (PumpUntil ([&] { return answer != -1; }));
+    EXPECT_EQ (answer, 0);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "host_ui/DialogLayer.h"
+
+/**
+    Answers the dialog layer's requests from a script, for tests: every request is recorded,
+    and each gets the next queued answer (or the default answer when none is queued).
+    Installs itself while it lives when asked to, restoring the previous responder after.
+*/
+class ScriptedResponder : public DialogLayer::Responder
+{
+public:
+    explicit ScriptedResponder (bool install = false);
+    ~ScriptedResponder() override;
+
+    /** Queues the answer for the next request. */
+    void Push (const DialogLayer::Answer& answer);
+    void PushResult (int result);
+
+    /** Queues the answer that presses the button with this text in the next message box. */
+    void PushButton (const juce::String& buttonText);
+
+    /** Queues the pick of the menu item with this text in the next pop-up menu. */
+    void PushMenuItem (const juce::String& itemText);
+
+    /** Queues the choice of files in the next file chooser. */
+    void PushFiles (const juce::Array<juce::File>& files);
+
+    DialogLayer::Answer Respond (const DialogLayer::Request& request) override;
+
+    const std::vector<DialogLayer::Request>& GetRequests() const { return requests; }
+    int GetNumRequests() const { return (int) requests.size(); }
+    const DialogLayer::Request& GetLastRequest() const { return requests.back(); }
+    void Clear();
+
+    /** The id of the first menu item (searching sub-menus) with this text; 0 when none has it. */
+    static int FindMenuItemId (const juce::PopupMenu& menu, const juce::String& itemText);
+
+private:
+    struct Scripted
+    {
+        DialogLayer::Answer answer;
+        juce::String buttonText;
+        juce::String menuItemText;
+    };
+
+    std::deque<Scripted> script;
+    std::vector<DialogLayer::Request> requests;
+    bool installed = false;
+    DialogLayer::Responder* previous = nullptr;
+};

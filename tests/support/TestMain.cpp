@@ -1,0 +1,32 @@
+// Test entry: starts the framework on the main thread and installs the default dialog answerer.
+#include "support/ScriptedResponder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Never called: its presence makes the framework treat the test process like the real
+// application (X error handlers, thread set-up), as the designer is a standalone application.
+juce::JUCEApplicationBase* CreateNoApplication()
+{
+    return nullptr;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::JUCEApplicationBase::createInstance = &CreateNoApplication;
+
+    juce::ScopedJuceInitialiser_GUI framework;
+
+    // No test may ever block on a real window: unscripted requests get the default answer.
+    ScriptedResponder defaultResponder;
+    DialogLayer::SetResponder (&defaultResponder);
+
+    auto result = RUN_ALL_TESTS();
+
+    DialogLayer::SetResponder (nullptr);
+    juce::Logger::setCurrentLogger (nullptr);
+    return result;
+}
