@@ -1,0 +1,25 @@
+#pragma once
+
+#include "support/MessagePump.h"
+#include "support/ScriptedResponder.h"
+#include "support/TestHome.h"
+#include "UiDriver.h"
+
+#include <gtest/gtest.h>
+
+/** A test with a fresh home folder, the designer look-and-feel as the default, and a scripted
+    responder answering the dialog layer. */
+class DesignerUiTest : public KorvaleTest
+{
+protected:
+    DesignerUiTest();
+    ~DesignerUiTest() override;
+
+    juce::LookAndFeel& GetLookAndFeel() { return *lookAndFeel; }
+
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    ScriptedResponder responder{true};
+};
+
+/** The colour of a pixel of what the component paints. */
+juce::Colour PixelOf (juce::Component& component, int x, int y);
