@@ -212,7 +212,7 @@ bool CTextPropertyComponent::CheckCommittedText (const juce::String& text, juce:
     if (text.length() < minimumLength)
         return refuse();
 
-    if (validator != nullptr && !validator->ValidateInput (validationProperty, text, rowId, message, title))
+    if (validator != nullptr && ! validator->ValidateInput (validationProperty, text, rowId, message, title))
         return refuse();
 
     return true;
@@ -257,7 +257,7 @@ void CTextPropertyComponent::SetRowNumber (int newRowNumber)
 
     CPropertyComponentBase::SetRowNumber (newRowNumber);
 
-    if (!isOdd)
+    if (! isOdd)
         labelEditor->setColour (juce::Label::backgroundColourId, rowColour);
 
     labelEditor->setColour (juce::Label::outlineColourId, rowColour);

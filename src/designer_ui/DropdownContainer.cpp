@@ -69,10 +69,10 @@ void CFancyDropdownContainer::timerCallback()
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     auto mods = juce::ModifierKeys::currentModifiers;
 
-    if (!mods.isAnyMouseButtonDown())
+    if (! mods.isAnyMouseButtonDown())
         mods = juce::ModifierKeys::getCurrentModifiersRealtime();
 
-    if (!mods.isAnyMouseButtonDown())
+    if (! mods.isAnyMouseButtonDown())
     {
         pressedInside = false;
         return;

@@ -101,7 +101,7 @@ void CFancyDropdownSearchControl::textEditorTextChanged (juce::TextEditor& edito
 
 void CFancyDropdownSearchControl::actionListenerCallback (const juce::String& message)
 {
-    if (!message.startsWith (searchTextChangedMessage))
+    if (! message.startsWith (searchTextChangedMessage))
         return;
 
     auto previous = searchText;

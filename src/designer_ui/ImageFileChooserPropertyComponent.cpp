@@ -24,7 +24,7 @@ void CImageFileChooserButtonPropertyComponent::UpdateButtonText()
     }
 
     // A path with a backslash comes from another platform and is not looked up.
-    if (filePath.isEmpty() || filePath.containsChar ('\\') || !juce::File::isAbsolutePath (filePath))
+    if (filePath.isEmpty() || filePath.containsChar ('\\') || ! juce::File::isAbsolutePath (filePath))
     {
         buttonText = noFileText;
         return;
@@ -58,12 +58,12 @@ void CImageFileChooserButtonPropertyComponent::buttonClicked()
 
     auto chosen = RunOpenImageDialog (startFolder, dialogTitle);
 
-    if (chosen.isEmpty() || !juce::File::isAbsolutePath (chosen))
+    if (chosen.isEmpty() || ! juce::File::isAbsolutePath (chosen))
         return;
 
     juce::File file (chosen);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return;
 
     filePath = file.getFullPathName();

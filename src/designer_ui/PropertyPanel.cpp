@@ -87,7 +87,7 @@ void CPropertyPanel::SectionComponent::mouseDoubleClick (const juce::MouseEvent&
     if (e.y >= titleHeight)
         return;
 
-    isOpen = !isOpen;
+    isOpen = ! isOpen;
 
     for (auto* row : propertyComps)
         row->setVisible (isOpen);

@@ -62,7 +62,7 @@ juce::String PlatformPaths::MakeLegalFileName (const juce::String& name)
 {
     juce::String result;
 
-    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
     {
         auto c = *p;
         result << ((c < 32 || c == 127 || c == '/' || c == '\\') ? juce::juce_wchar ('_') : c);
@@ -83,7 +83,7 @@ juce::File PlatformPaths::GetConfinedChild (const juce::File& folder, const juce
 
     auto child = folder.getChildFile (path);
 
-    if (!child.isAChildOf (folder))
+    if (! child.isAChildOf (folder))
         return {};
 
     return child;
