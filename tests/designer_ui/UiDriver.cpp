@@ -142,6 +142,9 @@ void PressKey (const juce::KeyPress& key)
 
     if (auto* peer = focused->getPeer())
         peer->handleKeyPress (key);
+
+    // Some keys are acted on through posted messages (a text editor's Return and Escape).
+    PumpFor (10);
 }
 
 void TypeText (const juce::String& text)

@@ -43,7 +43,8 @@ void MouseUpOnScreen (juce::Point<int> screen);
 /** Wheel movement over a point of the component (with the buttons a MouseDown left held). */
 void Wheel (juce::Component& component, juce::Point<int> local, float deltaY);
 
-/** Keys go to the component with the keyboard focus, through its window. */
+/** Keys go to the component with the keyboard focus, through its window; the messages they post
+    are delivered before these return. */
 void PressKey (const juce::KeyPress& key);
 void TypeText (const juce::String& text);
 
