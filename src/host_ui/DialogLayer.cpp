@@ -60,7 +60,7 @@ void PresentWithFramework (const DialogLayer::Request& request, DialogLayer::Cal
 
         case DialogLayer::Kind::popupMenu:
         {
-            auto options = juce::PopupMenu::Options();
+            auto options = request.menuOptions;
 
             if (request.targetComponent != nullptr)
                 options = options.withTargetComponent (request.targetComponent);
