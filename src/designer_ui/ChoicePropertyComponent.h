@@ -18,8 +18,7 @@ public:
     plain combo box of texts that stand for arbitrary values. The selection is never stored apart
     from the bound value: it is computed from it, and choosing writes it.
 */
-class CChoicePropertyComponent : public CPropertyComponentBase,
-                                 public CFancyComboBox::Listener
+class CChoicePropertyComponent : public CPropertyComponentBase, public CFancyComboBox::Listener
 {
 public:
     class Listener : public CListenerBase
@@ -31,8 +30,7 @@ public:
     };
 
     /** Maps the combo box's item ids onto the bound value: item id k stands for mappings[k - 1]. */
-    class RemapperValueSource : public juce::Value::ValueSource,
-                                public juce::Value::Listener
+    class RemapperValueSource : public juce::Value::ValueSource, public juce::Value::Listener
     {
     public:
         RemapperValueSource (const juce::Value& source, const juce::Array<juce::var>& map);

@@ -238,8 +238,8 @@ void CFancyComboBox::OnClickOutsideDropdown (const juce::MouseEvent& e)
         auto point = e.getScreenPosition();
         auto bounds = searchBar->getScreenBounds();
 
-        if (point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY()
-            && point.y <= bounds.getBottom())
+        if (point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY() &&
+            point.y <= bounds.getBottom())
             return;
     }
 

@@ -6,7 +6,7 @@ namespace
 {
 int FontHeightInPixels (const TListboxProperties& p)
 {
-    return (int) p.fontHeight;
+    return (int)p.fontHeight;
 }
 } // namespace
 
@@ -77,8 +77,8 @@ void CFancyDropdownModel::paintListBoxItem (int row, juce::Graphics& g, int widt
     }
 
     g.setColour (properties.textColour);
-    g.drawText (item->text, properties.textMarginX, height - properties.pictureTextMarginBottom - fontHeight,
-                textWidth, fontHeight, juce::Justification::horizontallyCentred, true);
+    g.drawText (item->text, properties.textMarginX, height - properties.pictureTextMarginBottom - fontHeight, textWidth,
+                fontHeight, juce::Justification::horizontallyCentred, true);
 
     if (rowIsSelected)
     {
@@ -108,10 +108,10 @@ juce::Point<int> CFancyDropdown::ComputeItemSize (int pictureWidth, int pictureH
     auto& p = CModuleDesignerLookAndFeel::msListboxProperties;
     auto fontHeight = FontHeightInPixels (p);
     auto width = juce::jmax (pictureWidth, minimumWidth) + 2 * p.textMarginX;
-    auto height = pictureHeight < 1 ? fontHeight + 2 * p.textMarginY
-                                    : pictureHeight + fontHeight + p.pictureTextMarginBottom + p.pictureMarginTop
-                                          + p.pictureTextGap;
-    return { width, height };
+    auto height = pictureHeight < 1
+                      ? fontHeight + 2 * p.textMarginY
+                      : pictureHeight + fontHeight + p.pictureTextMarginBottom + p.pictureMarginTop + p.pictureTextGap;
+    return {width, height};
 }
 
 juce::Font CFancyDropdown::GetDefaultFont()
@@ -126,8 +126,7 @@ juce::Font CFancyDropdown::GetDefaultFont()
 CFancyDropdown::CFancyDropdown (int pictureWidth, int pictureHeight, int minimumWidth, bool searchBar)
     : MultiColumnListBox (&model, ComputeItemSize (pictureWidth, pictureHeight, minimumWidth).x,
                           ComputeItemSize (pictureWidth, pictureHeight, minimumWidth).y),
-      hasSearchBar (searchBar),
-      properties (CModuleDesignerLookAndFeel::msListboxProperties)
+      hasSearchBar (searchBar), properties (CModuleDesignerLookAndFeel::msListboxProperties)
 {
     auto& defaultLook = juce::LookAndFeel::getDefaultLookAndFeel();
     properties.backgroundColour = defaultLook.findColour (juce::ListBox::backgroundColourId);
@@ -138,8 +137,8 @@ CFancyDropdown::CFancyDropdown (int pictureWidth, int pictureHeight, int minimum
     model.properties = properties;
     model.listeners.add (this);
 
-    SetOutlineThickness (1);
-    SetSelectOnMouseDown (false);
+    border = 1;
+    selectOnMouseDown = false;
 }
 
 CFancyDropdown::~CFancyDropdown()
@@ -209,8 +208,8 @@ void CFancyDropdown::mouseDown (const juce::MouseEvent& e)
     auto bounds = getScreenBounds();
 
     // The right and bottom edges count as inside.
-    auto inside = point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY()
-                  && point.y <= bounds.getBottom();
+    auto inside = point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY() &&
+                  point.y <= bounds.getBottom();
 
     if (inside)
         return;

@@ -67,8 +67,7 @@ public:
     text with an optional picture, laid out in columns and filtered by a search text. It reports
     the chosen item, presses outside itself and focus loss to its listeners.
 */
-class CFancyDropdown : public MultiColumnListBox,
-                       public CFancyDropdownModel::Listener
+class CFancyDropdown : public MultiColumnListBox, public CFancyDropdownModel::Listener
 {
 public:
     class Listener

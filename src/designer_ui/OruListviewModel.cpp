@@ -123,8 +123,7 @@ void COruListviewModel::paintRowBackground (juce::Graphics& g, int row, int widt
     g.fillRect (0, 0, width, height);
 }
 
-void COruListviewModel::paintCell (juce::Graphics& g, int row, int columnId, int width, int height,
-                                   bool rowIsSelected)
+void COruListviewModel::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool rowIsSelected)
 {
     auto* r = GetRow (row);
 
@@ -141,8 +140,8 @@ void COruListviewModel::paintCell (juce::Graphics& g, int row, int columnId, int
         if (rowIsSelected)
         {
             // The cell keeps the row's own colour and gets a frame in the selection colour.
-            g.setColour (OwnerColour ((row % 2) != 0 ? COruTableListBox::oddRowColourId
-                                                     : COruTableListBox::evenRowColourId));
+            g.setColour (
+                OwnerColour ((row % 2) != 0 ? COruTableListBox::oddRowColourId : COruTableListBox::evenRowColourId));
             g.fillRect (0, 0, width, height);
             g.setColour (OwnerColour (COruTableListBox::selectedRowColourId));
 
@@ -162,8 +161,8 @@ void COruListviewModel::paintCell (juce::Graphics& g, int row, int columnId, int
         if (kind == TTableColumnInfo::textChoice || kind == TTableColumnInfo::pictureChoice)
         {
             auto& arrow = lookAndFeel->GetDropdownArrowImage();
-            auto iw = arrow.GetWidth();
-            auto ih = arrow.GetHeight();
+            auto iw = arrow.GetBounds().getWidth();
+            auto ih = arrow.GetBounds().getHeight();
             juce::Rectangle<int> area (width - iw + 5, juce::jmax (0, (height - 2) / 2 - ih / 2) + 1, iw - 6,
                                        juce::jmin (height - 2, ih));
             arrow.Paint (g, StateImage::stateNormal, false, 0.0f, &area, nullptr);
@@ -200,8 +199,8 @@ void COruListviewModel::paintCell (juce::Graphics& g, int row, int columnId, int
     if (cell == nullptr)
         return;
 
-    auto textColourId = (rowIsSelected && ! isChoiceOrImage) ? COruTableListBox::selectedTextColourId
-                                                             : COruTableListBox::textColourId;
+    auto textColourId =
+        (rowIsSelected && ! isChoiceOrImage) ? COruTableListBox::selectedTextColourId : COruTableListBox::textColourId;
     g.setColour (OwnerColour (textColourId));
     g.drawText (cell->text, textMargin, 0, width - 2 * textMargin, height, juce::Justification::centredLeft, true);
 }

@@ -85,7 +85,7 @@ juce::Rectangle<int> COruTableListBox::GetCellBounds (int row, int columnId)
     auto width = header.isColumnVisible (columnId) ? header.getColumnWidth (columnId) : 0;
     auto* viewport = getViewport();
     auto y = viewport->getY() + row * getRowHeight() - viewport->getViewPositionY();
-    return { x, y, width, getRowHeight() };
+    return {x, y, width, getRowHeight()};
 }
 
 void COruTableListBox::EditCell (int row, int columnId, const juce::MouseEvent& e)
@@ -140,7 +140,8 @@ void COruTableListBox::EditTextChoice (int row, int columnId)
     request.menuOptions = options;
 
     juce::WeakReference<COruTableListBox> table (this);
-    DialogLayer::Show (request, [table] (const DialogLayer::Answer& answer)
+    DialogLayer::Show (request,
+                       [table] (const DialogLayer::Answer& answer)
                        {
                            if (table != nullptr)
                                table->OnTextPopupFinished (answer.result);
@@ -182,7 +183,7 @@ void COruTableListBox::EditPictureChoice (int row, int columnId)
             pictureHeight = juce::jmax (pictureHeight, choice.image->getHeight());
         }
 
-        minimumItemWidth = juce::jmax (minimumItemWidth, (int) std::ceil (font.getStringWidthFloat (choice.text)));
+        minimumItemWidth = juce::jmax (minimumItemWidth, (int)std::ceil (font.getStringWidthFloat (choice.text)));
     }
 
     auto currentText = model.GetItemText (row, columnId);
@@ -334,8 +335,8 @@ void COruTableListBox::OnClickOutsideDropdown (const juce::MouseEvent& e)
         auto point = e.getScreenPosition();
         auto bounds = searchBar->getScreenBounds();
 
-        if (point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY()
-            && point.y <= bounds.getBottom())
+        if (point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY() &&
+            point.y <= bounds.getBottom())
             return;
     }
 

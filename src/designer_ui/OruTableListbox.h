@@ -10,9 +10,7 @@
     text-choice cell opens a menu of texts; a click on a picture-choice cell opens a fancy drop-down
     list in a self-closing container. Subclasses supply the choices of a cell.
 */
-class COruTableListBox : public juce::TableListBox,
-                         public juce::ActionListener,
-                         public CFancyDropdown::Listener
+class COruTableListBox : public juce::TableListBox, public juce::ActionListener, public CFancyDropdown::Listener
 {
 public:
     enum ColourIds

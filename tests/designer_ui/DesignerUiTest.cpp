@@ -1,25 +1,8 @@
 #include "DesignerUiTest.h"
 
-#include "designer_ui/DesignerColourIds.h"
+#include "designer_ui/mdLookAndFeel.h"
 
-namespace
-{
-/** Stands in for the designer look-and-feel until it is merged. */
-std::unique_ptr<juce::LookAndFeel> MakeLookAndFeel()
-{
-    auto lf = std::make_unique<juce::LookAndFeel_V4>();
-    lf->setColour (propertyRowEvenBackgroundColourId, juce::Colour (0xFF363636));
-    lf->setColour (propertyRowSeparatorColourId, juce::Colour (0xFF7B7B7B));
-    lf->setColour (juce::PropertyComponent::backgroundColourId, juce::Colour (0xFF282828));
-    lf->setColour (juce::TextPropertyComponent::backgroundColourId, juce::Colour (0xFF282828));
-    lf->setColour (juce::TextPropertyComponent::textColourId, juce::Colour (0xFFFFFFFF));
-    lf->setColour (juce::TextPropertyComponent::outlineColourId, juce::Colour (0xFF282828));
-    lf->setColour (juce::BooleanPropertyComponent::backgroundColourId, juce::Colour (0xFF282828));
-    return lf;
-}
-} // namespace
-
-DesignerUiTest::DesignerUiTest() : lookAndFeel (MakeLookAndFeel())
+DesignerUiTest::DesignerUiTest() : lookAndFeel (std::make_unique<CModuleDesignerLookAndFeel>())
 {
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 }

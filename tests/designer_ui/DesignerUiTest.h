@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer_ui/mdLookAndFeel.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
@@ -15,9 +16,11 @@ protected:
     DesignerUiTest();
     ~DesignerUiTest() override;
 
-    juce::LookAndFeel& GetLookAndFeel() { return *lookAndFeel; }
+    /** For tests that look at drawn text: the host style's "Arial" has no font file on this
+        system, so text is drawn with a face that exists. */
+    void UseInstalledSansSerifFace() { lookAndFeel->setDefaultSansSerifTypefaceName ("Liberation Sans"); }
 
-    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
     ScriptedResponder responder{true};
 };
 

@@ -96,6 +96,7 @@ TEST_F (SearchBarTest, ExtraButtonReportsItsRecord)
 
 TEST_F (SearchBarTest, PlaceholderShowsOnlyWhileTheTextIsEmpty)
 {
+    UseInstalledSansSerifFace();
     bar.setSize (300, 24);
     bar.resized();
 
