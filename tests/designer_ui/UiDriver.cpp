@@ -8,6 +8,9 @@ namespace
 {
 juce::int64 eventTime = 0;
 
+/** The component last given the focus: keys typed after a lost focus go back to it. */
+juce::WeakReference<juce::Component> focusTarget;
+
 /** Event times far enough apart that separate clicks never count as a double click. */
 juce::int64 NextEventTime (int step)
 {
@@ -43,6 +46,8 @@ void Send (juce::Point<int> screen, juce::ModifierKeys mods, int timeStep)
     if (peer == nullptr)
         return;
 
+    // The real pointer goes there too: hover tests and mouse watchers ask the display for it.
+    juce::Desktop::setMousePosition (screen);
     juce::ModifierKeys::currentModifiers = mods;
     auto local = peer->getComponent().getLocalPoint (nullptr, screen);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local.toFloat(), mods,
@@ -135,6 +140,10 @@ void Wheel (juce::Component& component, juce::Point<int> local, float deltaY)
 
 void PressKey (const juce::KeyPress& key)
 {
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr && focusTarget != nullptr &&
+        focusTarget->isShowing())
+        Focus (*focusTarget);
+
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
     if (focused == nullptr)
@@ -155,6 +164,8 @@ void TypeText (const juce::String& text)
 
 bool Focus (juce::Component& component)
 {
+    focusTarget = &component;
+
     if (auto* peer = component.getPeer())
         peer->grabFocus();
 
