@@ -202,8 +202,34 @@ void CFancyDropdown::OnItemSelected (int row, const juce::Uuid& id, const juce::
             listeners.getUnchecked (i)->OnItemSelected (row, id, text);
 }
 
+void CFancyDropdown::NoteShowing()
+{
+    auto showing = isShowing();
+
+    if (showing && ! wasShowing)
+        pressCountWhenShown = juce::Desktop::getInstance().getMouseButtonClickCounter();
+
+    wasShowing = showing;
+}
+
+void CFancyDropdown::parentHierarchyChanged()
+{
+    MultiColumnListBox::parentHierarchyChanged();
+    NoteShowing();
+}
+
+void CFancyDropdown::visibilityChanged()
+{
+    MultiColumnListBox::visibilityChanged();
+    NoteShowing();
+}
+
 void CFancyDropdown::mouseDown (const juce::MouseEvent& e)
 {
+    // The press that opened the list reaches it too, as it now listens to every press.
+    if (juce::Desktop::getInstance().getMouseButtonClickCounter() == pressCountWhenShown)
+        return;
+
     auto point = e.getScreenPosition();
     auto bounds = getScreenBounds();
 

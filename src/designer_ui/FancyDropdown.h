@@ -100,6 +100,8 @@ public:
     void OnItemSelected (int row, const juce::Uuid& id, const juce::String& text) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void focusLost (juce::Component::FocusChangeType cause) override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
 
     CFancyDropdownModel model;
     bool hasSearchBar = false;
@@ -111,5 +113,11 @@ public:
     juce::Array<Listener*> listeners;
 
 private:
+    void NoteShowing();
+
+    /** The desktop's press count when the list appeared: that press opened it and is not one outside it. */
+    int pressCountWhenShown = -1;
+    bool wasShowing = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFancyDropdown)
 };
