@@ -80,9 +80,9 @@ void CLabelComp::textEditorReturnKeyPressed (juce::TextEditor& editor)
             hideEditor (true);
 
             if (title.isNotEmpty() && message.isNotEmpty())
-                DialogLayer::Show (
-                    DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, title, message, {juce::translate ("OK")}),
-                    nullptr);
+                DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, title, message,
+                                                                { juce::translate ("OK") }),
+                                   nullptr);
         }
     }
 

@@ -111,7 +111,7 @@ juce::Point<int> CFancyDropdown::ComputeItemSize (int pictureWidth, int pictureH
     auto height = pictureHeight < 1
                       ? fontHeight + 2 * p.textMarginY
                       : pictureHeight + fontHeight + p.pictureTextMarginBottom + p.pictureMarginTop + p.pictureTextGap;
-    return {width, height};
+    return { width, height };
 }
 
 juce::Font CFancyDropdown::GetDefaultFont()

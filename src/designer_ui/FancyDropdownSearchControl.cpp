@@ -72,7 +72,7 @@ void CFancyDropdownSearchControl::Reset()
 void CFancyDropdownSearchControl::AddButtonToSearchBar (const juce::String& text, const juce::Uuid& id, bool flag,
                                                         juce::Identifier& identifier)
 {
-    extraButtonInfos.add ({text, id, flag, identifier});
+    extraButtonInfos.add ({ text, id, flag, identifier });
 
     auto x = extraButtons.isEmpty() ? juce::jmin (getWidth(), maximumSearchWidth) + 4
                                     : extraButtons.getLast()->getRight() + 16;

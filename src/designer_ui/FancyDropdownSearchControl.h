@@ -72,13 +72,13 @@ public:
 private:
     void UpdateClearButton();
 
-    juce::Colour backgroundColour{0xFF3C3C3C};
+    juce::Colour backgroundColour{ 0xFF3C3C3C };
     CSearchLabel searchLabel;
     juce::String searchText;
-    juce::String placeholderText{"Search..."};
+    juce::String placeholderText{ "Search..." };
     juce::Array<TExtraButtonInfo> extraButtonInfos;
     juce::OwnedArray<juce::TextButton> extraButtons;
-    juce::ImageButton clearButton{juce::String()};
+    juce::ImageButton clearButton{ juce::String() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CFancyDropdownSearchControl)
 };

@@ -37,13 +37,8 @@ void CImageFileChooserButtonPropertyComponent::UpdateButtonText()
 
 bool CImageFileChooserButtonPropertyComponent::IsPopupMenuClick()
 {
-    auto mods = juce::ModifierKeys::getCurrentModifiers();
-
-    if (mods.isCtrlDown())
-        return true;
-
-    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    return mouse.getCurrentModifiers().isRightButtonDown() || mouse.getCurrentModifiers().isCtrlDown();
+    // Here a pop-up menu click is one with the right button; Ctrl-click is a Command-click.
+    return juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers().isRightButtonDown();
 }
 
 void CImageFileChooserButtonPropertyComponent::buttonClicked()

@@ -85,7 +85,7 @@ juce::Rectangle<int> COruTableListBox::GetCellBounds (int row, int columnId)
     auto width = header.isColumnVisible (columnId) ? header.getColumnWidth (columnId) : 0;
     auto* viewport = getViewport();
     auto y = viewport->getY() + row * getRowHeight() - viewport->getViewPositionY();
-    return {x, y, width, getRowHeight()};
+    return { x, y, width, getRowHeight() };
 }
 
 void COruTableListBox::EditCell (int row, int columnId, const juce::MouseEvent& e)

@@ -8,13 +8,13 @@
 */
 struct TListboxProperties
 {
-    juce::Colour backgroundColour{0xFFFFFFFF};
-    juce::Colour textColour{0xFF202020};
-    juce::Colour selectedBackgroundColour{0xFF5555FF};
-    juce::Colour selectedTextColour{0xFFF0F0F0};
-    juce::Colour outlineColour{0xFF111111};
-    juce::Colour evenRowColour{0xFFDDDDDD};
-    juce::Colour oddRowColour{0xFFFFFFFF};
+    juce::Colour backgroundColour{ 0xFFFFFFFF };
+    juce::Colour textColour{ 0xFF202020 };
+    juce::Colour selectedBackgroundColour{ 0xFF5555FF };
+    juce::Colour selectedTextColour{ 0xFFF0F0F0 };
+    juce::Colour outlineColour{ 0xFF111111 };
+    juce::Colour evenRowColour{ 0xFFDDDDDD };
+    juce::Colour oddRowColour{ 0xFFFFFFFF };
 
     /** Horizontal text inset. */
     int textMarginX = 8;

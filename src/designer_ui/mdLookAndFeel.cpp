@@ -16,86 +16,86 @@ struct ColourEntry
 
 // The framework's widget colours the designer sets over the host style's.
 const ColourEntry frameworkColours[] = {
-    {juce::Label::textWhenEditingColourId, 0xFFFFFFFF},
-    {juce::TextPropertyComponent::backgroundColourId, 0xFF282828},
-    {juce::TextPropertyComponent::textColourId, 0xFFFFFFFF},
-    {juce::TextPropertyComponent::outlineColourId, 0xFF282828},
-    {juce::PropertyComponent::backgroundColourId, 0xFF282828},
-    {juce::PropertyComponent::labelTextColourId, 0xFFFFFFFF},
-    {juce::BooleanPropertyComponent::backgroundColourId, 0xFF282828},
-    {juce::BooleanPropertyComponent::outlineColourId, 0xFF282828},
-    {juce::ListBox::backgroundColourId, 0xFF282828},
-    {juce::ListBox::textColourId, 0xFFFFFFFF},
-    {juce::TreeView::backgroundColourId, 0xFF282828},
-    {juce::TreeView::selectedItemBackgroundColourId, 0xFFFEE600},
-    {juce::AlertWindow::backgroundColourId, 0xFF282828},
-    {juce::AlertWindow::outlineColourId, 0xFF363636},
-    {juce::TableHeaderComponent::textColourId, 0xFFFFFFFF},
-    {juce::TableHeaderComponent::backgroundColourId, 0xFF7B7B7B},
-    {juce::TableHeaderComponent::outlineColourId, 0xFF282828},
-    {juce::TableHeaderComponent::highlightColourId, 0xFFFEE600},
-    {juce::CodeEditorComponent::backgroundColourId, 0xFFFFFFFF},
-    {juce::CodeEditorComponent::highlightColourId, 0x6642A2C8},
-    {juce::CodeEditorComponent::defaultTextColourId, 0xFF000000},
-    {juce::CodeEditorComponent::lineNumberBackgroundId, 0xFF5E6568},
-    {juce::CodeEditorComponent::lineNumberTextId, 0xFF42A2C8},
+    { juce::Label::textWhenEditingColourId, 0xFFFFFFFF },
+    { juce::TextPropertyComponent::backgroundColourId, 0xFF282828 },
+    { juce::TextPropertyComponent::textColourId, 0xFFFFFFFF },
+    { juce::TextPropertyComponent::outlineColourId, 0xFF282828 },
+    { juce::PropertyComponent::backgroundColourId, 0xFF282828 },
+    { juce::PropertyComponent::labelTextColourId, 0xFFFFFFFF },
+    { juce::BooleanPropertyComponent::backgroundColourId, 0xFF282828 },
+    { juce::BooleanPropertyComponent::outlineColourId, 0xFF282828 },
+    { juce::ListBox::backgroundColourId, 0xFF282828 },
+    { juce::ListBox::textColourId, 0xFFFFFFFF },
+    { juce::TreeView::backgroundColourId, 0xFF282828 },
+    { juce::TreeView::selectedItemBackgroundColourId, 0xFFFEE600 },
+    { juce::AlertWindow::backgroundColourId, 0xFF282828 },
+    { juce::AlertWindow::outlineColourId, 0xFF363636 },
+    { juce::TableHeaderComponent::textColourId, 0xFFFFFFFF },
+    { juce::TableHeaderComponent::backgroundColourId, 0xFF7B7B7B },
+    { juce::TableHeaderComponent::outlineColourId, 0xFF282828 },
+    { juce::TableHeaderComponent::highlightColourId, 0xFFFEE600 },
+    { juce::CodeEditorComponent::backgroundColourId, 0xFFFFFFFF },
+    { juce::CodeEditorComponent::highlightColourId, 0x6642A2C8 },
+    { juce::CodeEditorComponent::defaultTextColourId, 0xFF000000 },
+    { juce::CodeEditorComponent::lineNumberBackgroundId, 0xFF5E6568 },
+    { juce::CodeEditorComponent::lineNumberTextId, 0xFF42A2C8 },
 };
 
 // The designer's own colour identifiers.
 const ColourEntry designerColours[] = {
-    {propertyRowEvenBackgroundColourId, 0xFF363636},
-    {propertyRowSeparatorColourId, 0xFF7B7B7B},
-    {paneTitleBarBackgroundColourId, 0xFF010101},
-    {paneTitleBarTextColourId, 0xFFFFFFFF},
-    {paneTitleBarOutlineColourId, 0xFF010101},
-    {paneBodyBackgroundColourId, 0xFF282828},
-    {titleBarButtonNormalColourId, 0xFFC8C8C8},
-    {titleBarButtonHoverColourId, 0xFFFEE600},
-    {titleBarButtonDisabledColourId, 0xFF646464},
-    {titleBarButtonPushedColourId, 0xFFFF3232},
-    {listboxOddRowColourId, 0xFF282828},
-    {listboxEvenRowColourId, 0xFF282828},
-    {listboxSelectedRowColourId, 0xFFFEE600},
-    {listboxSelectedTextColourId, 0xFF000000},
-    {listboxDropLineColourId, 0xFFFF0000},
-    {listboxDisabledTextColourId, 0xFFAFAFAF},
-    {paneHeaderBackgroundColourId, 0xFF363636},
-    {paneHeaderTextColourId, 0xFFFFFFFF},
-    {preferencesPageBackgroundColourId, 0xFF282828},
-    {dialogBackgroundColourId, 0xFF282828},
-    {dialogTitleBarColourId, 0xFFFEE600},
-    {windowButtonBackgroundColourId, 0xFFFEE600},
-    {windowCloseButtonColourId, 0xFF282828},
-    {dialogListBackgroundColourId, 0xFF363636},
-    {COruTableListBox::backgroundColourId, 0xFF282828},
-    {tableDialogBackgroundColourId, 0xFF363636},
-    {COruTableListBox::evenRowColourId, 0xFF282828},
-    {COruTableListBox::oddRowColourId, 0xFF363636},
-    {COruTableListBox::selectedRowColourId, 0xFFFEE600},
-    {COruTableListBox::textColourId, 0xFFFFFFFF},
-    {COruTableListBox::selectedTextColourId, 0xFF000000},
-    {treeItemTextColourId, 0xFFFFFFFF},
-    {treeItemSelectedTextColourId, 0xFF000000},
-    {treeItemDisabledTextColourId, 0xFFAFAFAF},
-    {findBarBackgroundColourId, 0xFF282828},
-    {findBarFieldBackgroundColourId, 0xFFFFFFFF},
-    {findBarFieldOutlineColourId, 0xFF010101},
-    {findBarFieldTextColourId, 0xFF000000},
-    {findBarFieldHighlightColourId, 0xFFFEE600},
-    {findBarFieldHighlightedTextColourId, 0xFF000000},
-    {findBarButtonNormalColourId, 0xFF7B7B7B},
-    {findBarButtonHoverColourId, 0xFFFEE600},
-    {findBarButtonPushedColourId, 0xFFD3D3D3},
-    {comboBoxHoverOutlineColourId, 0xFFFEE600},
-    {codeEditorRangeHighlightColourId, 0xFFF6B94D},
-    {paneResizerColourId, 0xFF989898},
-    {paneResizerDisabledColourId, 0xFF989898},
-    {moduleTreeEntryTextColourId, 0xFFDAD7FF},
-    {codeEditorMarkedLineColourId, 0xFFF0F0F0},
-    {codeEditorCaretLineColourId, 0xFFDCDCFF},
-    {codeEditorGutterMarkColourId, 0xFFFF2D2D},
-    {codeEditorHighlightedLineColourId, 0xFFFEE600},
-    {codeEditorGutterLineMarkColourId, 0xFFFEE600},
+    { propertyRowEvenBackgroundColourId, 0xFF363636 },
+    { propertyRowSeparatorColourId, 0xFF7B7B7B },
+    { paneTitleBarBackgroundColourId, 0xFF010101 },
+    { paneTitleBarTextColourId, 0xFFFFFFFF },
+    { paneTitleBarOutlineColourId, 0xFF010101 },
+    { paneBodyBackgroundColourId, 0xFF282828 },
+    { titleBarButtonNormalColourId, 0xFFC8C8C8 },
+    { titleBarButtonHoverColourId, 0xFFFEE600 },
+    { titleBarButtonDisabledColourId, 0xFF646464 },
+    { titleBarButtonPushedColourId, 0xFFFF3232 },
+    { listboxOddRowColourId, 0xFF282828 },
+    { listboxEvenRowColourId, 0xFF282828 },
+    { listboxSelectedRowColourId, 0xFFFEE600 },
+    { listboxSelectedTextColourId, 0xFF000000 },
+    { listboxDropLineColourId, 0xFFFF0000 },
+    { listboxDisabledTextColourId, 0xFFAFAFAF },
+    { paneHeaderBackgroundColourId, 0xFF363636 },
+    { paneHeaderTextColourId, 0xFFFFFFFF },
+    { preferencesPageBackgroundColourId, 0xFF282828 },
+    { dialogBackgroundColourId, 0xFF282828 },
+    { dialogTitleBarColourId, 0xFFFEE600 },
+    { windowButtonBackgroundColourId, 0xFFFEE600 },
+    { windowCloseButtonColourId, 0xFF282828 },
+    { dialogListBackgroundColourId, 0xFF363636 },
+    { COruTableListBox::backgroundColourId, 0xFF282828 },
+    { tableDialogBackgroundColourId, 0xFF363636 },
+    { COruTableListBox::evenRowColourId, 0xFF282828 },
+    { COruTableListBox::oddRowColourId, 0xFF363636 },
+    { COruTableListBox::selectedRowColourId, 0xFFFEE600 },
+    { COruTableListBox::textColourId, 0xFFFFFFFF },
+    { COruTableListBox::selectedTextColourId, 0xFF000000 },
+    { treeItemTextColourId, 0xFFFFFFFF },
+    { treeItemSelectedTextColourId, 0xFF000000 },
+    { treeItemDisabledTextColourId, 0xFFAFAFAF },
+    { findBarBackgroundColourId, 0xFF282828 },
+    { findBarFieldBackgroundColourId, 0xFFFFFFFF },
+    { findBarFieldOutlineColourId, 0xFF010101 },
+    { findBarFieldTextColourId, 0xFF000000 },
+    { findBarFieldHighlightColourId, 0xFFFEE600 },
+    { findBarFieldHighlightedTextColourId, 0xFF000000 },
+    { findBarButtonNormalColourId, 0xFF7B7B7B },
+    { findBarButtonHoverColourId, 0xFFFEE600 },
+    { findBarButtonPushedColourId, 0xFFD3D3D3 },
+    { comboBoxHoverOutlineColourId, 0xFFFEE600 },
+    { codeEditorRangeHighlightColourId, 0xFFF6B94D },
+    { paneResizerColourId, 0xFF989898 },
+    { paneResizerDisabledColourId, 0xFF989898 },
+    { moduleTreeEntryTextColourId, 0xFFDAD7FF },
+    { codeEditorMarkedLineColourId, 0xFFF0F0F0 },
+    { codeEditorCaretLineColourId, 0xFFDCDCFF },
+    { codeEditorGutterMarkColourId, 0xFFFF2D2D },
+    { codeEditorHighlightedLineColourId, 0xFFFEE600 },
+    { codeEditorGutterLineMarkColourId, 0xFFFEE600 },
 };
 
 // The combo-box arrow: a grey square with a black downward chevron; the hover picture adds a
@@ -163,7 +163,7 @@ CModuleDesignerLookAndFeel::CModuleDesignerLookAndFeel()
     SetNamedColour ("button-text-disabled", juce::Colour (0xFF4B4B4B));
     InitializeDefaultListboxProperties();
 
-    const char* const pictures[] = {arrowNormal, arrowHover, arrowPushed};
+    const char* const pictures[] = { arrowNormal, arrowHover, arrowPushed };
 
     for (int state = 0; state < 3; ++state)
         dropdownArrow.LoadSVGToState (state, pictures[state], (int)std::strlen (pictures[state]), juce::Uuid::null());
@@ -209,15 +209,15 @@ void CModuleDesignerLookAndFeel::SetListboxCustomColors (juce::ListBox* listbox)
     if (listbox == nullptr)
         return;
 
-    const int ids[] = {juce::ListBox::backgroundColourId,
-                       juce::ListBox::outlineColourId,
-                       juce::ListBox::textColourId,
-                       listboxOddRowColourId,
-                       listboxEvenRowColourId,
-                       listboxSelectedRowColourId,
-                       listboxSelectedTextColourId,
-                       listboxDropLineColourId,
-                       listboxDisabledTextColourId};
+    const int ids[] = { juce::ListBox::backgroundColourId,
+                        juce::ListBox::outlineColourId,
+                        juce::ListBox::textColourId,
+                        listboxOddRowColourId,
+                        listboxEvenRowColourId,
+                        listboxSelectedRowColourId,
+                        listboxSelectedTextColourId,
+                        listboxDropLineColourId,
+                        listboxDisabledTextColourId };
 
     for (auto id : ids)
         listbox->setColour (id, GetOwnColour (id));
@@ -361,20 +361,20 @@ juce::Button* CModuleDesignerLookAndFeel::createDocumentWindowButton (int button
 
     if (buttonType == juce::DocumentWindow::closeButton)
     {
-        auto cross = MakeLines ({Line (0.0f, 0.0f, 1.0f, 1.0f), Line (1.0f, 0.0f, 0.0f, 1.0f)});
+        auto cross = MakeLines ({ Line (0.0f, 0.0f, 1.0f, 1.0f), Line (1.0f, 0.0f, 0.0f, 1.0f) });
         return new ModuleDesignerLookAndFeel_DocumentWindowButton ("close", GetOwnColour (windowCloseButtonColourId),
                                                                    cross, cross);
     }
 
     if (buttonType == juce::DocumentWindow::minimiseButton)
     {
-        auto line = MakeLines ({Line (0.0f, 0.5f, 1.0f, 0.5f)});
+        auto line = MakeLines ({ Line (0.0f, 0.5f, 1.0f, 0.5f) });
         return new ModuleDesignerLookAndFeel_DocumentWindowButton ("minimise", juce::Colour (0xFFAA8811), line, line);
     }
 
     if (buttonType == juce::DocumentWindow::maximiseButton)
     {
-        auto plus = MakeLines ({Line (0.5f, 0.0f, 0.5f, 1.0f), Line (0.0f, 0.5f, 1.0f, 0.5f)});
+        auto plus = MakeLines ({ Line (0.5f, 0.0f, 0.5f, 1.0f), Line (0.0f, 0.5f, 1.0f, 0.5f) });
         return new ModuleDesignerLookAndFeel_DocumentWindowButton ("maximise", juce::Colour (0xFF0A830A), plus,
                                                                    MakeFullScreenShape());
     }
@@ -434,7 +434,7 @@ juce::Rectangle<float> ModuleDesignerLookAndFeel_DocumentWindowButton::GetSymbol
 {
     auto h = (float)height;
     auto side = juce::jmax (0.0f, h * 0.4f);
-    return {(float)((width - height) / 2) + h * 0.3f, h * 0.3f, side, side};
+    return { (float)((width - height) / 2) + h * 0.3f, h * 0.3f, side, side };
 }
 
 void ModuleDesignerLookAndFeel_DocumentWindowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

@@ -72,12 +72,12 @@ TEST_F (ButtonRowTest, ImageRowButtonTextFollowsDisplayNameAndFile)
     };
 
     const Case cases[] = {
-        {{}, {}, noFile},
-        {other.getFullPathName(), "shown name", "shown name"},
-        {existing.getFullPathName(), {}, "knob.png"},
-        {"C:\\images\\knob.png", {}, noFile},
-        {home.GetFolder().getChildFile ("missing.png").getFullPathName(), {}, noFile},
-        {home.GetFolder().getFullPathName(), {}, noFile}, // a folder is not an image file
+        { {}, {}, noFile },
+        { other.getFullPathName(), "shown name", "shown name" },
+        { existing.getFullPathName(), {}, "knob.png" },
+        { "C:\\images\\knob.png", {}, noFile },
+        { home.GetFolder().getChildFile ("missing.png").getFullPathName(), {}, noFile },
+        { home.GetFolder().getFullPathName(), {}, noFile }, // a folder is not an image file
     };
 
     for (auto& c : cases)
@@ -100,15 +100,15 @@ TEST_F (ButtonRowTest, ImageRowPicksAFileAndTellsItsListenersNewestFirst)
     row->addListener (&a);
     row->addListener (&b);
     row->addListener (&a);
-    panel.addSection ("Image", {row});
+    panel.addSection ("Image", { row });
     UiDriver::TestWindow window (panel, 400, 200);
 
     auto chosen = MakeImageFile ("face.png");
-    responder.PushFiles ({chosen});
+    responder.PushFiles ({ chosen });
 
     // The button acts on mouse-down.
-    UiDriver::MouseDown (row->GetButton(), {5, 5});
-    UiDriver::MouseUp (row->GetButton(), {5, 5});
+    UiDriver::MouseDown (row->GetButton(), { 5, 5 });
+    UiDriver::MouseUp (row->GetButton(), { 5, 5 });
 
     ASSERT_EQ (responder.GetNumRequests(), 1);
     auto& request = responder.GetLastRequest();
@@ -125,33 +125,36 @@ TEST_F (ButtonRowTest, ImageRowPicksAFileAndTellsItsListenersNewestFirst)
     // Cancelling, or a choice that is not an existing file, changes nothing.
     calls.clear();
     responder.PushFiles ({});
-    UiDriver::Click (row->GetButton(), {5, 5});
-    responder.PushFiles ({home.GetFolder().getChildFile ("gone.png")});
-    UiDriver::Click (row->GetButton(), {5, 5});
+    UiDriver::Click (row->GetButton(), { 5, 5 });
+    responder.PushFiles ({ home.GetFolder().getChildFile ("gone.png") });
+    UiDriver::Click (row->GetButton(), { 5, 5 });
 
     EXPECT_EQ (responder.GetNumRequests(), 3);
     EXPECT_TRUE (calls.isEmpty());
     EXPECT_EQ (row->GetButton().getButtonText(), "face.png");
 }
 
-TEST_F (ButtonRowTest, ImageRowRightClickOnlyReports)
+TEST_F (ButtonRowTest, ImageRowRightClickOnlyReportsCtrlClickPicks)
 {
     juce::Uuid rowId;
     auto* row = new CImageFileChooserButtonPropertyComponent ("Image", {}, {}, "Select", rowId, {});
     ImageListener a (calls, "A"), b (calls, "B");
     row->addListener (&a);
     row->addListener (&b);
-    panel.addSection ("Image", {row});
+    panel.addSection ("Image", { row });
     UiDriver::TestWindow window (panel, 400, 200);
 
-    UiDriver::Click (row->GetButton(), {5, 5}, false, juce::ModifierKeys::rightButtonModifier);
-    UiDriver::Click (row->GetButton(), {5, 5}, false,
-                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
-    juce::ModifierKeys::currentModifiers = {};
-
-    EXPECT_EQ (calls, juce::StringArray ({"B right", "A right", "B right", "A right"}));
+    UiDriver::Click (row->GetButton(), { 5, 5 }, false, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (calls, juce::StringArray ("B right", "A right"));
     EXPECT_EQ (b.lastId, rowId);
     EXPECT_EQ (responder.GetNumRequests(), 0);
+
+    // Ctrl-click is a Command-click here, not a pop-up menu click: it asks for a file.
+    UiDriver::Click (row->GetButton(), { 5, 5 }, false,
+                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_EQ (calls.size(), 2);
+    EXPECT_EQ (responder.GetNumRequests(), 1);
 }
 
 TEST_F (ButtonRowTest, NotifierRowTellsItsListenersAndResetsItsButton)
@@ -165,23 +168,23 @@ TEST_F (ButtonRowTest, NotifierRowTellsItsListenersAndResetsItsButton)
     row->addListener (&b);
 
     juce::TextEditor focusHolder;
-    panel.addSection ("Module", {row, lonely});
+    panel.addSection ("Module", { row, lonely });
     UiDriver::TestWindow window (panel, 400, 200);
     panel.getSection (0)->addAndMakeVisible (focusHolder);
     focusHolder.setBounds (300, 0, 50, 20);
     ASSERT_TRUE (UiDriver::Focus (focusHolder));
 
     EXPECT_EQ (row->GetButton().getButtonText(), "Edit...");
-    UiDriver::Click (row->GetButton(), {5, 5});
+    UiDriver::Click (row->GetButton(), { 5, 5 });
 
-    EXPECT_EQ (calls, juce::StringArray ({"B", "A"}));
+    EXPECT_EQ (calls, juce::StringArray ({ "B", "A" }));
     EXPECT_EQ (a.lastRow, row);
     EXPECT_EQ (a.lastId, rowId);
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
     EXPECT_NE (row->GetButton().getState(), juce::Button::buttonDown);
 
     // Without listeners a click still only unfocuses and resets.
-    UiDriver::Click (lonely->GetButton(), {5, 5});
+    UiDriver::Click (lonely->GetButton(), { 5, 5 });
     EXPECT_EQ (calls.size(), 2);
     EXPECT_NE (lonely->GetButton().getState(), juce::Button::buttonDown);
 }
@@ -190,7 +193,7 @@ TEST_F (ButtonRowTest, ToggleRowFollowsAndWritesItsValue)
 {
     juce::Value flag (false);
     auto* row = new CBooleanPropertyComponent (flag, "Visible", "shown", "tip");
-    panel.addSection ("Control", {row});
+    panel.addSection ("Control", { row });
     UiDriver::TestWindow window (panel, 400, 200);
 
     EXPECT_EQ (row->GetButton().getButtonText(), "shown");
@@ -201,7 +204,7 @@ TEST_F (ButtonRowTest, ToggleRowFollowsAndWritesItsValue)
     EXPECT_TRUE (row->GetButton().getToggleState());
     PumpFor (20);
 
-    UiDriver::Click (row->GetButton(), {5, 5});
+    UiDriver::Click (row->GetButton(), { 5, 5 });
     EXPECT_FALSE ((bool)flag.getValue());
 
     row->setState (true);

@@ -39,7 +39,7 @@ protected:
         juce::Array<ChooserItem> items;
 
         for (int i = 0; i < count; ++i)
-            items.add ({"skin " + juce::String (i), juce::Uuid(), image});
+            items.add ({ "skin " + juce::String (i), juce::Uuid(), image });
 
         return items;
     }
@@ -54,11 +54,11 @@ TEST_F (ChoiceRowTest, FancyFormSizesItsListFromTheItems)
     UseInstalledSansSerifFace();
     juce::Image small (juce::Image::ARGB, 30, 20, true), large (juce::Image::ARGB, 50, 40, true), none;
     juce::Array<ChooserItem> items;
-    items.add ({"a", juce::Uuid(), &small});
-    items.add ({"b", juce::Uuid(), &large});
-    items.add ({"c", juce::Uuid(), nullptr}); // no picture: no effect on the size
-    items.add ({"d", juce::Uuid(), &none});   // a null picture counts as 0 x 0
-    items.add ({juce::String::repeatedString ("W", 100), juce::Uuid(), nullptr});
+    items.add ({ "a", juce::Uuid(), &small });
+    items.add ({ "b", juce::Uuid(), &large });
+    items.add ({ "c", juce::Uuid(), nullptr }); // no picture: no effect on the size
+    items.add ({ "d", juce::Uuid(), &none });   // a null picture counts as 0 x 0
+    items.add ({ juce::String::repeatedString ("W", 100), juce::Uuid(), nullptr });
 
     CChoicePropertyComponent row (nullptr, value, "Skin", "tip", items);
     auto* box = row.GetFancyComboBox();
@@ -110,7 +110,7 @@ TEST_F (ChoiceRowTest, PickingInTheDropdownWritesTheValueAndCustomItemsNotifyFir
     TestGlobals globals (main);
     auto items = MakeItems (4);
     juce::Uuid browseId;
-    items.add ({juce::translate ("props.dropdown.browse"), browseId, nullptr});
+    items.add ({ juce::translate ("props.dropdown.browse"), browseId, nullptr });
 
     auto* row = new CChoicePropertyComponent (&globals, value, "Skin", {}, items);
     row->AddCustomID (browseId);
@@ -123,7 +123,7 @@ TEST_F (ChoiceRowTest, PickingInTheDropdownWritesTheValueAndCustomItemsNotifyFir
     row->addListener (&a);
 
     CPropertyPanel panel;
-    panel.addSection ("Knob", {row});
+    panel.addSection ("Knob", { row });
     main.addAndMakeVisible (panel);
     panel.setBounds (0, 0, 400, 100);
     UiDriver::TestWindow window (main, 800, 600);
@@ -143,14 +143,14 @@ TEST_F (ChoiceRowTest, PickingInTheDropdownWritesTheValueAndCustomItemsNotifyFir
     EXPECT_EQ (value.toString(), browseId.toString());
 
     calls.clear();
-    box->OnExtraButtonClicked ({"Browse", juce::Uuid(), true, "skin"});
+    box->OnExtraButtonClicked ({ "Browse", juce::Uuid(), true, "skin" });
     EXPECT_EQ (calls, juce::StringArray ("B button Browse", "A button Browse"));
 }
 
 TEST_F (ChoiceRowTest, PlainFormMapsTextsToValues)
 {
     value = "c";
-    CChoicePropertyComponent row (value, "Orientation", {"Left", "", "Right"}, {"a", "b", "c"}, "tip");
+    CChoicePropertyComponent row (value, "Orientation", { "Left", "", "Right" }, { "a", "b", "c" }, "tip");
     auto* box = row.GetComboBox();
     EXPECT_EQ (row.GetFancyComboBox(), nullptr);
 
@@ -177,7 +177,7 @@ TEST_F (ChoiceRowTest, PlainFormMapsTextsToValues)
 
 TEST_F (ChoiceRowTest, EqualTextsShareTheFirstValue)
 {
-    CChoicePropertyComponent row (value, "Type", {"Same", "Same"}, {10, 20}, {});
+    CChoicePropertyComponent row (value, "Type", { "Same", "Same" }, { 10, 20 }, {});
     row.setIndex (1);
     EXPECT_EQ ((int)value.getValue(), 10);
 }
@@ -193,10 +193,10 @@ TEST_F (ChoiceRowTest, RemapperMatchesTypesFirstThenLoosely)
 
     const Case cases[] = {
         // Same-type match is the integer, but its position is that of the first equal mapping.
-        {{juce::var ("1"), juce::var (1)}, juce::var (1), 1},
+        { { juce::var ("1"), juce::var (1) }, juce::var (1), 1 },
         // A text 7 finds the integer 7 loosely.
-        {{juce::var (5), juce::var (7)}, juce::var ("7"), 2},
-        {{juce::var (5), juce::var (7)}, juce::var (9), 0},
+        { { juce::var (5), juce::var (7) }, juce::var ("7"), 2 },
+        { { juce::var (5), juce::var (7) }, juce::var (9), 0 },
     };
 
     for (auto& c : cases)
@@ -208,7 +208,7 @@ TEST_F (ChoiceRowTest, RemapperMatchesTypesFirstThenLoosely)
 
     // Writing an id writes its mapping, unless the value already holds it with its type.
     juce::Value bound (juce::var (5));
-    juce::Value remapped (new CChoicePropertyComponent::RemapperValueSource (bound, {juce::var ("5"), 7}));
+    juce::Value remapped (new CChoicePropertyComponent::RemapperValueSource (bound, { juce::var ("5"), 7 }));
     remapped = 1;
     EXPECT_TRUE (bound.getValue().isString());
     remapped = 0;

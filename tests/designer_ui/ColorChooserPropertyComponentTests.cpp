@@ -37,7 +37,7 @@ TEST_F (ColourRowTest, DialogReportsOpenUpdatesAndCloseWithTheRowsId)
     auto* back = new CColorChooserPropertyComponent ("Back", juce::Colour (0x80445566), "Colour", backId, true, "b");
     text->addListener (&events);
     back->addListener (&events);
-    panel.addSection ("Colours", {text, back});
+    panel.addSection ("Colours", { text, back });
     UiDriver::TestWindow window (panel, 400, 200);
 
     EXPECT_EQ (text->GetButton().getButtonText(), juce::translate ("button.choose color"));
@@ -45,14 +45,14 @@ TEST_F (ColourRowTest, DialogReportsOpenUpdatesAndCloseWithTheRowsId)
     EXPECT_EQ (text->GetColourSelector().getHeight(), 300);
 
     // Mouse-down alone opens the dialog.
-    UiDriver::MouseDown (text->GetButton(), {5, 5});
+    UiDriver::MouseDown (text->GetButton(), { 5, 5 });
     ASSERT_NE (text->GetDialogWindow(), nullptr);
     EXPECT_EQ (text->GetDialogWindow()->getName(), "Colour");
     EXPECT_TRUE (text->GetDialogWindow()->isCurrentlyModal (false));
     ASSERT_EQ (events.kinds, juce::StringArray ("open"));
     EXPECT_EQ (events.ids[0], textId);
     EXPECT_EQ (events.colours[0], juce::Colour (0xFF112233)); // no alpha slider: always opaque
-    UiDriver::MouseUp (text->GetButton(), {5, 5});
+    UiDriver::MouseUp (text->GetButton(), { 5, 5 });
 
     // A drag in the selector's colour space reports the change.
     auto& selector = text->GetColourSelector();
@@ -63,8 +63,8 @@ TEST_F (ColourRowTest, DialogReportsOpenUpdatesAndCloseWithTheRowsId)
             space = child;
 
     ASSERT_NE (space, nullptr);
-    UiDriver::MouseDown (*space, {space->getWidth() / 4, space->getHeight() / 4});
-    UiDriver::MouseUp (*space, {space->getWidth() / 4, space->getHeight() / 4});
+    UiDriver::MouseDown (*space, { space->getWidth() / 4, space->getHeight() / 4 });
+    UiDriver::MouseUp (*space, { space->getWidth() / 4, space->getHeight() / 4 });
     ASSERT_TRUE (PumpUntil ([&] { return events.kinds.size() >= 2; }));
     EXPECT_EQ (events.kinds[1], "update");
     EXPECT_EQ (events.ids[1], textId);
@@ -74,7 +74,7 @@ TEST_F (ColourRowTest, DialogReportsOpenUpdatesAndCloseWithTheRowsId)
     // Closing with the close button still delivers the colour chosen so far.
     auto* close = text->GetDialogWindow()->getCloseButton();
     ASSERT_NE (close, nullptr);
-    UiDriver::Click (*close, {3, 3});
+    UiDriver::Click (*close, { 3, 3 });
     ASSERT_TRUE (PumpUntil ([&] { return events.kinds.contains ("close"); }));
     EXPECT_EQ (events.kinds.getReference (events.kinds.size() - 1), "close");
     EXPECT_EQ (events.ids.getLast(), textId);
@@ -83,8 +83,8 @@ TEST_F (ColourRowTest, DialogReportsOpenUpdatesAndCloseWithTheRowsId)
     // The other row reports its own id, with alpha kept.
     events = {};
     back->addListener (&events);
-    UiDriver::MouseDown (back->GetButton(), {5, 5});
-    UiDriver::MouseUp (back->GetButton(), {5, 5});
+    UiDriver::MouseDown (back->GetButton(), { 5, 5 });
+    UiDriver::MouseUp (back->GetButton(), { 5, 5 });
     ASSERT_EQ (events.kinds, juce::StringArray ("open"));
     EXPECT_EQ (events.ids[0], backId);
     EXPECT_EQ (events.colours[0], juce::Colour (0x80445566));
@@ -98,17 +98,17 @@ TEST_F (ColourRowTest, ReopenedDialogStartsFromTheLastColour)
     juce::Uuid id;
     auto* row = new CColorChooserPropertyComponent ("Line", juce::Colours::red, "Colour", id, true, {});
     row->addListener (&events);
-    panel.addSection ("Colours", {row});
+    panel.addSection ("Colours", { row });
     UiDriver::TestWindow window (panel, 400, 200);
 
-    UiDriver::Click (row->GetButton(), {5, 5});
+    UiDriver::Click (row->GetButton(), { 5, 5 });
     row->GetColourSelector().setCurrentColour (juce::Colours::blue);
     row->GetDialogWindow()->exitModalState (0);
     ASSERT_TRUE (PumpUntil ([&] { return events.kinds.contains ("close"); }));
 
     events = {};
     row->addListener (&events);
-    UiDriver::Click (row->GetButton(), {5, 5});
+    UiDriver::Click (row->GetButton(), { 5, 5 });
     EXPECT_EQ (events.colours[0], juce::Colours::blue);
     row->GetDialogWindow()->exitModalState (0);
     PumpUntil ([&] { return events.kinds.contains ("close"); });
@@ -118,10 +118,10 @@ TEST_F (ColourRowTest, RowDeletedWhileItsDialogIsOpenClosesTheDialogSafely)
 {
     auto* row = new CColorChooserPropertyComponent ("Line", juce::Colours::red, "Colour", {}, true, {});
     row->addListener (&events);
-    panel.addSection ("Colours", {row});
+    panel.addSection ("Colours", { row });
     UiDriver::TestWindow window (panel, 400, 200);
 
-    UiDriver::Click (row->GetButton(), {5, 5});
+    UiDriver::Click (row->GetButton(), { 5, 5 });
     juce::Component::SafePointer<juce::DialogWindow> dialog (row->GetDialogWindow());
     ASSERT_NE (dialog, nullptr);
 

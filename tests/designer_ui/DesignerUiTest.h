@@ -21,7 +21,7 @@ protected:
     void UseInstalledSansSerifFace() { lookAndFeel->setDefaultSansSerifTypefaceName ("Liberation Sans"); }
 
     std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
-    ScriptedResponder responder{true};
+    ScriptedResponder responder{ true };
 };
 
 /** The colour of a pixel of what the component paints. */

@@ -57,7 +57,7 @@ protected:
 
     void Open()
     {
-        UiDriver::Click (box, {10, 10});
+        UiDriver::Click (box, { 10, 10 });
         ASSERT_TRUE (PumpUntil ([this] { return box.IsShowingDropdown(); }));
         PumpFor (20);
     }
@@ -74,7 +74,7 @@ protected:
 
     juce::Component main;
     CFancyComboBox box;
-    Chosen chosen{box};
+    Chosen chosen{ box };
     juce::Array<juce::Uuid> ids;
 };
 
@@ -106,7 +106,7 @@ TEST_F (FancyComboBoxTest, ChoosingACellReportsItsIndexAndCloses)
     EXPECT_EQ (box.dropdown->getBounds(), box.container->getLocalBounds());
 
     ClickCell (3);
-    ASSERT_EQ (chosen.indices, juce::Array<int> ({3}));
+    ASSERT_EQ (chosen.indices, juce::Array<int> ({ 3 }));
     EXPECT_EQ (chosen.ids[0], ids[3]);
     EXPECT_EQ (chosen.texts[0], "a item 3");
     EXPECT_FALSE (chosen.wasOpen);
@@ -132,7 +132,7 @@ TEST_F (FancyComboBoxTest, SearchReportsTheFullListPositionAndReopensUnfiltered)
     ASSERT_TRUE (PumpUntil ([this] { return box.dropdown->model.getNumRows() == 2; }));
 
     ClickCell (1);
-    ASSERT_EQ (chosen.indices, juce::Array<int> ({7}));
+    ASSERT_EQ (chosen.indices, juce::Array<int> ({ 7 }));
     EXPECT_EQ (chosen.texts[0], "b item 7");
 
     Open();
@@ -154,10 +154,10 @@ TEST_F (FancyComboBoxTest, PressInTheSearchBarKeepsItOpenElsewhereCloses)
     UiDriver::TestWindow window (main, 800, 600);
 
     Open();
-    UiDriver::Click (*box.searchBar, {20, 5});
+    UiDriver::Click (*box.searchBar, { 20, 5 });
     EXPECT_TRUE (box.IsShowingDropdown());
 
-    UiDriver::Click (main, {700, 550});
+    UiDriver::Click (main, { 700, 550 });
     EXPECT_FALSE (box.IsShowingDropdown());
     EXPECT_TRUE (chosen.indices.isEmpty());
 }
@@ -168,13 +168,13 @@ TEST_F (FancyComboBoxTest, ExtraButtonClosesFirstThenReports)
     Fill (Numbered (20), 32, 150);
     box.popupParent = &main;
     box.showSearchBar = true;
-    box.AddExtraButton ({"Browse", juce::Uuid(), true, "skin"});
+    box.AddExtraButton ({ "Browse", juce::Uuid(), true, "skin" });
     UiDriver::TestWindow window (main, 800, 600);
 
     Open();
     ASSERT_EQ (box.searchBar->GetNumExtraButtons(), 1);
     auto* browse = box.searchBar->GetExtraButton (0);
-    UiDriver::Click (*browse, {5, 5});
+    UiDriver::Click (*browse, { 5, 5 });
 
     EXPECT_EQ (chosen.buttons, juce::StringArray ("Browse"));
     EXPECT_FALSE (chosen.wasOpen);
@@ -206,7 +206,7 @@ TEST_F (FancyComboBoxTest, WithoutParentTheDropdownIsAWindowOfItsOwn)
     EXPECT_EQ (box.container->getScreenPosition(), box.getScreenPosition() + juce::Point<int> (0, 24));
 
     ClickCell (1);
-    EXPECT_EQ (chosen.indices, juce::Array<int> ({1}));
+    EXPECT_EQ (chosen.indices, juce::Array<int> ({ 1 }));
     EXPECT_FALSE (box.container->isOnDesktop());
 
     // The framework's own pop-up state is cleared, so the next click opens it again.

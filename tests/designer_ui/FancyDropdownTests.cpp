@@ -54,7 +54,7 @@ protected:
     static std::pair<juce::ListBox*, int> CellOf (CFancyDropdown& list, int index)
     {
         auto rows = list.GetRowsPerColumn();
-        return {list.GetColumnList (index / rows), index % rows};
+        return { list.GetColumnList (index / rows), index % rows };
     }
 
     juce::Array<juce::Uuid> ids;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F (FancyDropdownTest, SearchKeepsItemsContainingTheTextIgnoringCase)
 {
-    auto list = MakeList ({"small knob", "Slider", "Knob 2", "Oboe", "", "two words"});
+    auto list = MakeList ({ "small knob", "Slider", "Knob 2", "Oboe", "", "two words" });
 
     list->model.SetSearchText ("KNOB");
     EXPECT_EQ (Shown (*list), juce::StringArray ("small knob", "Knob 2"));
@@ -100,7 +100,7 @@ TEST_F (FancyDropdownTest, ItemSizesFollowTheDefaultListLook)
 
 TEST_F (FancyDropdownTest, ChoosingAFilteredCellReportsItsRowNewestListenerFirst)
 {
-    auto list = MakeList ({"Slider", "small knob", "Switch", "Knob 2"});
+    auto list = MakeList ({ "Slider", "small knob", "Switch", "Knob 2" });
     Picks a (calls, "A"), b (calls, "B");
     list->listeners.add (&a);
     list->listeners.add (&b);
@@ -125,7 +125,7 @@ TEST_F (FancyDropdownTest, ChoosingAFilteredCellReportsItsRowNewestListenerFirst
 
 TEST_F (FancyDropdownTest, SelectItemHighlightsOrClears)
 {
-    auto list = MakeList ({"a", "b", "c"});
+    auto list = MakeList ({ "a", "b", "c" });
     UiDriver::TestWindow window (*list, 300, 200);
     list->RefreshLayout();
 
@@ -188,20 +188,20 @@ TEST_F (FancyDropdownTest, PicturesAreCentredAndTextAndSelectionDrawn)
 
 TEST_F (FancyDropdownTest, PressesOutsideAreReportedButNotOnTheEdge)
 {
-    auto list = MakeList ({"a", "b"});
+    auto list = MakeList ({ "a", "b" });
     Picks a (calls, "A");
     list->listeners.add (&a);
     UiDriver::TestWindow window (*list, 200, 100);
 
     juce::Component elsewhere;
-    UiDriver::TestWindow other (elsewhere, 100, 100, {500, 100});
+    UiDriver::TestWindow other (elsewhere, 100, 100, { 500, 100 });
 
-    UiDriver::MouseDown (*list, {200, 50}); // the right edge counts as inside
-    UiDriver::MouseUp (*list, {200, 50});
+    UiDriver::MouseDown (*list, { 200, 50 }); // the right edge counts as inside
+    UiDriver::MouseUp (*list, { 200, 50 });
     EXPECT_TRUE (calls.isEmpty());
 
-    UiDriver::MouseDown (elsewhere, {50, 50});
-    UiDriver::MouseUp (elsewhere, {50, 50});
+    UiDriver::MouseDown (elsewhere, { 50, 50 });
+    UiDriver::MouseUp (elsewhere, { 50, 50 });
     EXPECT_EQ (calls, juce::StringArray ("A outside"));
 
     list->focusLost (juce::Component::focusChangedDirectly);

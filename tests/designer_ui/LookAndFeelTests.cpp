@@ -45,21 +45,21 @@ TEST_F (LookAndFeelTest, ColourSchemeAndNamedColoursAreInstalled)
     auto& lf = *lookAndFeel;
 
     const std::pair<int, juce::uint32> expected[] = {
-        {juce::Label::textWhenEditingColourId, 0xFFFFFFFF},
-        {juce::PropertyComponent::backgroundColourId, 0xFF282828},
-        {juce::ListBox::backgroundColourId, 0xFF282828},
-        {juce::ListBox::outlineColourId, 0xFF7A7A7A}, // the host style's, left alone
-        {juce::ComboBox::backgroundColourId, 0xFFD3D3D3},
-        {juce::TableHeaderComponent::backgroundColourId, 0xFF7B7B7B},
-        {juce::CodeEditorComponent::highlightColourId, 0x6642A2C8},
-        {propertyRowEvenBackgroundColourId, 0xFF363636},
-        {paneBodyBackgroundColourId, 0xFF282828},
-        {treeItemTextColourId, 0xFFFFFFFF},
-        {windowButtonBackgroundColourId, 0xFFFEE600},
-        {comboBoxHoverOutlineColourId, 0xFFFEE600},
-        {codeEditorGutterLineMarkColourId, 0xFFFEE600},
-        {COruTableListBox::oddRowColourId, 0xFF363636},
-        {COruTableListBox::selectedTextColourId, 0xFF000000},
+        { juce::Label::textWhenEditingColourId, 0xFFFFFFFF },
+        { juce::PropertyComponent::backgroundColourId, 0xFF282828 },
+        { juce::ListBox::backgroundColourId, 0xFF282828 },
+        { juce::ListBox::outlineColourId, 0xFF7A7A7A }, // the host style's, left alone
+        { juce::ComboBox::backgroundColourId, 0xFFD3D3D3 },
+        { juce::TableHeaderComponent::backgroundColourId, 0xFF7B7B7B },
+        { juce::CodeEditorComponent::highlightColourId, 0x6642A2C8 },
+        { propertyRowEvenBackgroundColourId, 0xFF363636 },
+        { paneBodyBackgroundColourId, 0xFF282828 },
+        { treeItemTextColourId, 0xFFFFFFFF },
+        { windowButtonBackgroundColourId, 0xFFFEE600 },
+        { comboBoxHoverOutlineColourId, 0xFFFEE600 },
+        { codeEditorGutterLineMarkColourId, 0xFFFEE600 },
+        { COruTableListBox::oddRowColourId, 0xFF363636 },
+        { COruTableListBox::selectedTextColourId, 0xFF000000 },
     };
 
     for (auto& [id, argb] : expected)
@@ -136,7 +136,7 @@ TEST_F (LookAndFeelTest, ArrowPicturesShowTheirStates)
     EXPECT_EQ (pushed.getPixelAt (3, 25), juce::Colour (0xFFF6EB0E));
 
     // The chevron's apex is dark in every state.
-    for (auto* image : {&normal, &hover, &pushed})
+    for (auto* image : { &normal, &hover, &pushed })
         EXPECT_LT (image->getPixelAt (14, 19).getBrightness(), 0.2f);
 }
 
@@ -232,7 +232,7 @@ TEST_F (LookAndFeelTest, DisabledTitleBarButtonsAreDrawnTheirOwnWay)
     CTitleBarBonusTextButton titleButton ("MW", {});
     juce::TextButton otherButton ("MW");
 
-    for (auto* b : {(juce::Button*)&titleButton, (juce::Button*)&otherButton})
+    for (auto* b : { (juce::Button*)&titleButton, (juce::Button*)&otherButton })
     {
         b->setSize (120, 50);
         b->setWantsKeyboardFocus (true);
@@ -285,7 +285,7 @@ TEST_F (LookAndFeelTest, ComboBoxArrowAndHoverOutline)
     EXPECT_EQ (image.getPixelAt (100 - 23 + 2, 1), juce::Colour (0xFF7A7B7B));
     EXPECT_NE (image.getPixelAt (100 - 23 - 2, 1), juce::Colour (0xFF7A7B7B));
 
-    UiDriver::MoveMouse (box, {90, 10});
+    UiDriver::MoveMouse (box, { 90, 10 });
     PumpFor (20);
     ASSERT_TRUE (box.isMouseOver (false));
     auto hovered = box.createComponentSnapshot (box.getLocalBounds());
@@ -405,4 +405,33 @@ TEST_F (LookAndFeelTest, PropertyRowsAreColouredByTheirNumber)
     // The separator sits just left of the content, at half the width (at most 200).
     EXPECT_NE (evenImage.getPixelAt (149, 10), juce::Colour (0xFF363636));
     EXPECT_EQ (evenImage.getPixelAt (147, 10), juce::Colour (0xFF363636));
+}
+
+TEST_F (LookAndFeelTest, PropertyNamesAreIndentedByTheRowWidth)
+{
+    UseInstalledSansSerifFace();
+
+    auto firstInkColumn = [&] (int width)
+    {
+        PlainRow row;
+        row.setName ("MMMMMMMM");
+        row.setSize (width, 25);
+        juce::Image image (juce::Image::ARGB, width, 25, true);
+        juce::Graphics g (image);
+        lookAndFeel->drawPropertyComponentLabel (g, width, 25, row);
+
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < 25; ++y)
+                if (image.getPixelAt (x, y).getAlpha() > 0x80)
+                    return x;
+
+        return -1;
+    };
+
+    auto wide = firstInkColumn (300);
+    auto narrow = firstInkColumn (55);
+    EXPECT_GE (wide, 10);
+    EXPECT_LT (wide, 13);
+    EXPECT_GE (narrow, 5);
+    EXPECT_LT (narrow, 8);
 }

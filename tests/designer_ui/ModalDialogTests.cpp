@@ -6,7 +6,7 @@ namespace
 {
 struct Results : public CModalKnowAbouter::Listener
 {
-    void OnModalStateFinished (int result, juce::Uuid dialogId) override { seen.push_back ({result, dialogId}); }
+    void OnModalStateFinished (int result, juce::Uuid dialogId) override { seen.push_back ({ result, dialogId }); }
 
     std::vector<std::pair<int, juce::Uuid>> seen;
 };
@@ -62,7 +62,7 @@ TEST_F (ModalDialogTest, CloseButtonAndEscapeReportZero)
     auto* window = LaunchModalDialogAsync ("Close me", &content, nullptr, &results, id);
     ASSERT_NE (FindCloseButton (*window), nullptr);
     PumpFor (30);
-    UiDriver::Click (*FindCloseButton (*window), {3, 3});
+    UiDriver::Click (*FindCloseButton (*window), { 3, 3 });
     ASSERT_TRUE (PumpUntil ([&] { return results.seen.size() == 1; }));
     EXPECT_EQ (results.seen[0], std::make_pair (0, id));
 
@@ -106,5 +106,5 @@ TEST_F (ModalDialogTest, TrackerTellsEachListenerOnceNewestFirst)
     tracker.AddListener (&one);
     tracker.modalStateFinished (2);
 
-    EXPECT_EQ (order, (std::vector<int>{2, 1}));
+    EXPECT_EQ (order, (std::vector<int>{ 2, 1 }));
 }

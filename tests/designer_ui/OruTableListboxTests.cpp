@@ -14,9 +14,9 @@ public:
         getHeader().addColumn ("Type", 2, 100);
         getHeader().addColumn ("Skin", 3, 100);
         getHeader().addColumn ("Picture", 4, 100);
-        columnInfos.add ({2, TTableColumnInfo::textChoice});
-        columnInfos.add ({3, TTableColumnInfo::pictureChoice});
-        columnInfos.add ({4, TTableColumnInfo::image});
+        columnInfos.add ({ 2, TTableColumnInfo::textChoice });
+        columnInfos.add ({ 3, TTableColumnInfo::pictureChoice });
+        columnInfos.add ({ 4, TTableColumnInfo::image });
     }
 
     void FillTextDropdown (juce::Array<TTextDropdownInfo>& choices, int, int) override { choices.addArray (texts); }
@@ -59,7 +59,7 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             table.pictures.add (
-                {i == 1 ? "Knob" : "skin " + juce::String (i), juce::Uuid(), withImages ? &thumbnail : nullptr});
+                { i == 1 ? "Knob" : "skin " + juce::String (i), juce::Uuid(), withImages ? &thumbnail : nullptr });
     }
 
     juce::Point<int> CellCentre (int row, int columnId) { return table.GetCellBounds (row, columnId).getCentre(); }
@@ -192,9 +192,9 @@ TEST_F (TableTest, ColumnsFitTheWidth)
 
 TEST_F (TableTest, TextChoiceMenuWritesTheChosenText)
 {
-    table.texts.add ({"Knob", 11, false, true});
-    table.texts.add ({"Slider", 12, true, true});
-    table.texts.add ({"Switch", 13, false, true});
+    table.texts.add ({ "Knob", 11, false, true });
+    table.texts.add ({ "Slider", 12, true, true });
+    table.texts.add ({ "Switch", 13, false, true });
     UiDriver::TestWindow window (table, 400, 200);
 
     responder.PushMenuItem ("Switch");
@@ -268,7 +268,7 @@ TEST_F (TableTest, SearchBarFromFifteenChoicesCountingThoseWithoutPictures)
     EXPECT_FALSE (table.showSearchBar);
     table.KillDropdown();
 
-    table.pictures.add ({"no picture", juce::Uuid(), nullptr});
+    table.pictures.add ({ "no picture", juce::Uuid(), nullptr });
     UiDriver::Click (table, CellCentre (0, 3));
     EXPECT_TRUE (table.IsShowingDropdown());
     EXPECT_TRUE (table.showSearchBar);
@@ -285,7 +285,7 @@ TEST_F (TableTest, SearchBarFromFifteenChoicesCountingThoseWithoutPictures)
 TEST_F (TableTest, LongChoiceTextsAreMeasuredAtMost200Wide)
 {
     UseInstalledSansSerifFace();
-    table.pictures.add ({juce::String::repeatedString ("W", 40), juce::Uuid(), &thumbnail});
+    table.pictures.add ({ juce::String::repeatedString ("W", 40), juce::Uuid(), &thumbnail });
     UiDriver::TestWindow window (table, 400, 200);
 
     UiDriver::Click (table, CellCentre (0, 3));

@@ -54,7 +54,7 @@ TEST_F (PropertyPanelTest, EmptyPanelShowsItsMessageUntilASectionComes)
     EXPECT_EQ (panel.GetMessageWhenEmpty(), juce::translate ("(nothing selected)"));
 
     // The message is drawn in translucent black over the window's own background.
-    auto withMessage = panel.createComponentSnapshot ({0, 0, 300, 30});
+    auto withMessage = panel.createComponentSnapshot ({ 0, 0, 300, 30 });
     auto darkPixels = 0;
 
     for (int y = 0; y < 30; ++y)
@@ -117,10 +117,10 @@ TEST_F (PropertyPanelTest, HeaderSquareClickAndHeaderDoubleClickOpenAndClose)
     auto* holder = panel.getViewport().getViewedComponent();
 
     // A single click right of the square does nothing.
-    UiDriver::Click (*section, {40, 10});
+    UiDriver::Click (*section, { 40, 10 });
     EXPECT_TRUE (section->IsOpen());
 
-    UiDriver::Click (*section, {10, 10});
+    UiDriver::Click (*section, { 10, 10 });
     EXPECT_FALSE (section->IsOpen());
     EXPECT_EQ (section->getHeight(), 22);
     EXPECT_EQ (holder->getHeight(), 22);
@@ -128,13 +128,13 @@ TEST_F (PropertyPanelTest, HeaderSquareClickAndHeaderDoubleClickOpenAndClose)
     EXPECT_EQ (section->GetNumRows(), 3);
 
     // A double click anywhere on the header toggles once.
-    UiDriver::DoubleClick (*section, {150, 10});
+    UiDriver::DoubleClick (*section, { 150, 10 });
     EXPECT_TRUE (section->IsOpen());
     EXPECT_EQ (section->getHeight(), 22 + 75);
     EXPECT_TRUE (rows[2]->isVisible());
 
     // Clicks on the rows below the header change nothing.
-    UiDriver::DoubleClick (*section, {10, 40});
+    UiDriver::DoubleClick (*section, { 10, 40 });
     EXPECT_TRUE (section->IsOpen());
 }
 
@@ -148,7 +148,7 @@ TEST_F (PropertyPanelTest, UntitledSectionHasNoHeaderAndCannotClose)
     EXPECT_EQ (section->getHeight(), 50);
     EXPECT_EQ (section->GetRow (0)->getY(), 0);
 
-    UiDriver::DoubleClick (*section, {5, 2});
+    UiDriver::DoubleClick (*section, { 5, 2 });
     EXPECT_TRUE (section->IsOpen());
 }
 
@@ -173,12 +173,12 @@ TEST_F (PropertyPanelTest, WheelScrollsOnlyWithNoButtonHeld)
     panel.addSection ("Long", MakeRows (12));
     auto* row = panel.getSection (0)->GetRow (1);
 
-    UiDriver::MouseDown (*row, {5, 5});
-    UiDriver::Wheel (*row, {5, 5}, -0.5f);
+    UiDriver::MouseDown (*row, { 5, 5 });
+    UiDriver::Wheel (*row, { 5, 5 }, -0.5f);
     EXPECT_EQ (panel.getViewport().getViewPositionY(), 0);
-    UiDriver::MouseUp (*row, {5, 5});
+    UiDriver::MouseUp (*row, { 5, 5 });
 
-    UiDriver::Wheel (*row, {5, 5}, -0.5f);
+    UiDriver::Wheel (*row, { 5, 5 }, -0.5f);
     EXPECT_GT (panel.getViewport().getViewPositionY(), 0);
 }
 
@@ -191,4 +191,26 @@ TEST_F (PropertyPanelTest, RowTooltipIsItsOwnText)
 
     row.setTooltip ("something else");
     EXPECT_EQ (row.getTooltip(), "the row's tip");
+}
+
+TEST_F (PropertyPanelTest, LineUnderAnOddLastRow)
+{
+    UiDriver::TestWindow window (panel, 300, 200);
+    auto lineAt = [this] (int y)
+    {
+        auto image = panel.createComponentSnapshot (panel.getLocalBounds());
+        return image.getPixelAt (150, y);
+    };
+
+    // Two rows: the last one is number 1, odd, and a separator line lies just under it.
+    panel.addSection ("Two", MakeRows (2));
+    auto under = 22 + 50 + 1;
+    EXPECT_GT (lineAt (under).getAlpha(), 0);
+    EXPECT_EQ (lineAt (under).getRed(), 0x7B);
+    EXPECT_EQ (lineAt (under + 3).getAlpha(), 0);
+
+    // Three rows: the last one is even and no line is drawn.
+    panel.clear();
+    panel.addSection ("Three", MakeRows (3));
+    EXPECT_EQ (lineAt (22 + 75 + 1).getAlpha(), 0);
 }

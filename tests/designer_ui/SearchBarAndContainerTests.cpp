@@ -48,7 +48,7 @@ TEST_F (SearchBarTest, TypingSendsTheTextAndClearingEmptiesIt)
     EXPECT_EQ (bar.GetSearchText(), "ab");
     EXPECT_TRUE (bar.GetClearButton().isVisible());
 
-    UiDriver::Click (bar.GetClearButton(), {7, 7});
+    UiDriver::Click (bar.GetClearButton(), { 7, 7 });
     ASSERT_TRUE (PumpUntil ([&] { return messages.received.size() == 3; }));
     EXPECT_EQ (messages.received[2], "SearchTextChanged:");
     EXPECT_TRUE (bar.GetSearchLabel().getText().isEmpty());
@@ -84,7 +84,7 @@ TEST_F (SearchBarTest, ExtraButtonReportsItsRecord)
     bar.listeners.add (&second);
     UiDriver::TestWindow window (bar, 600, 24);
 
-    UiDriver::Click (*bar.GetExtraButton (1), {5, 5});
+    UiDriver::Click (*bar.GetExtraButton (1), { 5, 5 });
 
     ASSERT_EQ (first.clicked.size(), 1);
     ASSERT_EQ (second.clicked.size(), 1);
@@ -103,7 +103,7 @@ TEST_F (SearchBarTest, PlaceholderShowsOnlyWhileTheTextIsEmpty)
     auto greyPixels = [this]
     {
         // The text field is transparent once shown, so the bar's own painting is what shows.
-        auto image = bar.createComponentSnapshot ({8, 4, 60, 16});
+        auto image = bar.createComponentSnapshot ({ 8, 4, 60, 16 });
         auto count = 0;
 
         for (int y = 0; y < image.getHeight(); ++y)
@@ -145,13 +145,13 @@ TEST (DropdownPlacement, SizesAndSidesFromTheRoomAround)
 
     // Items of 100 x 30, limits 5, 5, 3, 3, scroll bar 8, no search bar, outline 1.
     const Case cases[] = {
-        {3, 20, 0, 10, 0, 102, 92, 3, 1, false, false},   // all fit: no room kept for the scroll bar
-        {30, 20, 0, 10, 0, 502, 160, 5, 5, false, false}, // 5 of the 6 columns: scroll bar room kept
-        {20, 2, 10, 10, 0, 402, 152, 5, 4, true, false},  // too little room below
-        {20, 1, 2, 10, 0, 502, 70, 2, 5, true, false},    // above, but only 2 rows there
-        {20, 3, 10, 10, 0, 502, 100, 3, 5, false, false}, // 3 rows below is the minimum: stays below
-        {20, 20, 0, 2, 4, 402, 152, 5, 4, false, true},   // opens to the left
-        {20, 20, 0, 3, 4, 302, 160, 5, 3, false, false},  // 3 columns right is enough
+        { 3, 20, 0, 10, 0, 102, 92, 3, 1, false, false },   // all fit: no room kept for the scroll bar
+        { 30, 20, 0, 10, 0, 502, 160, 5, 5, false, false }, // 5 of the 6 columns: scroll bar room kept
+        { 20, 2, 10, 10, 0, 402, 152, 5, 4, true, false },  // too little room below
+        { 20, 1, 2, 10, 0, 502, 70, 2, 5, true, false },    // above, but only 2 rows there
+        { 20, 3, 10, 10, 0, 502, 100, 3, 5, false, false }, // 3 rows below is the minimum: stays below
+        { 20, 20, 0, 2, 4, 402, 152, 5, 4, false, true },   // opens to the left
+        { 20, 20, 0, 3, 4, 302, 160, 5, 3, false, false },  // 3 columns right is enough
     };
 
     for (auto& c : cases)
@@ -189,8 +189,8 @@ TEST (DropdownPlacement, SizesAndSidesFromTheRoomAround)
 TEST (DropdownPlacement, DegenerateInputsStaySane)
 {
     TDropdownPlacement::Input in;
-    in.anchor = {0, 0, 10, 10};
-    in.area = {0, 0, 800, 600};
+    in.anchor = { 0, 0, 10, 10 };
+    in.area = { 0, 0, 800, 600 };
     in.numItems = 4;
     in.itemHeight = 20;
 
@@ -202,7 +202,7 @@ TEST (DropdownPlacement, DegenerateInputsStaySane)
 
     // An anchor outside the area leaves room for no row: still one row, no division by zero.
     in.itemWidth = 50;
-    in.area = {0, 0, 800, 15};
+    in.area = { 0, 0, 800, 15 };
     p = TDropdownPlacement::Compute (in);
     EXPECT_EQ (p.rows, 1);
     EXPECT_GE (p.columns, 1);
@@ -214,7 +214,7 @@ TEST_F (SearchBarTest, SelfClosingContainerWatchesTheMouse)
     CFancyDropdownContainer container ("Dropdown Container");
     Messages messages;
     container.addActionListener (&messages);
-    UiDriver::TestWindow window (container, 200, 100, {300, 300});
+    UiDriver::TestWindow window (container, 200, 100, { 300, 300 });
     PumpFor (20);
     messages.received.clear();
 
@@ -229,10 +229,10 @@ TEST_F (SearchBarTest, SelfClosingContainerWatchesTheMouse)
     { juce::ModifierKeys::currentModifiers = down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(); };
 
     // A press that starts inside (the edge counts as inside) and is dragged outside does not close it.
-    ASSERT_TRUE (pointerTo ({200, 50}));
+    ASSERT_TRUE (pointerTo ({ 200, 50 }));
     button (true);
     container.timerCallback();
-    ASSERT_TRUE (pointerTo ({-40, 50}));
+    ASSERT_TRUE (pointerTo ({ -40, 50 }));
     container.timerCallback();
     PumpFor (20);
     EXPECT_EQ (kills(), 0);
@@ -248,12 +248,12 @@ TEST_F (SearchBarTest, SelfClosingContainerWatchesTheMouse)
 
     // A press inside does not close it; a press reported left of its edge, focus loss and a click
     // on another component while it is modal do.
-    UiDriver::MouseDown (container, {10, 10});
-    UiDriver::MouseUp (container, {10, 10});
+    UiDriver::MouseDown (container, { 10, 10 });
+    UiDriver::MouseUp (container, { 10, 10 });
     PumpFor (20);
     EXPECT_EQ (kills(), 1);
-    container.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {-3.0f, 5.0f}, {}, 0.0f,
-                                           0.0f, 0.0f, 0.0f, 0.0f, &container, &container, {}, {-3.0f, 5.0f}, {}, 1,
+    container.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { -3.0f, 5.0f }, {}, 0.0f,
+                                           0.0f, 0.0f, 0.0f, 0.0f, &container, &container, {}, { -3.0f, 5.0f }, {}, 1,
                                            false));
     container.focusLost (juce::Component::focusChangedByMouseClick);
     container.inputAttemptWhenModal();

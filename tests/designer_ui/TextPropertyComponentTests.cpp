@@ -36,7 +36,7 @@ protected:
     void Show (CTextPropertyComponent* newRow)
     {
         row = newRow;
-        panel.addSection ("Control", {row});
+        panel.addSection ("Control", { row });
         window = std::make_unique<UiDriver::TestWindow> (panel, 400, 300);
     }
 
@@ -45,7 +45,7 @@ protected:
     /** Opens the label's editor by a click and replaces its text by typing. */
     void Edit (const juce::String& text)
     {
-        UiDriver::Click (Label(), {5, 5});
+        UiDriver::Click (Label(), { 5, 5 });
         ASSERT_TRUE (Label().isBeingEdited());
         ASSERT_TRUE (UiDriver::Focus (*Label().getCurrentTextEditor()));
         Label().getCurrentTextEditor()->selectAll();
@@ -110,15 +110,15 @@ TEST_F (TextPropertyTest, RefusedTextsRestoreTheLastAcceptedTextAndWarn)
 
     const Case cases[] = {
         // shorter than the minimum length: no validator is asked, the row's texts are shown
-        {"", "", "", "pos title", "pos body", true, "pos title", "pos body"},
+        { "", "", "", "pos title", "pos body", true, "pos title", "pos body" },
         // too short and the row has no texts: no box
-        {"", "", "", "", "", false, "", ""},
+        { "", "", "", "", "", false, "", "" },
         // the validator fills both texts: they are shown
-        {"bad1", "V title", "V body", "pos title", "pos body", true, "V title", "V body"},
+        { "bad1", "V title", "V body", "pos title", "pos body", true, "V title", "V body" },
         // the validator fills one text: the row's own texts are shown
-        {"bad2", "V title", "", "pos title", "pos body", true, "pos title", "pos body"},
+        { "bad2", "V title", "", "pos title", "pos body", true, "pos title", "pos body" },
         // one text only and the row has one text only: no box
-        {"bad3", "", "V body", "pos title", "", false, "", ""},
+        { "bad3", "", "V body", "pos title", "", false, "", "" },
     };
 
     for (auto& c : cases)
@@ -152,7 +152,7 @@ TEST_F (TextPropertyTest, RefusedTextsRestoreTheLastAcceptedTextAndWarn)
             EXPECT_EQ (box.kind, DialogLayer::Kind::messageBox);
             EXPECT_EQ (box.title, c.shownTitle);
             EXPECT_EQ (box.message, c.shownMessage);
-            EXPECT_EQ (box.buttons, juce::StringArray ({juce::translate ("OK")}));
+            EXPECT_EQ (box.buttons, juce::StringArray ({ juce::translate ("OK") }));
         }
     }
 }
@@ -184,7 +184,7 @@ TEST_F (TextPropertyTest, EscapeKeepsEditingAndAClickOutsideCommits)
     EXPECT_EQ (value.toString(), "one");
 
     // The label is modal while editing: a click elsewhere is handed to its Return handling.
-    UiDriver::Click (panel, {390, 290});
+    UiDriver::Click (panel, { 390, 290 });
     EXPECT_FALSE (Label().isBeingEdited());
     EXPECT_EQ (value.toString(), "two");
 }
@@ -201,7 +201,7 @@ TEST_F (TextPropertyTest, MultiLineRowTakesReturnAsANewLine)
     UiDriver::TypeText ("b");
     EXPECT_TRUE (Label().isBeingEdited());
 
-    UiDriver::Click (panel, {390, 290});
+    UiDriver::Click (panel, { 390, 290 });
     EXPECT_EQ (value.toString(), "a\nb");
 }
 
@@ -238,8 +238,8 @@ TEST_F (TextPropertyTest, DroppedFilesAreAppendedAndTheEditorOpens)
     value = "x";
     Show (new CTextPropertyComponent (value, "Files", 0, 0, {}, false, true, {}, {}));
 
-    ASSERT_TRUE (Label().isInterestedInFileDrag ({"/tmp/a"}));
-    Label().filesDropped ({"/tmp/a.png", "/tmp/b.png"}, 2, 2);
+    ASSERT_TRUE (Label().isInterestedInFileDrag ({ "/tmp/a" }));
+    Label().filesDropped ({ "/tmp/a.png", "/tmp/b.png" }, 2, 2);
 
     EXPECT_EQ (value.toString(), "x/tmp/a.png, /tmp/b.png");
     EXPECT_TRUE (Label().isBeingEdited());
@@ -247,8 +247,8 @@ TEST_F (TextPropertyTest, DroppedFilesAreAppendedAndTheEditorOpens)
 
 TEST_F (TextPropertyTest, RowNumberColoursTheLabel)
 {
-    panel.addSection ("Two", {new CTextPropertyComponent ("A", 0, 0, {}, false, true, {}),
-                              new CTextPropertyComponent ("B", 0, 0, {}, false, true, {})});
+    panel.addSection ("Two", { new CTextPropertyComponent ("A", 0, 0, {}, false, true, {}),
+                               new CTextPropertyComponent ("B", 0, 0, {}, false, true, {}) });
     auto* even = dynamic_cast<CTextPropertyComponent*> (panel.getSection (0)->GetRow (0));
     auto* odd = dynamic_cast<CTextPropertyComponent*> (panel.getSection (0)->GetRow (1));
     ASSERT_NE (even, nullptr);

@@ -133,7 +133,7 @@ void Wheel (juce::Component& component, juce::Point<int> local, float deltaY)
     if (peer == nullptr)
         return;
 
-    juce::MouseWheelDetails wheel{0.0f, deltaY, false, false, false};
+    juce::MouseWheelDetails wheel{ 0.0f, deltaY, false, false, false };
     peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
                             peer->getComponent().getLocalPoint (nullptr, screen).toFloat(), NextEventTime (1), wheel);
 }

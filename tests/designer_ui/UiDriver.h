@@ -13,7 +13,7 @@ namespace UiDriver
 class TestWindow
 {
 public:
-    TestWindow (juce::Component& content, int width, int height, juce::Point<int> position = {100, 100});
+    TestWindow (juce::Component& content, int width, int height, juce::Point<int> position = { 100, 100 });
     ~TestWindow();
 
     juce::Component& GetHolder() { return holder; }
