@@ -1,6 +1,6 @@
 #include "ColorChooserPropertyComponent.h"
 
-#include "designer_ui/mdUtilities.h"
+#include "designer_ui/ModalDialogLauncher.h"
 
 namespace
 {

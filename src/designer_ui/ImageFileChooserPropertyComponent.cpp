@@ -1,6 +1,6 @@
 #include "ImageFileChooserPropertyComponent.h"
 
-#include "designer_ui/mdUtilities.h"
+#include "designer_ui/ImageWrapper.h"
 #include "prefs/PlatformPaths.h"
 
 CImageFileChooserButtonPropertyComponent::CImageFileChooserButtonPropertyComponent (

@@ -11,9 +11,3 @@
 juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Component* content,
                                             juce::Component* componentToCentreAround,
                                             CModalKnowAbouter::Listener* listener, juce::Uuid dialogId);
-
-/**
-    Asks the user for one image file, starting in startFolder; returns the chosen file's full path,
-    or an empty text when the user cancelled or the choice is not an existing file.
-*/
-juce::String RunOpenImageDialog (const juce::String& startFolder, const juce::String& title);

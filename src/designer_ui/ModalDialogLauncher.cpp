@@ -1,6 +1,5 @@
-#include "mdUtilities.h"
+#include "ModalDialogLauncher.h"
 
-#include "host_ui/DialogLayer.h"
 
 juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Component* content,
                                             juce::Component* componentToCentreAround,
@@ -40,17 +39,4 @@ juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Com
     }
 
     return window;
-}
-
-juce::String RunOpenImageDialog (const juce::String& startFolder, const juce::String& title)
-{
-    auto start = juce::File::isAbsolutePath (startFolder) ? juce::File (startFolder) : juce::File();
-    auto request = DialogLayer::MakeFileChooser (title, start, "*.jpg;*.jpeg;*.png;*.svg;*.gif", false, false);
-    auto answer = DialogLayer::ShowModal (request);
-
-    if (answer.files.isEmpty())
-        return {};
-
-    auto chosen = answer.files.getFirst();
-    return chosen.existsAsFile() ? chosen.getFullPathName() : juce::String();
 }
