@@ -8,8 +8,8 @@
 
     The framework's decoders, as built here, crash on damaged files: its PNG and JPEG error
     handlers return into the system libraries instead of unwinding, and its GIF decoder
-    trusts code sizes and table references. Pictures that come from project files, skins or
-    the store are therefore decoded once here, with sound error handling, before the
+    trusts code sizes and table references. Bytes from outside (project files, packages,
+    downloads) are therefore decoded once here, with sound error handling, before the
     framework is let near them. Safe on any thread.
 */
 bool IsImageDataSafeToDecode (const void* data, size_t size);
