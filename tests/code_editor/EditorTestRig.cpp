@@ -95,6 +95,9 @@ void EditorTest::Click (juce::Point<int> point, juce::ModifierKeys mods)
     auto withoutButtons = mods.withoutMouseButtons();
     eventTime += 1000;
 
+    // The framework reads the keyboard modifiers of mouse events from its global state.
+    juce::ModifierKeys::currentModifiers = withoutButtons;
+
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, withoutButtons,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             eventTime);
@@ -104,6 +107,7 @@ void EditorTest::Click (juce::Point<int> point, juce::ModifierKeys mods)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, withoutButtons,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             eventTime + 2);
+    juce::ModifierKeys::currentModifiers = {};
 }
 
 void EditorTest::Drag (juce::Point<int> from, juce::Point<int> to)
