@@ -230,7 +230,7 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
 
     auto text = stream.readEntireStreamAsString();
 
-    if (!document.hasChangedSinceSavePoint())
+    if (!document.HasUnsavedEdits())
     {
         LoadExternalText (text);
         return;

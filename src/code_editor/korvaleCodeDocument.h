@@ -186,6 +186,13 @@ public:
     void setSavePoint() noexcept { indexOfSavedState = currentActionIndex; }
     bool hasChangedSinceSavePoint() const noexcept { return currentActionIndex != indexOfSavedState; }
 
+    /** True when undoable edits were made since the save point; a document never saved
+        counts from its empty start. */
+    bool HasUnsavedEdits() const noexcept
+    {
+        return indexOfSavedState < 0 ? currentActionIndex != 0 : currentActionIndex != indexOfSavedState;
+    }
+
     const juce::String& getNewLineCharacters() const noexcept { return newLineCharacters; }
 
     const juce::String& getSearchText() const noexcept { return searchText; }

@@ -12,7 +12,7 @@ void Fill (CKorvaleCodeDocument& doc, const juce::String& text)
 
 juce::ValueTree Key (const juce::String& id)
 {
-    juce::ValueTree tree (juce::Identifier { id.isEmpty() ? "key" : id });
+    juce::ValueTree tree (juce::Identifier{id.isEmpty() ? "key" : id});
     tree.setProperty ("ID", id, nullptr);
     return tree;
 }
@@ -179,7 +179,7 @@ TEST (CodeDocument, SplittingAndJoiningLines)
 
     // Whole-line mode keeps the following record; plain mode keeps the first with the joined text.
     CKorvaleCodeDocument a, b;
-    for (auto* d : { &a, &b })
+    for (auto* d : {&a, &b})
     {
         Fill (*d, "x\ny\nz");
         d->getLineObject (1)->readOnly = true;
@@ -224,7 +224,7 @@ TEST (CodeDocument, RestoredLinesTakeAttributesOfTheLineTheyEnter)
     EXPECT_TRUE (doc.getLineObject (0)->hasBreakpoint);
     EXPECT_EQ (doc.getLineObject (0)->properties, nullptr);
 
-    for (int i : { 1, 2 })
+    for (int i : {1, 2})
     {
         auto* line = doc.getLineObject (i);
         EXPECT_TRUE (line->readOnly) << i;
@@ -270,7 +270,7 @@ TEST (CodeDocument, MaintainedPositionsAndListeners)
     EXPECT_EQ (p.getPosition(), 0);
     p.setPositionMaintained (false);
 
-    EXPECT_EQ (listener.events, juce::StringArray ({ "+0:hello world", "+6:big ", "-0:8", "-0:100" }));
+    EXPECT_EQ (listener.events, juce::StringArray ({"+0:hello world", "+6:big ", "-0:8", "-0:100"}));
     EXPECT_EQ (doc.insert ("", 0, false, false, nullptr), -1);
     doc.remove (3, 3, false, false);
     EXPECT_EQ (listener.events.size(), 4);
@@ -315,10 +315,10 @@ TEST (CodeDocument, SearchHits)
 
     using R = juce::Range<int>;
     const Case cases[] = {
-        { "abab", "ab", 4, { R (0, 2), R (2, 4) }, { R (0, 2), R (2, 4) } },
-        { "aaa", "aa", 4, { R (0, 2) }, { R (0, 2) } },
-        { "\tXy", "xy", 4, { R (1, 3) }, { R (4, 6) } },
-        { "abc", "", 4, {}, {} },
+        {"abab", "ab", 4, {R (0, 2), R (2, 4)}, {R (0, 2), R (2, 4)}},
+        {"aaa", "aa", 4, {R (0, 2)}, {R (0, 2)}},
+        {"\tXy", "xy", 4, {R (1, 3)}, {R (4, 6)}},
+        {"abc", "", 4, {}, {}},
     };
 
     for (auto& c : cases)
@@ -353,13 +353,13 @@ TEST (CodeDocument, LinePropertiesTree)
 
     auto readOnly = tree.getChild (0);
     EXPECT_EQ (readOnly.getType().toString(), "line info");
-    EXPECT_EQ ((int) readOnly["line number"], 1);
+    EXPECT_EQ ((int)readOnly["line number"], 1);
     EXPECT_TRUE (readOnly["read only"].isInt());
-    EXPECT_EQ ((int) readOnly["read only"], 1);
+    EXPECT_EQ ((int)readOnly["read only"], 1);
     EXPECT_EQ (readOnly.getNumProperties(), 2);
 
     auto breakpoint = tree.getChild (1);
-    EXPECT_EQ ((int) breakpoint["breakpoint"], 1);
+    EXPECT_EQ ((int)breakpoint["breakpoint"], 1);
     EXPECT_EQ (breakpoint["line text"].toString(), "c\n");
 
     auto keyed = tree.getChild (2);

@@ -51,7 +51,7 @@ TEST_F (EditorTest, RowShadingAndSearchHits)
     Comp().setColour (CKorvaleCodeEditorComponent::searchHitColourId, juce::Colours::yellow);
     Comp().setColour (CKorvaleCodeEditorComponent::highlightColourId, juce::Colours::black);
     Load ("caret\nro\nro caret\npaused\nplain hit\n");
-    SetReadOnly ({ 1, 2, 3 });
+    SetReadOnly ({1, 2, 3});
     Doc().getLineObject (3)->isExecutionLine = true;
     editor->SetSearchText ("hit");
     CaretTo (2, 0);
@@ -115,7 +115,7 @@ TEST_F (EditorTest, WriteProtectedLinesRefuseEdits)
 {
     const juce::String text ("edit one\nGENERATED\nedit two\n");
     Load (text);
-    SetReadOnly ({ 1 });
+    SetReadOnly ({1});
     juce::SystemClipboard::copyTextToClipboard ("pasted");
 
     CaretTo (1, 3);
@@ -164,7 +164,7 @@ TEST_F (EditorTest, WriteProtectedLinesRefuseEdits)
 TEST_F (EditorTest, CommandsFollowWriteProtection)
 {
     Load ("a\nGEN\nb");
-    SetReadOnly ({ 1 });
+    SetReadOnly ({1});
     auto active = [&] (int id)
     {
         juce::ApplicationCommandInfo info (id);
@@ -185,7 +185,7 @@ TEST_F (EditorTest, CommandsFollowWriteProtection)
 
     juce::Array<juce::CommandID> ids;
     Comp().getAllCommands (ids);
-    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 0x1003, 0x1004, 0x1005, 0x1002, 0x1006, 0x1008, 0x1009 }));
+    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({0x1003, 0x1004, 0x1005, 0x1002, 0x1006, 0x1008, 0x1009}));
     EXPECT_FALSE (Comp().performCommand (juce::StandardApplicationCommandIDs::deselectAll));
 }
 
@@ -253,7 +253,8 @@ TEST_F (EditorTest, BackspaceAndHome)
 TEST_F (EditorTest, PasteDropsZeroWidthSpaces)
 {
     Load ("");
-    juce::SystemClipboard::copyTextToClipboard (juce::String (juce::CharPointer_UTF8 ("a\xe2\x80\x8b" "b")));
+    juce::SystemClipboard::copyTextToClipboard (juce::String (juce::CharPointer_UTF8 ("a\xe2\x80\x8b"
+                                                                                      "b")));
     Key ('v', command);
     EXPECT_EQ (Text(), "ab");
 
@@ -268,7 +269,8 @@ TEST_F (EditorTest, KeysForAutoCompletionFindBarAndCommands)
     CaretTo (0, 2);
     globals.autoCompleteVisible = true;
 
-    for (auto k : { juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    for (auto k :
+         {juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
         EXPECT_TRUE (Key (k));
 
     EXPECT_EQ (Text(), "ab");

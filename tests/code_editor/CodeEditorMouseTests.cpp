@@ -23,7 +23,8 @@ TEST_F (EditorTest, ClicksDragsAndDoubleClicks)
     EXPECT_EQ (CaretLine(), 1);
     EXPECT_EQ (CaretIndex(), 2);
 
-    Click (PointAt (0, 8), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    Click (PointAt (0, 8),
+           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (Comp().getHighlightedRegion(), juce::Range<int> (8, 13));
 
     Drag (PointAt (0, 0), PointAt (0, 5));
@@ -31,7 +32,8 @@ TEST_F (EditorTest, ClicksDragsAndDoubleClicks)
 
     // A Ctrl-click is a Command-click, never a menu.
     ScriptedResponder responder (true);
-    Click (PointAt (1, 1), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
+    Click (PointAt (1, 1),
+           juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
     PumpFor (20);
     EXPECT_EQ (responder.GetNumRequests(), 0);
     EXPECT_EQ (CaretLine(), 1);
@@ -40,9 +42,9 @@ TEST_F (EditorTest, ClicksDragsAndDoubleClicks)
     auto at = PointAt (0, 7).toFloat();
     auto t = juce::Time::currentTimeMillis() + 100000;
 
-    for (int mods : { (int) juce::ModifierKeys::leftButtonModifier, 0, (int) juce::ModifierKeys::leftButtonModifier, 0 })
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (mods), 0.0f, 0.0f,
-                                t += 20);
+    for (int mods : {(int)juce::ModifierKeys::leftButtonModifier, 0, (int)juce::ModifierKeys::leftButtonModifier, 0})
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (mods), 0.0f,
+                                0.0f, t += 20);
 
     EXPECT_EQ (Comp().getTextInRange (Comp().getHighlightedRegion()), "beta");
 }
@@ -51,7 +53,7 @@ TEST_F (EditorTest, ContextMenuOnTheRightButton)
 {
     ScriptedResponder responder (true);
     Load ("first word\nGEN\n\n\n\n\n\n\n\n\n\nline ten\n");
-    SetReadOnly ({ 1 });
+    SetReadOnly ({1});
 
     Click (PointAt (0, 7), rightButton);
     ASSERT_TRUE (PumpUntil ([&] { return responder.GetNumRequests() == 1; }));
@@ -115,25 +117,24 @@ TEST_F (EditorTest, GutterTogglesBreakpoints)
 
 TEST_F (EditorTest, BreakpointProhibition)
 {
-    Load ("switch (x) {\n"        // 0
-          "  case 1:\n"           // 1
-          "  {\n"                 // 2
-          "  case 2: y = 3;\n"    // 3
-          "  default:\n"          // 4
-          "  case \"s\": {\n"     // 5
-          "}\n"                   // 6
-          "void f()\n"            // 7
-          "{\n"                   // 8
-          "  a = 1;\n"            // 9
-          "\n"                    // 10
-          "  case 4:\n"           // 11
-          "\n");                  // 12: empty line after a case label; 13: empty last line
+    Load ("switch (x) {\n"     // 0
+          "  case 1:\n"        // 1
+          "  {\n"              // 2
+          "  case 2: y = 3;\n" // 3
+          "  default:\n"       // 4
+          "  case \"s\": {\n"  // 5
+          "}\n"                // 6
+          "void f()\n"         // 7
+          "{\n"                // 8
+          "  a = 1;\n"         // 9
+          "\n"                 // 10
+          "  case 4:\n"        // 11
+          "\n");               // 12: empty line after a case label; 13: empty last line
 
     Comp().rebuildLineTokens (&Comp().getParseLines(), true);
     auto* lines = &Comp().getParseLines();
-    const std::pair<int, bool> cases[] = { { 1, true },  { 2, true },   { 3, false }, { 4, false }, { 5, true },
-                                           { 8, false }, { 10, false }, { 12, true },  { 13, true },  { 99, false },
-                                           { -1, false } };
+    const std::pair<int, bool> cases[] = {{1, true},   {2, true},  {3, false}, {4, false},  {5, true},  {8, false},
+                                          {10, false}, {12, true}, {13, true}, {99, false}, {-1, false}};
 
     for (auto& [line, prohibited] : cases)
         EXPECT_EQ (Comp().ShouldProhibitBreakpointsAtLine (line, lines), prohibited) << "line " << line;

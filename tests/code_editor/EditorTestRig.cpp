@@ -85,7 +85,7 @@ bool EditorTest::Key (int keyCode, int modifiers, juce::juce_wchar character)
 void EditorTest::Type (const juce::String& text)
 {
     for (auto c : text)
-        Key ((int) c, 0, c);
+        Key ((int)c, 0, c);
 }
 
 void EditorTest::Click (juce::Point<int> point, juce::ModifierKeys mods)
@@ -117,10 +117,9 @@ void EditorTest::Drag (juce::Point<int> from, juce::Point<int> to)
     eventTime += 1000;
     auto send = [&] (juce::Point<int> p, juce::ModifierKeys mods, int dt)
     {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                editor->getLocalPoint (&Comp(), p).toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                eventTime + dt);
+        peer->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, editor->getLocalPoint (&Comp(), p).toFloat(), mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, eventTime + dt);
     };
 
     send (from, {}, 0);
@@ -132,7 +131,7 @@ void EditorTest::Drag (juce::Point<int> from, juce::Point<int> to)
 juce::Point<int> EditorTest::PointAt (int line, int index)
 {
     auto bounds = Comp().getCharacterBounds (CKorvaleCodeDocument::Position (Doc(), line, index));
-    return { bounds.getX() + 1, bounds.getCentreY() };
+    return {bounds.getX() + 1, bounds.getCentreY()};
 }
 
 void EditorTest::CaretTo (int line, int index, bool selecting)

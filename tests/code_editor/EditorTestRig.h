@@ -51,9 +51,12 @@ public:
 /** Records what a code editor reports to the source pane. */
 struct RecordingEditorListener : public CCodeEditor::Listener
 {
-    void OnBreakpointChanged (int line, bool isSet, CCodeEditor*) override { breakpoints.add ({ line, isSet }); }
+    void OnBreakpointChanged (int line, bool isSet, CCodeEditor*) override { breakpoints.add ({line, isSet}); }
     void OnCodeEditorInactivityTimerTriggered (CCodeEditor*) override { ++inactivity; }
-    void OnCodeEditorCharacterTyped (CKorvaleCodeEditorComponent*, wchar_t c) override { typed << juce::String::charToString (c); }
+    void OnCodeEditorCharacterTyped (CKorvaleCodeEditorComponent*, wchar_t c) override
+    {
+        typed << juce::String::charToString (c);
+    }
     void CloseAutoCompleteWindow() override { ++closes; }
     void ProcessAutoCompleteKeyPress (const juce::KeyPress& key, CKorvaleCodeEditorComponent*) override
     {

@@ -37,7 +37,7 @@ std::vector<Token> Tokenize (const juce::String& text)
         if (it.getPosition() == start)
             break;
 
-        tokens.push_back ({ type, doc.getAllContent().substring (start, it.getPosition()) });
+        tokens.push_back ({type, doc.getAllContent().substring (start, it.getPosition())});
     }
 
     return tokens;
@@ -45,7 +45,16 @@ std::vector<Token> Tokenize (const juce::String& text)
 
 enum
 {
-    error = 0, comment, keyword, op, identifier, integer, floating, string, bracket, punctuation
+    error = 0,
+    comment,
+    keyword,
+    op,
+    identifier,
+    integer,
+    floating,
+    string,
+    bracket,
+    punctuation
 };
 } // namespace
 
@@ -59,8 +68,8 @@ TEST (JavaCodeTokenizer, ReservedKeywords)
     EXPECT_TRUE (isReservedKeyword (juce::CharPointer_UTF8 ("synchronized"), 12));
     EXPECT_FALSE (isReservedKeyword (juce::CharPointer_UTF8 ("abcdefghijklmnopq"), 17));
 
-    EXPECT_EQ (Tokenize ("synchronizedABCDEFGHIJ"), (std::vector<Token> { { identifier, "synchronizedABCDEFGHIJ" } }));
-    EXPECT_EQ (Tokenize ("class $x_1"), (std::vector<Token> { { keyword, "class" }, { identifier, "$x_1" } }));
+    EXPECT_EQ (Tokenize ("synchronizedABCDEFGHIJ"), (std::vector<Token>{{identifier, "synchronizedABCDEFGHIJ"}}));
+    EXPECT_EQ (Tokenize ("class $x_1"), (std::vector<Token>{{keyword, "class"}, {identifier, "$x_1"}}));
 }
 
 TEST (JavaCodeTokenizer, Numbers)
@@ -72,18 +81,18 @@ TEST (JavaCodeTokenizer, Numbers)
     };
 
     const Case cases[] = {
-        { "0x", { { error, "0" }, { identifier, "x" } } },
-        { "0x1F", { { integer, "0x1F" } } },
-        { "12ab", { { error, "1" }, { error, "2" }, { identifier, "ab" } } },
-        { "12L", { { integer, "12L" } } },
-        { "017", { { integer, "017" } } },
-        { "1.5f", { { floating, "1.5f" } } },
-        { "1e10", { { floating, "1e10" } } },
-        { ".5", { { floating, ".5" } } },
-        { "a.b", { { identifier, "a" }, { punctuation, "." }, { identifier, "b" } } },
-        { "x-1", { { identifier, "x" }, { integer, "-1" } } },
-        { "x - y", { { identifier, "x" }, { op, "-" }, { identifier, "y" } } },
-        { "a-=b--", { { identifier, "a" }, { op, "-=" }, { identifier, "b" }, { op, "--" } } },
+        {"0x", {{error, "0"}, {identifier, "x"}}},
+        {"0x1F", {{integer, "0x1F"}}},
+        {"12ab", {{error, "1"}, {error, "2"}, {identifier, "ab"}}},
+        {"12L", {{integer, "12L"}}},
+        {"017", {{integer, "017"}}},
+        {"1.5f", {{floating, "1.5f"}}},
+        {"1e10", {{floating, "1e10"}}},
+        {".5", {{floating, ".5"}}},
+        {"a.b", {{identifier, "a"}, {punctuation, "."}, {identifier, "b"}}},
+        {"x-1", {{identifier, "x"}, {integer, "-1"}}},
+        {"x - y", {{identifier, "x"}, {op, "-"}, {identifier, "y"}}},
+        {"a-=b--", {{identifier, "a"}, {op, "-="}, {identifier, "b"}, {op, "--"}}},
     };
 
     for (auto& c : cases)
@@ -99,16 +108,24 @@ TEST (JavaCodeTokenizer, CommentsStringsAndOperators)
     };
 
     const Case cases[] = {
-        { "/* open\nstill", { { comment, "/* open\nstill" } } },
-        { "\"abc\nde", { { string, "\"abc\nde" } } },
-        { "'\\''x", { { string, "'\\''" }, { identifier, "x" } } },
-        { "a // c\nb", { { identifier, "a" }, { comment, "// c\n" }, { identifier, "b" } } },
-        { "@Override", { { error, "@" }, { identifier, "Override" } } },
-        { "#", { { error, "#" } } },
-        { "<<= >>> && |= ^ ~ ?", { { op, "<<=" }, { op, ">>" }, { op, ">" }, { op, "&&" }, { op, "|=" },
-                                    { op, "^" }, { op, "~" }, { op, "?" } } },
-        { "{[()]};,:", { { bracket, "{" }, { bracket, "[" }, { bracket, "(" }, { bracket, ")" }, { bracket, "]" },
-                         { bracket, "}" }, { punctuation, ";" }, { punctuation, "," }, { punctuation, ":" } } },
+        {"/* open\nstill", {{comment, "/* open\nstill"}}},
+        {"\"abc\nde", {{string, "\"abc\nde"}}},
+        {"'\\''x", {{string, "'\\''"}, {identifier, "x"}}},
+        {"a // c\nb", {{identifier, "a"}, {comment, "// c\n"}, {identifier, "b"}}},
+        {"@Override", {{error, "@"}, {identifier, "Override"}}},
+        {"#", {{error, "#"}}},
+        {"<<= >>> && |= ^ ~ ?",
+         {{op, "<<="}, {op, ">>"}, {op, ">"}, {op, "&&"}, {op, "|="}, {op, "^"}, {op, "~"}, {op, "?"}}},
+        {"{[()]};,:",
+         {{bracket, "{"},
+          {bracket, "["},
+          {bracket, "("},
+          {bracket, ")"},
+          {bracket, "]"},
+          {bracket, "}"},
+          {punctuation, ";"},
+          {punctuation, ","},
+          {punctuation, ":"}}},
     };
 
     for (auto& c : cases)
@@ -163,7 +180,7 @@ TEST (JavaCodeTokenizer, EditorLines)
     CJavaCodeTokenizer tokenizer;
     CKorvaleCodeDocument::Position none (doc, 0, 0);
 
-    for (int width : { 0, 1 })
+    for (int width : {0, 1})
     {
         CKorvaleCodeDocument::Iterator it (doc);
         CKorvaleCodeEditorLine first, second;
