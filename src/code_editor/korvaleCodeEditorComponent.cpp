@@ -602,6 +602,10 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
 
     if (forDisplay && codeTokeniser != nullptr)
     {
+        // Every edit drops the restart points from just before the edited line; putting them
+        // back here keeps repeated typing in a long file from tokenizing further back each time.
+        updateCachedIterators (firstLine);
+
         auto position = CKorvaleCodeDocument::Position (document, firstLine, 0).getPosition();
 
         for (int i = cachedIterators.size(); --i >= 0;)
