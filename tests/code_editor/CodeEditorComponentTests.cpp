@@ -38,9 +38,17 @@ TEST_F (EditorTest, LayoutColumnsAndScrolling)
     Comp().MoveCaretToLineNumber (-1);
     Comp().MoveCaretToLineNumber (10);
     EXPECT_EQ (Comp().getFirstLineOnScreen(), 9);
+    Comp().giveAwayKeyboardFocus();
     Comp().MoveCaretToLineNumber (0);
     EXPECT_EQ (Comp().getFirstLineOnScreen(), 0);
-    EXPECT_TRUE (Comp().hasKeyboardFocus (true));
+
+    // Other windows on the shared test display may hold the focus for a moment.
+    EXPECT_TRUE (PumpUntil (
+        [&]
+        {
+            Comp().MoveCaretToLineNumber (0);
+            return Comp().hasKeyboardFocus (true);
+        }));
 }
 
 TEST_F (EditorTest, RowShadingAndSearchHits)

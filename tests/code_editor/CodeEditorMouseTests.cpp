@@ -80,11 +80,13 @@ TEST_F (EditorTest, ContextMenuOnTheRightButton)
     Click (PointAt (11, 1), rightButton);
     PumpUntil ([&] { return responder.GetNumRequests() == 3; });
     CaretTo (0, 0);
+    EnsureFocus();
     Comp().performCommand (CKorvaleCodeEditorComponent::toggleBreakpointCommandID);
     EXPECT_TRUE (Doc().getLineObject (11)->hasBreakpoint);
     EXPECT_FALSE (Doc().getLineObject (0)->hasBreakpoint);
 
     Key (juce::KeyPress::rightKey);
+    EnsureFocus();
     Comp().performCommand (CKorvaleCodeEditorComponent::toggleBreakpointCommandID);
     EXPECT_TRUE (Doc().getLineObject (0)->hasBreakpoint);
     ASSERT_EQ (listener.breakpoints.size(), 2);

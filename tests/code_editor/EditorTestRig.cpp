@@ -77,8 +77,22 @@ void EditorTest::SetReadOnly (std::initializer_list<int> lines)
         Doc().getLineObject (l)->readOnly = true;
 }
 
+void EditorTest::EnsureFocus()
+{
+    PumpUntil (
+        [this]
+        {
+            if (!Comp().hasKeyboardFocus (true))
+                Comp().grabKeyboardFocus();
+
+            return Comp().hasKeyboardFocus (true);
+        },
+        5000);
+}
+
 bool EditorTest::Key (int keyCode, int modifiers, juce::juce_wchar character)
 {
+    EnsureFocus();
     return editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode, juce::ModifierKeys (modifiers), character));
 }
 

@@ -82,6 +82,10 @@ protected:
     void Load (const juce::String& text);
     void SetReadOnly (std::initializer_list<int> lines);
 
+    /** Gives the editor the keyboard focus, retrying while another window on the shared test
+        display holds it; focus changes only arrive while the message loop runs. */
+    void EnsureFocus();
+
     /** Delivers a key press through the window, as the system would. */
     bool Key (int keyCode, int modifiers = 0, juce::juce_wchar character = 0);
     void Type (const juce::String& text);
