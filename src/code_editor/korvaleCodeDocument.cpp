@@ -1,6 +1,6 @@
 #include "korvaleCodeDocument.h"
 
-#include "CodeTextFunctions.h"
+#include "designer_ui/mdUtilities.h"
 #include "korvaleCodeDocumentActions.h"
 
 namespace
@@ -95,7 +95,7 @@ void CKorvaleCodeDocumentLine::SetSearchText (const juce::String& searchFor, int
         if (index < 0)
             break;
 
-        auto column = CodeTextFunctions::IndexToColumn (index, text, spacesPerTab);
+        auto column = IndexToColumn (index, text, spacesPerTab);
         searchHitColumns.add ({column, column + hitLength});
         searchHitRanges.add ({index, index + hitLength});
         from = index + hitLength;

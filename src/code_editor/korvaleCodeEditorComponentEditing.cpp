@@ -1,5 +1,4 @@
 // Caret, selection, keys, write protection, commands and clipboard of the code editor.
-#include "CodeTextFunctions.h"
 #include "korvaleCodeEditorComponent.h"
 #include "korvaleCodeDocumentActions.h"
 
@@ -25,6 +24,17 @@ bool IsNavigationKey (int keyCode)
 bool IsLetterKey (int keyCode)
 {
     return (keyCode >= 'a' && keyCode <= 'z') || (keyCode >= 'A' && keyCode <= 'Z');
+}
+
+/** The number of white-space characters at the start of a text, line breaks included. */
+int CountLeadingWhitespace (const juce::String& text)
+{
+    int count = 0;
+
+    for (auto t = text.getCharPointer(); !t.isEmpty() && t.isWhitespace(); ++t)
+        ++count;
+
+    return count;
 }
 
 /** Index of the first non-white-space character; 0 when the line has none. */
@@ -431,7 +441,7 @@ bool CKorvaleCodeEditorComponent::moveCaretToStartOfLine (bool selecting)
     newTransaction();
 
     // The count runs through the line break on a line of blanks.
-    auto n = CodeTextFunctions::CountLeadingWhitespace (caretPos.getLineText());
+    auto n = CountLeadingWhitespace (caretPos.getLineText());
     auto i = caretPos.getIndexInLine();
     auto target = (i > n || i == 0) ? n : 0;
 

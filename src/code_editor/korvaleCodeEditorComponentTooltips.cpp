@@ -1,5 +1,5 @@
 // Tooltips, drops of library items, the class outline and the debugger position of the code editor.
-#include "CodeTextFunctions.h"
+#include "designer_ui/mdUtilities.h"
 #include "LibraryDropItem.h"
 #include "korvaleCodeEditorComponent.h"
 
@@ -85,7 +85,7 @@ juce::String CKorvaleCodeEditorComponent::GetTooltipInternal()
         for (int i = 0; i < row->tokens.size(); ++i)
         {
             auto& token = row->tokens.getReference (i);
-            auto startColumn = CodeTextFunctions::IndexToColumn (token.start, text, tabWidth);
+            auto startColumn = IndexToColumn (token.start, text, tabWidth);
 
             if (startColumn <= column && column <= startColumn + token.text.length())
             {
@@ -112,8 +112,7 @@ juce::String CKorvaleCodeEditorComponent::GetTooltipInternal()
 
             if (backwards.DecrementToNextMeaningfulToken (dot) && dot.tokenType != stringToken &&
                 dot.text.trim() == "." && backwards.DecrementToNextMeaningfulToken (receiver) &&
-                receiver.tokenType == identifierToken &&
-                CodeTextFunctions::IsValidJavaVariableName (receiver.text.trim()))
+                receiver.tokenType == identifierToken && IsValidJavaVariableName (receiver.text.trim()))
             {
                 hasReceiver = true;
                 receiverName = receiver.text.trim();

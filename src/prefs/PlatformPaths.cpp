@@ -66,6 +66,10 @@ juce::String PlatformPaths::MakeLegalFileName (const juce::String& name)
     if (result.trim().isEmpty() || result == "." || result == "..")
         return {};
 
+    // A leading tilde would make the framework read the name as a home folder ("~", "~user").
+    if (result.startsWithChar ('~'))
+        result = "_" + result.substring (1);
+
     return result;
 }
 

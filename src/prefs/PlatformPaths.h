@@ -42,8 +42,8 @@ struct PlatformPaths
     static juce::File GetExecutableFolder();
 
     /** Turns a user-typed name into a legal file name that cannot leave its folder:
-        separators, NUL and control characters are replaced, and names that would
-        address the folder itself or its parent ("", ".", "..") give an empty text. */
+        separators, NUL and control characters and a leading "~" are replaced, and names
+        that would address the folder itself or its parent ("", ".", "..") give an empty text. */
     static juce::String MakeLegalFileName (const juce::String& name);
 
     /** The child of a folder for a relative path taken from outside (a zip entry, a stored

@@ -61,6 +61,9 @@ TEST (PlatformPaths, MakeLegalFileNameKeepsNamesInsideTheirFolder)
         { ".", "" },
         { "   ", "" },
         { "", "" },
+        { "~", "_" },
+        { "~root", "_root" },
+        { "a~b", "a~b" },
     };
 
     for (auto& c : cases)

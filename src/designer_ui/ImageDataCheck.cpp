@@ -1,0 +1,397 @@
+#include "ImageDataCheck.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <png.h>
+#include <jpeglib.h>
+
+namespace
+{
+bool IsPlausibleSize (juce::int64 width, juce::int64 height)
+{
+    return width > 0 && height > 0 && width * height <= maxImagePixels;
+}
+
+//==============================================================================
+struct PngSource
+{
+    const juce::uint8* data;
+    size_t size;
+    size_t position;
+};
+
+void PngRead (png_structp png, png_bytep destination, size_t numBytes)
+{
+    auto* source = static_cast<PngSource*> (png_get_io_ptr (png));
+
+    if (numBytes > source->size - source->position)
+        png_error (png, "unexpected end of data");
+
+    memcpy (destination, source->data + source->position, numBytes);
+    source->position += numBytes;
+}
+
+void PngError (png_structp png, png_const_charp)
+{
+    png_longjmp (png, 1);
+}
+
+void PngWarning (png_structp, png_const_charp) {}
+
+/** Reads the header and sets up the framework's transforms. Plain C data only in the
+    frames that set a jump point, as longjmp skips destructors. */
+bool ReadPngHeader (png_structp png, png_infop info, size_t& rowBytes, png_uint_32& height, int& numPasses)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    png_read_info (png, info);
+
+    png_uint_32 width = 0;
+    int bitDepth = 0, colourType = 0;
+    png_get_IHDR (png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+
+    if (!IsPlausibleSize (width, height))
+        return false;
+
+    if (bitDepth == 16)
+        png_set_strip_16 (png);
+
+    if (colourType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 || png_get_valid (png, info, PNG_INFO_tRNS))
+        png_set_expand (png);
+
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb (png);
+
+    png_set_add_alpha (png, 0xff, PNG_FILLER_AFTER);
+    numPasses = png_set_interlace_handling (png);
+    png_read_update_info (png, info);
+    rowBytes = png_get_rowbytes (png, info);
+    return true;
+}
+
+bool ReadPngRows (png_structp png, png_infop info, png_bytep row, png_uint_32 height, int numPasses)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    for (int pass = 0; pass < numPasses; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row (png, row, nullptr);
+
+    png_read_end (png, info);
+    return true;
+}
+
+/** Decodes the whole picture with the calls and transforms the framework makes, down to the
+    end chunk, so that any error the framework would meet shows here first. */
+bool IsDecodablePNG (const void* data, size_t size)
+{
+    auto png = png_create_read_struct (PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+
+    if (png == nullptr)
+        return false;
+
+    auto info = png_create_info_struct (png);
+    PngSource source{static_cast<const juce::uint8*> (data), size, 0};
+    png_set_read_fn (png, &source, PngRead);
+
+    size_t rowBytes = 0;
+    png_uint_32 height = 0;
+    int numPasses = 0;
+    auto decodable = info != nullptr && ReadPngHeader (png, info, rowBytes, height, numPasses);
+
+    if (decodable)
+    {
+        juce::HeapBlock<png_byte> row (rowBytes);
+        decodable = ReadPngRows (png, info, row.get(), height, numPasses);
+    }
+
+    png_destroy_read_struct (&png, info != nullptr ? &info : nullptr, nullptr);
+    return decodable;
+}
+
+//==============================================================================
+struct JpegErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+void JpegErrorExit (j_common_ptr info)
+{
+    std::longjmp (reinterpret_cast<JpegErrorManager*> (info->err)->jump, 1);
+}
+
+void JpegOutputMessage (j_common_ptr) {}
+void JpegInitSource (j_decompress_ptr) {}
+
+// The framework's source: all bytes at once, and a request for more suspends the decoder.
+boolean JpegFillInput (j_decompress_ptr)
+{
+    return FALSE;
+}
+
+void JpegSkipInput (j_decompress_ptr info, long numBytes)
+{
+    info->src->next_input_byte += numBytes;
+    numBytes = juce::jmin (numBytes, (long)info->src->bytes_in_buffer);
+    info->src->bytes_in_buffer -= (size_t)numBytes;
+}
+
+/** Decodes the whole picture with the source and the calls the framework uses, so that any
+    error the framework would meet shows here first. Only plain C data lives in this frame,
+    as longjmp skips destructors. */
+bool IsDecodableJPEG (const void* data, size_t size)
+{
+    jpeg_decompress_struct info;
+    JpegErrorManager errors;
+    jpeg_source_mgr source;
+    info.err = jpeg_std_error (&errors.base);
+    errors.base.error_exit = JpegErrorExit;
+    errors.base.output_message = JpegOutputMessage;
+
+    if (setjmp (errors.jump) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        return false;
+    }
+
+    jpeg_create_decompress (&info);
+
+    source.init_source = JpegInitSource;
+    source.fill_input_buffer = JpegFillInput;
+    source.skip_input_data = JpegSkipInput;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = JpegInitSource;
+    source.next_input_byte = static_cast<const JOCTET*> (data);
+    source.bytes_in_buffer = size;
+    info.src = &source;
+
+    auto decodable =
+        jpeg_read_header (&info, TRUE) == JPEG_HEADER_OK && IsPlausibleSize (info.image_width, info.image_height);
+
+    if (decodable)
+    {
+        jpeg_calc_output_dimensions (&info);
+        info.out_color_space = JCS_RGB;
+
+        auto rows =
+            (*info.mem->alloc_sarray) (reinterpret_cast<j_common_ptr> (&info), JPOOL_IMAGE, info.output_width * 3, 1);
+        decodable = jpeg_start_decompress (&info) != FALSE;
+
+        if (decodable)
+        {
+            for (JDIMENSION y = 0; y < info.output_height; ++y)
+                jpeg_read_scanlines (&info, rows, 1);
+
+            jpeg_finish_decompress (&info);
+        }
+    }
+
+    jpeg_destroy_decompress (&info);
+    return decodable;
+}
+
+//==============================================================================
+/** Walks a GIF up to the end of its first picture, as the framework's decoder reads it, and
+    runs its LZW codes: every code must name a string that exists, so the decoder's tables
+    stay acyclic and its stack bounded, and the codes must cover every pixel, as the decoder
+    reads garbage once they end early. */
+class GifCheck
+{
+public:
+    GifCheck (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), size (size) {}
+
+    bool IsDecodable()
+    {
+        if (!Has (13) || (memcmp (bytes, "GIF87a", 6) != 0 && memcmp (bytes, "GIF89a", 6) != 0) || ReadShort (6) == 0 ||
+            ReadShort (8) == 0)
+            return false;
+
+        auto flags = bytes[10];
+        position = 13;
+
+        if ((flags & 0x80) != 0 && !Skip (3 * (2 << (flags & 7))))
+            return false;
+
+        while (Has (1))
+        {
+            auto introducer = bytes[position++];
+
+            if (introducer == '!')
+            {
+                if (!Skip (1) || !SkipSubBlocks())
+                    return false;
+            }
+            else
+            {
+                return introducer == ',' && IsImageDecodable();
+            }
+        }
+
+        return false;
+    }
+
+private:
+    static constexpr int maxCode = 1 << 12;
+
+    bool Has (size_t numBytes) const { return numBytes <= size - position; }
+
+    bool Skip (size_t numBytes)
+    {
+        if (!Has (numBytes))
+            return false;
+
+        position += numBytes;
+        return true;
+    }
+
+    int ReadShort (size_t offset) const { return bytes[offset] | (bytes[offset + 1] << 8); }
+
+    bool SkipSubBlocks()
+    {
+        for (;;)
+        {
+            if (!Has (1))
+                return false;
+
+            auto length = bytes[position++];
+
+            if (length == 0)
+                return true;
+
+            if (!Skip (length))
+                return false;
+        }
+    }
+
+    bool IsImageDecodable()
+    {
+        if (!Has (9))
+            return false;
+
+        auto width = ReadShort (position + 4);
+        auto height = ReadShort (position + 6);
+        auto flags = bytes[position + 8];
+        position += 9;
+
+        if (!IsPlausibleSize (width, height) || ((flags & 0x80) != 0 && !Skip (3 * (2 << (flags & 7)))) || !Has (1))
+            return false;
+
+        auto minimumCodeSize = (int)bytes[position++];
+
+        if (minimumCodeSize < 2 || minimumCodeSize > 8)
+            return false;
+
+        juce::MemoryBlock codes;
+
+        for (;;)
+        {
+            if (!Has (1))
+                return false;
+
+            auto length = bytes[position++];
+
+            if (length == 0)
+                break;
+
+            if (!Has (length))
+                return false;
+
+            codes.append (bytes + position, length);
+            position += length;
+        }
+
+        return AreCodesDecodable (codes, minimumCodeSize, (juce::int64)width * height);
+    }
+
+    static bool AreCodesDecodable (const juce::MemoryBlock& codes, int minimumCodeSize, juce::int64 numPixels)
+    {
+        auto* data = static_cast<const juce::uint8*> (codes.getData());
+        auto numBits = (juce::int64)codes.getSize() * 8;
+        juce::int64 bit = 0, numDecoded = 0;
+
+        const int clearCode = 1 << minimumCodeSize;
+        const int endCode = clearCode + 1;
+        int codeSize = minimumCodeSize + 1, codeSizeLimit = 2 * clearCode, nextCode = clearCode + 2;
+        int previous = -1;
+        std::vector<int> lengths ((size_t)maxCode, 1);
+
+        while (numDecoded < numPixels && bit + codeSize <= numBits)
+        {
+            int code = 0;
+
+            for (int i = 0; i < codeSize; ++i, ++bit)
+                code |= ((data[bit >> 3] >> (bit & 7)) & 1) << i;
+
+            if (code == clearCode)
+            {
+                codeSize = minimumCodeSize + 1;
+                codeSizeLimit = 2 * clearCode;
+                nextCode = clearCode + 2;
+                previous = -1;
+                continue;
+            }
+
+            // The framework's decoder reads on past an early end code into whatever follows.
+            if (code == endCode)
+                return false;
+
+            // The first code of a table must be a colour of its own.
+            if (previous < 0)
+            {
+                if (code >= clearCode)
+                    return false;
+
+                previous = code;
+                ++numDecoded;
+                continue;
+            }
+
+            if (code > nextCode)
+                return false;
+
+            numDecoded += code == nextCode ? lengths[(size_t)previous] + 1 : lengths[(size_t)code];
+
+            if (nextCode < maxCode)
+            {
+                lengths[(size_t)nextCode] = lengths[(size_t)previous] + 1;
+
+                if (++nextCode >= codeSizeLimit && codeSizeLimit < maxCode)
+                {
+                    codeSizeLimit <<= 1;
+                    ++codeSize;
+                }
+            }
+
+            previous = code;
+        }
+
+        return numDecoded >= numPixels;
+    }
+
+    const juce::uint8* bytes;
+    size_t size;
+    size_t position = 0;
+};
+} // namespace
+
+bool IsImageDataSafeToDecode (const void* data, size_t size)
+{
+    if (data == nullptr || size < 4)
+        return false;
+
+    auto* header = static_cast<const juce::uint8*> (data);
+
+    if (header[1] == 'P' && header[2] == 'N' && header[3] == 'G')
+        return IsDecodablePNG (data, size);
+
+    if (header[0] == 0xff && header[1] == 0xd8 && header[2] == 0xff)
+        return size > 16 && IsDecodableJPEG (data, size);
+
+    if (header[0] == 'G' && header[1] == 'I' && header[2] == 'F')
+        return GifCheck (data, size).IsDecodable();
+
+    return false;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    True when the bytes hold a PNG, JPEG or GIF picture that decodes without error and
+    within a sane size.
+
+    The framework's decoders, as built here, crash on damaged files: its PNG and JPEG error
+    handlers return into the system libraries instead of unwinding, and its GIF decoder
+    trusts code sizes and table references. Bytes from outside (project files, packages,
+    downloads) are therefore decoded once here, with sound error handling, before the
+    framework is let near them. Safe on any thread.
+*/
+bool IsImageDataSafeToDecode (const void* data, size_t size);
+
+/** The largest number of pixels a picture may have (8192 x 8192). */
+constexpr juce::int64 maxImagePixels = (juce::int64)1 << 26;

@@ -1,0 +1,397 @@
+#include "ImageWrapper.h"
+
+#include "designer_ui/ImageDataCheck.h"
+#include "designer_ui/mdUtilities.h"
+#include "host_ui/DialogLayer.h"
+
+namespace
+{
+juce::File FileFromPath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+/** The bitmap kind told by a file's first bytes (up to 24 of them). */
+TImageFileType GetBitmapType (const juce::uint8* header, int numRead)
+{
+    if (numRead >= 4 && header[1] == 'P' && header[2] == 'N' && header[3] == 'G')
+        return imageTypePNG;
+
+    if (numRead >= 24 && ((header[0] == 0xff && header[1] == 0xd8 && header[2] == 0xff) ||
+                          (header[20] == 'j' && header[21] == 'p' && header[22] == '2' && header[23] == ' ')))
+        return imageTypeJPEG;
+
+    if (numRead >= 4 && header[0] == 'G' && header[1] == 'I' && header[2] == 'F')
+        return imageTypeGIF;
+
+    return imageTypeNone;
+}
+
+TImageFileType GetImageTypeOfData (const juce::MemoryBlock& data)
+{
+    auto type =
+        GetBitmapType (static_cast<const juce::uint8*> (data.getData()), (int)juce::jmin<size_t> (data.getSize(), 24));
+
+    if (type != imageTypeNone)
+        return type;
+
+    auto text = juce::String::createStringFromData (data.getData(), (int)data.getSize());
+
+    if (auto xml = juce::parseXMLIfTagMatches (text, "svg"))
+        if (juce::Drawable::createFromSVG (*xml) != nullptr)
+            return imageTypeSVG;
+
+    return imageTypeNone;
+}
+
+const char* GetExtensionOfType (TImageFileType type)
+{
+    switch (type)
+    {
+        case imageTypePNG:
+            return ".png";
+        case imageTypeJPEG:
+            return ".jpg";
+        case imageTypeGIF:
+            return ".gif";
+        case imageTypeSVG:
+            return ".svg";
+        case imageTypeNone:
+            break;
+    }
+
+    return "";
+}
+
+/** Decodes a bitmap file, refusing bytes that would not decode cleanly. */
+juce::Image LoadBitmap (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (!file.loadFileAsData (data) || !IsImageDataSafeToDecode (data.getData(), data.getSize()))
+    {
+        juce::Logger::writeToLog ("Picture could not be decoded: " + file.getFullPathName());
+        return {};
+    }
+
+    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+}
+
+/** Width and height of a drawing, truncated to whole numbers: the content area of what the
+    SVG parser builds, the drawable bounds of anything else. */
+juce::Point<int> GetDrawableSize (const juce::Drawable& drawable)
+{
+    auto bounds = drawable.getDrawableBounds();
+
+    if (auto* composite = dynamic_cast<const juce::DrawableComposite*> (&drawable))
+        bounds = composite->getContentArea();
+
+    return {(int)bounds.getWidth(), (int)bounds.getHeight()};
+}
+
+/** Writes a file through a temporary file in its folder that then replaces it, so the old
+    file stays whole until the new one is complete. */
+bool ReplaceFileAtomically (const juce::File& target, const std::function<bool (const juce::File&)>& writeTemporary)
+{
+    if (!target.getParentDirectory().createDirectory())
+    {
+        juce::Logger::writeToLog ("Could not create the folder of " + target.getFullPathName());
+        return false;
+    }
+
+    juce::TemporaryFile temporary (target);
+
+    if (!writeTemporary (temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
+    {
+        juce::Logger::writeToLog ("Could not write " + target.getFullPathName());
+        return false;
+    }
+
+    return true;
+}
+
+bool WriteEncodedImage (const juce::File& target, const juce::Image& image, juce::ImageFileFormat& format)
+{
+    return ReplaceFileAtomically (target,
+                                  [&] (const juce::File& temporary)
+                                  {
+                                      juce::FileOutputStream out (temporary);
+
+                                      if (!out.openedOk() || !format.writeImageToStream (image, out))
+                                          return false;
+
+                                      out.flush();
+                                      return out.getStatus().wasOk();
+                                  });
+}
+} // namespace
+
+//==============================================================================
+CImageWrapper::~CImageWrapper()
+{
+    ClearImage();
+}
+
+void CImageWrapper::ClearImage()
+{
+    image.reset();
+    drawable.reset();
+    type = imageTypeNone;
+
+    if (IsExistingFile (temporaryPath))
+        juce::File (temporaryPath).deleteFile();
+
+    temporaryPath.clear();
+    isTemporary = false;
+    sourcePath.clear();
+}
+
+bool CImageWrapper::LoadFromFile (const juce::String& path, bool temporary)
+{
+    ClearImage();
+
+    if (path.containsChar ('\\'))
+        return false;
+
+    auto fileType = GetImageType (path);
+
+    if (fileType == imageTypeNone)
+        return false;
+
+    auto file = FileFromPath (path);
+
+    if (fileType == imageTypeSVG)
+    {
+        drawable = juce::Drawable::createFromSVGFile (file);
+
+        if (drawable == nullptr)
+            return false;
+
+        type = imageTypeSVG;
+        sourcePath = file.getFullPathName();
+        isTemporary = temporary;
+
+        // A temporary drawing is the wrapper's to delete like a temporary bitmap.
+        if (temporary)
+            temporaryPath = sourcePath;
+
+        return true;
+    }
+
+    auto loaded = LoadBitmap (file);
+
+    if (!loaded.isValid())
+    {
+        ClearImage();
+        return false;
+    }
+
+    image = std::make_unique<juce::Image> (loaded);
+    type = fileType;
+    isTemporary = temporary;
+    (temporary ? temporaryPath : sourcePath) = file.getFullPathName();
+    return true;
+}
+
+bool CImageWrapper::LoadFromMemoryBlock (const juce::MemoryBlock* data)
+{
+    ClearImage();
+
+    if (data == nullptr)
+        return false;
+
+    auto dataType = GetImageTypeOfData (*data);
+
+    if (dataType == imageTypeNone)
+        return false;
+
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getNonexistentChildFile ("tempImage", GetExtensionOfType (dataType), true);
+
+    if (!file.replaceWithData (data->getData(), data->getSize()))
+    {
+        juce::Logger::writeToLog ("Could not write " + file.getFullPathName());
+        file.deleteFile();
+        return false;
+    }
+
+    if (!LoadFromFile (file.getFullPathName(), true))
+    {
+        // Bytes that looked like a picture but do not decode: the file is nobody's now.
+        file.deleteFile();
+        return false;
+    }
+
+    return true;
+}
+
+double CImageWrapper::GetAspectRatio() const
+{
+    juce::Point<int> size;
+
+    if (image != nullptr)
+        size = {image->getWidth(), image->getHeight()};
+    else if (drawable != nullptr)
+        size = GetDrawableSize (*drawable);
+    else
+        return 1.0;
+
+    if (size.y < 1)
+        return 1.0;
+
+    return (double)size.x / (double)size.y;
+}
+
+bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
+{
+    if ((image == nullptr && drawable == nullptr) || targetPath.isEmpty())
+        return false;
+
+    auto target = FileFromPath (targetPath);
+    auto extension = target.getFileExtension().toLowerCase();
+    auto isJPEG = extension == ".jpg" || extension == ".jpeg";
+    auto isBitmapOutput = extension == ".png" || isJPEG || extension == ".gif";
+
+    if (target == juce::File() || (!isBitmapOutput && extension != ".svg"))
+        return false;
+
+    if (isBitmapOutput == (type == imageTypeSVG))
+        return false;
+
+    for (auto* candidate : {&temporaryPath, &sourcePath})
+    {
+        juce::File source (IsExistingFile (*candidate) ? *candidate : juce::String());
+
+        if (source.existsAsFile() && source.getFileExtension().equalsIgnoreCase (target.getFileExtension()))
+            return ReplaceFileAtomically (target, [&source] (const juce::File& temporary)
+                                          { return source.copyFileTo (temporary); });
+    }
+
+    if (image == nullptr)
+        return false;
+
+    if (extension == ".png")
+    {
+        juce::PNGImageFormat png;
+        return WriteEncodedImage (target, *image, png);
+    }
+
+    if (isJPEG)
+    {
+        juce::JPEGImageFormat jpeg;
+        return WriteEncodedImage (target, *image, jpeg);
+    }
+
+    // GIF and SVG cannot be encoded.
+    return false;
+}
+
+void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifier& property, juce::UndoManager* undo)
+{
+    if (image == nullptr && drawable == nullptr)
+        return;
+
+    juce::File file;
+    auto madeForThis = false;
+
+    for (auto* candidate : {&sourcePath, &temporaryPath})
+    {
+        if (IsExistingFile (*candidate))
+        {
+            file = juce::File (*candidate);
+            break;
+        }
+    }
+
+    if (file == juce::File())
+    {
+        file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("tempImage", type == imageTypeSVG ? ".svg" : ".png", true);
+
+        if (!SaveToFile (file.getFullPathName()))
+            return;
+
+        madeForThis = true;
+    }
+
+    juce::MemoryBlock data;
+
+    if (file.loadFileAsData (data) && !data.isEmpty())
+        tree.setProperty (property, juce::var (std::move (data)), undo);
+
+    if (madeForThis)
+        file.deleteFile();
+}
+
+//==============================================================================
+TImageFileType GetImageType (const juce::String& path)
+{
+    auto file = FileFromPath (path);
+
+    if (!file.existsAsFile())
+        return imageTypeNone;
+
+    juce::uint8 header[24] = {};
+    int numRead = 0;
+
+    {
+        juce::FileInputStream in (file);
+
+        if (!in.openedOk())
+            return imageTypeNone;
+
+        numRead = in.read (header, (int)sizeof (header));
+    }
+
+    auto type = GetBitmapType (header, numRead);
+
+    if (type != imageTypeNone)
+        return type;
+
+    if (juce::Drawable::createFromSVGFile (file) != nullptr)
+        return imageTypeSVG;
+
+    return imageTypeNone;
+}
+
+void GetImageSize (const juce::String& path, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+
+    auto file = FileFromPath (path);
+
+    if (!file.existsAsFile())
+        return;
+
+    if (GetImageType (path) == imageTypeSVG)
+    {
+        if (auto drawing = juce::Drawable::createFromSVGFile (file))
+        {
+            auto size = GetDrawableSize (*drawing);
+            width = size.x;
+            height = size.y;
+            return;
+        }
+    }
+
+    auto image = LoadBitmap (file);
+
+    if (image.isValid())
+    {
+        width = image.getWidth();
+        height = image.getHeight();
+    }
+}
+
+juce::String RunOpenImageDialog (const juce::String& startPath, const juce::String& title)
+{
+    auto answer = DialogLayer::ShowModal (
+        DialogLayer::MakeFileChooser (title, FileFromPath (startPath), "*.jpg;*.jpeg;*.png;*.svg;*.gif", false));
+
+    if (answer.files.isEmpty())
+        return {};
+
+    auto chosen = answer.files.getFirst();
+    return chosen.existsAsFile() ? chosen.getFullPathName() : juce::String();
+}

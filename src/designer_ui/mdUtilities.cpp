@@ -1,0 +1,593 @@
+#include "mdUtilities.h"
+
+#include "code_editor/JavaTokenizerFunctions.h"
+#include "components/SkinObj.h"
+#include "host_ui/DialogLayer.h"
+#include "prefs/PlatformPaths.h"
+
+namespace
+{
+bool IsAsciiLetter (juce::juce_wchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiDigit (juce::juce_wchar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsJavaReservedWord (const juce::String& word)
+{
+    // A lone underscore has been a keyword since Java 9, so javac 17 refuses it as a name;
+    // the code editor's keyword table (which colours the text) does not list it.
+    return word == "_" || JavaTokenizerFunctions::isReservedKeyword (word.toUTF8(), word.length());
+}
+
+bool RefusePackageName (const char* titleKey, const char* bodyKey, const juce::String& word = {})
+{
+    auto body = juce::translate (bodyKey);
+
+    if (word.isNotEmpty())
+        body = body.replace ("%WORD%", word);
+
+    DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, juce::translate (titleKey), body,
+                                                         {juce::translate ("OK")}));
+    return false;
+}
+
+juce::File FileFromPath (const juce::String& path)
+{
+    if (!juce::File::isAbsolutePath (path))
+        return {};
+
+    return juce::File (path);
+}
+
+/** Walks the framework's binary value-tree form without building anything, so that damaged
+    bytes are refused before the framework's reader trusts their counts and sizes (which it
+    uses to reserve memory and to loop). Mirrors ValueTree::readFromStream and
+    var::readFromStream byte for byte. */
+class ValueTreeDataChecker
+{
+public:
+    ValueTreeDataChecker (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), size (size)
+    {
+    }
+
+    bool CheckTree (int depth)
+    {
+        int numProperties = 0, numChildren = 0;
+
+        if (depth > maxDepth || !SkipString() || !ReadCompressedInt (numProperties) ||
+            !IsPlausibleCount (numProperties))
+            return false;
+
+        for (int i = 0; i < numProperties; ++i)
+            if (!SkipString() || !CheckVar (depth + 1))
+                return false;
+
+        if (!ReadCompressedInt (numChildren) || !IsPlausibleCount (numChildren))
+            return false;
+
+        for (int i = 0; i < numChildren; ++i)
+            if (!CheckTree (depth + 1))
+                return false;
+
+        return true;
+    }
+
+private:
+    enum VarMarker
+    {
+        varInt = 1,
+        varBoolTrue = 2,
+        varBoolFalse = 3,
+        varDouble = 4,
+        varString = 5,
+        varInt64 = 6,
+        varArray = 7,
+        varBinary = 8
+    };
+
+    static constexpr int maxDepth = 1000;
+
+    size_t Remaining() const { return size - position; }
+
+    bool IsPlausibleCount (int count) const { return count >= 0 && (size_t)count <= Remaining(); }
+
+    bool Skip (size_t numBytes)
+    {
+        if (numBytes > Remaining())
+            return false;
+
+        position += numBytes;
+        return true;
+    }
+
+    /** A zero-terminated, non-empty text (a type or a property name). */
+    bool SkipString()
+    {
+        auto start = position;
+
+        while (position < size && bytes[position] != 0)
+            ++position;
+
+        if (position >= size || position == start)
+            return false;
+
+        ++position;
+        return true;
+    }
+
+    bool ReadCompressedInt (int& value)
+    {
+        if (Remaining() < 1)
+            return false;
+
+        auto sizeByte = bytes[position++];
+        auto numBytes = (size_t)(sizeByte & 0x7f);
+
+        if (numBytes > 4 || numBytes > Remaining())
+            return false;
+
+        juce::uint32 number = 0;
+
+        for (size_t i = 0; i < numBytes; ++i)
+            number |= (juce::uint32)bytes[position + i] << (8 * i);
+
+        position += numBytes;
+        auto magnitude = (juce::int64) (juce::int32)number;
+        value = (int)((sizeByte & 0x80) != 0 ? -magnitude : magnitude);
+        return true;
+    }
+
+    bool CheckVar (int depth)
+    {
+        int numBytes = 0;
+
+        if (depth > maxDepth || !ReadCompressedInt (numBytes))
+            return false;
+
+        if (numBytes <= 0)
+            return true;
+
+        if (Remaining() < 1)
+            return false;
+
+        switch (bytes[position++])
+        {
+            case varInt:
+                return Skip (4);
+            case varInt64:
+            case varDouble:
+                return Skip (8);
+            case varBoolTrue:
+            case varBoolFalse:
+                return true;
+
+            case varArray:
+            {
+                int numElements = 0;
+
+                if (!ReadCompressedInt (numElements) || (numElements > 0 && (size_t)numElements > Remaining()))
+                    return false;
+
+                for (int i = 0; i < numElements; ++i)
+                    if (!CheckVar (depth + 1))
+                        return false;
+
+                return true;
+            }
+
+            case varString:
+            case varBinary:
+            default:
+                return Skip ((size_t)numBytes - 1);
+        }
+    }
+
+    const juce::uint8* bytes;
+    size_t size;
+    size_t position = 0;
+};
+} // namespace
+
+//==============================================================================
+bool IsValidJavaVariableName (const juce::String& text)
+{
+    if (text.isEmpty())
+        return false;
+
+    auto p = text.getCharPointer();
+    auto first = p.getAndAdvance();
+
+    if (!(IsAsciiLetter (first) || first == '_' || first == '$'))
+        return false;
+
+    while (!p.isEmpty())
+    {
+        auto c = p.getAndAdvance();
+
+        if (!(IsAsciiLetter (c) || IsAsciiDigit (c) || c == '_' || c == '$'))
+            return false;
+    }
+
+    return !IsJavaReservedWord (text);
+}
+
+bool IsValidPackageName (const juce::String& name, bool allowUpperCase, bool)
+{
+    if (name.isEmpty())
+        return RefusePackageName ("emptyPackage.title", "emptyPackage.body");
+
+    if (name.contains (".."))
+        return RefusePackageName ("package.periods.title", "package.periods.body");
+
+    juce::String allowed ("_.0123456789abcdefghijklmnopqrstuvwxyz");
+
+    if (allowUpperCase)
+        allowed << "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+    if (!name.containsOnly (allowed))
+        return RefusePackageName ("package.invalidChar.title", "package.invalidChar.body");
+
+    if (name.startsWithChar ('.') || name.endsWithChar ('.'))
+        return RefusePackageName ("package.badPeriod.title", "package.badPeriod.body");
+
+    auto parts = juce::StringArray::fromTokens (name, ".", {});
+
+    for (auto& part : parts)
+        if (IsAsciiDigit (part[0]))
+            return RefusePackageName ("package.startNumber.title", "package.startNumber.body");
+
+    for (auto& part : parts)
+        if (IsJavaReservedWord (part))
+            return RefusePackageName ("package.keyword.title", "package.keyword.body", part);
+
+    return true;
+}
+
+bool StringIsPositiveNumber (const juce::String& text)
+{
+    auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return false;
+
+    if (trimmed.containsOnly ("0123456789"))
+        return true;
+
+    if (!trimmed.containsOnly (".0123456789e"))
+        return false;
+
+    int numPoints = 0, numExponents = 0;
+
+    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        numPoints += *p == '.' ? 1 : 0;
+        numExponents += *p == 'e' ? 1 : 0;
+    }
+
+    auto last = trimmed.getLastCharacter();
+    return numPoints <= 1 && numExponents <= 1 && last != '.' && last != 'e';
+}
+
+bool StringIsNumber (const juce::String& text)
+{
+    auto trimmed = text.trim();
+
+    if (trimmed.isEmpty())
+        return false;
+
+    if (trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+'))
+        trimmed = trimmed.substring (1);
+
+    return StringIsPositiveNumber (trimmed);
+}
+
+bool IsValidNumberOfKnobSteps (const juce::String& text)
+{
+    auto trimmed = text.trim();
+
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789"))
+        return false;
+
+    juce::int64 value = 0;
+
+    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        value = value * 10 + (*p - '0');
+
+        if (value > std::numeric_limits<int>::max())
+            return false;
+    }
+
+    return true;
+}
+
+bool IsExistingFile (const juce::String& path)
+{
+    if (path.containsChar ('\\'))
+        return false;
+
+    return FileFromPath (path).existsAsFile();
+}
+
+juce::String CreateLegalFileName (const juce::String& name)
+{
+    static const juce::juce_wchar escapedCharacters[] = {'"', '#', '@', ',', ';', ':',  '<',
+                                                         '>', '*', '^', '|', '?', '\\', '/'};
+    auto result = name;
+
+    for (auto c : escapedCharacters)
+        result = result.replace (juce::String::charToString (c), "&" + juce::String ((int)c) + "&");
+
+    // A leading tilde would make the framework read the name as a home folder.
+    if (result.startsWithChar ('~'))
+        result = "&126&" + result.substring (1);
+
+    // Blanks are a legal name; everything else must also be one that stays in its folder
+    // ("." and ".." come back empty, control characters are replaced).
+    if (result.trim().isEmpty())
+        return result;
+
+    return PlatformPaths::MakeLegalFileName (result);
+}
+
+//==============================================================================
+const juce::Identifier TExtraFileRecord::fileName ("extra-file file name");
+const juce::Identifier TExtraFileRecord::windowsAbsPath ("extra-file windows abs path");
+const juce::Identifier TExtraFileRecord::macAbsPath ("extra-file mac abs path");
+const juce::Identifier TExtraFileRecord::windowsRelativePath ("extra-file windows relative path");
+const juce::Identifier TExtraFileRecord::macRelativePath ("extra-file mac relative path");
+const juce::Identifier TExtraFileRecord::lastWriteTime ("extra-file last write time");
+const juce::Identifier TExtraFileRecord::uuid ("extra-file UUID");
+const juce::Identifier TExtraFileRecord::buffer ("extra-file buffer");
+const juce::Identifier TExtraFileRecord::size ("extra-file size");
+const juce::Identifier TExtraFileRecord::resType ("extra-file restype");
+
+bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const juce::Identifier& property,
+                          juce::UndoManager* undo)
+{
+    auto file = FileFromPath (path);
+
+    if (!file.existsAsFile() || file.getSize() <= 0)
+        return false;
+
+    juce::MemoryBlock data;
+
+    if (!file.loadFileAsData (data) || data.isEmpty())
+    {
+        juce::Logger::writeToLog ("Could not read the whole of " + file.getFullPathName());
+        return false;
+    }
+
+    tree.setProperty (property, juce::var (std::move (data)), undo);
+    return true;
+}
+
+juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& record, const juce::String& baseFolder)
+{
+    auto macAbsPath = record[TExtraFileRecord::macAbsPath].toString();
+    auto macRelativePath = record[TExtraFileRecord::macRelativePath].toString();
+    auto windowsRelativePath = record[TExtraFileRecord::windowsRelativePath].toString().replaceCharacter ('\\', '/');
+
+    // Records come from project files that may have been made anywhere: only files inside
+    // the projects folder, the place the user chose, are ever looked at.
+    auto base = FileFromPath (baseFolder);
+
+    if (base == juce::File())
+        return {};
+
+    auto isExistingFileInBase = [&base] (const juce::File& file)
+    { return file != juce::File() && file.isAChildOf (base) && file.existsAsFile(); };
+
+    if (macAbsPath.isNotEmpty())
+    {
+        auto file = FileFromPath (macAbsPath);
+
+        if (isExistingFileInBase (file))
+            return file.getFullPathName();
+
+        if (file.existsAsFile() && !file.isAChildOf (base))
+            juce::Logger::writeToLog ("Extra file outside the projects folder not used: " + macAbsPath);
+    }
+
+    for (auto& relativePath : {macRelativePath, windowsRelativePath})
+    {
+        if (relativePath.isEmpty())
+            continue;
+
+        auto file = PlatformPaths::GetConfinedChild (base, relativePath);
+
+        if (isExistingFileInBase (file))
+            return file.getFullPathName();
+    }
+
+    return {};
+}
+
+bool RefreshExtraFileValueTreeIfFileIsNewer (juce::ValueTree& record, const juce::String& baseFolder)
+{
+    if (!record.isValid() || !record.hasProperty (TExtraFileRecord::lastWriteTime) ||
+        !record.hasProperty (TExtraFileRecord::buffer))
+        return false;
+
+    auto stored = juce::Time::fromISO8601 (record[TExtraFileRecord::lastWriteTime].toString()).toMilliseconds();
+    auto local = GetLocalFileNameFromValueTreeExtraFile (record, baseFolder);
+
+    if (local.isEmpty())
+        return false;
+
+    auto modified = juce::File (local).getLastModificationTime().toMilliseconds();
+
+    if (modified <= stored)
+        return false;
+
+    // The time moves on only with the bytes, so a file that could not be read is tried again.
+    if (!SaveFileToValueTree (local, record, TExtraFileRecord::buffer, nullptr))
+        return false;
+
+    record.setProperty (TExtraFileRecord::lastWriteTime, juce::Time (modified).toISO8601 (true), nullptr);
+    return true;
+}
+
+//==============================================================================
+int IndexToColumn (int index, const juce::String& line, int tabSize)
+{
+    if (index >= line.length())
+    {
+        int numTabs = 0;
+
+        for (auto p = line.getCharPointer(); !p.isEmpty(); ++p)
+            numTabs += *p == '\t' ? 1 : 0;
+
+        return index + (tabSize - 1) * numTabs;
+    }
+
+    if (index < 1)
+        return 0;
+
+    int column = 0;
+    auto p = line.getCharPointer();
+
+    for (int i = 0; i < index; ++i)
+    {
+        if (p.getAndAdvance() == '\t')
+            column = tabSize == 0 ? 0 : tabSize + (column / tabSize) * tabSize;
+        else
+            ++column;
+    }
+
+    return column;
+}
+
+juce::String TranslateJNIToType (const juce::String& signature)
+{
+    // Array dimensions are counted rather than recursed into, so no signature can run deep.
+    int numDimensions = 0;
+    auto p = signature.getCharPointer();
+
+    while (*p == '[')
+    {
+        ++numDimensions;
+        ++p;
+    }
+
+    const juce::String element (p);
+    juce::String result;
+
+    if (element == "Z")
+        result = "boolean";
+    else if (element == "B")
+        result = "byte";
+    else if (element == "C")
+        result = "char";
+    else if (element == "S")
+        result = "short";
+    else if (element == "I")
+        result = "int";
+    else if (element == "J")
+        result = "long";
+    else if (element == "F")
+        result = "float";
+    else if (element == "D")
+        result = "double";
+    else if (element == "V")
+        result = "void";
+    else if (element.startsWithChar ('L') && element.endsWithChar (';'))
+        result = element.substring (1, element.length() - 1).replaceCharacter ('/', '.');
+
+    for (int i = 0; i < numDimensions; ++i)
+        result << "[]";
+
+    return result;
+}
+
+juce::String GetFullyQualifiedName (const juce::String& objectSignature)
+{
+    auto name = objectSignature.trimCharactersAtEnd (";");
+
+    if (name.startsWithChar ('L'))
+        name = name.substring (1);
+
+    return name.replaceCharacter ('/', '.');
+}
+
+bool IsFixedWidthFont (const juce::Font& font)
+{
+    static const char* const others = "BCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "abcdefghijklmnopqrstuvwxyz"
+                                      "0123456789"
+                                      "=.,/\\:;&!<>?{}[]*%|'\"";
+    auto width = font.getStringWidthFloat ("A");
+
+    for (auto p = others; *p != 0; ++p)
+        if (font.getStringWidthFloat (juce::String::charToString ((juce::juce_wchar)*p)) != width)
+            return false;
+
+    return true;
+}
+
+juce::Rectangle<int> GetBoundingRectOfComponentsChildren (const juce::Component& component, bool)
+{
+    auto width = component.getWidth();
+    auto height = component.getHeight();
+    int left = -1, top = -1, lastColumn = -1, lastRow = -1;
+
+    for (int i = 0; i < component.getNumChildComponents(); ++i)
+    {
+        auto* child = component.getChildComponent (i);
+
+        if (child == nullptr || !child->isVisible())
+            continue;
+
+        auto bounds = child->getBounds();
+        auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+
+        if (w <= 0 || h <= 0 || x >= width || x + w < 0 || y >= height || y + h < 0)
+            continue;
+
+        auto childLeft = juce::jmax (x, 0);
+        auto childTop = juce::jmax (y, 0);
+
+        left = left < 0 ? childLeft : juce::jmin (left, childLeft);
+        top = top < 0 ? childTop : juce::jmin (top, childTop);
+        lastColumn = juce::jmax (lastColumn, juce::jmin (x + w - 1, width - 1));
+        lastRow = juce::jmax (lastRow, juce::jmin (y + h - 1, height - 1));
+    }
+
+    return {left, top, lastColumn - left + 1, lastRow - top + 1};
+}
+
+void AddPointerToValueTree (void* pointer, juce::ValueTree& tree, const juce::String& name, juce::UndoManager* undo)
+{
+    static_assert (sizeof (void*) <= sizeof (juce::uint64), "a pointer must fit the 8-byte block");
+
+    auto value = (juce::uint64) reinterpret_cast<juce::pointer_sized_uint> (pointer);
+    tree.setProperty (name, juce::var (juce::MemoryBlock (&value, sizeof (value))), undo);
+}
+
+void ReadValueTreeFromMemoryBlock (juce::ValueTree& tree, const juce::MemoryBlock& data)
+{
+    if (!ValueTreeDataChecker (data.getData(), data.getSize()).CheckTree (0))
+    {
+        tree = {};
+        return;
+    }
+
+    tree = juce::ValueTree::readFromData (data.getData(), data.getSize());
+}
+
+//==============================================================================
+bool TLoadedSkin::operator<(const TLoadedSkin& other) const
+{
+    if (other.skin == nullptr)
+        return false;
+
+    if (skin == nullptr)
+        return true;
+
+    return skin->skinName.compareIgnoreCase (other.skin->skinName) < 0;
+}
