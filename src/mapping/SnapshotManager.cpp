@@ -1,0 +1,5 @@
+#include "SnapshotManager.h"
+
+SnapshotManager::SnapshotManager (KorvaleObjects* objectsToUse) : objects (objectsToUse)
+{
+}
