@@ -12,12 +12,12 @@
 #include <string>
 
 #ifndef KORVALE_COMMON_LIBRARY_VERSION
- #define KORVALE_COMMON_LIBRARY_VERSION 0x20700
+#define KORVALE_COMMON_LIBRARY_VERSION 0x20700
 #endif
 
 namespace
 {
-std::atomic<bool> initialized { false };
+std::atomic<bool> initialized{false};
 
 std::mutex folderLock;
 std::string applicationFolder;
@@ -46,7 +46,7 @@ void WriteLog (JNIEnv* env, jstring text, bool isError)
 
     using HostLogFunction = void (*) (const char*, int);
 
-    if (auto hostLog = (HostLogFunction) dlsym (RTLD_DEFAULT, "KorvaleHost_WriteLog"))
+    if (auto hostLog = (HostLogFunction)dlsym (RTLD_DEFAULT, "KorvaleHost_WriteLog"))
         hostLog (chars, isError ? 1 : 0);
     else
         std::fprintf (stderr, "%s\n", chars);
@@ -85,8 +85,8 @@ KORVALE_EXPORT jbyteArray JNICALL JavaEngine_GetClassData (JNIEnv* env, jobject 
         return nullptr;
 
     auto loaderClass = env->GetObjectClass (loader);
-    auto field = env->GetFieldID (loaderClass, JavaMembers::ClassLoaderEngine.name,
-                                  JavaMembers::ClassLoaderEngine.descriptor);
+    auto field =
+        env->GetFieldID (loaderClass, JavaMembers::ClassLoaderEngine.name, JavaMembers::ClassLoaderEngine.descriptor);
     env->DeleteLocalRef (loaderClass);
 
     if (field == nullptr)
@@ -95,14 +95,12 @@ KORVALE_EXPORT jbyteArray JNICALL JavaEngine_GetClassData (JNIEnv* env, jobject 
         return nullptr;
     }
 
-    auto* service = reinterpret_cast<KorvaleClassLoaderCommon*> ((std::intptr_t) env->GetLongField (loader, field));
+    auto* service = reinterpret_cast<KorvaleClassLoaderCommon*> ((std::intptr_t)env->GetLongField (loader, field));
     return service != nullptr ? service->JavaEngine_GetClassData (env, loader, name) : nullptr;
 }
 
 //==============================================================================
-KORVALE_EXPORT void JNICALL JavaEngine_PrepareProcessor (JNIEnv*, jclass)
-{
-}
+KORVALE_EXPORT void JNICALL JavaEngine_PrepareProcessor (JNIEnv*, jclass) {}
 
 KORVALE_EXPORT jstring JNICALL JavaEngine_GetApplicationPath (JNIEnv* env, jclass)
 {

@@ -2,7 +2,7 @@
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 
-std::atomic<unsigned int> KorvaleComponent::idGenerator { 100 };
+std::atomic<unsigned int> KorvaleComponent::idGenerator{100};
 
 KorvaleComponent::KorvaleComponent (KorvaleObjects* objects, juce::Component* onScreen)
     : korvaleObjects (objects), serialID (idGenerator++), component (onScreen)
@@ -49,7 +49,7 @@ juce::String KorvaleComponent::GetTooltipText()
         return {};
 
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
+        if (!c->isEnabled())
             return {};
 
     return owner->GetTooltipText (this);

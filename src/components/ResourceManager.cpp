@@ -156,9 +156,9 @@ void ResourceManager::LoadResources (const juce::ValueTree& tree)
         auto* resource = new KorvResource();
         resource->id = id;
 
-        if (! id.isNull())
+        if (!id.isNull())
         {
-            resource->type = (int) child["type"];
+            resource->type = (int)child["type"];
 
             if (auto* block = child["data"].getBinaryData())
                 resource->data = *block;

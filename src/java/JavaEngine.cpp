@@ -9,7 +9,7 @@
 #include <cstdarg>
 #include <cstring>
 
-std::atomic<JavaEngine*> JavaEngine::mEngine { nullptr };
+std::atomic<JavaEngine*> JavaEngine::mEngine{nullptr};
 bool JavaEngine::mDebug = false;
 int JavaEngine::mDebugPort = 9009;
 bool JavaEngine::mProfile = false;
@@ -74,7 +74,7 @@ JavaEngine::~JavaEngine()
 
                 for (auto loader : createdLoaders)
                 {
-                    if (engineField != nullptr && ! env->IsSameObject (loader, nullptr))
+                    if (engineField != nullptr && !env->IsSameObject (loader, nullptr))
                         env->SetLongField (loader, engineField, 0);
 
                     env->DeleteWeakGlobalRef (loader);
@@ -148,13 +148,13 @@ juce::StringArray JavaEngine::GetVirtualMachineOptions()
     options.add ("-XX:+UseStringDeduplication");
     options.add ("-Djava.awt.headless=true");
 
-    if (! mProfile)
+    if (!mProfile)
         options.add ("-XX:+DisableAttachMechanism");
 
     // The debug agent listens on loopback only: nothing outside this machine may attach.
     if (mDebug)
-        options.add ("-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=127.0.0.1:"
-                     + juce::String (mDebugPort));
+        options.add ("-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=127.0.0.1:" +
+                     juce::String (mDebugPort));
 
     return options;
 }
@@ -180,7 +180,7 @@ void JavaEngine::Start()
     WriteStartupLine ("Selecting G1GC.");
 
     std::vector<std::string> optionStorage;
-    std::vector<JavaVMOption> options ((size_t) optionTexts.size());
+    std::vector<JavaVMOption> options ((size_t)optionTexts.size());
 
     for (auto& text : optionTexts)
         optionStorage.push_back (text.toStdString());
@@ -188,9 +188,9 @@ void JavaEngine::Start()
     for (size_t i = 0; i < options.size(); ++i)
         options[i].optionString = optionStorage[i].data();
 
-    JavaVMInitArgs initArgs {};
+    JavaVMInitArgs initArgs{};
     initArgs.version = JNI_VERSION_10;
-    initArgs.nOptions = (jint) options.size();
+    initArgs.nOptions = (jint)options.size();
     initArgs.options = options.data();
     initArgs.ignoreUnrecognized = JNI_FALSE;
 
@@ -210,8 +210,8 @@ void JavaEngine::Start()
         return;
     }
 
-    auto getCreatedJavaVMs = (GetCreatedJavaVMsFunction) dlsym (mVMLibrary, "JNI_GetCreatedJavaVMs");
-    auto createJavaVM = (CreateJavaVMFunction) dlsym (mVMLibrary, "JNI_CreateJavaVM");
+    auto getCreatedJavaVMs = (GetCreatedJavaVMsFunction)dlsym (mVMLibrary, "JNI_GetCreatedJavaVMs");
+    auto createJavaVM = (CreateJavaVMFunction)dlsym (mVMLibrary, "JNI_CreateJavaVM");
 
     if (getCreatedJavaVMs == nullptr || createJavaVM == nullptr)
     {
@@ -224,7 +224,7 @@ void JavaEngine::Start()
     WriteStartupLine ("Opening Common Interface at " + libraryPath);
     commonLibrary.close();
 
-    if (! commonLibrary.open (libraryPath))
+    if (!commonLibrary.open (libraryPath))
     {
         WriteStartupLine ("Failed to open Common Interface at " + libraryPath);
         CloseVirtualMachineLibrary();
@@ -232,14 +232,14 @@ void JavaEngine::Start()
         return;
     }
 
-    if (auto getLibraryVersion = (int (*)()) commonLibrary.getFunction ("GetLibraryVersion"))
+    if (auto getLibraryVersion = (int (*)())commonLibrary.getFunction ("GetLibraryVersion"))
     {
         auto version = getLibraryVersion();
 
         if (version != commonLibraryVersion)
         {
-            WriteStartupLine ("Common Library version " + juce::String::toHexString (version)
-                              + " does not match our version " + juce::String::toHexString (commonLibraryVersion));
+            WriteStartupLine ("Common Library version " + juce::String::toHexString (version) +
+                              " does not match our version " + juce::String::toHexString (commonLibraryVersion));
             commonLibrary.close();
             CloseVirtualMachineLibrary();
             mErrorCode = COMMON_LIBRARY_VERSION_WRONG;
@@ -249,12 +249,13 @@ void JavaEngine::Start()
 
     bool nativesBound = false;
 
-    if (auto isInitialized = (bool (*)()) commonLibrary.getFunction ("IsInitialized"))
+    if (auto isInitialized = (bool (*)())commonLibrary.getFunction ("IsInitialized"))
         nativesBound = isInitialized();
 
-    if (auto setFolders = (void (*) (const char*, const char*, const char*)) commonLibrary.getFunction ("SetFolders"))
+    if (auto setFolders = (void (*) (const char*, const char*, const char*))commonLibrary.getFunction ("SetFolders"))
     {
-        auto executableFolder = PlatformPaths::GetExecutableFolder().getFullPathName() + juce::File::getSeparatorString();
+        auto executableFolder =
+            PlatformPaths::GetExecutableFolder().getFullPathName() + juce::File::getSeparatorString();
         auto documentsFolder = PlatformPaths::GetUserDocumentsFolder().getFullPathName();
         setFolders (executableFolder.toRawUTF8(), GetLibraryPath().toRawUTF8(), documentsFolder.toRawUTF8());
     }
@@ -268,16 +269,16 @@ void JavaEngine::Start()
         WriteStartupLine ("Attaching to existing VM..");
         mJavaVM = existing;
 
-        JavaVMAttachArgs attachArgs { JNI_VERSION_10, nullptr, nullptr };
+        JavaVMAttachArgs attachArgs{JNI_VERSION_10, nullptr, nullptr};
         JNIEnv* attachedEnv = nullptr;
-        mJavaVM->AttachCurrentThread ((void**) &attachedEnv, &attachArgs);
+        mJavaVM->AttachCurrentThread ((void**)&attachedEnv, &attachArgs);
     }
 
     if (mJavaVM == nullptr)
     {
         WriteStartupLine ("Creating new VM..");
         JNIEnv* createdEnv = nullptr;
-        createJavaVM (&mJavaVM, (void**) &createdEnv, &initArgs);
+        createJavaVM (&mJavaVM, (void**)&createdEnv, &initArgs);
     }
 
     if (mJavaVM == nullptr)
@@ -293,16 +294,16 @@ void JavaEngine::Start()
     {
         if (auto systemClass = FindClass (env, JavaMembers::SystemGc.javaClass))
         {
-            mSystemClass = (jclass) env->NewGlobalRef (systemClass);
+            mSystemClass = (jclass)env->NewGlobalRef (systemClass);
             mGarbageCollectMethod = GetMethod (env, systemClass, JavaMembers::SystemGc);
             env->DeleteLocalRef (systemClass);
         }
 
-        if (! nativesBound)
+        if (!nativesBound)
         {
             RegisterJNIFunctions (env);
 
-            if (auto setInitialized = (void (*)()) commonLibrary.getFunction ("SetInitialized"))
+            if (auto setInitialized = (void (*)())commonLibrary.getFunction ("SetInitialized"))
                 setInitialized();
         }
 
@@ -352,10 +353,10 @@ JNIEnv* JavaEngine::GetJNIEnv() const
 
     JNIEnv* env = nullptr;
 
-    if (mJavaVM->GetEnv ((void**) &env, JNI_VERSION_1_8) == JNI_OK)
+    if (mJavaVM->GetEnv ((void**)&env, JNI_VERSION_1_8) == JNI_OK)
         return env;
 
-    if (mJavaVM->AttachCurrentThreadAsDaemon ((void**) &env, nullptr) == JNI_OK)
+    if (mJavaVM->AttachCurrentThreadAsDaemon ((void**)&env, nullptr) == JNI_OK)
         return env;
 
     return nullptr;
@@ -366,7 +367,7 @@ namespace
 // After a helper's call: a pending exception becomes the lead-in line and the exception's text.
 void ReportCallException (JavaEngine& engine, JNIEnv* env, const char* leadIn)
 {
-    if (! env->ExceptionCheck())
+    if (!env->ExceptionCheck())
         return;
 
     JavaEngine::Log (leadIn);
@@ -445,14 +446,14 @@ jobject JavaEngine::CallObjectMethod (jobject object, jmethodID method, void* ar
         return nullptr;
 
     env->ExceptionClear();
-    auto result = env->CallObjectMethod (object, method, (jobject) argument);
+    auto result = env->CallObjectMethod (object, method, (jobject)argument);
     ReportCallException (*this, env, "Exception occurred calling object method.");
     return result;
 }
 
 void JavaEngine::CheckExceptions (JNIEnv* env)
 {
-    if (mJavaVM == nullptr || env == nullptr || ! env->ExceptionCheck())
+    if (mJavaVM == nullptr || env == nullptr || !env->ExceptionCheck())
         return;
 
     auto throwable = env->ExceptionOccurred();
@@ -518,7 +519,7 @@ jobject CallForText (JNIEnv& env, jobject object, jmethodID method)
 // The text of a Java string that the caller took, released right after.
 juce::String TakeStringText (JNIEnv& env, jobject text)
 {
-    auto result = JavaEngine::GetJavaString (&env, (jstring) text);
+    auto result = JavaEngine::GetJavaString (&env, (jstring)text);
 
     if (text != nullptr)
         env.DeleteLocalRef (text);
@@ -537,7 +538,7 @@ void JavaEngine::_append_exception_trace_messages (JNIEnv& env, juce::String& te
 
     while (current != nullptr)
     {
-        auto frames = (jobjectArray) CallForText (env, current, getStackTrace);
+        auto frames = (jobjectArray)CallForText (env, current, getStackTrace);
 
         if (frames == nullptr)
             break;
@@ -664,7 +665,7 @@ jobject JavaEngine::CreateKorvaleClassLoader (juce::String* parentModule)
 
     if (auto init = GetMethod (env, loaderClass, JavaMembers::ClassLoaderInit))
     {
-        auto engineAddress = (jlong) (juce::pointer_sized_int) static_cast<KorvaleClassLoaderCommon*> (this);
+        auto engineAddress = (jlong)(juce::pointer_sized_int) static_cast<KorvaleClassLoaderCommon*> (this);
         auto local = env->NewObject (loaderClass, init, engineAddress);
         CheckExceptions (env);
 
@@ -675,6 +676,17 @@ jobject JavaEngine::CreateKorvaleClassLoader (juce::String* parentModule)
 
             {
                 const juce::ScopedLock sl (loaderListLock);
+
+                createdLoaders.removeIf (
+                    [env] (jweak collected)
+                    {
+                        if (!env->IsSameObject (collected, nullptr))
+                            return false;
+
+                        env->DeleteWeakGlobalRef (collected);
+                        return true;
+                    });
+
                 createdLoaders.add (env->NewWeakGlobalRef (loader));
             }
 
@@ -705,7 +717,7 @@ void JavaEngine::ResetClassLoader()
         const juce::ScopedLock sl (recordLock);
 
         for (auto* record : mModuleDescriptions)
-            if (! record->isBuiltIn && record->instanceCount != 0)
+            if (!record->isBuiltIn && record->instanceCount != 0)
                 return;
 
         for (int i = mModuleDescriptions.size(); --i >= 0;)
@@ -732,8 +744,8 @@ void JavaEngine::ResetClassLoader()
 }
 
 std::unique_ptr<ClassDataDescription> JavaEngine::TakeClassData (const juce::String& className,
-                                                                 const juce::String& moduleName,
-                                                                 bool moduleMustMatch, int& index)
+                                                                 const juce::String& moduleName, bool moduleMustMatch,
+                                                                 int& index)
 {
     const juce::ScopedLock sl (recordLock);
 
@@ -741,7 +753,7 @@ std::unique_ptr<ClassDataDescription> JavaEngine::TakeClassData (const juce::Str
     {
         auto* record = mClassData.getUnchecked (i);
 
-        if (record->className == className && (! moduleMustMatch || record->moduleName == moduleName))
+        if (record->className == className && (!moduleMustMatch || record->moduleName == moduleName))
         {
             index = i;
             return std::unique_ptr<ClassDataDescription> (mClassData.removeAndReturn (i));
@@ -771,7 +783,7 @@ jbyteArray JavaEngine::JavaEngine_GetClassData (JNIEnv* env, jobject loader, jst
 
         if (auto field = GetField (env, loaderClass, JavaMembers::ClassLoaderParentModule))
         {
-            auto parent = (jstring) env->GetObjectField (loader, field);
+            auto parent = (jstring)env->GetObjectField (loader, field);
             parentModule = GetJavaString (env, parent);
 
             if (parent != nullptr)
@@ -803,13 +815,13 @@ jbyteArray JavaEngine::JavaEngine_GetClassData (JNIEnv* env, jobject loader, jst
     }
 
     if (record->dataSize > 0)
-        env->SetByteArrayRegion (bytes, 0, record->dataSize, (const jbyte*) record->data.get());
+        env->SetByteArrayRegion (bytes, 0, record->dataSize, (const jbyte*)record->data.get());
 
     return bytes;
 }
 
-std::unique_ptr<char[]> JavaEngine::LoadFileFromJarFile (std::shared_ptr<juce::MemoryBlock> jar,
-                                                         juce::String entryName, int& size)
+std::unique_ptr<char[]> JavaEngine::LoadFileFromJarFile (std::shared_ptr<juce::MemoryBlock> jar, juce::String entryName,
+                                                         int& size)
 {
     size = 0;
 
@@ -835,8 +847,8 @@ std::unique_ptr<char[]> JavaEngine::LoadFileFromJarFile (std::shared_ptr<juce::M
         if (entryStream == nullptr)
             return {};
 
-        auto length = (int) entry->uncompressedSize;
-        std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t) juce::jmax (1, length)]);
+        auto length = (int)entry->uncompressedSize;
+        std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t)juce::jmax (1, length)]);
 
         if (data == nullptr)
             return {};
@@ -867,7 +879,7 @@ int JavaEngine::GetNumClassData() const
 void JavaEngine::RegisterJavaFunction (juce::String name, juce::String signature, void* function)
 {
     if (function != nullptr)
-        mPendingNatives.add (new NativeFunctionDescription { name, signature, function });
+        mPendingNatives.add (new NativeFunctionDescription{name, signature, function});
 }
 
 void JavaEngine::RegisterJavaFunctions (juce::String className)
@@ -889,10 +901,10 @@ void JavaEngine::RegisterJavaFunctions (juce::String className)
             }
 
             for (int i = 0; i < mPendingNatives.size(); ++i)
-                methods.push_back ({ texts[(size_t) i * 2].data(), texts[(size_t) i * 2 + 1].data(),
-                                     mPendingNatives.getUnchecked (i)->function });
+                methods.push_back ({texts[(size_t)i * 2].data(), texts[(size_t)i * 2 + 1].data(),
+                                    mPendingNatives.getUnchecked (i)->function});
 
-            env->RegisterNatives (javaClass, methods.data(), (jint) methods.size());
+            env->RegisterNatives (javaClass, methods.data(), (jint)methods.size());
 
             if (env->ExceptionCheck())
                 env->ExceptionClear();
@@ -927,7 +939,7 @@ void JavaEngine::RegisterJNIFunctions (JNIEnv*)
         void (*registerFunctions) (JavaEngine*);
     };
 
-    static const ClassRegistrar registrars[] = { { "KorvaleModule", &JavaModule::RegisterJavaFunctions } };
+    static const ClassRegistrar registrars[] = {{"KorvaleModule", &JavaModule::RegisterJavaFunctions}};
 
     juce::StringArray classes;
 
@@ -954,7 +966,7 @@ jobject JavaEngine::CreateModuleObject (JNIEnv* env, const ModuleDescription& re
 
     try
     {
-        local = env->NewObject (record.classRef, record.initMethod, (jlong) moduleId,
+        local = env->NewObject (record.classRef, record.initMethod, (jlong)moduleId,
                                 objects != nullptr ? objects->javaTwin : nullptr);
     }
     catch (...)
@@ -969,7 +981,7 @@ namespace
 {
 void ReportModuleCreationException (JavaEngine& engine, JNIEnv* env)
 {
-    if (! env->ExceptionCheck())
+    if (!env->ExceptionCheck())
         return;
 
     JavaEngine::Log ("Exception occurred creating module.");
@@ -991,7 +1003,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
     if (env == nullptr || name.isEmpty())
         return nullptr;
 
-    if (std::strlen (className) > (size_t) ModuleDescription::maxClassNameBytes)
+    if (std::strlen (className) > (size_t)ModuleDescription::maxClassNameBytes)
     {
         Log ("LoadModule -- class name too long: " + name);
         return nullptr;
@@ -1040,7 +1052,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
 
     if (auto found = FindClass (env, className))
     {
-        moduleClass = (jclass) env->NewGlobalRef (found);
+        moduleClass = (jclass)env->NewGlobalRef (found);
         env->DeleteLocalRef (found);
     }
     else
@@ -1058,7 +1070,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
             record->jarData.reset();
         }
 
-        auto defined = env->DefineClass (record->className.toRawUTF8(), mClassLoader, (const jbyte*) record->data.get(),
+        auto defined = env->DefineClass (record->className.toRawUTF8(), mClassLoader, (const jbyte*)record->data.get(),
                                          record->dataSize);
         CheckExceptions (env);
 
@@ -1068,12 +1080,12 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
             return nullptr;
         }
 
-        moduleClass = (jclass) env->NewGlobalRef (defined);
+        moduleClass = (jclass)env->NewGlobalRef (defined);
         env->DeleteLocalRef (defined);
     }
 
     auto record = std::make_unique<ModuleDescription>();
-    std::strncpy (record->className, className, (size_t) ModuleDescription::maxClassNameBytes);
+    std::strncpy (record->className, className, (size_t)ModuleDescription::maxClassNameBytes);
     record->isBuiltIn = isBuiltIn;
     record->classRef = moduleClass;
     record->loaderRef = existing;
@@ -1093,7 +1105,8 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
     record->onUndoRedoMethod = GetMethod (env, moduleClass, JavaMembers::ModuleOnUndoRedo);
     record->editComponentValueMethod = GetMethod (env, moduleClass, JavaMembers::ModuleEditComponentValue);
     record->setPresetLoadingStatusMethod = GetMethod (env, moduleClass, JavaMembers::ModuleSetPresetLoadingStatus);
-    record->setVariationLoadingStatusMethod = GetMethod (env, moduleClass, JavaMembers::ModuleSetVariationLoadingStatus);
+    record->setVariationLoadingStatusMethod =
+        GetMethod (env, moduleClass, JavaMembers::ModuleSetVariationLoadingStatus);
     record->onRandomizedMethod = GetMethod (env, moduleClass, JavaMembers::ModuleOnRandomized);
     record->onResetMethod = GetMethod (env, moduleClass, JavaMembers::ModuleOnReset);
     record->onVariationListChangedMethod = GetMethod (env, moduleClass, JavaMembers::ModuleOnVariationListChanged);
@@ -1195,7 +1208,7 @@ void JavaEngine::CreateJavaKorvaleObjects (KorvaleObjects* objects)
 
         try
         {
-            local = env->NewObject (twinClass, init, (jlong) (juce::pointer_sized_int) objects);
+            local = env->NewObject (twinClass, init, (jlong)(juce::pointer_sized_int)objects);
         }
         catch (...)
         {
@@ -1224,7 +1237,7 @@ void JavaEngine::SetNumberOfBuses (KorvaleObjects* objects, int first, int secon
     auto twinClass = env->GetObjectClass (objects->javaTwin);
 
     if (auto method = GetMethod (env, twinClass, JavaMembers::ObjectsSetHighestBusChannel))
-        CallVoidMethod (objects->javaTwin, method, (jint) first, (jint) second);
+        CallVoidMethod (objects->javaTwin, method, (jint)first, (jint)second);
 
     env->DeleteLocalRef (twinClass);
 }

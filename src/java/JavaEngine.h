@@ -23,8 +23,7 @@ struct KorvaleObjects;
     environment afresh (attaching the thread as a daemon when needed), clear what an earlier call
     left pending, and turn a Java exception into log lines. They may be called on any thread.
 */
-class JavaEngine : public KorvaleClassLoaderCommon,
-                   public juce::ChildProcessCoordinator
+class JavaEngine : public KorvaleClassLoaderCommon, public juce::ChildProcessCoordinator
 {
 public:
     /** What `mErrorCode` holds after a failed start. */
@@ -77,7 +76,8 @@ public:
     int GetAPIVersion();
 
     //==============================================================================
-    /** The calling thread's environment, attaching the thread as a daemon when needed; null without a virtual machine. */
+    /** The calling thread's environment, attaching the thread as a daemon when needed; null without a virtual machine.
+     */
     JNIEnv* GetJNIEnv() const;
 
     void CallStaticVoidMethod (jclass javaClass, jmethodID method);
@@ -124,8 +124,8 @@ public:
     jbyteArray JavaEngine_GetClassData (JNIEnv* env, jobject loader, jstring name) override;
 
     /** The bytes of one jar entry, with their count in `size`; null and 0 when the entry is missing. */
-    static std::unique_ptr<char[]> LoadFileFromJarFile (std::shared_ptr<juce::MemoryBlock> jar,
-                                                        juce::String entryName, int& size);
+    static std::unique_ptr<char[]> LoadFileFromJarFile (std::shared_ptr<juce::MemoryBlock> jar, juce::String entryName,
+                                                        int& size);
 
     /** Offers the bytes of one class to the class loader; the engine owns the record from now on. */
     void AddClassData (std::unique_ptr<ClassDataDescription> record);

@@ -22,13 +22,14 @@ juce::ValueTree ReadPackageTree (juce::InputStream& stream)
 
     auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
 
-    if (! tree.isValid())
+    if (!tree.isValid())
         return {};
 
     juce::MemoryOutputStream written (bytes.getSize());
     tree.writeToStream (written);
 
-    if (written.getDataSize() != bytes.getSize() || std::memcmp (written.getData(), bytes.getData(), bytes.getSize()) != 0)
+    if (written.getDataSize() != bytes.getSize() ||
+        std::memcmp (written.getData(), bytes.getData(), bytes.getSize()) != 0)
         return {};
 
     return tree;
@@ -47,8 +48,8 @@ std::unique_ptr<char[]> ReadWholeEntry (juce::ZipFile& zip, int index, int& byte
     if (entryStream == nullptr)
         return {};
 
-    auto length = (int) entry->uncompressedSize;
-    std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t) length]);
+    auto length = (int)entry->uncompressedSize;
+    std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t)length]);
 
     if (data == nullptr)
         return {};
@@ -108,7 +109,7 @@ bool JavaModule::Save (juce::String path, bool withHeight)
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
 
-        if (! out.openedOk())
+        if (!out.openedOk())
         {
             juce::Logger::writeToLog ("Failed to save module package (cannot write): " + path);
             return false;
@@ -119,12 +120,13 @@ bool JavaModule::Save (juce::String path, bool withHeight)
 
         if (out.getStatus().failed())
         {
-            juce::Logger::writeToLog ("Failed to save module package (" + out.getStatus().getErrorMessage() + "): " + path);
+            juce::Logger::writeToLog ("Failed to save module package (" + out.getStatus().getErrorMessage() +
+                                      "): " + path);
             return false;
         }
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
     {
         juce::Logger::writeToLog ("Failed to save module package (cannot replace the file): " + path);
         return false;
@@ -155,9 +157,9 @@ bool JavaModule::Load (juce::String path)
 {
     juce::Logger::writeToLog ("Loading module from file: " + path);
 
-    juce::FileInputStream stream { juce::File (path) };
+    juce::FileInputStream stream{juce::File (path)};
 
-    if (! stream.openedOk())
+    if (!stream.openedOk())
     {
         juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + path);
         return false;
@@ -178,7 +180,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
 {
     auto root = ReadPackageTree (stream);
 
-    if (! root.isValid())
+    if (!root.isValid())
     {
         juce::Logger::writeToLog ("ERROR: Module package is damaged or truncated: " + source);
         return false;
@@ -208,7 +210,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
     if (lookup.isValid())
         namesRead = LoadResourceLookup (lookup);
 
-    if (! resources.isValid() && ! namesRead)
+    if (!resources.isValid() && !namesRead)
         return false;
 
     auto info = root.getChildWithName ("info");
@@ -248,13 +250,13 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
                 if (connectName.isEmpty() && child.hasProperty ("class"))
                     connectName = child["class"].toString();
 
-                if (! child.hasProperty ("jarData"))
+                if (!child.hasProperty ("jarData"))
                     continue;
 
                 auto* jarBytes = child["jarData"].getBinaryData();
                 registered = jarBytes != nullptr && RegisterClassesOfJar (*jarBytes);
 
-                if (! registered)
+                if (!registered)
                     juce::Logger::writeToLog ("ERROR: Failed to load module JAR file.");
             }
 
@@ -265,7 +267,8 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
             {
                 ConnectToModule (connectName.toRawUTF8(), serialID, nullptr);
                 auto elapsed = juce::Time::getMillisecondCounterHiRes() - startTime;
-                juce::Logger::writeToLog ("Total module load time: " + juce::String (juce::roundToInt (elapsed)) + " ms");
+                juce::Logger::writeToLog ("Total module load time: " + juce::String (juce::roundToInt (elapsed)) +
+                                          " ms");
             }
 
             result = registered;
@@ -292,7 +295,7 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
     {
         auto entryName = zip.getEntry (i)->filename;
 
-        if (! entryName.endsWith (".class"))
+        if (!entryName.endsWith (".class"))
             continue;
 
         auto record = std::make_unique<ClassDataDescription>();
@@ -317,6 +320,6 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
         registered = true;
     }
 
-    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int) jar.use_count()));
+    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int)jar.use_count()));
     return registered;
 }

@@ -1,5 +1,3 @@
 #include "SnapshotManager.h"
 
-SnapshotManager::SnapshotManager (KorvaleObjects* objectsToUse) : objects (objectsToUse)
-{
-}
+SnapshotManager::SnapshotManager (KorvaleObjects* objectsToUse) : objects (objectsToUse) {}

@@ -39,13 +39,9 @@ Module::~Module()
 }
 
 //==============================================================================
-void Module::CopyExtraStuff (Module*, bool)
-{
-}
+void Module::CopyExtraStuff (Module*, bool) {}
 
-void Module::Bypass (bool, bool)
-{
-}
+void Module::Bypass (bool, bool) {}
 
 SnapshotManager* Module::GetSnapshotManager() const
 {
@@ -63,7 +59,7 @@ void Module::SaveToPresetTree (juce::ValueTree& tree)
 
     auto* variations = GetSnapshotManager();
 
-    if (variations == nullptr || ! variations->isSavingSnapshot)
+    if (variations == nullptr || !variations->isSavingSnapshot)
         tree.setProperty ("bVariationsAffectThisModule", bVariationsAffectThisModule, nullptr);
 
     tree.setProperty ("bypassed", bypassed, nullptr);
@@ -77,7 +73,7 @@ void Module::LoadFromPresetTree (const juce::ValueTree& tree)
 
     auto* variations = GetSnapshotManager();
 
-    if ((variations == nullptr || ! variations->isLoadingSnapshot) && IsAllowedToSaveLoadVariations())
+    if ((variations == nullptr || !variations->isLoadingSnapshot) && IsAllowedToSaveLoadVariations())
         bVariationsAffectThisModule = tree.getProperty ("bVariationsAffectThisModule", true);
 
     Bypass (tree.getProperty ("bypassed", false), false);

@@ -14,9 +14,7 @@ class SnapshotManager;
 
     Message thread only.
 */
-class Module : public juce::Component,
-               public KorvaleComponent,
-               public juce::FileDragAndDropTarget
+class Module : public juce::Component, public KorvaleComponent, public juce::FileDragAndDropTarget
 {
 public:
     Module (KorvaleObjects* objects, int width, int height);
@@ -92,8 +90,8 @@ public:
     juce::Array<juce::WeakReference<KorvaleComponent>> components;
 
     /** Resource type -> (name -> id text), and its inverse. */
-    juce::HashMap<juce::String, juce::StringPairArray> resourceIdsByName { 101 };
-    juce::HashMap<juce::String, juce::StringPairArray> resourceNamesById { 101 };
+    juce::HashMap<juce::String, juce::StringPairArray> resourceIdsByName{101};
+    juce::HashMap<juce::String, juce::StringPairArray> resourceNamesById{101};
 
     juce::String droppableFileTypes;
     bool bVariationsAffectThisModule = true;

@@ -14,8 +14,7 @@ class Module;
 
     Message thread only.
 */
-class CabinetMgr : public juce::Component,
-                   public juce::ActionBroadcaster
+class CabinetMgr : public juce::Component, public juce::ActionBroadcaster
 {
 public:
     explicit CabinetMgr (KorvaleObjects* objects);

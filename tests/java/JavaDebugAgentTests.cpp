@@ -17,7 +17,7 @@ juce::StringArray ListeningAddresses (int port)
     juce::StringArray addresses;
     auto portText = ":" + juce::String::toHexString (port).toUpperCase().paddedLeft ('0', 4);
 
-    for (auto* table : { "/proc/net/tcp", "/proc/net/tcp6" })
+    for (auto* table : {"/proc/net/tcp", "/proc/net/tcp6"})
     {
         juce::StringArray lines;
         juce::File (table).readLines (lines);
@@ -45,9 +45,9 @@ TEST_F (JavaTest, DebugAgentListensOnLoopbackOnlyAndJdbAttaches)
     JavaEngine::mDebugPort = port;
     Engine();
 
-    EXPECT_EQ (ListeningAddresses (port), juce::StringArray ({ "0100007F" }));
+    EXPECT_EQ (ListeningAddresses (port), juce::StringArray ({"0100007F"}));
 
-    auto session = RunProcess ({ JavaTool ("jdb"), "-attach", "127.0.0.1:" + juce::String (port) }, "threads\n");
+    auto session = RunProcess ({JavaTool ("jdb"), "-attach", "127.0.0.1:" + juce::String (port)}, "threads\n");
     EXPECT_TRUE (session.output.contains ("Initializing jdb")) << session.output;
     EXPECT_TRUE (session.output.contains ("Group system:")) << session.output;
 

@@ -83,7 +83,7 @@ ProcessResult RunProcess (const juce::StringArray& arguments, const juce::String
 
     if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
     {
-        auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
         int status = 0;
 
         for (;;)
@@ -129,8 +129,9 @@ juce::MemoryBlock CompileJar (const juce::File& folder, const std::map<juce::Str
     auto jarFile = folder.getChildFile ("module.jar");
     classFolder.createDirectory();
 
-    juce::StringArray javac { JavaTool ("javac"), "--release", "17", "-cp", KorvaleJar().getFullPathName(), "-d",
-                              classFolder.getFullPathName() };
+    juce::StringArray javac{
+        JavaTool ("javac"),           "--release", "17", "-cp", KorvaleJar().getFullPathName(), "-d",
+        classFolder.getFullPathName()};
 
     for (auto& [path, text] : sources)
     {
@@ -143,8 +144,8 @@ juce::MemoryBlock CompileJar (const juce::File& folder, const std::map<juce::Str
     auto compiled = RunProcess (javac);
     EXPECT_EQ (compiled.exitCode, 0) << compiled.output;
 
-    auto packed = RunProcess ({ JavaTool ("jar"), "--create", "--file", jarFile.getFullPathName(), "-C",
-                                classFolder.getFullPathName(), "." });
+    auto packed = RunProcess (
+        {JavaTool ("jar"), "--create", "--file", jarFile.getFullPathName(), "-C", classFolder.getFullPathName(), "."});
     EXPECT_EQ (packed.exitCode, 0) << packed.output;
 
     juce::MemoryBlock bytes;
