@@ -346,6 +346,23 @@ int JavaEngine::GetAPIVersion()
 }
 
 //==============================================================================
+namespace
+{
+// JNI requires a thread to detach before it ends: a thread this engine attached does so on its way out.
+struct AttachedThread
+{
+    ~AttachedThread()
+    {
+        if (virtualMachine != nullptr)
+            virtualMachine->DetachCurrentThread();
+    }
+
+    JavaVM* virtualMachine = nullptr;
+};
+
+thread_local AttachedThread attachedThread;
+} // namespace
+
 JNIEnv* JavaEngine::GetJNIEnv() const
 {
     if (mJavaVM == nullptr)
@@ -357,7 +374,10 @@ JNIEnv* JavaEngine::GetJNIEnv() const
         return env;
 
     if (mJavaVM->AttachCurrentThreadAsDaemon ((void**)&env, nullptr) == JNI_OK)
+    {
+        attachedThread.virtualMachine = mJavaVM;
         return env;
+    }
 
     return nullptr;
 }

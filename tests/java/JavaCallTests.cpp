@@ -1,5 +1,5 @@
 #include "JavaTestTools.h"
-#include "support/MessagePump.h"
+#include <thread>
 
 namespace
 {
@@ -146,16 +146,31 @@ TEST_F (JavaCallTest, CheckExceptionsLogsTheTextAndClears)
     EXPECT_EQ (log.GetLines(), juce::StringArray ({"java.lang.IllegalStateException: pending"}));
 }
 
-TEST_F (JavaCallTest, ThreadsAttachThemselvesAsDaemonsOnTheirFirstCall)
+TEST_F (JavaCallTest, ThreadsAttachThemselvesAsDaemonsAndDetachWhenTheyEnd)
 {
     auto& engine = Engine();
-    auto daemonMethod = Method ("attachedAsDaemon", "()Z");
-    std::atomic<int> answer{-1};
+    auto localClass = env->FindClass ("java/lang/Thread");
+    auto threadClass = (jclass)env->NewGlobalRef (localClass);
+    env->DeleteLocalRef (localClass);
+    auto activeCount = env->GetStaticMethodID (threadClass, "activeCount", "()I");
+    auto threadsBefore = env->CallStaticIntMethod (threadClass, activeCount);
+    auto attachedAsDaemon = Method ("attachedAsDaemon", "()Z");
 
-    juce::Thread::launch ([&] { answer = engine.CallBooleanMethod (thrower, daemonMethod) ? 1 : 0; });
+    // A thread of its own, with an environment of its own.
+    bool daemon = false;
+    jint threadsWhileAttached = 0;
+    std::thread worker (
+        [&]
+        {
+            daemon = engine.CallBooleanMethod (thrower, attachedAsDaemon);
+            threadsWhileAttached = engine.GetJNIEnv()->CallStaticIntMethod (threadClass, activeCount);
+        });
+    worker.join();
 
-    EXPECT_TRUE (PumpUntil ([&] { return answer.load() >= 0; }));
-    EXPECT_EQ (answer.load(), 1);
+    EXPECT_TRUE (daemon);
+    EXPECT_EQ (threadsWhileAttached, threadsBefore + 1);
+    EXPECT_EQ (env->CallStaticIntMethod (threadClass, activeCount), threadsBefore);
+    env->DeleteGlobalRef (threadClass);
 }
 
 //==============================================================================
