@@ -1,4 +1,7 @@
-// Benchmark entry: starts the framework's GUI support (components, fonts) before running.
+// Entry of the benchmark executable: starts the framework's GUI support (components, fonts),
+// runs the benchmarks, then releases the process-wide objects they created.
+#include "java/JavaEngine.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,5 +15,8 @@ int main (int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    JavaEngine::DeleteInstance();
+    juce::Logger::setCurrentLogger (nullptr);
     return 0;
 }
