@@ -43,6 +43,16 @@ juce::File PlatformPaths::GetUserPicturesFolder()
     return juce::File::getSpecialLocation (juce::File::userPicturesDirectory);
 }
 
+juce::File PlatformPaths::GetJavaRuntimeFolder()
+{
+    auto javaHome = juce::SystemStats::getEnvironmentVariable ("JAVA_HOME", {});
+
+    if (javaHome.isNotEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile (javaHome);
+
+    return juce::File (KORVALE_DEFAULT_JAVA_HOME);
+}
+
 juce::File PlatformPaths::GetExecutableFolder()
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();

@@ -12,6 +12,8 @@
       - the user's Logs folder                        -> $HOME/.local/state/<name>/Logs
       - shipped read-only data                        -> data/ beside the executable,
                                                          or $KORVALE_DATA_DIR
+      - the bundled Java runtime                      -> $JAVA_HOME, or the JDK the program
+                                                         was built against
 
     No other code builds a platform path: it asks here and appends only names.
 */
@@ -40,6 +42,9 @@ struct PlatformPaths
 
     /** The shipped, read-only data folder (strings, API descriptions, skins, korvale.jar...). */
     static juce::File GetShippedDataFolder();
+
+    /** The Java runtime's home folder (its libjvm.so lies in lib/server). */
+    static juce::File GetJavaRuntimeFolder();
 
     /** The folder that holds the running executable. */
     static juce::File GetExecutableFolder();

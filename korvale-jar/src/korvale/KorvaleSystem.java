@@ -1,9 +1,0 @@
-package korvale;
-
-/** Entry class of the module runtime's Java side. */
-public final class KorvaleSystem
-{
-    private KorvaleSystem()
-    {
-    }
-}

@@ -1,0 +1,132 @@
+package korvale.core;
+
+/**
+ * Base class of every module. The host constructs a module with its id and the runtime's
+ * record, then calls Initialize and AddToSystem; it forwards panel events, state saving and
+ * restoring, and the module's end (Destroy) to the methods below, which modules override.
+ */
+public abstract class KorvaleModule
+{
+    /** Address of the host's record of shared runtime objects. */
+    public long korvaleObjects;
+
+    /** The host's id of this module. */
+    public long moduleID;
+
+    /** Panel width in units of 72 pixels. */
+    public double width = 1.0;
+
+    public boolean canBeBypassed = true;
+    public boolean isBypassed;
+
+    protected final KorvaleObjects objects;
+    protected boolean presetLoading;
+    protected boolean variationLoading;
+
+    protected KorvaleModule(long moduleID, KorvaleObjects objects)
+    {
+        this.moduleID = moduleID;
+        this.objects = objects;
+        this.korvaleObjects = objects != null ? objects.korvaleObjects : 0;
+    }
+
+    /** Builds the module's panel. */
+    public void Initialize()
+    {
+    }
+
+    /** Called once the module is part of the rack. */
+    public void AddToSystem()
+    {
+    }
+
+    /** Called when the host removes the module. */
+    public void Destroy()
+    {
+    }
+
+    /** Computes one sample. */
+    public void ProcessSample()
+    {
+    }
+
+    /** The value text shown for one of the module's controls; null for none. */
+    public String GetTooltipText(KorvaleComponent component)
+    {
+        return null;
+    }
+
+    /** The module's own state for presets; null or empty when it has none. */
+    public byte[] GetStateInformation()
+    {
+        return null;
+    }
+
+    public void SetStateInformation(byte[] state)
+    {
+    }
+
+    /** The state stored in a variation; the preset state unless a module keeps a different one. */
+    public byte[] GetStateInformationForVariations()
+    {
+        return GetStateInformation();
+    }
+
+    public void SetStateInformationForVariations(byte[] state)
+    {
+        SetStateInformation(state);
+    }
+
+    /** An undo step the module recorded is undone or redone. */
+    public void OnUndoRedo(String key, double value, Object state)
+    {
+    }
+
+    /** The user typed a value for one of the module's controls. */
+    public void EditComponentValue(KorvaleComponent component, double value, String text)
+    {
+    }
+
+    public void SetPresetLoadingStatus(boolean loading)
+    {
+        presetLoading = loading;
+    }
+
+    public void SetVariationLoadingStatus(boolean loading)
+    {
+        variationLoading = loading;
+    }
+
+    public void OnRandomized()
+    {
+    }
+
+    public void OnReset()
+    {
+    }
+
+    public void OnVariationListChanged()
+    {
+    }
+
+    /**
+     * A key press: key code, text character, API key code and modifier flags. The host first
+     * calls it with four zeros: answering false there asks for the module's key presses. Answer
+     * true for a key the module used.
+     */
+    public boolean _NotifyKeyPress(int keyCode, int textCharacter, int apiKeyCode, int modifiers)
+    {
+        return true;
+    }
+
+    /** A file with one of the registered extensions was dropped on the panel. */
+    public void OnFileDropped(String path)
+    {
+    }
+
+    /** Writes one line to the host's log. */
+    public native void Log(String text);
+
+    /** Writes one error line to the host's log. */
+    public native void LogError(String text);
+}

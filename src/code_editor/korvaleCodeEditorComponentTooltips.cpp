@@ -1,0 +1,523 @@
+// Tooltips, drops of library items, the class outline and the debugger position of the code editor.
+#include "designer_ui/mdUtilities.h"
+#include "LibraryDropItem.h"
+#include "korvaleCodeEditorComponent.h"
+
+namespace
+{
+const int identifierToken = 4;
+const int stringToken = 7;
+
+bool IsInVisibleRange (const CJavaVariable& v, juce::int64 codeIndex)
+{
+    return v.firstVisibleCodeIndex <= codeIndex && codeIndex <= v.firstVisibleCodeIndex + v.visibleLength;
+}
+
+CJavaVariable* FindLocalNamed (TMemberVariables& locals, const juce::String& name)
+{
+    for (auto* v : locals.variables)
+        if (v->name == name)
+            return v;
+
+    return nullptr;
+}
+
+/** The object id through which a field of this variable's object is read. */
+juce::int64 ObjectIDFor (const CJavaVariable& v)
+{
+    if (!CJavaVariable::IsBlankID (v.objectID))
+        return v.objectID;
+
+    if (!CJavaVariable::IsBlankID (v.alternateID))
+        return v.alternateID;
+
+    return v.fieldID;
+}
+} // namespace
+
+//==============================================================================
+juce::String CKorvaleCodeEditorComponent::getTooltip()
+{
+    return GetTooltipInternal();
+}
+
+juce::String CKorvaleCodeEditorComponent::GetTooltipInternal()
+{
+    if (globals == nullptr || !globals->tooltipsArmed)
+        return {};
+
+    auto typeTooltips = globals->ShouldEditorDisplayTypeTooltips();
+    auto debuggerTooltips = globals->ShouldEditorDisplayDebuggerTooltips();
+
+    if (!(typeTooltips || debuggerTooltips) || globals->IsAutoCompleteWindowVisible())
+        return {};
+
+    auto mouse = getMouseXYRelative();
+    auto line = mouse.y / lineHeight + firstLineOnScreen;
+
+    if (!juce::isPositiveAndBelow (line, document.getNumLines()))
+        return {};
+
+    auto column = (int)(xOffset + (double)(mouse.x - gutterWidth) / (double)charWidth);
+
+    juce::String word, receiverName;
+    bool isCall = false, hasReceiver = false, receiverFound = false, variableFound = false;
+    TFullVariableInfo receiverInfo, variableInfo;
+    juce::Array<TParsedClassInfo> classChain;
+    juce::StringArray nameChain;
+
+    {
+        const juce::ScopedLock tokenScope (tokenLock);
+        auto text = document.getLine (line);
+        auto tabWidth = document.getSpacesPerTab();
+        auto width = text.length() + (tabWidth - 1) * text.retainCharacters ("\t").length();
+
+        if (column >= width)
+            return {};
+
+        auto* row = parseLines[line];
+
+        if (row == nullptr)
+            return {};
+
+        int hovered = -1;
+
+        for (int i = 0; i < row->tokens.size(); ++i)
+        {
+            auto& token = row->tokens.getReference (i);
+            auto startColumn = IndexToColumn (token.start, text, tabWidth);
+
+            if (startColumn <= column && column <= startColumn + token.text.length())
+            {
+                hovered = i;
+                break;
+            }
+        }
+
+        if (hovered < 0)
+            return {};
+
+        TTokensPosition hoveredPosition (line, hovered, &parseLines);
+        SyntaxToken hoveredToken, next;
+        hoveredPosition.GetToken (hoveredToken);
+        word = hoveredToken.text.trim();
+
+        auto forwards = hoveredPosition;
+        isCall = forwards.IncrementToNextMeaningfulToken (next) && next.text.trim() == "(";
+
+        if (isCall)
+        {
+            auto backwards = hoveredPosition;
+            SyntaxToken dot, receiver;
+
+            if (backwards.DecrementToNextMeaningfulToken (dot) && dot.tokenType != stringToken &&
+                dot.text.trim() == "." && backwards.DecrementToNextMeaningfulToken (receiver) &&
+                receiver.tokenType == identifierToken && IsValidJavaVariableName (receiver.text.trim()))
+            {
+                hasReceiver = true;
+                receiverName = receiver.text.trim();
+
+                if (classParser != nullptr)
+                {
+                    juce::Array<TParsedClassInfo> receiverClasses;
+                    juce::StringArray receiverNames;
+                    receiverFound = classParser->FindMatchingVariable (
+                        receiverName, {}, backwards.lineIndex, receiverInfo, backwards, receiverClasses, receiverNames);
+                }
+            }
+        }
+
+        if (classParser != nullptr)
+            variableFound = classParser->FindMatchingVariable (word, {}, line, variableInfo, hoveredPosition,
+                                                               classChain, nameChain);
+    }
+
+    if (isCall)
+    {
+        juce::StringArray signatures;
+        auto addMethodsOf = [&] (const TParsedClassInfo& cls)
+        {
+            for (auto& child : cls.children)
+                if (!child.bIsClass && child.name == word)
+                    signatures.add (child.ComposeFunctionSignature ({}));
+        };
+
+        if (hasReceiver)
+        {
+            if (receiverFound)
+            {
+                auto& jniName = receiverInfo.variable.typeJNIName;
+
+                if (debugComm == nullptr || jniName.isEmpty() ||
+                    !debugComm->GetMethodSignatures (jniName, word, signatures))
+                {
+                    if (classParser != nullptr)
+                    {
+                        for (auto& top : classParser->parsedClasses)
+                        {
+                            TParsedClassInfo found;
+
+                            if (CCodeEditorClassParser::GetClassInfoByName (top, receiverInfo.variable.type, found))
+                            {
+                                addMethodsOf (found);
+                                break;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        else if (classParser != nullptr)
+        {
+            for (auto& top : classParser->parsedClasses)
+            {
+                TParsedClassInfo cls, method;
+
+                if (CCodeEditorClassParser::GetClassAtLineNumber (line, top, cls, method))
+                {
+                    addMethodsOf (cls);
+
+                    if (signatures.isEmpty() && debugComm != nullptr)
+                        debugComm->GetMethodSignatures (cls.jniName, word, signatures);
+
+                    break;
+                }
+            }
+        }
+
+        signatures.removeEmptyStrings();
+        signatures.removeDuplicates (false);
+
+        if (!signatures.isEmpty())
+            return typeTooltips ? signatures.joinIntoString ("\n") : juce::String();
+    }
+
+    if (!variableFound)
+        return {};
+
+    if (globals->IsDebuggingUnderway() && globals->IsDebugExecutionPaused() && debuggerTooltips)
+        return GetDebuggerValueTooltip (variableInfo, classChain, nameChain);
+
+    if (!typeTooltips)
+        return {};
+
+    if (variableInfo.variable.type.isNotEmpty() && variableInfo.variable.name.isNotEmpty())
+        return variableInfo.variable.type + " " + variableInfo.variable.name;
+
+    if (variableInfo.parameterType.isNotEmpty() && variableInfo.parameterName.isNotEmpty())
+        return variableInfo.parameterType + " " + variableInfo.parameterName;
+
+    return {};
+}
+
+bool CKorvaleCodeEditorComponent::FillThisFieldCache (CJavaVariable*& thisVariable)
+{
+    thisVariable = FindLocalNamed (pausedLocals, "this");
+    auto* link = globals->GetDebugComm();
+    auto* frame = pausedCallStack.frames[selectedFrame];
+
+    if (thisVariable == nullptr || link == nullptr || frame == nullptr)
+        return false;
+
+    link->GetValueOfLocalVariable (pausedLocation, frame->frameID, thisVariable);
+
+    if (CJavaVariable::IsBlankID (thisVariable->objectID))
+        return false;
+
+    if (thisFieldCache.isEmpty())
+    {
+        auto typeID = CJavaVariable::IsBlankID (thisVariable->referenceTypeID) ? thisVariable->alternateID
+                                                                               : thisVariable->referenceTypeID;
+        globals->GetVariablesForClass (typeID, thisFieldCache, false);
+
+        if (!globals->UpdateVariableValues (thisVariable->objectID, thisFieldCache, false))
+            return false;
+    }
+
+    return !thisFieldCache.isEmpty();
+}
+
+juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVariableInfo& info,
+                                                                   const juce::Array<TParsedClassInfo>& classChain,
+                                                                   const juce::StringArray& nameChain)
+{
+    auto* link = globals->GetDebugComm();
+
+    if (link == nullptr)
+        return {};
+
+    auto& variable = info.variable;
+
+    if (variable.declarationLine >= 0 && variable.scopeEndLine >= 0 &&
+        (pausedLine < variable.declarationLine || pausedLine > variable.scopeEndLine))
+        return variable.name + ": out of scope";
+
+    if (pausedLocals.variables.isEmpty() && !globals->GetLocalVariables (&pausedLocation, &pausedLocals, false))
+        return {};
+
+    auto* frame = pausedCallStack.frames[selectedFrame];
+
+    if (frame == nullptr)
+        return {};
+
+    auto matchesName = [&] (const juce::String& name)
+    { return name == variable.name || (info.parameterName.isNotEmpty() && name == info.parameterName); };
+
+    if (classChain.isEmpty() || nameChain.isEmpty())
+    {
+        for (int i = pausedLocals.variables.size(); --i >= 0;)
+        {
+            auto* local = pausedLocals.variables.getUnchecked (i);
+
+            if (matchesName (local->name) && IsInVisibleRange (*local, pausedLocation.codeIndex))
+            {
+                if (!globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
+                    return {};
+
+                return local->valueText.isEmpty() ? juce::String() : local->name + ": " + local->valueText;
+            }
+        }
+
+        CJavaVariable* thisVariable = nullptr;
+
+        if (!FillThisFieldCache (thisVariable))
+            return {};
+
+        for (auto* field : thisFieldCache)
+            if (field->name == variable.name)
+                return field->valueText.isEmpty() ? juce::String() : variable.name + ": " + field->valueText;
+
+        return {};
+    }
+
+    // A name reached through a chain such as a.b.c: start at the chain's first name.
+    CJavaVariable current;
+    bool haveStart = false;
+
+    for (int i = pausedLocals.variables.size(); --i >= 0;)
+    {
+        auto* local = pausedLocals.variables.getUnchecked (i);
+
+        if (local->name == nameChain[0])
+        {
+            if (!globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
+                return {};
+
+            current = *local;
+            haveStart = true;
+        }
+    }
+
+    if (!haveStart)
+    {
+        CJavaVariable* thisVariable = nullptr;
+
+        if (!FillThisFieldCache (thisVariable))
+            return {};
+
+        for (auto* field : thisFieldCache)
+        {
+            if (field->name == nameChain[0])
+            {
+                current = *field;
+                haveStart = true;
+                break;
+            }
+        }
+
+        if (!haveStart)
+            return {};
+    }
+
+    if (CJavaVariable::IsBlankID (current.referenceTypeID) ||
+        (CJavaVariable::IsBlankID (current.objectID) && CJavaVariable::IsBlankID (current.fieldID)))
+        return {};
+
+    auto findField =
+        [&] (const CJavaVariable& owner, std::function<bool (const juce::String&)> matches, CJavaVariable& out)
+    {
+        juce::OwnedArray<CJavaVariable> fields;
+        link->GetVariablesForClass (owner.referenceTypeID, fields, false);
+
+        for (auto* field : fields)
+        {
+            if (matches (field->name))
+            {
+                out = *field;
+                return true;
+            }
+        }
+
+        return false;
+    };
+
+    for (int i = 1; i < nameChain.size(); ++i)
+    {
+        CJavaVariable next;
+        auto name = nameChain[i];
+
+        if (!findField (
+                current, [&] (const juce::String& n) { return n == name; }, next))
+            return {};
+
+        current = next;
+    }
+
+    CJavaVariable field;
+
+    if (!findField (current, matchesName, field))
+        return {};
+
+    if (!globals->RetrieveVariableValue (ObjectIDFor (current), &field) || field.valueText.isEmpty())
+        return {};
+
+    return field.name + ": " + field.valueText;
+}
+
+//==============================================================================
+bool CKorvaleCodeEditorComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    auto description = details.description.toString();
+    return description == "library function" || description == "enum";
+}
+
+void CKorvaleCodeEditorComponent::itemDropped (const SourceDetails& details)
+{
+    auto* tree = dynamic_cast<juce::TreeView*> (details.sourceComponent.get());
+
+    if (tree == nullptr || tree->getRootItem() == nullptr)
+        return;
+
+    auto* item = dynamic_cast<CLibraryDropItem*> (tree->getSelectedItem (0));
+
+    if (item == nullptr)
+        return;
+
+    auto itemTree = item->GetDropItemTree();
+    auto isEnum = itemTree.hasProperty ("itemType") && itemTree["itemType"].toString().equalsIgnoreCase ("enum");
+    juce::String text;
+
+    if (isEnum)
+    {
+        text = itemTree["code"].toString();
+    }
+    else
+    {
+        auto prefix = itemTree["prefix"].toString();
+        auto signature = itemTree["signature"].toString();
+        text = prefix.isNotEmpty() ? prefix + "." + signature : signature;
+    }
+
+    if (text.isEmpty() || document.getNumLines() == 0)
+        return;
+
+    auto position = getPositionAt (details.localPosition.x, details.localPosition.y);
+    auto* dropLine = document.getLineObject (position.getLineNumber());
+
+    if (dropLine == nullptr || dropLine->readOnly)
+        return;
+
+    int placeholder = -1;
+
+    if (!isEnum)
+    {
+        if (itemTree["functionID"].toString().startsWith ("ctor"))
+        {
+            auto parent = itemTree["parent"].toString();
+
+            if (parent.isNotEmpty())
+                text = parent + " <name> = new " + text + ";";
+
+            placeholder = text.indexOfWholeWordIgnoreCase ("<name>");
+        }
+
+        if (position.getIndexInLine() == 0 && position.getLineNumber() > 0)
+        {
+            auto unit =
+                useSpacesForTabs ? juce::String::repeatedString (" ", document.getSpacesPerTab()) : juce::String ("\t");
+
+            for (int l = position.getLineNumber() - 1; l >= 0; --l)
+            {
+                auto above = document.getLine (l);
+
+                if (above.isEmpty() || above.startsWithChar ('\n') || above.startsWithChar ('\r'))
+                    continue;
+
+                auto run = above.initialSectionContainingOnly (" \t");
+                auto indentation = above.substring (run.length()).startsWithChar ('{') ? unit + run : run;
+                text = indentation + text;
+
+                if (placeholder >= 0)
+                    placeholder += indentation.length();
+
+                break;
+            }
+        }
+    }
+
+    const juce::ScopedLock tokenScope (tokenLock);
+    auto insertAt = position.getPosition();
+    document.insert (text, insertAt, true, false, nullptr);
+
+    if (placeholder >= 0)
+    {
+        grabKeyboardFocus();
+        selectRegion (CKorvaleCodeDocument::Position (document, insertAt + placeholder),
+                      CKorvaleCodeDocument::Position (document, insertAt + placeholder + 6));
+    }
+}
+
+//==============================================================================
+void CKorvaleCodeEditorComponent::ParseClassesAndFunctions (CCodeEditorClassParser* parser,
+                                                            CCodeEditorDebugLink* debugLink)
+{
+    const juce::ScopedLock tokenScope (tokenLock);
+    rebuildLineTokens (&parseLines, false);
+
+    if (parser != nullptr)
+    {
+        parser->Parse (parseLines, false);
+        return;
+    }
+
+    if (globals == nullptr)
+        return;
+
+    auto fresh = globals->CreateClassParser (debugLink);
+
+    if (fresh == nullptr)
+        return;
+
+    fresh->debugComm = debugLink;
+    fresh->Parse (parseLines, false);
+
+    if (classParser != nullptr)
+    {
+        auto common = juce::jmin (fresh->parsedClasses.size(), classParser->parsedClasses.size());
+
+        for (int i = 0; i < common; ++i)
+            CCodeEditorClassParser::CopyJNIStuffInternal (fresh->parsedClasses.getReference (i), nullptr,
+                                                          classParser->parsedClasses.getReference (i), nullptr);
+    }
+
+    // The editor keeps its own debugger link.
+    fresh->debugComm = debugComm;
+    classParser = std::move (fresh);
+}
+
+void CKorvaleCodeEditorComponent::UpdateDebugInfo (const TLocation& location, const juce::String& text, int line)
+{
+    pausedLocation = location;
+    pausedLocationText = text;
+    pausedLine = line;
+
+    pausedCallStack.frames.clear();
+    selectedFrame = -1;
+
+    if (globals != nullptr && globals->GetCallStack (location.threadID, &pausedCallStack) &&
+        !pausedCallStack.frames.isEmpty())
+        selectedFrame = 0;
+
+    thisFieldCache.clear();
+    pausedLocals.variables.clear();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "JavaCodeTokenizer.h"
+#include "korvaleCodeDocument.h"
+
+/** One token of an editor line: its text (with the white space before it, tabs replaced),
+    length, type and start index in the line's text. */
+struct SyntaxToken
+{
+    SyntaxToken() = default;
+    SyntaxToken (const juce::String& t, int len, int type, int startIndex) noexcept
+        : text (t), length (len), tokenType (type), start (startIndex)
+    {
+    }
+
+    /** Rows compare tokens by type, length and text; the start is not compared. */
+    bool operator== (const SyntaxToken& other) const noexcept
+    {
+        return tokenType == other.tokenType && length == other.length && text == other.text;
+    }
+
+    bool operator!= (const SyntaxToken& other) const noexcept { return !operator== (other); }
+
+    juce::String text;
+    int length = 0;
+    int tokenType = -1;
+    int start = 0;
+};
+
+/** The tokens of one document line, the selected column range of the row and a copy of
+    the line's read-only flag. */
+class CKorvaleCodeEditorLine
+{
+public:
+    CKorvaleCodeEditorLine() = default;
+
+    /** Rebuilds the row for one document line, reading tokens from source (which is left
+        where the next line continues); true when the row changed. */
+    bool update (CKorvaleCodeDocument& document, int lineNumber, CKorvaleCodeDocument::Iterator& source,
+                 CJavaCodeTokenizer* tokenizer, int spacesPerTab, const CKorvaleCodeDocument::Position& selectionStart,
+                 const CKorvaleCodeDocument::Position& selectionEnd);
+
+    /** Appends a token, splitting tokens longer than 1000 characters in halves. */
+    static void addToken (juce::Array<SyntaxToken>& destination, const juce::String& text, int length, int tokenType,
+                          int start);
+
+    juce::Array<SyntaxToken> tokens;
+    int highlightColumnStart = 0;
+    int highlightColumnEnd = 0;
+    bool readOnly = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CKorvaleCodeEditorLine)
+};

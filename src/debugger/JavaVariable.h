@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** One variable of the debugged program as the debugger link reports it: its declaration,
+    its value as text and the ids through which further values are read. An id of 0 is blank. */
+class CJavaVariable
+{
+public:
+    static bool IsBlankID (juce::int64 id) noexcept { return id == 0; }
+
+    juce::String name;
+    juce::String type;
+    juce::String valueText;
+    juce::int64 objectID = 0;
+    juce::int64 referenceTypeID = 0;
+    juce::int64 alternateID = 0;
+    juce::int64 fieldID = 0;
+    int modifiers = 0;
+
+    /** The code range in which a local variable is visible. */
+    juce::int64 firstVisibleCodeIndex = 0;
+    juce::int32 visibleLength = 0;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+/**
+    Every Java class member that native code looks up by name, with its JNI descriptor.
+
+    Native code names members only through these entries, and a test checks each one against
+    korvale.jar and the JDK, so a Java declaration and its lookup cannot drift apart. Members
+    that are looked up on a module's own class are listed under korvale/core/KorvaleModule,
+    which declares them for every module.
+
+    MEMBER (id, javaClass, kind, name, descriptor)
+*/
+
+// clang-format off
+#define KORVALE_JAVA_MEMBERS(MEMBER) \
+    MEMBER (SystemGc, "java/lang/System", StaticMethod, "gc", "()V") \
+    MEMBER (ThrowableGetCause, "java/lang/Throwable", Method, "getCause", "()Ljava/lang/Throwable;") \
+    MEMBER (ThrowableGetStackTrace, "java/lang/Throwable", Method, "getStackTrace", "()[Ljava/lang/StackTraceElement;") \
+    MEMBER (ThrowableToString, "java/lang/Throwable", Method, "toString", "()Ljava/lang/String;") \
+    MEMBER (StackTraceElementToString, "java/lang/StackTraceElement", Method, "toString", "()Ljava/lang/String;") \
+    MEMBER (SystemInitializeApplication, "korvale/core/KorvaleSystem", StaticMethod, "InitializeApplication", "()V") \
+    MEMBER (ValuesApiVersion, "korvale/core/Values", StaticField, "API_VERSION", "I") \
+    MEMBER (ClassLoaderInit, "korvale/core/KorvaleClassLoader", Method, "<init>", "(J)V") \
+    MEMBER (ClassLoaderEngine, "korvale/core/KorvaleClassLoader", Field, "korvaleEngine", "J") \
+    MEMBER (ClassLoaderParentModule, "korvale/core/KorvaleClassLoader", Field, "korvaleClassLoaderParentModule", "Ljava/lang/String;") \
+    MEMBER (ObjectsInit, "korvale/core/KorvaleObjects", Method, "<init>", "(J)V") \
+    MEMBER (ObjectsSetHighestBusChannel, "korvale/core/KorvaleObjects", Method, "SetHighestBusChannel", "(II)V") \
+    MEMBER (ModuleInit, "korvale/core/KorvaleModule", Method, "<init>", "(JLkorvale/core/KorvaleObjects;)V") \
+    MEMBER (ModuleInitialize, "korvale/core/KorvaleModule", Method, "Initialize", "()V") \
+    MEMBER (ModuleAddToSystem, "korvale/core/KorvaleModule", Method, "AddToSystem", "()V") \
+    MEMBER (ModuleDestroy, "korvale/core/KorvaleModule", Method, "Destroy", "()V") \
+    MEMBER (ModuleProcessSample, "korvale/core/KorvaleModule", Method, "ProcessSample", "()V") \
+    MEMBER (ModuleGetTooltipText, "korvale/core/KorvaleModule", Method, "GetTooltipText", "(Lkorvale/core/KorvaleComponent;)Ljava/lang/String;") \
+    MEMBER (ModuleGetStateInformation, "korvale/core/KorvaleModule", Method, "GetStateInformation", "()[B") \
+    MEMBER (ModuleSetStateInformation, "korvale/core/KorvaleModule", Method, "SetStateInformation", "([B)V") \
+    MEMBER (ModuleGetStateInformationForVariations, "korvale/core/KorvaleModule", Method, "GetStateInformationForVariations", "()[B") \
+    MEMBER (ModuleSetStateInformationForVariations, "korvale/core/KorvaleModule", Method, "SetStateInformationForVariations", "([B)V") \
+    MEMBER (ModuleOnUndoRedo, "korvale/core/KorvaleModule", Method, "OnUndoRedo", "(Ljava/lang/String;DLjava/lang/Object;)V") \
+    MEMBER (ModuleEditComponentValue, "korvale/core/KorvaleModule", Method, "EditComponentValue", "(Lkorvale/core/KorvaleComponent;DLjava/lang/String;)V") \
+    MEMBER (ModuleSetPresetLoadingStatus, "korvale/core/KorvaleModule", Method, "SetPresetLoadingStatus", "(Z)V") \
+    MEMBER (ModuleSetVariationLoadingStatus, "korvale/core/KorvaleModule", Method, "SetVariationLoadingStatus", "(Z)V") \
+    MEMBER (ModuleOnRandomized, "korvale/core/KorvaleModule", Method, "OnRandomized", "()V") \
+    MEMBER (ModuleOnReset, "korvale/core/KorvaleModule", Method, "OnReset", "()V") \
+    MEMBER (ModuleOnVariationListChanged, "korvale/core/KorvaleModule", Method, "OnVariationListChanged", "()V") \
+    MEMBER (ModuleNotifyKeyPress, "korvale/core/KorvaleModule", Method, "_NotifyKeyPress", "(IIII)Z") \
+    MEMBER (ModuleOnFileDropped, "korvale/core/KorvaleModule", Method, "OnFileDropped", "(Ljava/lang/String;)V") \
+    MEMBER (ModuleWidth, "korvale/core/KorvaleModule", Field, "width", "D") \
+    MEMBER (ModuleCanBeBypassed, "korvale/core/KorvaleModule", Field, "canBeBypassed", "Z") \
+    MEMBER (ModuleIsBypassed, "korvale/core/KorvaleModule", Field, "isBypassed", "Z") \
+    MEMBER (ModuleKorvaleObjects, "korvale/core/KorvaleModule", Field, "korvaleObjects", "J") \
+    MEMBER (ModuleModuleID, "korvale/core/KorvaleModule", Field, "moduleID", "J")
+// clang-format on
+
+/** A Java class member that native code looks up. */
+struct JavaMember
+{
+    enum class Kind
+    {
+        Method,
+        StaticMethod,
+        Field,
+        StaticField
+    };
+
+    /** Internal form, "/" between the package parts. */
+    const char* javaClass;
+    Kind kind;
+    const char* name;
+    const char* descriptor;
+};
+
+namespace JavaMembers
+{
+// clang-format off
+#define KORVALE_JAVA_MEMBER_CONSTANT(id, javaClass, kind, name, descriptor) \
+    inline constexpr JavaMember id { javaClass, JavaMember::Kind::kind, name, descriptor };
+#define KORVALE_JAVA_MEMBER_ENTRY(id, javaClass, kind, name, descriptor) id,
+// clang-format on
+
+KORVALE_JAVA_MEMBERS (KORVALE_JAVA_MEMBER_CONSTANT)
+
+/** Every entry, for the checks against the jar. */
+inline constexpr JavaMember all[] = {KORVALE_JAVA_MEMBERS (KORVALE_JAVA_MEMBER_ENTRY)};
+
+#undef KORVALE_JAVA_MEMBER_CONSTANT
+#undef KORVALE_JAVA_MEMBER_ENTRY
+} // namespace JavaMembers

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ModuleDescription.h"
+#include "modules/Module.h"
+
+class JavaEngine;
+
+/**
+    The rack module whose behaviour lives in a Java object: an instance of a subclass of
+    korvale/core/KorvaleModule, created in the process's virtual machine.
+
+    The native side keeps the panel, the components, the resources and the preset state, reads
+    and writes the module package, and forwards every event the Java side must see to the Java
+    object through the engine's call helpers, so no Java exception ever reaches it.
+
+    Message thread only.
+*/
+class JavaModule : public Module
+{
+public:
+    /** An empty 200 x 360 panel, filled later by Load. */
+    explicit JavaModule (KorvaleObjects* objects);
+
+    /** A duplicate of `source`, connected to a new Java object of the same class. */
+    explicit JavaModule (JavaModule* source);
+
+    ~JavaModule() override;
+
+    //==============================================================================
+    /** Reads a module package and connects the module's Java object; true on success. */
+    bool Load (juce::String path);
+    bool Load (juce::InputStream* stream);
+
+    /** Creates the Java object of the class and calls its start-up callbacks; true when it is connected. */
+    bool ConnectToModule (const char* moduleClassName, unsigned int moduleId, jobject existing);
+
+    /** The Java package of the module's class in dotted form (the whole name when it has no package). */
+    juce::String GetPackageName();
+
+    /** Appends the resource records of the module and its components; true when `resources` has any. */
+    bool SaveResources (juce::ValueTree& resources);
+
+    /** Binds the native methods of korvale/core/KorvaleModule (called while the engine starts). */
+    static void RegisterJavaFunctions (JavaEngine* engine);
+
+    /** The module API's code of a key (0 for keys outside its table). */
+    static int GetApiKeyCode (const juce::KeyPress& key);
+
+    //==============================================================================
+    bool keyPressed (const juce::KeyPress& key) override;
+    void CopyExtraStuff (Module* source, bool withUndo) override;
+    void RandomizeModule() override;
+    void ResetModule() override;
+    bool CanBeBypassed() override;
+    void Bypass (bool bypass, bool withUndo) override;
+    void LoadFromPresetTree (const juce::ValueTree& tree) override;
+    void SaveToPresetTree (juce::ValueTree& tree) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    juce::String GetTooltipText (KorvaleComponent* component) override;
+    using Module::GetTooltipText;
+
+    /** Writes a module package to `path`, through a temporary file in the same folder. */
+    virtual bool Save (juce::String path, bool withHeight);
+
+    virtual juce::String GetCopyrightMessage() const { return copyrightMessage; }
+
+    /** The class name the engine stored, in internal form; with `shortName` only the part after the last "/". */
+    virtual juce::String ModuleClassName (bool shortName);
+
+    /** Deletes the module. */
+    void Destroy() override;
+
+    void GetResourcesUsed (juce::Array<KorvResource*>& list) override;
+
+    /** The jar files a package written from this module carries (none for a plain Java module). */
+    virtual int NumJarFiles() const { return 0; }
+    virtual bool GetJarData (int index, juce::ValueTree& into, const juce::String& propertyName);
+
+    virtual juce::String GetClassName() const { return className; }
+
+    /** Tells the Java object that the list of variations changed. */
+    virtual void OnShapshotListChanged();
+
+    //==============================================================================
+    /** The Java class name in internal form, from the package information. */
+    juce::String className;
+
+    /** The Java object exists and its Initialize callback was found and called. */
+    bool isConnected = false;
+
+    /** One of the program's own module classes: a class-loader reset keeps it. */
+    bool isBuiltInClass = false;
+
+    /** This module's copy of its class's record. */
+    ModuleDescription description;
+
+    int panelHeight = 0;
+    juce::String copyrightMessage;
+    int buildNumber = 0;
+
+    /** Hexadecimal ids of resources used besides those of the skin and the components. */
+    juce::StringArray extraResourceIds;
+
+    /** The resources the package brought in; each is given back when the module goes. */
+    juce::Array<juce::Uuid> loadedResourceIds;
+
+    jmethodID fileDroppedMethod = nullptr;
+    jmethodID keyPressMethod = nullptr;
+
+    /** Custom mouse cursors by name. */
+    juce::HashMap<juce::String, juce::MouseCursor> customCursors{101};
+
+private:
+    bool LoadPackage (juce::InputStream& stream, const juce::String& source);
+    bool RegisterClassesOfJar (const juce::MemoryBlock& jarBytes);
+
+    JUCE_DECLARE_NON_COPYABLE (JavaModule)
+};

@@ -1,0 +1,325 @@
+// The module package: one value tree in the framework's binary stream form, root "module" with
+// the children "code" (the jars), "resources", "resourceLookup" and "info".
+#include "JavaEngine.h"
+#include "JavaModule.h"
+#include "components/ResourceManager.h"
+
+namespace
+{
+// Jars with at most this many entries are unpacked when the package is read; larger ones stay
+// whole and give their classes out on request.
+constexpr int maxEntriesUnpackedAtOnce = 100;
+
+/** Reads the whole stream as one package tree. A package that does not decode to exactly the
+    bytes it holds (damaged, truncated or with trailing data) gives an invalid tree. */
+juce::ValueTree ReadPackageTree (juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes);
+
+    if (bytes.isEmpty())
+        return {};
+
+    auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+
+    if (!tree.isValid())
+        return {};
+
+    juce::MemoryOutputStream written (bytes.getSize());
+    tree.writeToStream (written);
+
+    if (written.getDataSize() != bytes.getSize() ||
+        std::memcmp (written.getData(), bytes.getData(), bytes.getSize()) != 0)
+        return {};
+
+    return tree;
+}
+
+std::unique_ptr<char[]> ReadWholeEntry (juce::ZipFile& zip, int index, int& bytesRead)
+{
+    bytesRead = 0;
+    auto* entry = zip.getEntry (index);
+
+    if (entry->uncompressedSize <= 0 || entry->uncompressedSize > std::numeric_limits<int>::max())
+        return {};
+
+    std::unique_ptr<juce::InputStream> entryStream (zip.createStreamForEntry (index));
+
+    if (entryStream == nullptr)
+        return {};
+
+    auto length = (int)entry->uncompressedSize;
+    std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t)length]);
+
+    if (data == nullptr)
+        return {};
+
+    bytesRead = juce::jmax (0, entryStream->read (data.get(), length));
+    return data;
+}
+} // namespace
+
+//==============================================================================
+bool JavaModule::Save (juce::String path, bool withHeight)
+{
+    juce::ValueTree root ("module");
+    juce::ValueTree info ("info");
+    juce::ValueTree code ("code");
+    juce::ValueTree resources ("resources");
+    juce::ValueTree lookup ("resourceLookup");
+
+    root.appendChild (code, nullptr);
+    root.appendChild (resources, nullptr);
+    root.appendChild (lookup, nullptr);
+    root.appendChild (info, nullptr);
+
+    for (int i = 0; i < NumJarFiles(); ++i)
+    {
+        juce::ValueTree scratch ("jarData");
+        GetJarData (i, scratch, "jarData");
+
+        juce::ValueTree jar ("java " + juce::String (i));
+        jar.setProperty ("id", moduleID.toString(), nullptr);
+        jar.setProperty ("class", GetClassName(), nullptr);
+        jar.setProperty ("jarData", scratch["jarData"], nullptr);
+        code.appendChild (jar, nullptr);
+    }
+
+    SaveResources (resources);
+    SaveResourceLookup (lookup);
+
+    info.setProperty ("class", GetClassName(), nullptr);
+
+    if (withHeight)
+        info.setProperty ("height", getHeight(), nullptr);
+
+    info.setProperty ("width", getWidth(), nullptr);
+    info.setProperty ("copyright", GetCopyrightMessage(), nullptr);
+    info.setProperty ("apiLevel", JavaEngine::GetInstance()->GetAPIVersion(), nullptr);
+
+    // Modules carry no jacks until the patch layer registers them.
+    juce::ValueTree jacks ("jacks");
+    jacks.setProperty ("NumJacks", 0, nullptr);
+    info.appendChild (jacks, nullptr);
+
+    // Written beside the old file and renamed over it, so a failed save never loses the old package.
+    juce::File file (path);
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile(), 16384);
+
+        if (!out.openedOk())
+        {
+            juce::Logger::writeToLog ("Failed to save module package (cannot write): " + path);
+            return false;
+        }
+
+        root.writeToStream (out);
+        out.flush();
+
+        if (out.getStatus().failed())
+        {
+            juce::Logger::writeToLog ("Failed to save module package (" + out.getStatus().getErrorMessage() +
+                                      "): " + path);
+            return false;
+        }
+    }
+
+    if (!temporary.overwriteTargetFileWithTemporary())
+    {
+        juce::Logger::writeToLog ("Failed to save module package (cannot replace the file): " + path);
+        return false;
+    }
+
+    return true;
+}
+
+bool JavaModule::SaveResources (juce::ValueTree& resources)
+{
+    auto used = CollectResourcesInUse();
+
+    for (int i = 0; i < used.size(); ++i)
+    {
+        if (auto* resource = used.getUnchecked (i))
+        {
+            juce::ValueTree child ("r" + juce::String (i));
+            resource->Save (child);
+            resources.appendChild (child, nullptr);
+        }
+    }
+
+    return resources.getNumChildren() > 0;
+}
+
+//==============================================================================
+bool JavaModule::Load (juce::String path)
+{
+    juce::Logger::writeToLog ("Loading module from file: " + path);
+
+    juce::FileInputStream stream{juce::File (path)};
+
+    if (!stream.openedOk())
+    {
+        juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + path);
+        return false;
+    }
+
+    return LoadPackage (stream, path);
+}
+
+bool JavaModule::Load (juce::InputStream* stream)
+{
+    if (stream == nullptr)
+        return false;
+
+    return LoadPackage (*stream, "(stream)");
+}
+
+bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& source)
+{
+    auto root = ReadPackageTree (stream);
+
+    if (!root.isValid())
+    {
+        juce::Logger::writeToLog ("ERROR: Module package is damaged or truncated: " + source);
+        return false;
+    }
+
+    auto resources = root.getChildWithName ("resources");
+
+    if (resources.isValid())
+    {
+        loadedResourceIds.clear();
+        ResourceManager::GetInstance()->LoadResources (resources);
+
+        juce::Array<KorvResource*> used;
+        GetResourcesUsed (used);
+
+        for (auto* resource : used)
+            if (resource != nullptr)
+                loadedResourceIds.addIfNotAlreadyThere (resource->id);
+
+        for (auto child : resources)
+            loadedResourceIds.addIfNotAlreadyThere (juce::Uuid (child["id"].toString()));
+    }
+
+    bool namesRead = false;
+    auto lookup = root.getChildWithName ("resourceLookup");
+
+    if (lookup.isValid())
+        namesRead = LoadResourceLookup (lookup);
+
+    if (!resources.isValid() && !namesRead)
+        return false;
+
+    auto info = root.getChildWithName ("info");
+
+    if (info.isValid())
+    {
+        className = info["class"].toString();
+        panelHeight = info["height"];
+        copyrightMessage = info["copyright"].toString();
+        buildNumber = info["buildNumber"];
+
+        if (info.hasProperty ("apiLevel"))
+        {
+            apiLevel = info["apiLevel"];
+            apiLevelRead = true;
+        }
+    }
+
+    bool result = true;
+    auto code = root.getChildWithName ("code");
+    auto* engine = JavaEngine::GetInstance();
+
+    if (code.isValid())
+    {
+        if (className.isNotEmpty() && engine->IsModuleClassLoaded (className))
+        {
+            result = ConnectToModule (className.toRawUTF8(), serialID, nullptr);
+        }
+        else
+        {
+            auto startTime = juce::Time::getMillisecondCounterHiRes();
+            juce::String connectName;
+            bool registered = false;
+
+            for (auto child : code)
+            {
+                if (connectName.isEmpty() && child.hasProperty ("class"))
+                    connectName = child["class"].toString();
+
+                if (!child.hasProperty ("jarData"))
+                    continue;
+
+                auto* jarBytes = child["jarData"].getBinaryData();
+                registered = jarBytes != nullptr && RegisterClassesOfJar (*jarBytes);
+
+                if (!registered)
+                    juce::Logger::writeToLog ("ERROR: Failed to load module JAR file.");
+            }
+
+            if (connectName.isEmpty())
+                juce::Logger::writeToLog ("ERROR: Module class name not found.");
+
+            if (registered && connectName.isNotEmpty())
+            {
+                ConnectToModule (connectName.toRawUTF8(), serialID, nullptr);
+                auto elapsed = juce::Time::getMillisecondCounterHiRes() - startTime;
+                juce::Logger::writeToLog ("Total module load time: " + juce::String (juce::roundToInt (elapsed)) +
+                                          " ms");
+            }
+
+            result = registered;
+        }
+    }
+
+    if (result && panelHeight >= 1)
+        setSize (getWidth(), panelHeight);
+
+    return result;
+}
+
+bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
+{
+    auto jar = std::make_shared<juce::MemoryBlock> (jarBytes);
+    juce::MemoryInputStream jarStream (*jar, false);
+    juce::ZipFile zip (jarStream);
+
+    auto* engine = JavaEngine::GetInstance();
+    auto unpackNow = zip.getNumEntries() <= maxEntriesUnpackedAtOnce;
+    bool registered = false;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        auto entryName = zip.getEntry (i)->filename;
+
+        if (!entryName.endsWith (".class"))
+            continue;
+
+        auto record = std::make_unique<ClassDataDescription>();
+        record->moduleName = className;
+        record->className = entryName.dropLastCharacters (6);
+
+        if (unpackNow)
+        {
+            record->data = ReadWholeEntry (zip, i, record->dataSize);
+
+            if (record->dataSize < 1)
+                continue;
+        }
+        else
+        {
+            record->dataSize = -1;
+            record->jarData = jar;
+            record->jarEntryName = entryName;
+        }
+
+        engine->AddClassData (std::move (record));
+        registered = true;
+    }
+
+    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int)jar.use_count()));
+    return registered;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+/**
+    Every native method of korvale.jar, one row each, in registration order; classes are
+    registered in the order of their first row and a class's rows stand together.
+
+    This list is the single source of the native rows: the engine registers from it, the build
+    generates the Common Interface library's forwarding exports from it, and the tests check the
+    Java `native` declarations and the library's exports against it. Symbols are copied from the
+    method descriptions, never derived from the Java names.
+
+    ROW (javaClass, javaName, signature, symbol, binding, server)
+      javaClass  simple name of the declaring class in package korvale/core
+      binding    Static or Instance
+      server     Library     the Common Interface library answers the call itself
+                 ClassLoader forwarded to KorvaleClassLoaderCommon::JavaEngine_GetClassData
+                 Common      forwarded to the KorvaleCommon operation named like the symbol,
+                             with the environment and the object first
+                 CommonBare  forwarded to that operation without any argument
+
+    The build reads the rows line by line: keep one row per line.
+*/
+
+// clang-format off
+#define KORVALE_NATIVE_TABLE(ROW) \
+    ROW (KorvaleSystem, "PrepareProcessor", "()V", JavaEngine_PrepareProcessor, Static, Library) \
+    ROW (KorvaleSystem, "GetApplicationPath", "()Ljava/lang/String;", JavaEngine_GetApplicationPath, Static, Library) \
+    ROW (KorvaleSystem, "GetLibraryPath", "()Ljava/lang/String;", JavaEngine_GetLibraryPath, Static, Library) \
+    ROW (KorvaleSystem, "GetDocumentsPath", "()Ljava/lang/String;", JavaEngine_GetDocumentsPath, Static, Library) \
+    ROW (KorvaleSystem, "GetRecordingPath", "()Ljava/lang/String;", JavaEngine_GetRecordingPath, Static, Library) \
+    ROW (KorvaleSystem, "OutputDebug", "(Ljava/lang/String;)V", JavaEngine_LogFromJava, Static, Library) \
+    ROW (KorvaleSystem, "Log", "(Ljava/lang/String;)V", JavaEngine_LogFromJava, Static, Library) \
+    ROW (KorvaleSystem, "LogError", "(Ljava/lang/String;)V", JavaEngine_LogErrorFromJava, Static, Library) \
+    ROW (KorvaleSystem, "ShowDropDownMenu", "([Ljava/lang/String;ILkorvale/core/KorvaleComponent;)I", JavaEngine_ShowDropDownMenu, Static, Library) \
+    ROW (KorvaleClassLoader, "GetClassData", "(Ljava/lang/String;)[B", JavaEngine_GetClassData, Instance, ClassLoader) \
+    ROW (KorvaleModule, "Log", "(Ljava/lang/String;)V", JavaModule_LogFromJava, Instance, Common) \
+    ROW (KorvaleModule, "LogError", "(Ljava/lang/String;)V", JavaModule_LogErrorFromJava, Instance, Common)
+// clang-format on
+
+/** One row of the native table. */
+struct NativeTableRow
+{
+    enum class Binding
+    {
+        Static,
+        Instance
+    };
+
+    enum class Server
+    {
+        Library,
+        ClassLoader,
+        Common,
+        CommonBare
+    };
+
+    const char* javaClass;
+    const char* javaName;
+    const char* signature;
+    const char* symbol;
+    Binding binding;
+    Server server;
+};
+
+namespace NativeTable
+{
+/** The package that holds every class of the table, in internal form with a trailing "/". */
+inline constexpr const char* javaPackage = "korvale/core/";
+
+// clang-format off
+#define KORVALE_NATIVE_TABLE_ENTRY(javaClass, javaName, signature, symbol, binding, server) \
+    NativeTableRow { #javaClass, javaName, signature, #symbol, NativeTableRow::Binding::binding, NativeTableRow::Server::server },
+// clang-format on
+
+inline constexpr NativeTableRow rows[] = {KORVALE_NATIVE_TABLE (KORVALE_NATIVE_TABLE_ENTRY)};
+
+#undef KORVALE_NATIVE_TABLE_ENTRY
+
+inline constexpr int numRows = (int)(sizeof (rows) / sizeof (rows[0]));
+} // namespace NativeTable

@@ -1,0 +1,3 @@
+#include "SnapshotManager.h"
+
+SnapshotManager::SnapshotManager (KorvaleObjects* objectsToUse) : objects (objectsToUse) {}

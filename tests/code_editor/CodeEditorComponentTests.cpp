@@ -1,0 +1,333 @@
+#include "EditorTestRig.h"
+
+namespace
+{
+const int command = juce::ModifierKeys::commandModifier;
+const int shift = juce::ModifierKeys::shiftModifier;
+
+/** The colour painted at a point of the component. */
+juce::Colour PixelAt (juce::Component& c, int x, int y)
+{
+    auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    return image.getPixelAt (x, y);
+}
+} // namespace
+
+TEST_F (EditorTest, LayoutColumnsAndScrolling)
+{
+    Load ("a\nb\nc");
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 0);
+    EXPECT_EQ (CaretLine(), 0);
+    EXPECT_EQ (CaretIndex(), 0);
+    EXPECT_EQ (Comp().getGutterComponent()->getBounds(), juce::Rectangle<int> (0, 0, 42, 400));
+    EXPECT_EQ (Comp().getCharacterBounds (CKorvaleCodeDocument::Position (Doc(), 0, 0)).getX(), 44);
+    EXPECT_EQ (Comp().getVerticalScrollBar().getBounds(), juce::Rectangle<int> (784, 0, 16, 384));
+
+    Load ("\tab\n");
+    EXPECT_EQ (Comp().indexToColumn (0, 1), 4);
+    EXPECT_EQ (Comp().indexToColumn (0, 2), 5);
+    EXPECT_EQ (Comp().columnToIndex (0, 2), 0);
+    EXPECT_EQ (Comp().columnToIndex (0, 4), 1);
+
+    Load ("0\n1\n2\n3\n4\n5\n6\n7\n8\n9");
+    Comp().scrollToLine (-5);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 0);
+    Comp().scrollToLine (1000);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 9);
+
+    Comp().MoveCaretToLineNumber (-1);
+    Comp().MoveCaretToLineNumber (10);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 9);
+    Comp().giveAwayKeyboardFocus();
+    Comp().MoveCaretToLineNumber (0);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 0);
+
+    // Other windows on the shared test display may hold the focus for a moment.
+    EXPECT_TRUE (PumpUntil (
+        [&]
+        {
+            Comp().MoveCaretToLineNumber (0);
+            return Comp().hasKeyboardFocus (true);
+        }));
+}
+
+TEST_F (EditorTest, RowShadingAndSearchHits)
+{
+    Comp().setColour (CKorvaleCodeEditorComponent::caretLineColourId, juce::Colours::red);
+    Comp().setColour (CKorvaleCodeEditorComponent::readOnlyLineColourId, juce::Colours::green);
+    Comp().setColour (CKorvaleCodeEditorComponent::executionLineColourId, juce::Colours::blue);
+    Comp().setColour (CKorvaleCodeEditorComponent::searchHitColourId, juce::Colours::yellow);
+    Comp().setColour (CKorvaleCodeEditorComponent::highlightColourId, juce::Colours::black);
+    Load ("caret\nro\nro caret\npaused\nplain hit\n");
+    SetReadOnly ({1, 2, 3});
+    Doc().getLineObject (3)->isExecutionLine = true;
+    editor->SetSearchText ("hit");
+    CaretTo (2, 0);
+    Comp().rebuildLineTokens (nullptr, true);
+
+    auto h = Comp().getLineHeight();
+    auto rowColour = [&] (int row) { return PixelAt (Comp(), 600, row * h + h / 2); };
+    EXPECT_EQ (rowColour (0), juce::Colours::white);
+    EXPECT_EQ (rowColour (1), juce::Colours::green);
+    EXPECT_EQ (rowColour (2), juce::Colours::red) << "the caret row wins over read-only";
+    EXPECT_EQ (rowColour (3), juce::Colours::blue) << "the paused row wins over everything";
+
+    auto hit = PointAt (4, 7);
+    EXPECT_NE (PixelAt (Comp(), hit.x, hit.y), juce::Colours::yellow) << "hits show only while the find bar is open";
+    globals.searchOpen = true;
+    globals.searchText = "hit";
+    EXPECT_EQ (PixelAt (Comp(), hit.x, hit.y), juce::Colours::yellow);
+
+    Select (4, 0, 4, 9);
+    Comp().rebuildLineTokens (nullptr, true);
+    EXPECT_EQ (PixelAt (Comp(), hit.x, hit.y), juce::Colours::black) << "selection over hits";
+}
+
+TEST_F (EditorTest, TypingUndoAndInactivity)
+{
+    Load ("");
+    Click (PointAt (0, 0));
+    Type ("int x;");
+    EXPECT_EQ (Text(), "int x;");
+    EXPECT_EQ (listener.typed, "int x;");
+    EXPECT_TRUE (Doc().hasChangedSinceSavePoint());
+    EXPECT_EQ (Doc().getUndoManager().getUndoDescription(), "edit source");
+
+    EXPECT_TRUE (PumpUntil ([&] { return listener.inactivity > 0; }, 3000));
+    EXPECT_EQ (listener.inactivity, 1);
+
+    // Moving about never creates a notification.
+    Key (juce::KeyPress::leftKey);
+    EXPECT_FALSE (Comp().IsInactivityTimerPending());
+    PumpFor (1200);
+    EXPECT_EQ (listener.inactivity, 1);
+
+    Comp().newTransaction();
+    Key ('z', command);
+    EXPECT_EQ (Text(), "");
+    Key ('z', command | shift);
+    EXPECT_EQ (Text(), "int x;");
+    Key ('z', command);
+    Key ('y', command);
+    EXPECT_EQ (Text(), "int x;");
+
+    Comp().loadContent ("kept", false);
+    EXPECT_TRUE (Doc().getUndoManager().canUndo());
+    EXPECT_FALSE (Doc().hasChangedSinceSavePoint());
+    Comp().loadContent ("fresh", true);
+    EXPECT_FALSE (Doc().getUndoManager().canUndo());
+    EXPECT_FALSE (Doc().getUndoManager().canRedo());
+}
+
+TEST_F (EditorTest, WriteProtectedLinesRefuseEdits)
+{
+    const juce::String text ("edit one\nGENERATED\nedit two\n");
+    Load (text);
+    SetReadOnly ({1});
+    juce::SystemClipboard::copyTextToClipboard ("pasted");
+
+    CaretTo (1, 3);
+    Type ("x");
+    Key (juce::KeyPress::returnKey);
+    Key (juce::KeyPress::tabKey);
+    Key ('v', command);
+    Key (juce::KeyPress::deleteKey);
+    Key (juce::KeyPress::backspaceKey);
+    EXPECT_EQ (Text(), text);
+
+    Key (juce::KeyPress::upKey);
+    EXPECT_EQ (CaretLine(), 0);
+    Key (juce::KeyPress::downKey);
+    Key (juce::KeyPress::homeKey);
+    EXPECT_EQ (CaretLine(), 1);
+    EXPECT_EQ (CaretIndex(), 0);
+    Select (1, 0, 1, 4);
+    Key ('c', command);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "GENE");
+
+    // Backspace at the start of the line after it, Delete at the end of the line before it.
+    CaretTo (2, 0);
+    Key (juce::KeyPress::backspaceKey);
+    CaretTo (0, 8);
+    Key (juce::KeyPress::deleteKey);
+    EXPECT_EQ (Text(), text);
+
+    // A selection reaching into the protected line is trimmed to its editable part.
+    Select (0, 5, 1, 4);
+    Type ("Z");
+    EXPECT_EQ (Text(), "edit Z\nGENERATED\nedit two\n");
+    EXPECT_EQ (CaretLine(), 0);
+    EXPECT_EQ (CaretIndex(), 6);
+
+    Select (1, 2, 2, 4);
+    Type ("Q");
+    EXPECT_EQ (Text(), "edit Z\nGENERATED\nQ two\n");
+
+    Select (0, 0, 2, 1);
+    Key ('x', command);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "edit Z\nGENERATED\nQ") << "copying is never restricted";
+    EXPECT_EQ (Text(), "\nGENERATED\nQ two\n") << "only the first editable run is removed";
+}
+
+TEST_F (EditorTest, CommandsFollowWriteProtection)
+{
+    Load ("a\nGEN\nb");
+    SetReadOnly ({1});
+    auto active = [&] (int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        Comp().getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    };
+
+    Select (1, 0, 1, 2);
+    EXPECT_FALSE (active (juce::StandardApplicationCommandIDs::cut));
+    EXPECT_FALSE (active (juce::StandardApplicationCommandIDs::del));
+    EXPECT_FALSE (active (juce::StandardApplicationCommandIDs::paste));
+    EXPECT_TRUE (active (juce::StandardApplicationCommandIDs::copy));
+
+    CaretTo (1, 1);
+    EXPECT_FALSE (active (juce::StandardApplicationCommandIDs::paste));
+    Select (0, 0, 1, 2);
+    EXPECT_TRUE (active (juce::StandardApplicationCommandIDs::cut));
+
+    juce::Array<juce::CommandID> ids;
+    Comp().getAllCommands (ids);
+    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({0x1003, 0x1004, 0x1005, 0x1002, 0x1006, 0x1008, 0x1009}));
+    EXPECT_FALSE (Comp().performCommand (juce::StandardApplicationCommandIDs::deselectAll));
+}
+
+TEST_F (EditorTest, ReturnCopiesIndentation)
+{
+    Load ("        code\n");
+    CaretTo (0, 12);
+    Key (juce::KeyPress::returnKey);
+    EXPECT_EQ (Doc().getLine (0), "        code\r\n");
+    EXPECT_EQ (Doc().getLine (1), "        \n");
+    EXPECT_EQ (CaretIndex(), 8);
+
+    Load ("        code\n");
+    CaretTo (0, 3);
+    Key (juce::KeyPress::returnKey);
+    EXPECT_EQ (Doc().getLine (1), "        code\n");
+    EXPECT_EQ (Doc().getLine (0), "   \r\n");
+}
+
+TEST_F (EditorTest, TabsAndIndentation)
+{
+    Load ("abcdefX\n");
+    CaretTo (0, 6);
+    Key (juce::KeyPress::tabKey);
+    EXPECT_EQ (Doc().getLine (0), "abcdef  X\n");
+
+    Comp().SetUseSpacesForTabs (false);
+    Key (juce::KeyPress::tabKey);
+    EXPECT_EQ (Doc().getLine (0), "abcdef  \tX\n");
+    Comp().SetUseSpacesForTabs (true);
+
+    Load ("a\n   \nb\n");
+    Select (0, 0, 2, 1);
+    Key (']', command);
+    EXPECT_EQ (Text(), "    a\n   \n    b\n");
+
+    Load ("  x\n");
+    Key ('[', command);
+    EXPECT_EQ (Text(), "x\n");
+}
+
+TEST_F (EditorTest, BackspaceAndHome)
+{
+    Load ("    \na   \n");
+    CaretTo (0, 4);
+    Key (juce::KeyPress::backspaceKey);
+    EXPECT_EQ (Doc().getLine (0), "\n");
+    CaretTo (1, 4);
+    Key (juce::KeyPress::backspaceKey);
+    EXPECT_EQ (Doc().getLine (1), "a  \n");
+
+    Load ("    abc\n");
+    CaretTo (0, 7);
+    Key (juce::KeyPress::homeKey);
+    EXPECT_EQ (CaretIndex(), 4);
+    Key (juce::KeyPress::homeKey);
+    EXPECT_EQ (CaretIndex(), 0);
+    Key (juce::KeyPress::homeKey);
+    EXPECT_EQ (CaretIndex(), 4);
+    CaretTo (0, 2);
+    Key (juce::KeyPress::homeKey);
+    EXPECT_EQ (CaretIndex(), 0);
+}
+
+TEST_F (EditorTest, PasteDropsZeroWidthSpaces)
+{
+    Load ("");
+    juce::SystemClipboard::copyTextToClipboard (juce::String (juce::CharPointer_UTF8 ("a\xe2\x80\x8b"
+                                                                                      "b")));
+    Key ('v', command);
+    EXPECT_EQ (Text(), "ab");
+
+    juce::SystemClipboard::copyTextToClipboard (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x8b")));
+    Key ('v', command);
+    EXPECT_EQ (Text(), "ab");
+}
+
+TEST_F (EditorTest, KeysForAutoCompletionFindBarAndCommands)
+{
+    Load ("ab");
+    CaretTo (0, 2);
+    globals.autoCompleteVisible = true;
+
+    for (auto k :
+         {juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+        EXPECT_TRUE (Key (k));
+
+    EXPECT_EQ (Text(), "ab");
+    EXPECT_EQ (CaretIndex(), 2);
+    EXPECT_EQ (listener.autoCompleteKeys.size(), 4);
+
+    Key (juce::KeyPress::backspaceKey);
+    EXPECT_EQ (Text(), "a");
+    EXPECT_EQ (listener.autoCompleteKeys.getLast(), juce::KeyPress::backspaceKey);
+
+    auto closesBefore = listener.closes;
+    Type ("c");
+    EXPECT_EQ (Text(), "ac");
+    EXPECT_EQ (listener.closes, closesBefore) << "a typed character leaves the list open";
+    Key (juce::KeyPress::leftKey);
+    EXPECT_GT (listener.closes, closesBefore);
+    globals.autoCompleteVisible = false;
+
+    globals.searchOpen = true;
+    Key (juce::KeyPress::escapeKey);
+    EXPECT_FALSE (globals.searchOpen);
+
+    globals.commandKey = juce::KeyPress ('b', command, 0);
+    EXPECT_TRUE (Key ('b', command));
+    EXPECT_EQ (Text(), "ac");
+
+    EXPECT_GT (globals.hideTooltipCalls, 0);
+    EXPECT_FALSE (globals.tooltipsArmed);
+    EXPECT_FALSE (Key ('\x01', 0, 1)) << "control characters travel on";
+}
+
+TEST_F (EditorTest, BracketMatchingSkipsCommentsAndStrings)
+{
+    Load ("if (a) { /* } */ s = '}'; }\n}\n");
+    CaretTo (0, 7);
+    Key ('}', juce::ModifierKeys::ctrlModifier | shift);
+    EXPECT_EQ (CaretLine(), 0);
+    EXPECT_EQ (CaretIndex(), 26);
+
+    CaretTo (0, 6);
+    Key ('}', juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (CaretIndex(), 3) << "just after a ) the parenthesis is matched";
+
+    CKorvaleCodeDocument::Position match;
+    Load ("{\n  x\n}");
+    EXPECT_TRUE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 2, 0), match));
+    EXPECT_EQ (match.getPosition(), 0);
+
+    Load ("}\n{");
+    EXPECT_FALSE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 0, 0), match));
+    EXPECT_FALSE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 1, 0), match));
+}

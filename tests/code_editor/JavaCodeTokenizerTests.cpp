@@ -1,0 +1,196 @@
+#include "code_editor/JavaCodeTokenizer.h"
+#include "code_editor/JavaTokenizerFunctions.h"
+#include "code_editor/TJavaColourScheme.h"
+#include "code_editor/korvaleCodeEditorLine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Token
+{
+    int type;
+    juce::String text;
+    bool operator== (const Token& o) const { return type == o.type && text == o.text; }
+};
+
+std::ostream& operator<< (std::ostream& os, const Token& t)
+{
+    return os << t.type << ":'" << t.text << "'";
+}
+
+/** Tokenizes a text with the designer's document iterator; token texts without leading white space. */
+std::vector<Token> Tokenize (const juce::String& text)
+{
+    CKorvaleCodeDocument doc;
+    doc.insert (text, 0, false, false, nullptr);
+    CJavaCodeTokenizer tokenizer;
+    CKorvaleCodeDocument::Iterator it (doc);
+    std::vector<Token> tokens;
+
+    for (;;)
+    {
+        it.skipWhitespace();
+        auto start = it.getPosition();
+        auto type = tokenizer.readNextToken (it);
+
+        if (it.getPosition() == start)
+            break;
+
+        tokens.push_back ({type, doc.getAllContent().substring (start, it.getPosition())});
+    }
+
+    return tokens;
+}
+
+enum
+{
+    error = 0,
+    comment,
+    keyword,
+    op,
+    identifier,
+    integer,
+    floating,
+    string,
+    bracket,
+    punctuation
+};
+} // namespace
+
+TEST (JavaCodeTokenizer, ReservedKeywords)
+{
+    using JavaTokenizerFunctions::isReservedKeyword;
+    EXPECT_TRUE (isReservedKeyword (juce::CharPointer_UTF8 ("int"), 3));
+    EXPECT_FALSE (isReservedKeyword (juce::CharPointer_UTF8 ("int"), 4));
+    EXPECT_FALSE (isReservedKeyword (juce::CharPointer_UTF8 ("Int"), 3));
+    EXPECT_FALSE (isReservedKeyword (juce::CharPointer_UTF8 ("var"), 3));
+    EXPECT_TRUE (isReservedKeyword (juce::CharPointer_UTF8 ("synchronized"), 12));
+    EXPECT_FALSE (isReservedKeyword (juce::CharPointer_UTF8 ("abcdefghijklmnopq"), 17));
+
+    EXPECT_EQ (Tokenize ("synchronizedABCDEFGHIJ"), (std::vector<Token>{{identifier, "synchronizedABCDEFGHIJ"}}));
+    EXPECT_EQ (Tokenize ("class $x_1"), (std::vector<Token>{{keyword, "class"}, {identifier, "$x_1"}}));
+}
+
+TEST (JavaCodeTokenizer, Numbers)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<Token> tokens;
+    };
+
+    const Case cases[] = {
+        {"0x", {{error, "0"}, {identifier, "x"}}},
+        {"0x1F", {{integer, "0x1F"}}},
+        {"12ab", {{error, "1"}, {error, "2"}, {identifier, "ab"}}},
+        {"12L", {{integer, "12L"}}},
+        {"017", {{integer, "017"}}},
+        {"1.5f", {{floating, "1.5f"}}},
+        {"1e10", {{floating, "1e10"}}},
+        {".5", {{floating, ".5"}}},
+        {"a.b", {{identifier, "a"}, {punctuation, "."}, {identifier, "b"}}},
+        {"x-1", {{identifier, "x"}, {integer, "-1"}}},
+        {"x - y", {{identifier, "x"}, {op, "-"}, {identifier, "y"}}},
+        {"a-=b--", {{identifier, "a"}, {op, "-="}, {identifier, "b"}, {op, "--"}}},
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (Tokenize (c.text), c.tokens) << c.text;
+}
+
+TEST (JavaCodeTokenizer, CommentsStringsAndOperators)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<Token> tokens;
+    };
+
+    const Case cases[] = {
+        {"/* open\nstill", {{comment, "/* open\nstill"}}},
+        {"\"abc\nde", {{string, "\"abc\nde"}}},
+        {"'\\''x", {{string, "'\\''"}, {identifier, "x"}}},
+        {"a // c\nb", {{identifier, "a"}, {comment, "// c\n"}, {identifier, "b"}}},
+        {"@Override", {{error, "@"}, {identifier, "Override"}}},
+        {"#", {{error, "#"}}},
+        {"<<= >>> && |= ^ ~ ?",
+         {{op, "<<="}, {op, ">>"}, {op, ">"}, {op, "&&"}, {op, "|="}, {op, "^"}, {op, "~"}, {op, "?"}}},
+        {"{[()]};,:",
+         {{bracket, "{"},
+          {bracket, "["},
+          {bracket, "("},
+          {bracket, ")"},
+          {bracket, "]"},
+          {bracket, "}"},
+          {punctuation, ";"},
+          {punctuation, ","},
+          {punctuation, ":"}}},
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (Tokenize (c.text), c.tokens) << c.text;
+
+    // The framework's document is read by the same rules.
+    juce::CodeDocument frameworkDocument;
+    frameworkDocument.replaceAllContent ("while");
+    juce::CodeDocument::Iterator it (frameworkDocument);
+    CJavaCodeTokenizer tokenizer;
+    EXPECT_EQ (tokenizer.readNextToken (it), keyword);
+}
+
+TEST (JavaCodeTokenizer, ColourScheme)
+{
+    CJavaCodeTokenizer tokenizer;
+    TJavaColourScheme scheme (tokenizer.getDefaultColourScheme());
+    ASSERT_EQ (scheme.types.size(), 11);
+    EXPECT_EQ (scheme.types[0].name, "Error");
+    EXPECT_EQ (scheme.types[7].colour, juce::Colour (0xff990099));
+    EXPECT_EQ (scheme.types[10].name, "Preprocessor Text");
+
+    scheme.set ("Comment", juce::Colours::red);
+    EXPECT_EQ (scheme.types[1].colour, juce::Colours::red);
+    EXPECT_EQ (scheme.types.size(), 11);
+    scheme.set ("New", juce::Colours::blue);
+    EXPECT_EQ (scheme.types.getLast().name, "New");
+}
+
+TEST (JavaCodeTokenizer, EditorLines)
+{
+    juce::Array<SyntaxToken> tokens;
+    CKorvaleCodeEditorLine::addToken (tokens, juce::String::repeatedString ("x", 2500), 2500, 4, 0);
+    ASSERT_EQ (tokens.size(), 4);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (tokens[i].length, 625);
+        EXPECT_EQ (tokens[i].start, i * 625);
+    }
+
+    tokens.clear();
+    CKorvaleCodeEditorLine::addToken (tokens, juce::String::repeatedString ("x", 1001), 1001, 4, 0);
+    ASSERT_EQ (tokens.size(), 2);
+    EXPECT_EQ (tokens[0].length, 500);
+    EXPECT_EQ (tokens[1].length, 501);
+
+    // Tab width 0 removes tabs; width 1 turns each into one space; a comment continues on the next line.
+    CKorvaleCodeDocument doc;
+    doc.insert ("\tint a; /* x\n\tb */ c", 0, false, false, nullptr);
+    doc.getLineObject (0)->readOnly = true;
+    CJavaCodeTokenizer tokenizer;
+    CKorvaleCodeDocument::Position none (doc, 0, 0);
+
+    for (int width : {0, 1})
+    {
+        CKorvaleCodeDocument::Iterator it (doc);
+        CKorvaleCodeEditorLine first, second;
+        EXPECT_TRUE (first.update (doc, 0, it, &tokenizer, width, none, none));
+        EXPECT_TRUE (second.update (doc, 1, it, &tokenizer, width, none, none));
+        EXPECT_TRUE (first.readOnly);
+        EXPECT_EQ (first.tokens[0].text, width == 0 ? "int" : " int");
+        EXPECT_EQ (first.tokens[0].start, 0);
+        EXPECT_EQ (second.tokens[0].tokenType, comment);
+        EXPECT_EQ (second.tokens[0].text, width == 0 ? "b */" : " b */");
+        EXPECT_EQ (second.tokens.getLast().text.trim(), "c");
+    }
+}

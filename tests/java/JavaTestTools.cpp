@@ -1,0 +1,205 @@
+#include "JavaTestTools.h"
+#include "components/ResourceManager.h"
+#include "prefs/PlatformPaths.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+LogCapture::LogCapture()
+{
+    juce::Logger::setCurrentLogger (this);
+}
+
+LogCapture::~LogCapture()
+{
+    if (juce::Logger::getCurrentLogger() == this)
+        juce::Logger::setCurrentLogger (nullptr);
+}
+
+juce::StringArray LogCapture::GetLines() const
+{
+    const juce::ScopedLock sl (lock);
+    return lines;
+}
+
+bool LogCapture::Contains (const juce::String& line) const
+{
+    return IndexOf (line) >= 0;
+}
+
+int LogCapture::IndexOf (const juce::String& line, int start) const
+{
+    const juce::ScopedLock sl (lock);
+
+    for (int i = juce::jmax (0, start); i < lines.size(); ++i)
+        if (lines[i] == line)
+            return i;
+
+    return -1;
+}
+
+void LogCapture::Clear()
+{
+    const juce::ScopedLock sl (lock);
+    lines.clear();
+}
+
+void LogCapture::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock sl (lock);
+    lines.add (message);
+}
+
+//==============================================================================
+ProcessResult RunProcess (const juce::StringArray& arguments, const juce::String& input, int timeoutMs)
+{
+    ProcessResult result;
+    auto inputFile = juce::File::createTempFile ("input");
+    auto outputFile = juce::File::createTempFile ("output");
+    inputFile.replaceWithText (input);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 0, inputFile.getFullPathName().toRawUTF8(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, 1, outputFile.getFullPathName().toRawUTF8(),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    std::vector<std::string> texts;
+    for (auto& a : arguments)
+        texts.push_back (a.toStdString());
+
+    std::vector<char*> argv;
+    for (auto& t : texts)
+        argv.push_back (t.data());
+    argv.push_back (nullptr);
+
+    pid_t pid = 0;
+
+    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    {
+        auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+        int status = 0;
+
+        for (;;)
+        {
+            if (waitpid (pid, &status, WNOHANG) == pid)
+            {
+                result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+                break;
+            }
+
+            if (juce::Time::getMillisecondCounter() > deadline)
+            {
+                kill (pid, SIGKILL);
+                waitpid (pid, &status, 0);
+                break;
+            }
+
+            juce::Thread::sleep (20);
+        }
+    }
+
+    posix_spawn_file_actions_destroy (&actions);
+    result.output = outputFile.loadFileAsString();
+    inputFile.deleteFile();
+    outputFile.deleteFile();
+    return result;
+}
+
+juce::String JavaTool (const juce::String& name)
+{
+    return PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin").getChildFile (name).getFullPathName();
+}
+
+juce::File KorvaleJar()
+{
+    return juce::File (JavaEngine::GetJarFilePath()).getChildFile ("korvale.jar");
+}
+
+juce::MemoryBlock CompileJar (const juce::File& folder, const std::map<juce::String, juce::String>& sources)
+{
+    auto sourceFolder = folder.getChildFile ("src");
+    auto classFolder = folder.getChildFile ("classes");
+    auto jarFile = folder.getChildFile ("module.jar");
+    classFolder.createDirectory();
+
+    juce::StringArray javac{
+        JavaTool ("javac"),           "--release", "17", "-cp", KorvaleJar().getFullPathName(), "-d",
+        classFolder.getFullPathName()};
+
+    for (auto& [path, text] : sources)
+    {
+        auto file = sourceFolder.getChildFile (path);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        javac.add (file.getFullPathName());
+    }
+
+    auto compiled = RunProcess (javac);
+    EXPECT_EQ (compiled.exitCode, 0) << compiled.output;
+
+    auto packed = RunProcess (
+        {JavaTool ("jar"), "--create", "--file", jarFile.getFullPathName(), "-C", classFolder.getFullPathName(), "."});
+    EXPECT_EQ (packed.exitCode, 0) << packed.output;
+
+    juce::MemoryBlock bytes;
+    jarFile.loadFileAsData (bytes);
+    return bytes;
+}
+
+juce::ValueTree MakePackage (const juce::String& className, const juce::MemoryBlock& jarBytes, int height)
+{
+    juce::ValueTree root ("module");
+    juce::ValueTree code ("code");
+    juce::ValueTree jar ("java 0");
+    jar.setProperty ("id", juce::Uuid().toString(), nullptr);
+    jar.setProperty ("class", className, nullptr);
+    jar.setProperty ("jarData", jarBytes, nullptr);
+    code.appendChild (jar, nullptr);
+
+    juce::ValueTree info ("info");
+    info.setProperty ("class", className, nullptr);
+
+    if (height > 0)
+        info.setProperty ("height", height, nullptr);
+
+    info.setProperty ("width", 200, nullptr);
+    info.setProperty ("copyright", "(c) Test", nullptr);
+    info.setProperty ("apiLevel", 40, nullptr);
+
+    root.appendChild (code, nullptr);
+    root.appendChild (juce::ValueTree ("resources"), nullptr);
+    root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
+    root.appendChild (info, nullptr);
+    return root;
+}
+
+void WriteTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    tree.writeToStream (out);
+}
+
+//==============================================================================
+void JavaTest::TearDown()
+{
+    JavaEngine::DeleteInstance();
+    ResourceManager::DeleteInstance();
+    JavaEngine::mDebug = false;
+    JavaEngine::mDebugPort = 9009;
+    JavaEngine::mProfile = false;
+}
+
+JavaEngine& JavaTest::Engine()
+{
+    auto* engine = JavaEngine::GetInstance();
+    EXPECT_TRUE (engine->mInitialized) << "error code " << engine->mErrorCode;
+    return *engine;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "java/JavaEngine.h"
+#include "support/TestHome.h"
+
+/** Collects every line written to the framework's log while it exists. Any thread. */
+class LogCapture : public juce::Logger
+{
+public:
+    LogCapture();
+    ~LogCapture() override;
+
+    juce::StringArray GetLines() const;
+    bool Contains (const juce::String& line) const;
+
+    /** The index of the first line equal to `line` at or after `start`; -1 when none. */
+    int IndexOf (const juce::String& line, int start = 0) const;
+
+    void Clear();
+
+protected:
+    void logMessage (const juce::String& message) override;
+
+private:
+    juce::CriticalSection lock;
+    juce::StringArray lines;
+};
+
+/** The outcome of a child process run by RunProcess. */
+struct ProcessResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+/** Runs a program with an argument list (no shell), its standard input read from `input`,
+    standard output and error collected; killed by its process id after the time-out. */
+ProcessResult RunProcess (const juce::StringArray& arguments, const juce::String& input = {}, int timeoutMs = 60000);
+
+/** A tool of the Java runtime's bin folder (javac, jar, javap, jdb). */
+juce::String JavaTool (const juce::String& name);
+
+/** korvale.jar as the build staged it. */
+juce::File KorvaleJar();
+
+/** Compiles the sources (relative path -> text) against korvale.jar with javac and packs the
+    classes with the jar tool; the jar's bytes, or an empty block (with a test failure) on error. */
+juce::MemoryBlock CompileJar (const juce::File& folder, const std::map<juce::String, juce::String>& sources);
+
+/** A module package tree for one jar: "code" with "java 0", "resources", "resourceLookup" and "info". */
+juce::ValueTree MakePackage (const juce::String& className, const juce::MemoryBlock& jarBytes, int height = 0);
+
+/** Writes a tree in the binary stream form. */
+void WriteTree (const juce::ValueTree& tree, const juce::File& file);
+
+/** A test with a fresh home, a log capture, and the process-wide engine deleted afterwards. */
+class JavaTest : public KorvaleTest
+{
+protected:
+    void TearDown() override;
+
+    /** The process's engine, started (the test fails when it did not start). */
+    JavaEngine& Engine();
+
+    LogCapture log;
+};
