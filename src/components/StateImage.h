@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The pictures of one visual part of a control, one per visual state, each an SVG drawing
+    (shared through SVNCache) or a bitmap (shared through the framework's image cache), painted
+    scaled into the control. A main set and an optional smaller low-quality set are kept.
+    Message thread only.
+*/
+class StateImage
+{
+public:
+    enum ImageState
+    {
+        stateNormal = 0,
+        stateHover = 1,
+        statePushed = 2,
+        stateDisabled = 3
+    };
+
+    static constexpr int numStates = 4;
+
+    /** The picture of one state in one set. */
+    struct ImageDrawing
+    {
+        bool loaded = false;
+        bool isBitmap = false;
+        juce::Image image;
+        juce::DrawableComposite* drawable = nullptr; // one use held in SVNCache
+        juce::Uuid resourceID = juce::Uuid::null();
+    };
+
+    StateImage();
+    explicit StateImage (juce::Component* owner);
+    ~StateImage();
+
+    /** Loads SVG data into the main drawing of a state; false when they do not parse. */
+    bool LoadSVGToState (int state, const void* data, int size, const juce::Uuid& resourceID);
+
+    /** Loads encoded bitmap data into a state of the main or the low-quality set. */
+    bool LoadImageToState (const void* data, int size, int state, bool mainSet, const juce::Uuid& resourceID);
+
+    /** Loads a bitmap through the framework's image cache into a drawing (no set flag, no bounds). */
+    void LoadImageFromCache (ImageDrawing& drawing, const void* data, int size);
+
+    /** Releases a drawing's picture; afterwards it is empty. */
+    void ClearState (ImageDrawing& drawing);
+
+    /** Paints a state's picture scaled into the area (the owner's bounds when none), rotated by
+        angle about the pivot when asked; a state without its own picture paints the normal one. */
+    void Paint (juce::Graphics& g, int state, bool rotate = false, float angle = 0.0f,
+                const juce::Rectangle<int>* area = nullptr, const juce::Point<float>* pivot = nullptr);
+
+    /** The natural size of the main set's pictures. */
+    juce::Rectangle<int> GetBounds() const { return mainBounds; }
+
+    juce::Component* owner = nullptr;
+    ImageDrawing mainDrawings[numStates];
+    ImageDrawing lowQualityDrawings[numStates];
+    juce::Rectangle<int> mainBounds;
+    juce::Rectangle<int> lowQualityBounds;
+    bool bHasLowQualitySet = false;
+    bool bHasMainSet = false;
+    bool bStretch = true;
+    bool bRoundShade = false;
+
+private:
+    void ClearAll();
+    juce::Point<int> GetOnScreenSize (juce::Point<int> targetSize) const;
+
+    JUCE_DECLARE_NON_COPYABLE (StateImage)
+};
