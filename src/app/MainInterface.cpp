@@ -32,11 +32,13 @@ CMainInterface::CMainInterface (const juce::String& commandLine)
     // The designer's logger is installed first, so the host settings open no log of their own.
     KorvalePrefs::GetInstance();
 
+    messageBoxPresenter = std::make_unique<SafeMsgPresenter> (this);
     setSize (1200, 800);
 }
 
 CMainInterface::~CMainInterface()
 {
+    messageBoxPresenter.reset();
     shutdownAudio();
     juce::Logger::setCurrentLogger (nullptr);
     logger.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TimeStampLogger.h"
+#include "host_ui/SafeMsgPresenter.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -50,6 +51,9 @@ private:
     int clientPipeNumber = -1;
 
     std::unique_ptr<TimeStampLogger> logger;
+
+    // Shows the dialog layer's message boxes inside this window.
+    std::unique_ptr<SafeMsgPresenter> messageBoxPresenter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainInterface)
 };

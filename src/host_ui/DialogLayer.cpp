@@ -18,9 +18,10 @@ juce::MessageBoxIconType ToIconType (DialogLayer::Icon icon)
 
     return juce::MessageBoxIconType::NoIcon;
 }
+} // namespace
 
 // The framework's own windows, used until a host plugs in its presenters.
-void PresentWithFramework (const DialogLayer::Request& request, DialogLayer::Callback onAnswer)
+void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswer)
 {
     switch (request.kind)
     {
@@ -34,9 +35,15 @@ void PresentWithFramework (const DialogLayer::Request& request, DialogLayer::Cal
                 window->addButton (buttons[i], i + 1);
 
             window->setEscapeKeyCancels (true);
-            window->enterModalState (true, juce::ModalCallbackFunction::create ([onAnswer] (int result)
-                                                                                { onAnswer ({ result, {} }); }),
-                                     true);
+            auto onClose = [onAnswer, request] (int position)
+            {
+                Answer answer;
+                answer.closed = position == 0;
+                answer.result = position == 0 ? 0 : GetButtonResult (request, position - 1);
+                onAnswer (answer);
+            };
+
+            window->enterModalState (true, juce::ModalCallbackFunction::create (onClose), true);
             break;
         }
 
@@ -66,12 +73,16 @@ void PresentWithFramework (const DialogLayer::Request& request, DialogLayer::Cal
                 options = options.withTargetComponent (request.targetComponent);
 
             auto menu = request.menu;
-            menu.showMenuAsync (options, [onAnswer] (int result) { onAnswer ({ result, {} }); });
+            menu.showMenuAsync (options, [onAnswer] (int result)
+                                {
+                                    Answer answer;
+                                    answer.result = result;
+                                    onAnswer (answer);
+                                });
             break;
         }
     }
 }
-} // namespace
 
 void DialogLayer::SetResponder (Responder* r)
 {
@@ -101,12 +112,8 @@ void DialogLayer::Show (const Request& request, Callback onAnswer)
             onAnswer (answer);
     };
 
-    if (responder != nullptr)
-    {
-        auto answer = responder->Respond (request);
-        juce::MessageManager::callAsync ([deliver, answer] { deliver (answer); });
+    if (AnsweredByResponder (request, deliver))
         return;
-    }
 
     auto found = presenters.find (request.kind);
 
@@ -114,6 +121,30 @@ void DialogLayer::Show (const Request& request, Callback onAnswer)
         found->second->Present (request, deliver);
     else
         PresentWithFramework (request, deliver);
+}
+
+bool DialogLayer::AnsweredByResponder (const Request& request, Callback onAnswer)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (responder == nullptr)
+        return false;
+
+    auto answer = responder->Respond (request);
+    juce::MessageManager::callAsync ([onAnswer, answer]
+                                     {
+                                         if (onAnswer)
+                                             onAnswer (answer);
+                                     });
+    return true;
+}
+
+int DialogLayer::GetButtonResult (const Request& request, int buttonIndex)
+{
+    if (juce::isPositiveAndBelow (buttonIndex, request.buttonResults.size()))
+        return request.buttonResults[buttonIndex];
+
+    return buttonIndex + 1;
 }
 
 DialogLayer::Answer DialogLayer::ShowModal (const Request& request)

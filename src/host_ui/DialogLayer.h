@@ -41,6 +41,17 @@ public:
         juce::StringArray buttons;
         Icon icon = Icon::none;
 
+        /** Message boxes whose buttons answer with codes of their own: the code of each button, in
+            the order of buttons (empty: the 1-based positions). */
+        juce::Array<int> buttonResults;
+
+        /** Text boxes: a one-line text field holding initialText; the answer carries the text. */
+        bool textInput = false;
+        juce::String initialText;
+
+        /** List boxes: the choices; the answer carries the chosen one as its text. */
+        juce::StringArray listItems;
+
         /** The tag under which the asker's listener expects the answer. */
         juce::String tag;
 
@@ -65,6 +76,12 @@ public:
     {
         int result = 0;
         juce::Array<juce::File> files;
+
+        /** Text and list boxes: the text typed or the choice picked. */
+        juce::String text;
+
+        /** Message boxes: dismissed with the close cross or Escape, no button pressed. */
+        bool closed = false;
     };
 
     using Callback = std::function<void (const Answer&)>;
@@ -97,6 +114,17 @@ public:
 
     /** Shows a request and waits for its answer, running the message loop meanwhile. */
     static Answer ShowModal (const Request& request);
+
+    /** For askers that are themselves the in-window dialog: when a responder is set it answers
+        the request (the callback runs later on the message thread) and this returns true;
+        otherwise it returns false and the asker shows itself. */
+    static bool AnsweredByResponder (const Request& request, Callback onAnswer);
+
+    /** Shows a request in the framework's own windows, whatever presenter is installed. */
+    static void PresentWithFramework (const Request& request, Callback onAnswer);
+
+    /** The answer of a message box button: its code from buttonResults, else its 1-based position. */
+    static int GetButtonResult (const Request& request, int buttonIndex);
 
     /** A message box request with the given buttons (an OK button when none are given). */
     static Request MakeMessageBox (Icon icon, const juce::String& title, const juce::String& message,

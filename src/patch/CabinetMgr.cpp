@@ -1,7 +1,7 @@
 #include "CabinetMgr.h"
 #include "app/KorvaleObjects.h"
 
-CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse) : objects (objectsToUse), snapshotManager (objectsToUse)
+CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool) : objects (objectsToUse), snapshotManager (objectsToUse)
 {
     setOpaque (true);
     setWantsKeyboardFocus (false);
@@ -12,11 +12,17 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse) : objects (objectsToUse), 
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         displayScale = display->scale;
 
+    cableMgr = std::make_unique<CableMgr> (objects, this);
+    addAndMakeVisible (cableMgr.get());
+
+    setSize (600, 400);
     setComponentID ("CABINET_MGR");
 }
 
 CabinetMgr::~CabinetMgr()
 {
+    cableMgr.reset();
+
     if (objects != nullptr && objects->cabinetMgr == this)
         objects->cabinetMgr = nullptr;
 }
@@ -29,4 +35,23 @@ void CabinetMgr::RegisterModule (Module* module)
 void CabinetMgr::UnregisterModule (Module* module)
 {
     modules.removeFirstMatchingValue (module);
+}
+
+void CabinetMgr::DoMsgBox (juce::String tag, juce::String title, juce::String message,
+                           SafeMsgDialog::AlertIconType icon, bool yesNo)
+{
+    if (yesNo)
+        msgBox.showYesNoBox (tag, icon, title, message, {}, {}, {});
+    else
+        msgBox.showMessageBox (tag, icon, title, message, {}, {});
+}
+
+bool CabinetMgr::OnSafeMsgButtonClicked (juce::String, int)
+{
+    return true;
+}
+
+bool CabinetMgr::OnDialogClose (juce::String)
+{
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CableMgr.h"
+#include "host_ui/SafeMsgDialog.h"
 #include "mapping/SnapshotManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,21 +10,34 @@ struct KorvaleObjects;
 class Module;
 
 /**
-    The rack of one patch: it owns what belongs to the patch as a whole (the registry of every
-    live module, the undo manager every patch edit is performed on, the variations manager) and
-    is reached by every host object through the KorvaleObjects record.
+    The rack of one patch: the scrolling view of its cabinets, and the owner of what belongs to
+    the patch as a whole (the registry of every live module, the undo manager every patch edit
+    is performed on, the variations manager, the cable manager). Every host object reaches it
+    through the KorvaleObjects record; in-window dialogs find it by its component ID
+    "CABINET_MGR" and it broadcasts "safedialog_showing" and "safedialog_closing".
 
     Message thread only.
 */
-class CabinetMgr : public juce::Component, public juce::ActionBroadcaster
+class CabinetMgr : public juce::Viewport, public SafeDialogListener, public juce::ActionBroadcaster
 {
 public:
-    explicit CabinetMgr (KorvaleObjects* objects);
+    /** With builtIns the host's own cabinets with the built-in modules are made too (the designer passes false). */
+    CabinetMgr (KorvaleObjects* objects, bool builtIns);
     ~CabinetMgr() override;
 
     /** Called by the module constructors and destructor. */
     void RegisterModule (Module* module);
     void UnregisterModule (Module* module);
+
+    /** Shows the manager's own message box: a yes/no box (Yes 3, No 2) or an OK box (1). */
+    void DoMsgBox (juce::String tag, juce::String title, juce::String message, SafeMsgDialog::AlertIconType icon,
+                   bool yesNo);
+
+    bool OnSafeMsgButtonClicked (juce::String tag, int result) override;
+    bool OnDialogClose (juce::String tag) override;
+
+    CableMgr* GetCableMgr() const { return cableMgr.get(); }
+    SafeMsgDialog& GetMsgBox() { return msgBox; }
 
     KorvaleObjects* objects = nullptr;
     juce::UndoManager undoManager;
@@ -39,6 +54,9 @@ public:
     SnapshotManager snapshotManager;
 
 private:
+    SafeMsgDialog msgBox { this, this };
+    std::unique_ptr<CableMgr> cableMgr;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetMgr)
     JUCE_DECLARE_NON_COPYABLE (CabinetMgr)
 };

@@ -16,6 +16,11 @@ public:
         With machineLevel the maker's shared data folder is the root, else the user's own. */
     juce::String GetLocalProductFolder (juce::String kind, bool machineLevel) const;
 
+    /** Whether the user is asked before module updates are downloaded. */
+    void SetAskBeforeDownloading (bool ask) { mAskBeforeDownloading = ask; }
+    bool GetAskBeforeDownloading() const { return mAskBeforeDownloading; }
+
 private:
     juce::String mProductBaseFolderName { "Korvale" };
+    bool mAskBeforeDownloading = false;
 };

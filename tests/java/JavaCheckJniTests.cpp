@@ -80,7 +80,7 @@ TEST_F (JavaTest, ModuleLifeUnderCheckedJni)
         KorvaleCommon common;
         KorvaleObjects objects;
         objects.commonInterface = &common;
-        CabinetMgr cabinet (&objects);
+        CabinetMgr cabinet (&objects, false);
 
         {
             JavaModule module (&objects);

@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         objects.commonInterface = &common;
-        cabinet = std::make_unique<CabinetMgr> (&objects);
+        cabinet = std::make_unique<CabinetMgr> (&objects, false);
         echoJar = CompileJar (home.GetFolder().getChildFile ("echo"), {{"test/echo/Echo.java", echoSource}});
         echoPackage = home.GetFolder().getChildFile ("Echo.module");
         WriteTree (MakePackage ("test/echo/Echo", echoJar, 300), echoPackage);

@@ -34,7 +34,7 @@ protected:
 
 TEST_F (ModuleTest, RegistersWithTheCabinetManagerForItsLifetime)
 {
-    CabinetMgr cabinet (&objects);
+    CabinetMgr cabinet (&objects, false);
     EXPECT_EQ (objects.cabinetMgr, &cabinet);
 
     juce::Uuid firstId;
@@ -94,7 +94,7 @@ TEST_F (ModuleTest, ResourceLookupFindsNamesByTypeAndSavesOnlyWhatIsUsed)
 
 TEST_F (ModuleTest, StateFlagsFollowTheVariationsManager)
 {
-    CabinetMgr cabinet (&objects);
+    CabinetMgr cabinet (&objects, false);
     PlainModule module (&objects, 200, 360);
     module.bVariationsAffectThisModule = false;
 

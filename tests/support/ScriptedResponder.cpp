@@ -30,6 +30,18 @@ void ScriptedResponder::PushButton (const juce::String& buttonText)
     script.push_back ({ {}, buttonText, {} });
 }
 
+void ScriptedResponder::PushText (const juce::String& text, const juce::String& buttonText)
+{
+    script.push_back ({ {}, buttonText, {}, text });
+}
+
+void ScriptedResponder::PushClose()
+{
+    DialogLayer::Answer answer;
+    answer.closed = true;
+    Push (answer);
+}
+
 void ScriptedResponder::PushMenuItem (const juce::String& itemText)
 {
     script.push_back ({ {}, {}, itemText });
@@ -63,16 +75,23 @@ DialogLayer::Answer ScriptedResponder::Respond (const DialogLayer::Request& requ
 {
     requests.push_back (request);
 
+    // A text or list box answers with what its field holds: the initial text or the first choice.
+    DialogLayer::Answer untouched;
+    untouched.text = request.textInput ? request.initialText : request.listItems[0];
+
     if (script.empty())
-        return {};
+        return untouched;
 
     auto next = script.front();
     script.pop_front();
 
-    if (next.buttonText.isNotEmpty())
+    if (next.buttonText.isNotEmpty() || next.text.has_value())
     {
-        auto index = request.buttons.indexOf (next.buttonText);
-        return { index >= 0 ? index + 1 : 0, {} };
+        auto index = next.buttonText.isEmpty() ? 0 : request.buttons.indexOf (next.buttonText);
+        auto answer = untouched;
+        answer.result = index >= 0 ? DialogLayer::GetButtonResult (request, index) : 0;
+        answer.text = next.text.value_or (untouched.text);
+        return answer;
     }
 
     if (next.menuItemText.isNotEmpty())

@@ -20,6 +20,13 @@ public:
     /** Queues the answer that presses the button with this text in the next message box. */
     void PushButton (const juce::String& buttonText);
 
+    /** Queues the answer of a text or list box: this text typed (or this choice picked), then the
+        button with buttonText pressed (the first button when empty). */
+    void PushText (const juce::String& text, const juce::String& buttonText = {});
+
+    /** Queues closing the next message box with its close cross (no button pressed). */
+    void PushClose();
+
     /** Queues the pick of the menu item with this text in the next pop-up menu. */
     void PushMenuItem (const juce::String& itemText);
 
@@ -42,6 +49,7 @@ private:
         DialogLayer::Answer answer;
         juce::String buttonText;
         juce::String menuItemText;
+        std::optional<juce::String> text;
     };
 
     std::deque<Scripted> script;
