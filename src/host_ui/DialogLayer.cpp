@@ -67,7 +67,7 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
 
         case DialogLayer::Kind::popupMenu:
         {
-            auto options = juce::PopupMenu::Options();
+            auto options = request.menuOptions;
 
             if (request.targetComponent != nullptr)
                 options = options.withTargetComponent (request.targetComponent);

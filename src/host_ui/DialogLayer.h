@@ -65,6 +65,9 @@ public:
         juce::PopupMenu menu;
         juce::Component* targetComponent = nullptr;
 
+        /** Pop-up menus: how the menu is laid out (sizes, pre-selected item); the target above is added. */
+        juce::PopupMenu::Options menuOptions;
+
         /** The component the window belongs to (in-window dialogs are placed inside it). */
         juce::Component* parent = nullptr;
     };

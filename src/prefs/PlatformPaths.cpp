@@ -38,6 +38,11 @@ juce::File PlatformPaths::GetUserDocumentsFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
+juce::File PlatformPaths::GetUserPicturesFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userPicturesDirectory);
+}
+
 juce::File PlatformPaths::GetJavaRuntimeFolder()
 {
     auto javaHome = juce::SystemStats::getEnvironmentVariable ("JAVA_HOME", {});

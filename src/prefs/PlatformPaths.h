@@ -37,6 +37,9 @@ struct PlatformPaths
     /** The user's documents folder. */
     static juce::File GetUserDocumentsFolder();
 
+    /** The user's pictures folder. */
+    static juce::File GetUserPicturesFolder();
+
     /** The shipped, read-only data folder (strings, API descriptions, skins, korvale.jar...). */
     static juce::File GetShippedDataFolder();
 

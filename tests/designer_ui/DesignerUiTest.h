@@ -1,0 +1,28 @@
+#pragma once
+
+#include "designer_ui/mdLookAndFeel.h"
+#include "support/MessagePump.h"
+#include "support/ScriptedResponder.h"
+#include "support/TestHome.h"
+#include "UiDriver.h"
+
+#include <gtest/gtest.h>
+
+/** A test with a fresh home folder, the designer look-and-feel as the default, and a scripted
+    responder answering the dialog layer. */
+class DesignerUiTest : public KorvaleTest
+{
+protected:
+    DesignerUiTest();
+    ~DesignerUiTest() override;
+
+    /** For tests that look at drawn text: the host style's "Arial" has no font file on this
+        system, so text is drawn with a face that exists. */
+    void UseInstalledSansSerifFace() { lookAndFeel->setDefaultSansSerifTypefaceName ("Liberation Sans"); }
+
+    std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
+    ScriptedResponder responder{ true };
+};
+
+/** The colour of a pixel of what the component paints. */
+juce::Colour PixelOf (juce::Component& component, int x, int y);

@@ -1,0 +1,176 @@
+#include "UiDriver.h"
+
+#include "support/MessagePump.h"
+
+namespace UiDriver
+{
+namespace
+{
+juce::int64 eventTime = 0;
+
+/** The component last given the focus: keys typed after a lost focus go back to it. */
+juce::WeakReference<juce::Component> focusTarget;
+
+/** Event times far enough apart that separate clicks never count as a double click. */
+juce::int64 NextEventTime (int step)
+{
+    eventTime = juce::jmax (eventTime + step, juce::Time::currentTimeMillis());
+    return eventTime;
+}
+
+juce::ComponentPeer* PeerAt (juce::Point<int> screen)
+{
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    {
+        auto* peer = juce::ComponentPeer::getPeer (i);
+        auto& c = peer->getComponent();
+
+        if (c.isShowing() && c.getScreenBounds().contains (screen))
+        {
+            // The front-most window wins; modal windows are added last.
+            if (auto* atPoint = juce::Desktop::getInstance().findComponentAt (screen))
+                if (auto* p = atPoint->getPeer())
+                    return p;
+
+            return peer;
+        }
+    }
+
+    return nullptr;
+}
+
+void Send (juce::Point<int> screen, juce::ModifierKeys mods, int timeStep)
+{
+    auto* peer = PeerAt (screen);
+
+    if (peer == nullptr)
+        return;
+
+    // The real pointer goes there too: hover tests and mouse watchers ask the display for it.
+    juce::Desktop::setMousePosition (screen);
+    juce::ModifierKeys::currentModifiers = mods;
+    auto local = peer->getComponent().getLocalPoint (nullptr, screen);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local.toFloat(), mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            NextEventTime (timeStep));
+}
+} // namespace
+
+TestWindow::TestWindow (juce::Component& content, int width, int height, juce::Point<int> position)
+{
+    holder.setBounds (position.x, position.y, width, height);
+    content.setBounds (0, 0, width, height);
+    holder.addAndMakeVisible (content);
+    holder.addToDesktop (0);
+    holder.setVisible (true);
+    PumpUntil ([this] { return holder.isShowing() && holder.getPeer() != nullptr; }, 2000);
+    PumpFor (30);
+}
+
+TestWindow::~TestWindow()
+{
+    holder.removeFromDesktop();
+    holder.removeAllChildren();
+}
+
+juce::Point<int> ToScreen (juce::Component& component, juce::Point<int> local)
+{
+    return component.localPointToGlobal (local);
+}
+
+void MoveMouse (juce::Component& component, juce::Point<int> local)
+{
+    Send (ToScreen (component, local), juce::ModifierKeys(), 1);
+}
+
+void MouseDown (juce::Component& component, juce::Point<int> local, juce::ModifierKeys buttons)
+{
+    auto screen = ToScreen (component, local);
+    Send (screen, juce::ModifierKeys(), 1000);
+    Send (screen, buttons, 1);
+}
+
+void MouseDrag (juce::Component& component, juce::Point<int> local, juce::ModifierKeys buttons)
+{
+    Send (ToScreen (component, local), buttons, 1);
+}
+
+void MouseUp (juce::Component& component, juce::Point<int> local)
+{
+    Send (ToScreen (component, local), juce::ModifierKeys(), 1);
+}
+
+void Click (juce::Component& component, juce::Point<int> local, bool doubleClick, juce::ModifierKeys buttons)
+{
+    auto screen = ToScreen (component, local);
+    Send (screen, juce::ModifierKeys(), doubleClick ? 20 : 1000);
+    Send (screen, buttons, 1);
+    Send (screen, juce::ModifierKeys(), 1);
+}
+
+void DoubleClick (juce::Component& component, juce::Point<int> local)
+{
+    Click (component, local);
+    Click (component, local, true);
+}
+
+void MouseDownOnScreen (juce::Point<int> screen)
+{
+    Send (screen, juce::ModifierKeys(), 1000);
+    Send (screen, juce::ModifierKeys::leftButtonModifier, 1);
+}
+
+void MouseUpOnScreen (juce::Point<int> screen)
+{
+    Send (screen, juce::ModifierKeys(), 1);
+}
+
+void Wheel (juce::Component& component, juce::Point<int> local, float deltaY)
+{
+    auto screen = ToScreen (component, local);
+    auto* peer = PeerAt (screen);
+
+    if (peer == nullptr)
+        return;
+
+    juce::MouseWheelDetails wheel{ 0.0f, deltaY, false, false, false };
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                            peer->getComponent().getLocalPoint (nullptr, screen).toFloat(), NextEventTime (1), wheel);
+}
+
+void PressKey (const juce::KeyPress& key)
+{
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr && focusTarget != nullptr &&
+        focusTarget->isShowing())
+        Focus (*focusTarget);
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr)
+        return;
+
+    if (auto* peer = focused->getPeer())
+        peer->handleKeyPress (key);
+
+    // Some keys are acted on through posted messages (a text editor's Return and Escape).
+    PumpFor (10);
+}
+
+void TypeText (const juce::String& text)
+{
+    for (auto c : text)
+        PressKey (juce::KeyPress (c, juce::ModifierKeys(), c));
+}
+
+bool Focus (juce::Component& component)
+{
+    focusTarget = &component;
+
+    if (auto* peer = component.getPeer())
+        peer->grabFocus();
+
+    PumpUntil ([&] { return component.getPeer() != nullptr && component.getPeer()->isFocused(); }, 1000);
+    component.grabKeyboardFocus();
+    return component.hasKeyboardFocus (true);
+}
+} // namespace UiDriver
