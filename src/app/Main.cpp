@@ -24,7 +24,8 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
-        mainWindow = std::make_unique<CMainWindow> (getApplicationName(), commandLine);
+        mainWindow = std::make_unique<CMainWindow> (getApplicationName(), commandLine, getCommandLineParameterArray());
+        mainWindow->GetMainInterface()->SetApplication (this);
 
         // SIGTERM and SIGINT are the system's quit requests on this platform.
         std::signal (SIGTERM, OnTerminationSignal);
