@@ -10,6 +10,7 @@ class MainInterfaceLogTest : public KorvaleTest
 protected:
     void TearDown() override
     {
+        JavaEngine::DeleteInstance();
         KorvalePrefs::DeleteInstance();
         KorvaleWeb::DeleteInstance();
         juce::Logger::setCurrentLogger (nullptr);
@@ -80,17 +81,24 @@ TEST_F (MainInterfaceLogTest, ClientModesAreWholeArguments)
     {
         const char* commandLine;
         bool debugClient, nonDebugClient, profiler;
+        const char* pipeNumber;
     };
 
     const Case cases[] = {
-        { "DEBUG_CLIENT3", true, false, false },
-        { "NON_DEBUG_CLIENT3", false, true, false },
-        { "PROFILE_CLIENT44", false, true, true },
-        { "\"/home/me/NON_DEBUG_CLIENT3 project.kmod\"", false, false, false },
-        { "DEBUG_CLIENT", false, false, false },
-        { "DEBUG_CLIENTx3", false, false, false },
-        { "XDEBUG_CLIENT3", false, false, false },
-        { "", false, false, false },
+        { "DEBUG_CLIENT3", true, false, false, "3" },
+        { "NON_DEBUG_CLIENT3", false, true, false, "3" },
+        { "PROFILE_CLIENT44", false, true, true, "44" },
+        { "\"/home/me/NON_DEBUG_CLIENT3 project.kmod\"", false, false, false, nullptr },
+        { "DEBUG_CLIENT", false, false, false, nullptr },
+        { "DEBUG_CLIENTx3", false, false, false, nullptr },
+        { "XDEBUG_CLIENT3", false, false, false, nullptr },
+        { "debug_client3", false, false, false, nullptr },
+        { "", false, false, false, nullptr },
+        // A plain client wins over a profiling one, and either over a debug client.
+        { "PROFILE_CLIENT3 NON_DEBUG_CLIENT4", false, true, false, "4" },
+        { "DEBUG_CLIENT9 PROFILE_CLIENT2", false, true, true, "2" },
+        // The proxy marker counts only as an argument of its own.
+        { "\"/home/me/MD CHILD LAUNCHER PROXY INSTANCE touch x\"", false, false, false, nullptr },
     };
 
     for (auto& c : cases)
@@ -99,6 +107,10 @@ TEST_F (MainInterfaceLogTest, ClientModesAreWholeArguments)
         EXPECT_EQ (mi.IsRunningAsDebuggerClient(), c.debugClient) << c.commandLine;
         EXPECT_EQ (mi.IsRunningAsNonDebuggerClient(), c.nonDebugClient) << c.commandLine;
         EXPECT_EQ (mi.IsRunningAsProfilerClient(), c.profiler) << c.commandLine;
+        EXPECT_FALSE (mi.WasStartedAsProxy()) << c.commandLine;
+        EXPECT_EQ (mi.GetDesignerPipeName(),
+                   c.pipeNumber != nullptr ? "korvale module designer debugger pipe" + juce::String (c.pipeNumber) : "")
+            << c.commandLine;
     }
 }
 
