@@ -20,9 +20,18 @@ public:
         return mGlobalsServer != nullptr ? mGlobalsServer->GetMainInterfaceComponent() : nullptr;
     }
 
-    bool IsRunningAsChildProcess() const { return mGlobalsServer != nullptr && mGlobalsServer->IsRunningAsChildProcess(); }
-    KorvaleObjects* GetKorvaleObjectStuff() const { return mGlobalsServer != nullptr ? mGlobalsServer->GetKorvaleObjectStuff() : nullptr; }
-    CabinetMgr* GetCabinetManager() const { return mGlobalsServer != nullptr ? mGlobalsServer->GetCabinetManager() : nullptr; }
+    bool IsRunningAsChildProcess() const
+    {
+        return mGlobalsServer != nullptr && mGlobalsServer->IsRunningAsChildProcess();
+    }
+    KorvaleObjects* GetKorvaleObjectStuff() const
+    {
+        return mGlobalsServer != nullptr ? mGlobalsServer->GetKorvaleObjectStuff() : nullptr;
+    }
+    CabinetMgr* GetCabinetManager() const
+    {
+        return mGlobalsServer != nullptr ? mGlobalsServer->GetCabinetManager() : nullptr;
+    }
 
     juce::UndoManager* GetUndoManager (bool honourSuppression) const
     {
@@ -31,7 +40,10 @@ public:
 
     int GetBuildAndRunState() const { return mGlobalsServer != nullptr ? mGlobalsServer->GetBuildAndRunState() : 2; }
     bool InTestMode() const { return mGlobalsServer != nullptr && mGlobalsServer->InTestMode(); }
-    int MaxRecentProjectsToShow() const { return mGlobalsServer != nullptr ? mGlobalsServer->MaxRecentProjectsToShow() : 15; }
+    int MaxRecentProjectsToShow() const
+    {
+        return mGlobalsServer != nullptr ? mGlobalsServer->MaxRecentProjectsToShow() : 15;
+    }
     float CurrentZoomLevel() const { return mGlobalsServer != nullptr ? mGlobalsServer->CurrentZoomLevel() : 1.0f; }
 
 protected:

@@ -28,7 +28,10 @@ public:
     virtual bool IsRunningAsProfilerClient() const { return false; }
 
     /** True in every client instance; fixed for the life of the instance. */
-    virtual bool IsRunningAsChildProcess() const { return IsRunningAsDebuggerClient() || IsRunningAsNonDebuggerClient(); }
+    virtual bool IsRunningAsChildProcess() const
+    {
+        return IsRunningAsDebuggerClient() || IsRunningAsNonDebuggerClient();
+    }
 
     //==============================================================================
     virtual KorvaleObjects* GetKorvaleObjectStuff() { return nullptr; }

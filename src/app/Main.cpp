@@ -6,7 +6,7 @@
 
 namespace
 {
-std::atomic<bool> terminationRequested { false };
+std::atomic<bool> terminationRequested{ false };
 
 void OnTerminationSignal (int)
 {
@@ -41,14 +41,9 @@ public:
         KorvaleWeb::DeleteInstance();
     }
 
-    void systemRequestedQuit() override
-    {
-        quit();
-    }
+    void systemRequestedQuit() override { quit(); }
 
-    void anotherInstanceStarted (const juce::String&) override
-    {
-    }
+    void anotherInstanceStarted (const juce::String&) override {}
 
 private:
     void timerCallback() override

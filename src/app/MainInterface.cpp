@@ -276,10 +276,10 @@ juce::StringArray CMainInterface::GetBannerLines (const juce::String& commandLin
     lines.add ("Module Designer version : " + juce::String (KORVALE_APP_VERSION));
     lines.add (asterisks);
     lines.add (SystemFacts::GetOperatingSystemText() + ", 64-bit");
-    lines.add (" " + juce::SystemStats::getCpuModel() + ", " + juce::String (SystemFacts::GetCpuSpeedMHz()) + " mhz, "
-               + juce::String (juce::SystemStats::getNumCpus()) + " logical cores, "
-               + juce::String (juce::SystemStats::getNumPhysicalCpus()) + " physical cores, "
-               + juce::String (SystemFacts::GetMemorySizeMB()) + " mb RAM");
+    lines.add (" " + juce::SystemStats::getCpuModel() + ", " + juce::String (SystemFacts::GetCpuSpeedMHz()) + " mhz, " +
+               juce::String (juce::SystemStats::getNumCpus()) + " logical cores, " +
+               juce::String (juce::SystemStats::getNumPhysicalCpus()) + " physical cores, " +
+               juce::String (SystemFacts::GetMemorySizeMB()) + " mb RAM");
     lines.add (SystemFacts::GetHardwareModel());
 
     const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
@@ -287,8 +287,8 @@ juce::StringArray CMainInterface::GetBannerLines (const juce::String& commandLin
     for (int i = 0; i < displays.size(); ++i)
     {
         const auto& d = displays.getReference (i);
-        lines.add ("Display " + juce::String (i) + ": " + juce::String (d.dpi) + " dpi, "
-                   + juce::String (d.totalArea.getWidth()) + " x " + juce::String (d.totalArea.getHeight()));
+        lines.add ("Display " + juce::String (i) + ": " + juce::String (d.dpi) + " dpi, " +
+                   juce::String (d.totalArea.getWidth()) + " x " + juce::String (d.totalArea.getHeight()));
     }
 
     lines.add (asterisks);
@@ -298,8 +298,8 @@ juce::StringArray CMainInterface::GetBannerLines (const juce::String& commandLin
 
 void CMainInterface::OpenLogFile (const juce::String& commandLine)
 {
-    auto file = GetLogFolder().getChildFile (IsRunningAsChildProcess() ? "ModuleDesignerTestClient.log"
-                                                                       : "ModuleDesigner.log");
+    auto file =
+        GetLogFolder().getChildFile (IsRunningAsChildProcess() ? "ModuleDesignerTestClient.log" : "ModuleDesigner.log");
     logger = std::make_unique<TimeStampLogger> (file, juce::String(), 0);
     juce::Logger::setCurrentLogger (logger.get());
 
@@ -326,8 +326,8 @@ void CMainInterface::CleanUpTempFolder (juce::Time now)
     auto folder = GetModuleDesignerTempFolder();
 
     // Never the system's temporary folder itself: only the designer's own.
-    if (! folder.isDirectory() || folder.getFullPathName().length() < 15
-        || folder == PlatformPaths::GetTemporaryFolder())
+    if (! folder.isDirectory() || folder.getFullPathName().length() < 15 ||
+        folder == PlatformPaths::GetTemporaryFolder())
         return;
 
     for (auto* pattern : { "*.jpg", "*.png", "*.module" })
@@ -427,8 +427,8 @@ void CMainInterface::StartJavaEngine()
     bJavaEngineInitialized = javaEngine->mInitialized;
     javaEngineErrorCode = javaEngine->mErrorCode;
 
-    Log ("Global Java engine initialization = " + BoolText (bJavaEngineInitialized)
-         + ", Error Code = " + juce::String (javaEngineErrorCode));
+    Log ("Global Java engine initialization = " + BoolText (bJavaEngineInitialized) +
+         ", Error Code = " + juce::String (javaEngineErrorCode));
 }
 
 void CMainInterface::CreateHostRuntimeParts()
@@ -483,7 +483,8 @@ void CMainInterface::ReportJavaEngineFailure()
     if (bJavaEngineInitialized)
         return;
 
-    const juce::String restart = "  Please restart Module Designer.  If this error persists, please reinstall Module Designer.";
+    const juce::String restart =
+        "  Please restart Module Designer.  If this error persists, please reinstall Module Designer.";
     juce::String name, title, message;
 
     switch (javaEngineErrorCode)
@@ -517,8 +518,8 @@ void CMainInterface::ReportJavaEngineFailure()
 
     if (javaEngineErrorCode != JavaEngine::COMMON_LIBRARY_VERSION_WRONG)
     {
-        DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, title, message,
-                                                             { juce::translate ("OK") }));
+        DialogLayer::ShowModal (
+            DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, title, message, { juce::translate ("OK") }));
         return;
     }
 
@@ -784,9 +785,7 @@ void CMainInterface::getAllCommands (juce::Array<juce::CommandID>&)
     // Hook: the menus register their command ids with their key presses.
 }
 
-void CMainInterface::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&)
-{
-}
+void CMainInterface::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
 
 bool CMainInterface::perform (const InvocationInfo& info)
 {
@@ -812,18 +811,14 @@ void CMainInterface::filesDropped (const juce::StringArray&, int, int)
 }
 
 //==============================================================================
-void CMainInterface::prepareToPlay (int, double)
-{
-}
+void CMainInterface::prepareToPlay (int, double) {}
 
 void CMainInterface::getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill)
 {
     bufferToFill.clearActiveBufferRegion();
 }
 
-void CMainInterface::releaseResources()
-{
-}
+void CMainInterface::releaseResources() {}
 
 void CMainInterface::paint (juce::Graphics& g)
 {

@@ -343,7 +343,7 @@ private:
     juce::Array<juce::ValueTree> queuedMessages;
     juce::CriticalSection pendingLogLock;
     juce::StringArray pendingLogLines;
-    std::atomic<bool> bForwardLog { true };
+    std::atomic<bool> bForwardLog{ true };
 
     std::unique_ptr<TimeStampLogger> logger;
 

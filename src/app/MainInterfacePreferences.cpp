@@ -306,8 +306,8 @@ void CMainInterface::LoadAudioSettings (const juce::PropertiesFile& file)
     juce::StringArray collected;
 
     for (auto* child : setup->getChildIterator())
-        if (IsMidiInputTag (*child) && child->getStringAttribute ("name").isNotEmpty()
-            && child->getStringAttribute ("identifier").isEmpty())
+        if (IsMidiInputTag (*child) && child->getStringAttribute ("name").isNotEmpty() &&
+            child->getStringAttribute ("identifier").isEmpty())
             collected.add (child->getStringAttribute ("name"));
 
     for (int j = collected.size() - 1; j >= 0; --j)

@@ -1,15 +1,14 @@
 #include "MainWindow.h"
 
-CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandLine,
-                          const juce::StringArray& arguments)
-    : juce::DocumentWindow (name,
-                            juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
-                                juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons)
+CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandLine, const juce::StringArray& arguments)
+    : juce::DocumentWindow (
+          name,
+          juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
-    mainInterface = arguments.isEmpty() ? new CMainInterface (commandLine)
-                                        : new CMainInterface (commandLine, arguments);
+    mainInterface =
+        arguments.isEmpty() ? new CMainInterface (commandLine) : new CMainInterface (commandLine, arguments);
     setContentOwned (mainInterface, true);
 
     // A proxy instance only started its command; the application ends without a window.

@@ -9,8 +9,7 @@
 class CMainWindow : public juce::DocumentWindow
 {
 public:
-    CMainWindow (const juce::String& name, const juce::String& commandLine,
-                 const juce::StringArray& arguments = {});
+    CMainWindow (const juce::String& name, const juce::String& commandLine, const juce::StringArray& arguments = {});
     ~CMainWindow() override;
 
     void closeButtonPressed() override;

@@ -11,7 +11,7 @@ WebBrowser::Opener& CurrentOpener()
 bool RunXdgOpen (const juce::String& url)
 {
     juce::ChildProcess process;
-    return process.start (juce::StringArray { "xdg-open", url }, 0);
+    return process.start (juce::StringArray{ "xdg-open", url }, 0);
 }
 } // namespace
 

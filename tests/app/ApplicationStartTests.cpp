@@ -36,8 +36,8 @@ bool WindowIsMapped (const juce::String& title, pid_t pid)
 
         auto id = line.trim().upToFirstOccurrenceOf (" ", false, false);
 
-        if (RunTool ({ "xprop", "-id", id, "_NET_WM_PID" }).trim().endsWith ("= " + juce::String (pid))
-            && RunTool ({ "xwininfo", "-id", id }).contains ("IsViewable"))
+        if (RunTool ({ "xprop", "-id", id, "_NET_WM_PID" }).trim().endsWith ("= " + juce::String (pid)) &&
+            RunTool ({ "xwininfo", "-id", id }).contains ("IsViewable"))
             return true;
     }
 
@@ -61,7 +61,7 @@ bool WaitForExit (pid_t pid, int timeoutMs, int& status)
 pid_t Start (const juce::StringArray& arguments)
 {
     auto app = PlatformPaths::GetExecutableFolder().getChildFile ("KorvaleModuleDesigner");
-    std::vector<std::string> strings { app.getFullPathName().toStdString() };
+    std::vector<std::string> strings{ app.getFullPathName().toStdString() };
 
     for (auto& a : arguments)
         strings.push_back (a.toStdString());
@@ -78,7 +78,9 @@ pid_t Start (const juce::StringArray& arguments)
 
 unsigned int FileMode (const juce::File& file)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return stat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (status.st_mode & 0777) : 0;
 }
 
@@ -110,9 +112,9 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
     {
         // The window may be on screen before construction has ended: the log says when it has.
         auto text = log.loadFileAsString();
-        started = text.contains ("command line = <" + juce::String (role.argument) + ">")
-                  && text.contains ("Global Java engine initialization = ")
-                  && WindowIsMapped ("Korvale Module Designer", pid);
+        started = text.contains ("command line = <" + juce::String (role.argument) + ">") &&
+                  text.contains ("Global Java engine initialization = ") &&
+                  WindowIsMapped ("Korvale Module Designer", pid);
         juce::Thread::sleep (100);
     }
 
@@ -142,7 +144,8 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
     // The designer's own logger was in place first: the host runtime opened no log of its own,
     // and its settings were written when the application quit.
     EXPECT_FALSE (PlatformPaths::GetHostRuntimeFolder().getChildFile ("Logs").exists());
-    EXPECT_TRUE (PlatformPaths::GetHostRuntimeFolder().getChildFile ("Settings/Korvale Modular.settings").existsAsFile());
+    EXPECT_TRUE (
+        PlatformPaths::GetHostRuntimeFolder().getChildFile ("Settings/Korvale Modular.settings").existsAsFile());
 
     // Each kind of instance writes its own preferences file, readable by its owner only.
     auto preferences = PlatformPaths::GetUserApplicationDataFolder().getChildFile (
@@ -154,10 +157,10 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P (Roles, ApplicationStartTest,
-                          ::testing::Values (Role { "Designer", "start-test-argument", false },
-                                             Role { "DebugClient", "DEBUG_CLIENT5", true },
-                                             Role { "PlainClient", "NON_DEBUG_CLIENT6", true },
-                                             Role { "ProfilingClient", "PROFILE_CLIENT7", true }),
+                          ::testing::Values (Role{ "Designer", "start-test-argument", false },
+                                             Role{ "DebugClient", "DEBUG_CLIENT5", true },
+                                             Role{ "PlainClient", "NON_DEBUG_CLIENT6", true },
+                                             Role{ "ProfilingClient", "PROFILE_CLIENT7", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 class ApplicationProxyTest : public KorvaleTest

@@ -111,7 +111,8 @@ TEST_F (AudioSettingsTest, PreferredListFollowsTheSetupAndNoSetupChangesNothing)
     designer.StorePreferredMIDIDevices (&empty);
     EXPECT_TRUE (designer.mPreferredMIDIDevices.isEmpty());
 
-    auto setup = juce::parseXML ("<DEVICESETUP><midiinput name=\"x\"/><MIDIINPUT name=\"\"/><MIDIINPUT name=\"x\"/></DEVICESETUP>");
+    auto setup = juce::parseXML (
+        "<DEVICESETUP><midiinput name=\"x\"/><MIDIINPUT name=\"\"/><MIDIINPUT name=\"x\"/></DEVICESETUP>");
     designer.StorePreferredMIDIDevices (setup.get());
     EXPECT_EQ (designer.mPreferredMIDIDevices, juce::StringArray ("x", "x"));
 

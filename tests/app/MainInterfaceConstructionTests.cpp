@@ -64,7 +64,8 @@ TEST_F (MainInterfaceConstructionTest, DesignerBuildsTheHostRuntimePartsAndStart
         EXPECT_EQ (designer.getWidth(), 1280);
         EXPECT_EQ (designer.getHeight(), 650);
         EXPECT_NE (designer.GetCommandManager(), nullptr);
-        EXPECT_EQ (designer.GetLastCustomJarFilesFolder(), home.GetFolder().getChildFile ("Documents").getFullPathName());
+        EXPECT_EQ (designer.GetLastCustomJarFilesFolder(),
+                   home.GetFolder().getChildFile ("Documents").getFullPathName());
 
         // No device is opened during construction.
         EXPECT_EQ (designer.deviceManager.getCurrentAudioDevice(), nullptr);

@@ -9,11 +9,12 @@ class JavaReportTest : public MainInterfaceTest
 protected:
     void SetUp() override
     {
-        WebBrowser::SetOpener ([this] (const juce::String& url)
-        {
-            openedUrls.add (url);
-            return true;
-        });
+        WebBrowser::SetOpener (
+            [this] (const juce::String& url)
+            {
+                openedUrls.add (url);
+                return true;
+            });
     }
 
     void TearDown() override
@@ -25,7 +26,8 @@ protected:
     juce::StringArray openedUrls;
 };
 
-const juce::String restart = "  Please restart Module Designer.  If this error persists, please reinstall Module Designer.";
+const juce::String restart =
+    "  Please restart Module Designer.  If this error persists, please reinstall Module Designer.";
 } // namespace
 
 // None of these starts a virtual machine, so they can share one process.
@@ -94,7 +96,8 @@ TEST_F (JavaReportTest, FailedStartsAreLoggedAndReportedByErrorCode)
         }
 
         auto messages = Messages (DesignerLog());
-        auto engineLine = messages.indexOf ("Global Java engine initialization = 0, Error Code = " + juce::String (c.code));
+        auto engineLine =
+            messages.indexOf ("Global Java engine initialization = 0, Error Code = " + juce::String (c.code));
         auto reportLine = messages.indexOf ("Java Engine initialization failed, " + juce::String (c.name));
         EXPECT_GE (engineLine, 0);
         EXPECT_GT (reportLine, engineLine);

@@ -37,7 +37,8 @@ TEST_F (MainInterfaceLogTest, BannerComesFirstAndEndsWithTheCommandLine)
     EXPECT_EQ (lines[0], "Module Designer version : 2.7.0");
     EXPECT_EQ (lines[1], juce::String::repeatedString ("*", 36));
     EXPECT_TRUE (lines[2].endsWith (", 64-bit"));
-    EXPECT_TRUE (lines[3].matchesWildcard (" *, * mhz, * logical cores, * physical cores, * mb RAM", false)) << lines[3];
+    EXPECT_TRUE (lines[3].matchesWildcard (" *, * mhz, * logical cores, * physical cores, * mb RAM", false))
+        << lines[3];
     EXPECT_TRUE (lines[5].matchesWildcard ("Display 0: * dpi, * x *", false)) << lines[5];
     EXPECT_EQ (lines[lines.size() - 2], juce::String::repeatedString ("*", 36));
     EXPECT_EQ (lines[lines.size() - 1], "command line = <>");

@@ -142,7 +142,9 @@ TEST_F (PreferencesTest, EverySettingRoundTripsAndTheLoginIsKeptPrivately)
         designer.SaveToPropertiesFile (*file);
         ASSERT_TRUE (CMainInterface::SavePropertiesFile (*file));
 
-        struct stat status {};
+        struct stat status
+        {
+        };
         ASSERT_EQ (stat (file->getFile().getFullPathName().toRawUTF8(), &status), 0);
         EXPECT_EQ (status.st_mode & 0777, 0600u);
         ASSERT_EQ (stat (Folder().getFullPathName().toRawUTF8(), &status), 0);
@@ -199,7 +201,8 @@ TEST_F (PreferencesTest, EverySettingRoundTripsAndTheLoginIsKeptPrivately)
     EXPECT_EQ (login.password, password);
     EXPECT_EQ (login.accessToken, "token-1");
     EXPECT_TRUE (KorvaleWeb::GetInstance()->bUseTestServer);
-    EXPECT_TRUE (Messages (DesignerLog()).contains ("Korvale Server -> " + KorvaleWeb::GetInstance()->stagingBaseAddress));
+    EXPECT_TRUE (
+        Messages (DesignerLog()).contains ("Korvale Server -> " + KorvaleWeb::GetInstance()->stagingBaseAddress));
 }
 
 TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
@@ -220,7 +223,8 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
     EXPECT_EQ (designer.GetProjectsFolder(), home.GetFolder().getChildFile ("Documents/Korvale Module Designer"));
     EXPECT_TRUE (designer.GetProjectsFolder().isDirectory());
     EXPECT_FALSE (KorvaleWeb::GetInstance()->bUseTestServer);
-    EXPECT_TRUE (Messages (DesignerLog()).contains ("Korvale Server -> " + KorvaleWeb::GetInstance()->storeBaseAddress));
+    EXPECT_TRUE (
+        Messages (DesignerLog()).contains ("Korvale Server -> " + KorvaleWeb::GetInstance()->storeBaseAddress));
 
     // A present but empty key reads as false, not as its default.
     designer.LoadFromPropertiesFile (*FileWith ({ { "show compiler warnings", "" } }));
@@ -267,12 +271,12 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
 
     for (auto& c : cases)
     {
-        Values values { { c.key, c.value } };
+        Values values{ { c.key, c.value } };
 
         // The keys not under test keep the known values.
-        const Values knownValues { { "code editor tab size", "5" },
-                                   { "selection rect opacity", "0.5" },
-                                   { "compress project files", "4" } };
+        const Values knownValues{ { "code editor tab size", "5" },
+                                  { "selection rect opacity", "0.5" },
+                                  { "compress project files", "4" } };
 
         for (auto& other : knownValues)
             if (other.first != c.key)
@@ -285,7 +289,8 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
 
     // Folders that name nothing are ignored.
     designer.SetLastImageFolder ("/kept");
-    designer.LoadFromPropertiesFile (*FileWith ({ { "last images folder", home.GetFolder().getChildFile ("gone").getFullPathName() } }));
+    designer.LoadFromPropertiesFile (
+        *FileWith ({ { "last images folder", home.GetFolder().getChildFile ("gone").getFullPathName() } }));
     EXPECT_EQ (designer.GetLastImageFolder(), "/kept");
 }
 
@@ -295,20 +300,23 @@ TEST_F (PreferencesTest, RecentProjectsStopAtTheFirstEmptyEntryAndSkipVanishedFi
     auto a = MakeFile ("a.kmod");
     auto c = MakeFile ("c.kmod");
 
-    designer.LoadFromPropertiesFile (*FileWith ({ { "recently opened 0", a.getFullPathName() },
-                                                  { "recently opened 1", home.GetFolder().getChildFile ("b.kmod").getFullPathName() },
-                                                  { "recently opened 2", c.getFullPathName() },
-                                                  { "recently opened 4", a.getFullPathName() } }));
+    designer.LoadFromPropertiesFile (
+        *FileWith ({ { "recently opened 0", a.getFullPathName() },
+                     { "recently opened 1", home.GetFolder().getChildFile ("b.kmod").getFullPathName() },
+                     { "recently opened 2", c.getFullPathName() },
+                     { "recently opened 4", a.getFullPathName() } }));
     EXPECT_EQ (designer.GetRecentlyOpenedProjects(), juce::StringArray (a.getFullPathName(), c.getFullPathName()));
 
-    designer.LoadFromPropertiesFile (*FileWith ({ { "recently opened 0", "" }, { "recently opened 1", a.getFullPathName() } }));
+    designer.LoadFromPropertiesFile (
+        *FileWith ({ { "recently opened 0", "" }, { "recently opened 1", a.getFullPathName() } }));
     EXPECT_TRUE (designer.GetRecentlyOpenedProjects().isEmpty());
 
     // Of twenty projects only fifteen are written.
     Values twenty;
 
     for (int i = 0; i < 20; ++i)
-        twenty.push_back ({ "recently opened " + juce::String (i), MakeFile ("p" + juce::String (i) + ".kmod").getFullPathName() });
+        twenty.push_back (
+            { "recently opened " + juce::String (i), MakeFile ("p" + juce::String (i) + ".kmod").getFullPathName() });
 
     designer.LoadFromPropertiesFile (*FileWith (twenty));
     ASSERT_EQ (designer.GetRecentlyOpenedProjects().size(), 15);
@@ -327,8 +335,10 @@ TEST_F (PreferencesTest, ClientKeepsItsOwnFileAndReadsOnlyTheSharedKeys)
     EXPECT_EQ (CMainInterface::GetPropertiesFileFor (options),
                Folder().getChildFile ("Korvale Module Designer Client.settings"));
 
-    client.LoadFromPropertiesFile (*FileWith ({ { "grid size", "20" }, { "jdk folder", "/opt/jdk" },
-                                                { "show compiler warnings", "0" }, { "email", "client@example.com" } }));
+    client.LoadFromPropertiesFile (*FileWith ({ { "grid size", "20" },
+                                                { "jdk folder", "/opt/jdk" },
+                                                { "show compiler warnings", "0" },
+                                                { "email", "client@example.com" } }));
     EXPECT_FLOAT_EQ (client.GetGridSize(), 0.0f);
     EXPECT_EQ (client.GetJDKLocationPreference(), "/opt/jdk");
     EXPECT_TRUE (client.ShouldShowCompilerWarnings());

@@ -28,10 +28,10 @@ protected:
     static juce::File DesignerLog();
     static juce::File ClientLog();
 
-    ScriptedResponder responder { true };
+    ScriptedResponder responder{ true };
 
     // The system's temporary folder too is the test's own.
-    juce::File tempFolder { home.GetFolder().getChildFile ("tmp") };
-    bool tempFolderMade { tempFolder.createDirectory().wasOk() };
-    ScopedEnvironment tempVariable { "TMPDIR", tempFolder.getFullPathName() };
+    juce::File tempFolder{ home.GetFolder().getChildFile ("tmp") };
+    bool tempFolderMade{ tempFolder.createDirectory().wasOk() };
+    ScopedEnvironment tempVariable{ "TMPDIR", tempFolder.getFullPathName() };
 };
