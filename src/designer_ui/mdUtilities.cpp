@@ -591,3 +591,15 @@ bool TLoadedSkin::operator<(const TLoadedSkin& other) const
 
     return skin->skinName.compareIgnoreCase (other.skin->skinName) < 0;
 }
+
+//==============================================================================
+bool ShowYesNoMessageBox (juce::MessageBoxIconType icon, juce::String title, juce::String text)
+{
+    auto layerIcon = icon == juce::MessageBoxIconType::QuestionIcon  ? DialogLayer::Icon::question
+                     : icon == juce::MessageBoxIconType::WarningIcon ? DialogLayer::Icon::warning
+                     : icon == juce::MessageBoxIconType::InfoIcon    ? DialogLayer::Icon::info
+                                                                     : DialogLayer::Icon::none;
+    auto request = DialogLayer::MakeMessageBox (layerIcon, title, text,
+                                                { juce::translate ("yes"), juce::translate ("no") });
+    return DialogLayer::ShowModal (request).result == 1;
+}

@@ -35,6 +35,10 @@ bool IsExistingFile (const juce::String& path);
     "&47&"), and the result can never address anything outside its folder. */
 juce::String CreateLegalFileName (const juce::String& name);
 
+/** A modal question with the buttons translate ("yes") and translate ("no"), through the dialog
+    layer; true for yes. Callers translate title and text themselves. */
+bool ShowYesNoMessageBox (juce::MessageBoxIconType icon, juce::String title, juce::String text);
+
 //==============================================================================
 /**
     The property names of an extra-file record: a value-tree node, whose type is the
