@@ -49,15 +49,15 @@ void WriteDefaultSize (CEditableControl& control, int width, int height)
 
 void PlaceAtControlPosition (CEditableControl& control, int width, int height)
 {
-    control.component->setBounds ((int)control.controlTree.getProperty (CEditableControl::idLeft, 0),
-                                  (int)control.controlTree.getProperty (CEditableControl::idTop, 0), width, height);
+    control.component->setBounds ((int) control.controlTree.getProperty (CEditableControl::idLeft, 0),
+                                  (int) control.controlTree.getProperty (CEditableControl::idTop, 0), width, height);
 }
 } // namespace
 
 const TControlKindInfo* GetControlKindInfo (int type)
 {
     for (auto& kind : controlKinds)
-        if ((int)kind.type == type)
+        if ((int) kind.type == type)
             return &kind;
 
     return nullptr;
@@ -65,7 +65,7 @@ const TControlKindInfo* GetControlKindInfo (int type)
 
 const juce::Array<TControlKindInfo>& GetAllControlKinds()
 {
-    static const juce::Array<TControlKindInfo> all (controlKinds, (int)std::size (controlKinds));
+    static const juce::Array<TControlKindInfo> all (controlKinds, (int) std::size (controlKinds));
     return all;
 }
 
@@ -94,9 +94,9 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes
             auto control = Make<juce::ToggleButton> (type, server);
             WriteDefaultSize (*control, 120, 35);
 
-            for (auto id : {(int)juce::TextButton::buttonColourId, (int)juce::TextButton::textColourOffId,
-                            (int)juce::TextButton::textColourOnId, (int)juce::ToggleButton::textColourId,
-                            (int)juce::ToggleButton::tickColourId})
+            for (auto id : { (int) juce::TextButton::buttonColourId, (int) juce::TextButton::textColourOffId,
+                             (int) juce::TextButton::textColourOnId, (int) juce::ToggleButton::textColourId,
+                             (int) juce::ToggleButton::tickColourId })
                 control->setColour (id, juce::Colour (0x0FF00000));
 
             control->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xFF808080));

@@ -66,21 +66,21 @@ struct TDefault
 const std::vector<TDefault>& GetTextOverlayDefaults()
 {
     static const std::vector<TDefault> defaults{
-        {&CEditableControl::hasTextOverlay, false},
-        {&CEditableControl::textOverlayText, juce::String()},
-        {&CEditableControl::textOverlayTypeface, "<Sans-Serif>"},
-        {&CEditableControl::textOverlayFontHeight, 14},
-        {&CEditableControl::textOverlayBold, false},
-        {&CEditableControl::textOverlayItalics, false},
-        {&CEditableControl::textOverlayTextColor, "ff000000"},
-        {&CEditableControl::overlayHorizontalJustification, 1},
-        {&CEditableControl::overlayVerticalJustification, 1},
-        {&CEditableControl::overlayRectLeft, 0},
-        {&CEditableControl::overlayRectTop, 0},
-        {&CEditableControl::overlayRectWidth, 0},
-        {&CEditableControl::overlayRectHeight, 0},
-        {&CEditableControl::overlayHasCustomRect, false},
-        {&CEditableControl::preserveAspectRatioInImageOverlayRect, true},
+        { &CEditableControl::hasTextOverlay, false },
+        { &CEditableControl::textOverlayText, juce::String() },
+        { &CEditableControl::textOverlayTypeface, "<Sans-Serif>" },
+        { &CEditableControl::textOverlayFontHeight, 14 },
+        { &CEditableControl::textOverlayBold, false },
+        { &CEditableControl::textOverlayItalics, false },
+        { &CEditableControl::textOverlayTextColor, "ff000000" },
+        { &CEditableControl::overlayHorizontalJustification, 1 },
+        { &CEditableControl::overlayVerticalJustification, 1 },
+        { &CEditableControl::overlayRectLeft, 0 },
+        { &CEditableControl::overlayRectTop, 0 },
+        { &CEditableControl::overlayRectWidth, 0 },
+        { &CEditableControl::overlayRectHeight, 0 },
+        { &CEditableControl::overlayHasCustomRect, false },
+        { &CEditableControl::preserveAspectRatioInImageOverlayRect, true },
     };
 
     return defaults;
@@ -92,7 +92,7 @@ CEditableControl::CEditableControl (juce::Component* c, CGlobalsServer* server, 
     : CGlobalsClient (server), component (c), controlKind (type)
 {
     controlTree = juce::ValueTree ("control");
-    controlTree.setProperty (controlType, (int)type, nullptr);
+    controlTree.setProperty (controlType, (int) type, nullptr);
 
     addActionListener (this);
 
@@ -169,7 +169,7 @@ void CEditableControl::InitializePropertyPanelValueTree()
 
 juce::String CEditableControl::GetSkinUUID() const
 {
-    if (!controlTree.isValid() || !controlTree.hasProperty (skin))
+    if (! controlTree.isValid() || ! controlTree.hasProperty (skin))
         return {};
 
     return controlTree.getProperty (skin).toString();
@@ -185,16 +185,16 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
 
     auto fill = [this, undo] (const juce::Identifier& key, const juce::var& value)
     {
-        if (!controlTree.hasProperty (key))
+        if (! controlTree.hasProperty (key))
             controlTree.setProperty (key, value, undo);
     };
 
     fill (lockAspectRatio, true);
-    fill (minValueString, juce::String ((double)controlTree.getProperty (minValue, 0.0), 2));
-    fill (maxValueString, juce::String ((double)controlTree.getProperty (maxValue, 0.0), 2));
-    fill (defaultValueString, juce::String ((double)controlTree.getProperty (defaultValue, 0.0), 2));
+    fill (minValueString, juce::String ((double) controlTree.getProperty (minValue, 0.0), 2));
+    fill (maxValueString, juce::String ((double) controlTree.getProperty (maxValue, 0.0), 2));
+    fill (defaultValueString, juce::String ((double) controlTree.getProperty (defaultValue, 0.0), 2));
 
-    if (!controlTree.hasProperty (idControlName) && controlTree.hasProperty (idOldNameField))
+    if (! controlTree.hasProperty (idControlName) && controlTree.hasProperty (idOldNameField))
         controlTree.setProperty (idControlName, controlTree.getProperty (idOldNameField).toString(), undo);
 
     for (auto& d : GetTextOverlayDefaults())
@@ -208,10 +208,10 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
 
     if (component != nullptr)
     {
-        component->setTopLeftPosition ((int)saved.getProperty (idLeft, component->getX()),
-                                       (int)saved.getProperty (idTop, component->getY()));
-        component->setSize ((int)saved.getProperty (idWidth, component->getWidth()),
-                            (int)saved.getProperty (idHeight, component->getHeight()));
+        component->setTopLeftPosition ((int) saved.getProperty (idLeft, component->getX()),
+                                       (int) saved.getProperty (idTop, component->getY()));
+        component->setSize ((int) saved.getProperty (idWidth, component->getWidth()),
+                            (int) saved.getProperty (idHeight, component->getHeight()));
     }
 
     while (linkedControlsTree.getNumProperties() > 0)
@@ -226,7 +226,7 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
             linkedControlsTree.setProperty (name, savedLinks.getProperty (name), undo);
         }
 
-    if (!controlTree.getChildWithName ("linked controls").isValid())
+    if (! controlTree.getChildWithName ("linked controls").isValid())
         controlTree.appendChild (linkedControlsTree, undo);
 
     if (HasSkins())
@@ -320,7 +320,7 @@ void CEditableControl::SetDefaultSize (int width, int height, juce::UndoManager*
 {
     defaultWidth = width;
     defaultHeight = height;
-    aspectRatio = height < 1 ? 1.0 : (double)width / (double)height;
+    aspectRatio = height < 1 ? 1.0 : (double) width / (double) height;
 
     if (write)
     {
@@ -371,13 +371,13 @@ void CEditableControl::SetTopLeftPos (int x, int y, juce::UndoManager* undo)
     if (parent != nullptr)
         parent->repaint (component->getBounds().expanded (1));
 
-    if ((int)controlTree.getProperty (idLeft, 0) != x || !controlTree.hasProperty (idLeft))
+    if ((int) controlTree.getProperty (idLeft, 0) != x || ! controlTree.hasProperty (idLeft))
         controlTree.setProperty (idLeft, x, undo);
 
-    if ((int)controlTree.getProperty (idTop, 0) != y || !controlTree.hasProperty (idTop))
+    if ((int) controlTree.getProperty (idTop, 0) != y || ! controlTree.hasProperty (idTop))
         controlTree.setProperty (idTop, y, undo);
 
-    for (auto* key : {&idLeft, &idTop})
+    for (auto* key : { &idLeft, &idTop })
         if (propertyPanelTree.getProperty (*key) != controlTree.getProperty (*key))
             propertyPanelTree.setProperty (*key, controlTree.getProperty (*key), nullptr);
 }
@@ -400,7 +400,7 @@ void CEditableControl::ValidatePosition (int& x, int& y) const
         y = juce::jmin (y, parentArea.getHeight() - component->getHeight());
     }
 
-    if (globalsServer == nullptr || !globalsServer->ShouldSnapToGrid())
+    if (globalsServer == nullptr || ! globalsServer->ShouldSnapToGrid())
         return;
 
     auto g = globalsServer->GetGridSize();
@@ -408,9 +408,9 @@ void CEditableControl::ValidatePosition (int& x, int& y) const
 
     auto snap = [g] (int v)
     {
-        auto n = (int)((float)v / g);
+        auto n = (int) ((float) v / g);
 
-        if ((float)(n + 1) * g - (float)v < (float)v - (float)n * g)
+        if ((float) (n + 1) * g - (float) v < (float) v - (float) n * g)
             ++n;
 
         return juce::jmax (0, n);
@@ -422,19 +422,19 @@ void CEditableControl::ValidatePosition (int& x, int& y) const
         {
             auto n = snap (coordinate);
 
-            while (n > 0 && (float)(parentSize - size) < g * (float)n)
+            while (n > 0 && (float) (parentSize - size) < g * (float) n)
                 --n;
 
-            coordinate = (int)(g * (float)n);
+            coordinate = (int) (g * (float) n);
         }
         else if (high)
         {
             auto n = snap (coordinate + size);
 
-            while (n > 0 && (float)parentSize < g * (float)n)
+            while (n > 0 && (float) parentSize < g * (float) n)
                 --n;
 
-            coordinate = (int)(g * (float)n) - size;
+            coordinate = (int) (g * (float) n) - size;
         }
     };
 

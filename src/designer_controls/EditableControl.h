@@ -130,7 +130,7 @@ public:
     void OnColorDialogClose (juce::Uuid rowId, juce::Colour colour) override;
     void OnColorUpdate (juce::Uuid rowId, juce::Colour colour) override;
 
-    virtual bool CanBeResized() const { return !(bool)controlTree.getProperty (lockSize, false); }
+    virtual bool CanBeResized() const { return ! (bool) controlTree.getProperty (lockSize, false); }
     virtual bool SizeCanBeEdited() const { return true; }
     virtual bool PreserveAspectRatio() const { return controlTree.getProperty (lockAspectRatio, false); }
     virtual bool CanEditAspectRatioFlag() const { return true; }
@@ -280,7 +280,7 @@ public:
     juce::Array<Listener*> listeners;
 
     /** The skin the component last loaded successfully. */
-    juce::Uuid skinUuid{juce::Uuid::null()};
+    juce::Uuid skinUuid{ juce::Uuid::null() };
 
     bool previewMode = false;
 

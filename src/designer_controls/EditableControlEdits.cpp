@@ -53,7 +53,7 @@ void CEditableControl::GenerateUndoEvent (const juce::Identifier& key, const juc
 void CEditableControl::PropertyChangeGenericHandler (const juce::Identifier& key, const juce::String& undoKey,
                                                      bool propagate)
 {
-    if (!IsUndoSuspended())
+    if (! IsUndoSuspended())
     {
         GenerateUndoEvent (key, GenerateUndoString (undoKey), propertyPanelTree.getPropertyAsValue (key, nullptr),
                            true);
@@ -82,7 +82,7 @@ void CEditableControl::PutBack (const juce::Identifier& key)
 void CEditableControl::ShowWarning (const juce::String& titleKey, const juce::String& bodyText)
 {
     DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, juce::translate (titleKey),
-                                                         bodyText, {juce::translate ("OK")}));
+                                                         bodyText, { juce::translate ("OK") }));
 }
 
 //==============================================================================
@@ -94,36 +94,36 @@ bool CEditableControl::HandlePropertyPanelValueTreePropertyChange (const juce::I
 
     if (key == idLeft || key == idTop)
     {
-        if ((bool)controlTree.getProperty (lockPosition, false) && !suspended && !QueryUnlockPosition())
+        if ((bool) controlTree.getProperty (lockPosition, false) && ! suspended && ! QueryUnlockPosition())
         {
             PutBack (key);
             return true;
         }
 
-        auto value = (int)propertyPanelTree.getProperty (key);
+        auto value = (int) propertyPanelTree.getProperty (key);
         component->setTopLeftPosition (key == idLeft ? value : component->getX(),
                                        key == idTop ? value : component->getY());
         PropertyChangeGenericHandler (key, "move control", true);
     }
     else if (key == idWidth || key == idHeight)
     {
-        if ((bool)controlTree.getProperty (lockSize, false) && !suspended && !QueryUnlockSize())
+        if ((bool) controlTree.getProperty (lockSize, false) && ! suspended && ! QueryUnlockSize())
         {
             PutBack (key);
             return true;
         }
 
         auto isWidth = key == idWidth;
-        auto n = (int)propertyPanelTree.getProperty (key);
+        auto n = (int) propertyPanelTree.getProperty (key);
         auto other = isWidth ? component->getHeight() : component->getWidth();
 
         if (PreserveAspectRatio() && aspectRatio > 0.0)
-            other = isWidth ? (int)((double)n / aspectRatio) : (int)(aspectRatio * (double)n);
+            other = isWidth ? (int) ((double) n / aspectRatio) : (int) (aspectRatio * (double) n);
 
         auto& otherKey = isWidth ? idHeight : idWidth;
         component->setSize (isWidth ? n : other, isWidth ? other : n);
 
-        if (!suspended)
+        if (! suspended)
         {
             GenerateUndoEvent (key, GenerateUndoString ("resize control"),
                                propertyPanelTree.getPropertyAsValue (key, nullptr), true);
@@ -153,11 +153,11 @@ bool CEditableControl::HandlePropertyPanelValueTreePropertyChange (const juce::I
                       (key == idControlName ? globalsServer->IsUnusedControlName (newName, this, false)
                                             : globalsServer->IsUnusedControlDisplayName (newName, this, false));
 
-        if (!isFree)
+        if (! isFree)
         {
             PutBack (key);
 
-            if (!suspended)
+            if (! suspended)
                 ShowWarning ("unique control name title",
                              juce::translate ("unique control name body").replace ("%NAME%", newName));
 
@@ -176,7 +176,7 @@ bool CEditableControl::HandlePropertyPanelValueTreePropertyChange (const juce::I
     }
     else if (key == lockPosition || key == lockSize || key == lockAspectRatio)
     {
-        auto locked = (bool)propertyPanelTree.getProperty (key);
+        auto locked = (bool) propertyPanelTree.getProperty (key);
         auto name = key == lockPosition ? juce::String ("Position")
                     : key == lockSize   ? juce::String ("Size")
                                         : juce::String ("AspectRatio");
@@ -186,12 +186,12 @@ bool CEditableControl::HandlePropertyPanelValueTreePropertyChange (const juce::I
     {
         auto& otherKey = key == hasTextOverlay ? hasImageOverlay : hasTextOverlay;
         auto undoKey = key == hasTextOverlay ? "control.textOverlay" : "control.overlay";
-        auto switchingOn = (bool)propertyPanelTree.getProperty (key);
-        auto exclusive = switchingOn && (bool)propertyPanelTree.getProperty (otherKey);
+        auto switchingOn = (bool) propertyPanelTree.getProperty (key);
+        auto exclusive = switchingOn && (bool) propertyPanelTree.getProperty (otherKey);
 
         if (exclusive)
         {
-            if (!suspended)
+            if (! suspended)
             {
                 GenerateUndoEvent (key, GenerateUndoString (undoKey),
                                    propertyPanelTree.getPropertyAsValue (key, nullptr), true);
@@ -261,7 +261,7 @@ bool CEditableControl::HandlePropertyPanelValueTreePropertyChange (const juce::I
 void CEditableControl::RunBackgroundTail (const juce::Identifier& key)
 {
     if (key == idIsBackgroundObject && CanBeBackgroundObject() &&
-        (globalsServer == nullptr || (!globalsServer->isOpeningProject && !globalsServer->isLoadingControlSet)))
+        (globalsServer == nullptr || (! globalsServer->isOpeningProject && ! globalsServer->isLoadingControlSet)))
     {
         auto* module = globalsServer != nullptr ? globalsServer->GetModule() : nullptr;
 
@@ -271,7 +271,7 @@ void CEditableControl::RunBackgroundTail (const juce::Identifier& key)
         auto* undo = IsUndoSuspended() ? nullptr : GetUndoManager (false);
         auto undoable = undo != nullptr;
 
-        if (!(bool)controlTree.getProperty (idIsBackgroundObject, false))
+        if (! (bool) controlTree.getProperty (idIsBackgroundObject, false))
         {
             auto clash = [this] (const juce::Identifier& nameKey)
             {
@@ -281,12 +281,12 @@ void CEditableControl::RunBackgroundTail (const juce::Identifier& key)
                     return false;
 
                 if (nameKey == idVariableName)
-                    return !globalsServer->IsUnusedControlVariableName (name, this, false);
+                    return ! globalsServer->IsUnusedControlVariableName (name, this, false);
 
                 if (nameKey == idDisplayName)
-                    return !globalsServer->IsUnusedControlDisplayName (name, this, false);
+                    return ! globalsServer->IsUnusedControlDisplayName (name, this, false);
 
-                return !globalsServer->IsUnusedControlName (name, this, false);
+                return ! globalsServer->IsUnusedControlName (name, this, false);
             };
 
             if (clash (idVariableName) || clash (idDisplayName) || clash (idControlName))
@@ -317,7 +317,7 @@ bool CEditableControl::DoesPropertyAffectCode (const juce::Identifier& key) cons
     if (key == notes || key == lockPosition || key == lockSize || key == lockAspectRatio)
         return false;
 
-    if ((bool)controlTree.getProperty (idIsBackgroundObject, false))
+    if ((bool) controlTree.getProperty (idIsBackgroundObject, false))
         return key == idIsBackgroundObject;
 
     return true;
@@ -331,10 +331,10 @@ bool CEditableControl::PropertyChangeRequiresUpdatingSourceForAllControls (const
 bool CEditableControl::CanEditProperty (const juce::Identifier& key) const
 {
     if (key == idLeft || key == idTop)
-        return !(bool)controlTree.getProperty (lockPosition, false);
+        return ! (bool) controlTree.getProperty (lockPosition, false);
 
     if (key == idWidth || key == idHeight)
-        return !(bool)controlTree.getProperty (lockSize, false) && CanBeResized();
+        return ! (bool) controlTree.getProperty (lockSize, false) && CanBeResized();
 
     if (key == lockAspectRatio)
         return CanEditAspectRatioFlag();
@@ -353,13 +353,13 @@ void CEditableControl::HandleSecondarySelectionPropertyChange (const CEditableCo
 //==============================================================================
 bool CEditableControl::QueryUnlockPosition()
 {
-    if (!ShowYesNoMessageBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("unlock position title"),
-                              juce::translate ("unlock position body")))
+    if (! ShowYesNoMessageBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("unlock position title"),
+                               juce::translate ("unlock position body")))
         return false;
 
     propertyPanelTree.setProperty (lockPosition, false, nullptr);
 
-    if (!IsUndoSuspended())
+    if (! IsUndoSuspended())
         GenerateUndoEvent (lockPosition, GenerateUndoString ("control.unlockPosition"),
                            propertyPanelTree.getPropertyAsValue (lockPosition, nullptr), true);
     else
@@ -370,13 +370,13 @@ bool CEditableControl::QueryUnlockPosition()
 
 bool CEditableControl::QueryUnlockSize()
 {
-    if (!ShowYesNoMessageBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("unlock size title"),
-                              juce::translate ("unlock size body")))
+    if (! ShowYesNoMessageBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("unlock size title"),
+                               juce::translate ("unlock size body")))
         return false;
 
     propertyPanelTree.setProperty (lockSize, false, nullptr);
 
-    if (!IsUndoSuspended())
+    if (! IsUndoSuspended())
         GenerateUndoEvent (lockSize, GenerateUndoString ("control.unlockSize"),
                            propertyPanelTree.getPropertyAsValue (lockSize, nullptr), true);
     else
@@ -400,13 +400,13 @@ void CEditableControl::OnUserSkinSelectionChanged (bool fromGrid)
     auto size = GetSkinDefaultSize();
     defaultWidth = size.x;
     defaultHeight = size.y;
-    aspectRatio = size.y < 1 ? 1.0 : (double)size.x / (double)size.y;
+    aspectRatio = size.y < 1 ? 1.0 : (double) size.x / (double) size.y;
 
     auto resize = true;
 
     if (fromGrid)
     {
-        if (!IsUndoSuspended())
+        if (! IsUndoSuspended())
             GenerateUndoEvent (skin, GenerateUndoString ("control.skin"),
                                propertyPanelTree.getPropertyAsValue (skin, nullptr), true);
         else
@@ -414,7 +414,7 @@ void CEditableControl::OnUserSkinSelectionChanged (bool fromGrid)
 
         if (size.x > 0 && size.y > 0 && ShouldResetToSkinDefaultSizeWhenSkinIsChanged())
         {
-            if ((bool)controlTree.getProperty (lockSize, false) && component != nullptr &&
+            if ((bool) controlTree.getProperty (lockSize, false) && component != nullptr &&
                 (component->getWidth() != size.x || component->getHeight() != size.y) &&
                 (globalsServer == nullptr || globalsServer->GetNumSelectedControls() < 2))
                 resize =
@@ -443,7 +443,7 @@ void CEditableControl::ResetPropertyPaneValueTreeToValueTree (juce::ValueTree&, 
     if (component != nullptr && (key == idLeft || key == idTop || key == idWidth || key == idHeight))
     {
         auto b = component->getBounds();
-        auto v = (int)controlTree.getProperty (key);
+        auto v = (int) controlTree.getProperty (key);
 
         if (key == idLeft)
             b.setX (v);
@@ -461,7 +461,7 @@ void CEditableControl::ResetPropertyPaneValueTreeToValueTree (juce::ValueTree&, 
         OnUserSkinSelectionChanged (false);
     }
     else if (key == idIsBackgroundObject &&
-             (globalsServer == nullptr || (!globalsServer->isOpeningProject && !globalsServer->isLoadingControlSet)))
+             (globalsServer == nullptr || (! globalsServer->isOpeningProject && ! globalsServer->isLoadingControlSet)))
     {
         if (auto* module = globalsServer != nullptr ? globalsServer->GetModule() : nullptr)
         {
@@ -482,13 +482,13 @@ void CEditableControl::SendPropertyChangedNotification (const juce::Identifier& 
     auto value = controlTree.getProperty (key);
 
     if (key == idLeft)
-        CallListeners ([this, &value] (Listener& l) { l.OnLeftPositionChanged (this, (int)value); });
+        CallListeners ([this, &value] (Listener& l) { l.OnLeftPositionChanged (this, (int) value); });
     else if (key == idTop)
-        CallListeners ([this, &value] (Listener& l) { l.OnTopPositionChanged (this, (int)value); });
+        CallListeners ([this, &value] (Listener& l) { l.OnTopPositionChanged (this, (int) value); });
     else if (key == idWidth)
-        CallListeners ([this, &value] (Listener& l) { l.OnWidthChanged (this, (int)value); });
+        CallListeners ([this, &value] (Listener& l) { l.OnWidthChanged (this, (int) value); });
     else if (key == idHeight)
-        CallListeners ([this, &value] (Listener& l) { l.OnHeightChanged (this, (int)value); });
+        CallListeners ([this, &value] (Listener& l) { l.OnHeightChanged (this, (int) value); });
     else if (key == idVariableName)
         CallListeners ([this, &value] (Listener& l) { l.OnControlVariableNameChanged (this, value.toString()); });
     else if (key == idControlName)
@@ -533,7 +533,7 @@ void CEditableControl::OnColorDialogClose (juce::Uuid rowId, juce::Colour colour
     if (rowId != textColourRowId)
         return;
 
-    if (!IsUndoSuspended())
+    if (! IsUndoSuspended())
     {
         controlTree.setProperty (textOverlayTextColor, juce::Colour (colourAtDialogOpen).toString(), nullptr);
         propertyPanelTree.setProperty (textOverlayTextColor, colour.toString(), nullptr);
@@ -566,9 +566,9 @@ bool CEditableControl::ValidateInput (const juce::Identifier& key, const juce::S
 
     if (key == idVariableName)
     {
-        if (!IsValidJavaVariableName (text))
+        if (! IsValidJavaVariableName (text))
         {
-            if (!IsUndoSuspended())
+            if (! IsUndoSuspended())
             {
                 messageBody = juce::translate ("invalid variable name body");
                 messageTitle = juce::translate ("invalid variable name title");
@@ -577,9 +577,9 @@ bool CEditableControl::ValidateInput (const juce::Identifier& key, const juce::S
             return false;
         }
 
-        if (globalsServer == nullptr || !globalsServer->IsUnusedControlVariableName (text, this, false))
+        if (globalsServer == nullptr || ! globalsServer->IsUnusedControlVariableName (text, this, false))
         {
-            if (!IsUndoSuspended())
+            if (! IsUndoSuspended())
             {
                 messageBody = juce::translate ("unique variable name body").replace ("%NAME%", text);
                 messageTitle = juce::translate ("unique variable name title");
@@ -612,17 +612,17 @@ void CEditableControl::ValidateMinMaxDefaultValues (juce::String& minText, juce:
     }
     else
     {
-        if (!minIsNumber)
+        if (! minIsNumber)
             minText = juce::String (lo, 2);
 
-        if (!maxIsNumber)
+        if (! maxIsNumber)
             maxText = juce::String (hi, 2);
     }
 
     auto defaultIsNumber = StringIsNumber (defaultText);
     auto d = defaultIsNumber ? defaultText.getDoubleValue() : 0.5;
 
-    if (!defaultIsNumber || d < lo || d > hi)
+    if (! defaultIsNumber || d < lo || d > hi)
         defaultText = juce::String ((lo + hi) / 2.0, 2);
 }
 

@@ -85,55 +85,55 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
 
     auto testModeId = juce::Uuid();
     const std::initializer_list<std::pair<const juce::Identifier*, juce::var>> properties{
-        {&idModuleName, juce::translate ("defaultModuleName")},
-        {&className, "MyModule"},
-        {&packageName, "com.mycompany.newmodule"},
-        {&manufacturer, "My Company"},
-        {&moduleType, "ModuleType.ModuleType_Utility"},
-        {&widthInches, "2.0"},
-        {&width, 144.0},
-        {&idSkin, "default"},
-        {&skinUUID, juce::String()},
-        {&backgroundImageFile, juce::String()},
-        {&backgroundImageFileName, juce::String()},
-        {&hiResBackgroundImageFile, juce::String()},
-        {&hiResBackgroundImageFileName, juce::String()},
-        {&showScrewsOnBackground, false},
-        {&useWornScrews, false},
-        {&notes, juce::String()},
-        {&copyrightMessage, juce::String()},
-        {&backgroundColor, "ff231f20"},
-        {&testModeModuleUUID, testModeId.toString()},
-        {&nextKnobID, 1},
-        {&nextInputJackID, 1},
-        {&nextOutputJackID, 1},
-        {&nextPolyInputJackID, 1},
-        {&nextPolyOutputJackID, 1},
-        {&nextSliderID, 1},
-        {&nextMIDIInputJackID, 1},
-        {&nextMIDIOutputJackID, 1},
-        {&nextButtonID, 1},
-        {&nextToggleButtonID, 1},
-        {&nextListboxID, 1},
-        {&nextVUMeterID, 1},
-        {&nextAnalogMeterID, 1},
-        {&nextScrollbarID, 1},
-        {&nextLED_ID, 1},
-        {&nextCounterID, 1},
-        {&nextCanvasID, 1},
-        {&nextSwitchID, 1},
-        {&nextImageID, 1},
-        {&nextAnimationID, 1},
-        {&nextTextLabelID, 1},
-        {&nextEditableTextID, 1},
-        {&idNextCurveID, 1},
-        {&tabSize, 3},
-        {&useTabs, false},
-        {&indentClass, false},
-        {&idCanBeBypassed, false},
-        {&idZoomLevel, 1.0},
-        {&idLastModuleSourceExportFile, juce::String()},
-        {&idModuleSourceFileWriteDate, juce::String()},
+        { &idModuleName, juce::translate ("defaultModuleName") },
+        { &className, "MyModule" },
+        { &packageName, "com.mycompany.newmodule" },
+        { &manufacturer, "My Company" },
+        { &moduleType, "ModuleType.ModuleType_Utility" },
+        { &widthInches, "2.0" },
+        { &width, 144.0 },
+        { &idSkin, "default" },
+        { &skinUUID, juce::String() },
+        { &backgroundImageFile, juce::String() },
+        { &backgroundImageFileName, juce::String() },
+        { &hiResBackgroundImageFile, juce::String() },
+        { &hiResBackgroundImageFileName, juce::String() },
+        { &showScrewsOnBackground, false },
+        { &useWornScrews, false },
+        { &notes, juce::String() },
+        { &copyrightMessage, juce::String() },
+        { &backgroundColor, "ff231f20" },
+        { &testModeModuleUUID, testModeId.toString() },
+        { &nextKnobID, 1 },
+        { &nextInputJackID, 1 },
+        { &nextOutputJackID, 1 },
+        { &nextPolyInputJackID, 1 },
+        { &nextPolyOutputJackID, 1 },
+        { &nextSliderID, 1 },
+        { &nextMIDIInputJackID, 1 },
+        { &nextMIDIOutputJackID, 1 },
+        { &nextButtonID, 1 },
+        { &nextToggleButtonID, 1 },
+        { &nextListboxID, 1 },
+        { &nextVUMeterID, 1 },
+        { &nextAnalogMeterID, 1 },
+        { &nextScrollbarID, 1 },
+        { &nextLED_ID, 1 },
+        { &nextCounterID, 1 },
+        { &nextCanvasID, 1 },
+        { &nextSwitchID, 1 },
+        { &nextImageID, 1 },
+        { &nextAnimationID, 1 },
+        { &nextTextLabelID, 1 },
+        { &nextEditableTextID, 1 },
+        { &idNextCurveID, 1 },
+        { &tabSize, 3 },
+        { &useTabs, false },
+        { &indentClass, false },
+        { &idCanBeBypassed, false },
+        { &idZoomLevel, 1.0 },
+        { &idLastModuleSourceExportFile, juce::String() },
+        { &idModuleSourceFileWriteDate, juce::String() },
     };
 
     for (auto& p : properties)
@@ -235,17 +235,17 @@ void CEditableModule::OnZoomChange (float zoom)
     if (zoom < minZoom || zoom > maxZoom)
         return;
 
-    moduleTree.setProperty (idZoomLevel, (double)zoom, nullptr);
+    moduleTree.setProperty (idZoomLevel, (double) zoom, nullptr);
 }
 
 void CEditableModule::EnableCodeUpdatesInternal (bool enable)
 {
-    if (!enable || (globalsServer != nullptr && globalsServer->GetCodeUpdateReferenceCount() > 0))
+    if (! enable || (globalsServer != nullptr && globalsServer->GetCodeUpdateReferenceCount() > 0))
         return;
 
     for (auto* control : controls)
     {
-        if (!control->codeUpdatePending)
+        if (! control->codeUpdatePending)
             continue;
 
         control->CallListeners ([control] (CEditableControl::Listener& l)
@@ -269,7 +269,7 @@ void CEditableModule::EnableCodeUpdatesAndUpdateCode (const juce::String& reason
 {
     auto others = globalsServer != nullptr ? globalsServer->GetCodeUpdateReferenceCount() - 1 : 0;
 
-    if ((GetNumControlsWithPendingCodeUpdates() < 2 && !allControlsNeedCodeUpdated) || others > 0)
+    if ((GetNumControlsWithPendingCodeUpdates() < 2 && ! allControlsNeedCodeUpdated) || others > 0)
     {
         if (globalsServer != nullptr)
             globalsServer->EnableCodeUpdates (true, reason);
@@ -303,15 +303,15 @@ void CEditableModule::resized()
 {
     auto area = juce::Rectangle<int> (0, 0, getWidth(), getHeight());
 
-    for (auto* layer : {(juce::Component*)backgroundLayer.get(), (juce::Component*)screwsLayer.get(),
-                        (juce::Component*)foregroundLayer.get(), (juce::Component*)&selectionRectLayer})
+    for (auto* layer : { (juce::Component*) backgroundLayer.get(), (juce::Component*) screwsLayer.get(),
+                         (juce::Component*) foregroundLayer.get(), (juce::Component*) &selectionRectLayer })
         if (layer != nullptr)
             layer->setBounds (area);
 }
 
 void CEditableModule::PaintSelectionRectLayer (juce::Graphics& g)
 {
-    if (!rubberBandActive || rubberBandStart == rubberBandCurrent)
+    if (! rubberBandActive || rubberBandStart == rubberBandCurrent)
         return;
 
     g.setColour (juce::Colour (0xfff07878));
@@ -329,7 +329,7 @@ void CEditableModule::OnTimerTriggered (CModuleTimer* timer)
 
 bool CEditableModule::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::tabKey && currentControl == nullptr && !controls.isEmpty())
+    if (key.getKeyCode() == juce::KeyPress::tabKey && currentControl == nullptr && ! controls.isEmpty())
     {
         OnNewForegroundControl (controls.getFirst(), false);
         return true;
@@ -355,7 +355,7 @@ void CEditableModule::actionListenerCallback (const juce::String& message)
         auto chosen = idAfter ("Delete Control");
         auto toDelete = selection;
 
-        if (auto* control = GetControlWithID (chosen); control != nullptr && !toDelete.contains (control))
+        if (auto* control = GetControlWithID (chosen); control != nullptr && ! toDelete.contains (control))
             toDelete.add (control);
 
         for (auto* control : toDelete)

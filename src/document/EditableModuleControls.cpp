@@ -76,7 +76,7 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
         int firstForeground = -1;
 
         for (int i = 0; i < controls.size() && firstForeground < 0; ++i)
-            if (!IsBackground (controls[i]))
+            if (! IsBackground (controls[i]))
                 firstForeground = i;
 
         if (IsBackground (control) && firstForeground >= 0)
@@ -152,7 +152,7 @@ int CEditableModule::GetNextID (TControlTypes type)
         return 1;
 
     juce::Identifier key (info->nextIdKey);
-    auto value = (int)moduleTree.getProperty (key, 0);
+    auto value = (int) moduleTree.getProperty (key, 0);
     moduleTree.setProperty (key, value + 1, nullptr);
     return value;
 }
@@ -190,7 +190,7 @@ bool CEditableModule::ControlWithSameIDExists (const CEditableControl* control) 
 
     auto id = control->GetUUID();
 
-    for (auto* list : {&controls, &deletedControls})
+    for (auto* list : { &controls, &deletedControls })
         for (auto* other : *list)
             if (other != control && other->GetUUID() == id)
                 return true;
@@ -222,7 +222,7 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
         {
             // Undo or redo brings the parked control itself back, with its place and layer.
             deletedControls.removeFirstMatchingValue (parked);
-            auto index = (int)child.getProperty (CEditableControl::zOrderPosition, -1);
+            auto index = (int) child.getProperty (CEditableControl::zOrderPosition, -1);
             controls.insert (index < 0 || index > controls.size() ? controls.size() : index, parked);
 
             if (auto* c = parked->component)
@@ -242,8 +242,8 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
         {
             juce::ValueTree saved (child);
             addingControl = false;
-            AddControl ((TControlTypes)(int)child.getProperty (CEditableControl::controlType), {}, false, &saved, true,
-                        false, true);
+            AddControl ((TControlTypes) (int) child.getProperty (CEditableControl::controlType), {}, false, &saved,
+                        true, false, true);
         }
     }
 }
@@ -293,7 +293,7 @@ bool CEditableModule::IsUnusedName (const juce::Identifier& nameKey, const juce:
 
     for (auto* control : controls)
     {
-        if (control == self || (!countBackgroundObjects && IsBackground (control)))
+        if (control == self || (! countBackgroundObjects && IsBackground (control)))
             continue;
 
         if (control->controlTree.getProperty (nameKey).toString() == name)
@@ -408,14 +408,14 @@ CEditableControl* CEditableModule::DuplicateControl (CEditableControl* control, 
     }
 
     auto savedTree = control->controlTree;
-    auto* copy = AddControl (control->controlKind, {x, y}, true, &savedTree, true, false, true);
+    auto* copy = AddControl (control->controlKind, { x, y }, true, &savedTree, true, false, true);
 
     if (copy == nullptr)
         return nullptr;
 
     auto* undo = GetUndoManager (false);
 
-    if ((bool)copy->controlTree.getProperty (CEditableControl::lockPosition, false))
+    if ((bool) copy->controlTree.getProperty (CEditableControl::lockPosition, false))
         copy->controlTree.setProperty (CEditableControl::lockPosition, false, undo);
 
     while (copy->linkedControlsTree.getNumProperties() > 0)
@@ -465,7 +465,7 @@ CEditableControl* CEditableModule::DuplicateControls (CEditableControl* anchor, 
 
     for (auto* source : sources)
     {
-        if (!controls.contains (source) || source->component == nullptr)
+        if (! controls.contains (source) || source->component == nullptr)
             continue;
 
         auto* copy = DuplicateControl (source, source->component->getX() + dx, source->component->getY() + dy,
@@ -474,7 +474,7 @@ CEditableControl* CEditableModule::DuplicateControls (CEditableControl* anchor, 
         if (copy == nullptr)
             continue;
 
-        if ((bool)copy->controlTree.getProperty (CEditableControl::lockPosition, false))
+        if ((bool) copy->controlTree.getProperty (CEditableControl::lockPosition, false))
             copy->controlTree.setProperty (CEditableControl::lockPosition, false, GetUndoManager (false));
 
         copies.add (copy);
@@ -516,7 +516,7 @@ CEditableControl* CEditableModule::DuplicateControlAndSelections (CEditableContr
         return nullptr;
 
     auto offset =
-        globalsServer != nullptr && globalsServer->ShouldSnapToGrid() ? (int)globalsServer->GetGridSize() : 16;
+        globalsServer != nullptr && globalsServer->ShouldSnapToGrid() ? (int) globalsServer->GetGridSize() : 16;
     return DuplicateSelectedControls (anchor, offset, offset, forwardMouse);
 }
 

@@ -2,7 +2,8 @@
 
 bool CEditableModule::IsBackground (const CEditableControl* control) const
 {
-    return control != nullptr && (bool)control->controlTree.getProperty (CEditableControl::idIsBackgroundObject, false);
+    return control != nullptr &&
+           (bool) control->controlTree.getProperty (CEditableControl::idIsBackgroundObject, false);
 }
 
 //==============================================================================
@@ -52,7 +53,7 @@ void CEditableModule::OnNewForegroundControl (CEditableControl* control, bool ad
     }
     else
     {
-        if (status == 0 && !addToSelection)
+        if (status == 0 && ! addToSelection)
             repaintAndEmptySelection();
 
         selection.addIfNotAlreadyThere (control);
@@ -74,7 +75,7 @@ void CEditableModule::OnNewForegroundControl (CEditableControl* control, bool ad
 
 void CEditableModule::SelectControlsLinkedToControl (const CEditableControl* control)
 {
-    if (control == nullptr || !control->linkedControlsTree.isValid())
+    if (control == nullptr || ! control->linkedControlsTree.isValid())
         return;
 
     auto count = control->linkedControlsTree.getNumProperties();
@@ -99,10 +100,10 @@ void CEditableModule::SelectControlsLinkedToControl (const CEditableControl* con
 void CEditableModule::DeselectControl (CEditableControl* control)
 {
     // The whole linked group leaves in one pass; the current role goes to a selected control outside it.
-    if (control == nullptr || !selection.contains (control))
+    if (control == nullptr || ! selection.contains (control))
         return;
 
-    juce::Array<CEditableControl*> group{control};
+    juce::Array<CEditableControl*> group{ control };
 
     for (int g = 0; g < group.size(); ++g)
         for (int i = 0; i < group[g]->linkedControlsTree.getNumProperties(); ++i)
@@ -120,7 +121,7 @@ void CEditableModule::DeselectControl (CEditableControl* control)
             member->component->repaint();
     }
 
-    if (!currentLeaves)
+    if (! currentLeaves)
         return;
 
     currentControl = nullptr;
@@ -155,8 +156,8 @@ void CEditableModule::MoveSelectedControls (CEditableControl* movedControl, int 
     {
         auto* s = selection[i];
 
-        if (s == nullptr || s == movedControl || !controls.contains (s) || s->component == nullptr ||
-            (bool)s->controlTree.getProperty (CEditableControl::lockPosition, false))
+        if (s == nullptr || s == movedControl || ! controls.contains (s) || s->component == nullptr ||
+            (bool) s->controlTree.getProperty (CEditableControl::lockPosition, false))
             continue;
 
         auto x = (fromDragStart ? s->dragStartX : s->component->getX()) + dx;
@@ -186,7 +187,7 @@ void CEditableModule::TabToNextControl (const juce::Uuid& id, bool backwards)
 
 void CEditableModule::SelectControl (CEditableControl* control, bool addToSelection)
 {
-    if (!addToSelection)
+    if (! addToSelection)
         ClearSelections();
 
     if (control != nullptr)
@@ -218,7 +219,7 @@ int CEditableModule::GetNumSelectedControlsNotLinkedToControl (const CEditableCo
     int count = 0;
 
     for (auto* s : selection)
-        if (s != control && controls.contains (s) && !const_cast<CEditableControl*> (control)->IsLinkedToControl (s))
+        if (s != control && controls.contains (s) && ! const_cast<CEditableControl*> (control)->IsLinkedToControl (s))
             ++count;
 
     return count;
@@ -227,7 +228,7 @@ int CEditableModule::GetNumSelectedControlsNotLinkedToControl (const CEditableCo
 void CEditableModule::LinkSelectedControls (bool beginTransaction)
 {
     for (int i = selection.size(); --i >= 0;)
-        if (selection[i] == nullptr || !controls.contains (selection[i]))
+        if (selection[i] == nullptr || ! controls.contains (selection[i]))
             selection.remove (i);
 
     if (selection.size() < 2)
@@ -317,13 +318,13 @@ void CEditableModule::ChangePropertyForSelectedControls (CEditableControl* contr
 
     propertiesBeingPropagated.add (name);
 
-    static const juce::StringArray commonKeys{"Control Type", "left",
-                                              "top",          "width",
-                                              "height",       "canBeAutomated",
-                                              "value",        "tooltip",
-                                              "notes",        "lockPosition",
-                                              "lockSize",     "lock aspect ratio",
-                                              "Z-Order",      "CEditableControl.WantsMouseNotifications"};
+    static const juce::StringArray commonKeys{ "Control Type", "left",
+                                               "top",          "width",
+                                               "height",       "canBeAutomated",
+                                               "value",        "tooltip",
+                                               "notes",        "lockPosition",
+                                               "lockSize",     "lock aspect ratio",
+                                               "Z-Order",      "CEditableControl.WantsMouseNotifications" };
     auto common = commonKeys.contains (name);
 
     if (globalsServer != nullptr)
@@ -337,7 +338,7 @@ void CEditableModule::ChangePropertyForSelectedControls (CEditableControl* contr
 
     for (auto* s : targets)
     {
-        if (s == control || !controls.contains (s) || !s->CanEditProperty (key))
+        if (s == control || ! controls.contains (s) || ! s->CanEditProperty (key))
             continue;
 
         if (common || s->controlKind == control->controlKind)
@@ -365,22 +366,22 @@ void CEditableModule::ChangePropertyForSelectedControls (CEditableControl* contr
 
 bool CEditableModule::IsTopmostControl (const CEditableControl* control) const
 {
-    return control != nullptr && !controls.isEmpty() && controls.getLast() == control;
+    return control != nullptr && ! controls.isEmpty() && controls.getLast() == control;
 }
 
 bool CEditableModule::IsBottommostControl (const CEditableControl* control) const
 {
-    return control != nullptr && !controls.isEmpty() && controls.getFirst() == control;
+    return control != nullptr && ! controls.isEmpty() && controls.getFirst() == control;
 }
 
 bool CEditableModule::IsTopmostBackgroundControl (const CEditableControl* control) const
 {
     auto i = controls.indexOf (const_cast<CEditableControl*> (control));
 
-    if (control == nullptr || i < 0 || !IsBackground (control))
+    if (control == nullptr || i < 0 || ! IsBackground (control))
         return false;
 
-    return i == controls.size() - 1 || (controls[i + 1] != nullptr && !IsBackground (controls[i + 1]));
+    return i == controls.size() - 1 || (controls[i + 1] != nullptr && ! IsBackground (controls[i + 1]));
 }
 
 bool CEditableModule::IsBottommostForegroundControl (const CEditableControl* control) const
@@ -389,7 +390,7 @@ bool CEditableModule::IsBottommostForegroundControl (const CEditableControl* con
         return false;
 
     for (auto* c : controls)
-        if (c != nullptr && !IsBackground (c))
+        if (c != nullptr && ! IsBackground (c))
             return c == control;
 
     return false;
@@ -402,12 +403,12 @@ int CEditableModule::GetZOrderPosition (CEditableControl* control) const
 
 bool CEditableModule::CanBringToFront (const CEditableControl* control) const
 {
-    return control != nullptr && !IsTopmostControl (control) && !IsTopmostBackgroundControl (control);
+    return control != nullptr && ! IsTopmostControl (control) && ! IsTopmostBackgroundControl (control);
 }
 
 bool CEditableModule::CanSendToBack (const CEditableControl* control) const
 {
-    return control != nullptr && !IsBottommostControl (control) && !IsBottommostForegroundControl (control);
+    return control != nullptr && ! IsBottommostControl (control) && ! IsBottommostForegroundControl (control);
 }
 
 void CEditableModule::RequestBringToFront (CEditableControl* control)
@@ -450,17 +451,17 @@ void CEditableModule::RestackLayers()
 
 void CEditableModule::BringToFront (CEditableControl* control, bool undoable, bool newTransaction)
 {
-    if (control == nullptr || !controls.contains (control))
+    if (control == nullptr || ! controls.contains (control))
         return;
 
     controls.removeFirstMatchingValue (control);
 
-    if (IsBackground (control) && !controls.isEmpty())
+    if (IsBackground (control) && ! controls.isEmpty())
     {
         auto index = controls.size();
 
         for (int i = 0; i < controls.size(); ++i)
-            if (!IsBackground (controls[i]))
+            if (! IsBackground (controls[i]))
             {
                 index = i;
                 break;
@@ -497,7 +498,7 @@ void CEditableModule::BringToFront (CEditableControl* control, bool undoable, bo
 
 void CEditableModule::SendToBack (CEditableControl* control, bool undoable, bool newTransaction)
 {
-    if (control == nullptr || !controls.contains (control))
+    if (control == nullptr || ! controls.contains (control))
         return;
 
     controls.removeFirstMatchingValue (control);
@@ -514,7 +515,7 @@ void CEditableModule::SendToBack (CEditableControl* control, bool undoable, bool
         int firstForeground = -1;
 
         for (int i = 0; i < controls.size() && firstForeground < 0; ++i)
-            if (!IsBackground (controls[i]))
+            if (! IsBackground (controls[i]))
                 firstForeground = i;
 
         if (firstForeground >= 0)
@@ -615,7 +616,7 @@ void CEditableModule::BringSelectedControlsForwardsOrBackwards (CEditableControl
         {
             auto* c = controls[i];
 
-            if (!selection.contains (c))
+            if (! selection.contains (c))
                 continue;
 
             if (i + 1 == blocked || i == n - 1 || IsTopmostControl (c) || IsTopmostBackgroundControl (c))
@@ -635,7 +636,7 @@ void CEditableModule::BringSelectedControlsForwardsOrBackwards (CEditableControl
         {
             auto* c = controls[i];
 
-            if (!selection.contains (c))
+            if (! selection.contains (c))
                 continue;
 
             if (i == 0 || i - 1 == blocked || IsBottommostControl (c) || IsBottommostForegroundControl (c))
@@ -680,9 +681,9 @@ void CEditableModule::OnZOrderPropertyChanged (CEditableControl* control)
         return;
     }
 
-    auto z = (int)control->controlTree.getProperty (CEditableControl::zOrderPosition, 0);
+    auto z = (int) control->controlTree.getProperty (CEditableControl::zOrderPosition, 0);
 
-    if (z < 0 || !controls.contains (control))
+    if (z < 0 || ! controls.contains (control))
         return;
 
     zOrderUpdating = true;
@@ -696,7 +697,7 @@ void CEditableModule::SortByZOrderProperty()
     zOrderUpdating = true;
     auto n = controls.size();
     auto zOf = [this] (int i)
-    { return (int)controls[i]->controlTree.getProperty (CEditableControl::zOrderPosition, 0); };
+    { return (int) controls[i]->controlTree.getProperty (CEditableControl::zOrderPosition, 0); };
 
     for (int i = 0; i < n;)
     {
@@ -711,7 +712,7 @@ void CEditableModule::SortByZOrderProperty()
                 break;
             }
 
-        if (!swapped)
+        if (! swapped)
             ++i;
     }
 
@@ -733,8 +734,8 @@ void CEditableModule::SortByZOrderProperty (juce::Array<CEditableControl*>& list
     std::stable_sort (list.begin(), list.end(),
                       [] (CEditableControl* a, CEditableControl* b)
                       {
-                          return (int)a->controlTree.getProperty (CEditableControl::zOrderPosition, 0) <
-                                 (int)b->controlTree.getProperty (CEditableControl::zOrderPosition, 0);
+                          return (int) a->controlTree.getProperty (CEditableControl::zOrderPosition, 0) <
+                                 (int) b->controlTree.getProperty (CEditableControl::zOrderPosition, 0);
                       });
 }
 
@@ -749,8 +750,8 @@ void CEditableModule::SetZOrderValueTreePropertiesToArrayOrder (juce::UndoManage
     {
         auto& tree = controls[i]->controlTree;
 
-        if (!tree.hasProperty (CEditableControl::zOrderPosition) ||
-            (int)tree.getProperty (CEditableControl::zOrderPosition) != i)
+        if (! tree.hasProperty (CEditableControl::zOrderPosition) ||
+            (int) tree.getProperty (CEditableControl::zOrderPosition) != i)
             tree.setProperty (CEditableControl::zOrderPosition, i, undo);
     }
 }

@@ -63,7 +63,7 @@ void CScrewsLayer::resized()
     auto margin = w >= 30 ? 2 : 1;
     auto left = w > 19 ? margin : juce::jmax (0, (w - screwSize) / 2);
     auto right = w - screwSize - margin;
-    const juce::Point<int> places[] = {{left, 2}, {right, 2}, {left, h - 15}, {right, h - 15}};
+    const juce::Point<int> places[] = { { left, 2 }, { right, 2 }, { left, h - 15 }, { right, h - 15 } };
 
     for (int i = 0; i < juce::jmin (4, screws.size()); ++i)
     {

@@ -69,15 +69,15 @@ protected:
 
 TEST_F (ControlCodeTest, ControlKeepsItsDeclarationAndBlockAboveTheMarkers)
 {
-    SetSource ({"class MyModule {", "#auto-generated variables end", "MyModule() {", "#control.init.bracket", "}"});
+    SetSource ({ "class MyModule {", "#auto-generated variables end", "MyModule() {", "#control.init.bracket", "}" });
     CodeControl knob (&hub, true);
     Generate (knob);
 
     EXPECT_EQ (Lines(),
-               juce::StringArray ({"class MyModule {", "private KorvaleKnob knob1;", "// auto-generated variables end",
-                                   "MyModule() {", "   knob1 = new KorvaleKnob( this );", "   AddComponent( knob1 );",
-                                   "   knob1.SetWantsMouseNotifications( false );", "   knob1.SetPosition( 20, 30 );",
-                                   "   knob1.SetSize( 61, 61 );", "   ", "// control.init.bracket", "}"}));
+               juce::StringArray ({ "class MyModule {", "private KorvaleKnob knob1;", "// auto-generated variables end",
+                                    "MyModule() {", "   knob1 = new KorvaleKnob( this );", "   AddComponent( knob1 );",
+                                    "   knob1.SetWantsMouseNotifications( false );", "   knob1.SetPosition( 20, 30 );",
+                                    "   knob1.SetSize( 61, 61 );", "   ", "// control.init.bracket", "}" }));
 
     auto blank = hub.GetSourceCodeLineNumberForControl (&knob, "blank line");
     EXPECT_EQ (blank, hub.GetSourceCodeLineNumberForControl (&knob, "control.new") - 1);
@@ -102,24 +102,24 @@ TEST_F (ControlCodeTest, ControlKeepsItsDeclarationAndBlockAboveTheMarkers)
     // A background object keeps only its blank line.
     knob.controlTree.setProperty (CEditableControl::idIsBackgroundObject, true, nullptr);
     Generate (knob);
-    EXPECT_EQ (Lines(), juce::StringArray ({"class MyModule {", "// auto-generated variables end", "MyModule() {",
-                                            "// control.init.bracket", "}"}));
+    EXPECT_EQ (Lines(), juce::StringArray ({ "class MyModule {", "// auto-generated variables end", "MyModule() {",
+                                             "// control.init.bracket", "}" }));
     EXPECT_GE (hub.GetSourceCodeLineNumberForControl (&knob, "blank line"), 0);
 }
 
 TEST_F (ControlCodeTest, OlderSourcesAndMissingMarkers)
 {
-    SetSource ({"#auto-generated variables end", "#ctor variable init end"});
+    SetSource ({ "#auto-generated variables end", "#ctor variable init end" });
     CodeControl knob (&hub, false);
     Generate (knob);
     EXPECT_EQ (Lines()[Lines().size() - 2], "   knob1.SetSize( 61, 61 );");
     EXPECT_EQ (hub.GetSourceCodeLineNumberForControl (&knob, "control.SetSkin"), -1);
 
     hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
-    SetSource ({"#auto-generated variables end"});
+    SetSource ({ "#auto-generated variables end" });
     CodeControl other (&hub, true);
     Generate (other);
-    EXPECT_EQ (Lines(), juce::StringArray ({"private KorvaleKnob knob1;", "// auto-generated variables end"}));
+    EXPECT_EQ (Lines(), juce::StringArray ({ "private KorvaleKnob knob1;", "// auto-generated variables end" }));
 }
 
 TEST_F (ControlCodeTest, SkinLineNamesTheSkinAsAJavaString)

@@ -40,53 +40,53 @@ TEST_F (ControlTest, NewControlWritesTheBasePropertiesInOrder)
     };
 
     const Row rows[] = {
-        {"Control Type", 1},
-        {"CEditableControl.name", "knob1"},
-        {"display name", "knob1"},
-        {"variable name", "knob1"},
-        {"UUID", {}},
-        {"skin", "DEFAULT"},
-        {"minValue", 0.0},
-        {"maxValue", 1.0},
-        {"defaultValue", 0.5},
-        {"minValueString", "0.0"},
-        {"maxValueString", "1.0"},
-        {"defaultValueString", "0.5"},
-        {"canBeAutomated", true},
-        {"lockPosition", false},
-        {"lockSize", false},
-        {"lock aspect ratio", true},
-        {"notes", ""},
-        {"hasOverlays", false},
-        {"overlay", ""},
-        {"overlayFileName", ""},
-        {"Z-Order", -1},
-        {"tooltip units", ""},
-        {"hasTextOverlay", false},
-        {"textOverlayText", ""},
-        {"textOverlayTypeface", "<Sans-Serif>"},
-        {"textOverlayFontHeight", 14},
-        {"textOverlayBold", false},
-        {"textOverlayItalics", false},
-        {"textOverlayTextColor", "ff000000"},
-        {"textOverlayHorizontalJustification", 1},
-        {"textOverlayVerticalJustification", 1},
-        {"textOverlayRectLeft", 0},
-        {"textOverlayRectTop", 0},
-        {"textOverlayRectWidth", 0},
-        {"textOverlayRectHeight", 0},
-        {"textOverlayHasCustomRect", false},
-        {"preserveAspectRatioInImageOverlayRect", true},
-        {"CEditableControl.IsBackgroundObject", false},
-        {"CEditableControl.WantsMouseNotifications", false},
-        {"CEditableControl::IsHighResolution", false},
+        { "Control Type", 1 },
+        { "CEditableControl.name", "knob1" },
+        { "display name", "knob1" },
+        { "variable name", "knob1" },
+        { "UUID", {} },
+        { "skin", "DEFAULT" },
+        { "minValue", 0.0 },
+        { "maxValue", 1.0 },
+        { "defaultValue", 0.5 },
+        { "minValueString", "0.0" },
+        { "maxValueString", "1.0" },
+        { "defaultValueString", "0.5" },
+        { "canBeAutomated", true },
+        { "lockPosition", false },
+        { "lockSize", false },
+        { "lock aspect ratio", true },
+        { "notes", "" },
+        { "hasOverlays", false },
+        { "overlay", "" },
+        { "overlayFileName", "" },
+        { "Z-Order", -1 },
+        { "tooltip units", "" },
+        { "hasTextOverlay", false },
+        { "textOverlayText", "" },
+        { "textOverlayTypeface", "<Sans-Serif>" },
+        { "textOverlayFontHeight", 14 },
+        { "textOverlayBold", false },
+        { "textOverlayItalics", false },
+        { "textOverlayTextColor", "ff000000" },
+        { "textOverlayHorizontalJustification", 1 },
+        { "textOverlayVerticalJustification", 1 },
+        { "textOverlayRectLeft", 0 },
+        { "textOverlayRectTop", 0 },
+        { "textOverlayRectWidth", 0 },
+        { "textOverlayRectHeight", 0 },
+        { "textOverlayHasCustomRect", false },
+        { "preserveAspectRatioInImageOverlayRect", true },
+        { "CEditableControl.IsBackgroundObject", false },
+        { "CEditableControl.WantsMouseNotifications", false },
+        { "CEditableControl::IsHighResolution", false },
     };
 
-    for (int i = 0; i < (int)std::size (rows); ++i)
+    for (int i = 0; i < (int) std::size (rows); ++i)
     {
         ASSERT_EQ (tree.getPropertyName (i).toString(), juce::String (rows[i].key)) << i;
 
-        if (!rows[i].value.isVoid())
+        if (! rows[i].value.isVoid())
         {
             EXPECT_TRUE (tree.getProperty (rows[i].key) == rows[i].value) << rows[i].key;
             EXPECT_EQ (tree.getProperty (rows[i].key).isString(), rows[i].value.isString()) << rows[i].key;
@@ -129,8 +129,8 @@ TEST_F (ControlTest, SavedTreesOfOlderVersionsLoadWithTheirDefaults)
     EXPECT_EQ (tree["minValueString"].toString(), "0.25");
     EXPECT_EQ (tree["maxValueString"].toString(), "2.00");
     EXPECT_EQ (tree["defaultValueString"].toString(), "0.00");
-    EXPECT_FALSE ((bool)tree["CEditableControl.WantsMouseNotifications"]);
-    EXPECT_TRUE ((bool)tree["lock aspect ratio"]);
+    EXPECT_FALSE ((bool) tree["CEditableControl.WantsMouseNotifications"]);
+    EXPECT_TRUE ((bool) tree["lock aspect ratio"]);
     EXPECT_EQ (tree["custom key"].toString(), "kept");
     EXPECT_EQ (tree["function"].toString(), "");
     EXPECT_EQ (knob->component->getBounds(), juce::Rectangle<int> (12, 34, 40, 50));
@@ -164,8 +164,8 @@ TEST_F (ControlTest, GridEditIsOneNamedUndoStepThatUndoMirrorsBack)
     knob->aspectRatio = 1.5;
     Edit (knob, C::idWidth, 120);
 
-    EXPECT_EQ ((int)knob->controlTree["width"], 120);
-    EXPECT_EQ ((int)knob->controlTree["height"], 80);
+    EXPECT_EQ ((int) knob->controlTree["width"], 120);
+    EXPECT_EQ ((int) knob->controlTree["height"], 80);
     EXPECT_EQ (knob->component->getBounds(), juce::Rectangle<int> (20, 30, 120, 80));
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("Resize knob1"));
     EXPECT_TRUE (events.calls.contains ("width 120"));
@@ -174,9 +174,9 @@ TEST_F (ControlTest, GridEditIsOneNamedUndoStepThatUndoMirrorsBack)
     events.calls.clear();
     ASSERT_TRUE (hub.Undo());
 
-    EXPECT_EQ ((int)knob->controlTree["width"], 61);
-    EXPECT_EQ ((int)knob->propertyPanelTree["width"], 61);
-    EXPECT_EQ ((int)knob->propertyPanelTree["height"], 61);
+    EXPECT_EQ ((int) knob->controlTree["width"], 61);
+    EXPECT_EQ ((int) knob->propertyPanelTree["width"], 61);
+    EXPECT_EQ ((int) knob->propertyPanelTree["height"], 61);
     EXPECT_EQ (knob->component->getBounds(), juce::Rectangle<int> (20, 30, 61, 61));
     EXPECT_TRUE (events.calls.contains ("width 61"));
     EXPECT_EQ (hub.GetUndoNames().size(), 0);
@@ -194,9 +194,9 @@ TEST_F (ControlTest, SizeEditsFollowTheAspectRatioOnlyWhileLocked)
     };
 
     const Case cases[] = {
-        {false, 1.5, "width", 120, 120, 61},
-        {true, 0.7, "width", 10, 10, 14},
-        {true, 0.7, "height", 10, 7, 10},
+        { false, 1.5, "width", 120, 120, 61 },
+        { true, 0.7, "width", 10, 10, 14 },
+        { true, 0.7, "height", 10, 7, 10 },
     };
 
     for (auto& c : cases)
@@ -205,8 +205,8 @@ TEST_F (ControlTest, SizeEditsFollowTheAspectRatioOnlyWhileLocked)
         Edit (knob, C::lockAspectRatio, c.locked);
         knob->aspectRatio = c.ratio;
         Edit (knob, c.key, c.value);
-        EXPECT_EQ ((int)knob->controlTree["width"], c.expectWidth) << c.key;
-        EXPECT_EQ ((int)knob->controlTree["height"], c.expectHeight) << c.key;
+        EXPECT_EQ ((int) knob->controlTree["width"], c.expectWidth) << c.key;
+        EXPECT_EQ ((int) knob->controlTree["height"], c.expectHeight) << c.key;
     }
 }
 
@@ -222,8 +222,8 @@ TEST_F (ControlTest, EditOfTheSelectionIsOneStepAndReachesOnlyWhatAppliesToAll)
 
     Edit (a, C::idLeft, 50);
 
-    for (auto* control : {a, b, c})
-        EXPECT_EQ ((int)control->controlTree["left"], 50);
+    for (auto* control : { a, b, c })
+        EXPECT_EQ ((int) control->controlTree["left"], 50);
 
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("Move controls"));
 
@@ -234,9 +234,9 @@ TEST_F (ControlTest, EditOfTheSelectionIsOneStepAndReachesOnlyWhatAppliesToAll)
     ASSERT_TRUE (hub.Undo());
     ASSERT_TRUE (hub.Undo());
 
-    for (auto* control : {a, b, c})
+    for (auto* control : { a, b, c })
     {
-        EXPECT_EQ ((int)control->controlTree["left"], 10);
+        EXPECT_EQ ((int) control->controlTree["left"], 10);
         EXPECT_EQ (control->component->getX(), 10);
     }
 }
@@ -274,23 +274,23 @@ TEST_F (ControlTest, LockedPositionAsksBeforeItMoves)
 
     responder.PushButton ("no");
     Edit (knob, C::idLeft, 40);
-    EXPECT_EQ ((int)knob->controlTree["left"], 10);
-    EXPECT_EQ ((int)knob->propertyPanelTree["left"], 10);
+    EXPECT_EQ ((int) knob->controlTree["left"], 10);
+    EXPECT_EQ ((int) knob->propertyPanelTree["left"], 10);
     EXPECT_EQ (hub.GetUndoNames().size(), 0);
 
     responder.PushButton ("yes");
     Edit (knob, C::idLeft, 40);
-    EXPECT_EQ ((int)knob->controlTree["left"], 40);
-    EXPECT_FALSE ((bool)knob->controlTree["lockPosition"]);
-    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ({"Move knob1", "control.unlockPosition.1"}));
+    EXPECT_EQ ((int) knob->controlTree["left"], 40);
+    EXPECT_FALSE ((bool) knob->controlTree["lockPosition"]);
+    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ({ "Move knob1", "control.unlockPosition.1" }));
 }
 
 TEST_F (ControlTest, OverlayRectPositionAcceptsOnlyWholeNumbers)
 {
     OverlayControl control (&hub);
-    const std::pair<const char*, bool> cases[] = {{"12", true},  {"-12", true},  {" 7 ", true},
-                                                  {"", false},   {"-", false},   {"--3", false},
-                                                  {"3-", false}, {"1-2", false}, {"a1", false}};
+    const std::pair<const char*, bool> cases[] = { { "12", true },  { "-12", true },  { " 7 ", true },
+                                                   { "", false },   { "-", false },   { "--3", false },
+                                                   { "3-", false }, { "1-2", false }, { "a1", false } };
 
     for (auto& [text, accepted] : cases)
     {
@@ -309,14 +309,14 @@ TEST_F (ControlTest, TextAndImageOverlaysExcludeEachOtherInOneStep)
     hub.CloseTransaction();
 
     Edit (&control, C::hasTextOverlay, true);
-    EXPECT_TRUE ((bool)control.controlTree["hasTextOverlay"]);
-    EXPECT_FALSE ((bool)control.controlTree["hasOverlays"]);
-    EXPECT_FALSE ((bool)control.propertyPanelTree["hasOverlays"]);
+    EXPECT_TRUE ((bool) control.controlTree["hasTextOverlay"]);
+    EXPECT_FALSE ((bool) control.controlTree["hasOverlays"]);
+    EXPECT_FALSE ((bool) control.propertyPanelTree["hasOverlays"]);
 
     ASSERT_TRUE (hub.Undo());
-    EXPECT_FALSE ((bool)control.controlTree["hasTextOverlay"]);
-    EXPECT_TRUE ((bool)control.controlTree["hasOverlays"]);
-    EXPECT_TRUE ((bool)control.propertyPanelTree["hasOverlays"]);
+    EXPECT_FALSE ((bool) control.controlTree["hasTextOverlay"]);
+    EXPECT_TRUE ((bool) control.controlTree["hasOverlays"]);
+    EXPECT_TRUE ((bool) control.propertyPanelTree["hasOverlays"]);
 }
 
 TEST_F (ControlTest, ColourDialogLeavesOneStepFromTheOpeningColour)
@@ -325,7 +325,7 @@ TEST_F (ControlTest, ColourDialogLeavesOneStepFromTheOpeningColour)
     auto row = control.textColourRowId;
     control.OnColorDialogOpen (row, juce::Colours::black);
 
-    for (auto colour : {juce::Colours::green, juce::Colours::blue})
+    for (auto colour : { juce::Colours::green, juce::Colours::blue })
     {
         control.OnColorUpdate (row, colour);
         EXPECT_EQ (control.propertyPanelTree["textOverlayTextColor"].toString(), colour.toString());
@@ -346,9 +346,9 @@ TEST_F (ControlTest, RangeTextsAreMadeConsistent)
         const char *min, *max, *def, *expectMin, *expectMax, *expectDefault;
     };
 
-    const Case cases[] = {{"5", "1", "9", "1.00", "5.00", "3.00"},
-                          {"abc", "2", "", "2.00", "2", "2.00"},
-                          {"0", "1", "0.25", "0", "1", "0.25"}};
+    const Case cases[] = { { "5", "1", "9", "1.00", "5.00", "3.00" },
+                           { "abc", "2", "", "2.00", "2", "2.00" },
+                           { "0", "1", "0.25", "0", "1", "0.25" } };
     auto* knob = Add (kControlTypeKnob);
 
     for (auto& c : cases)
@@ -382,14 +382,14 @@ TEST_F (ControlTest, TooltipAndTextChecks)
         const char* title;
     };
 
-    const Case cases[] = {{"left", " 0 ", true, ""},
-                          {"left", "-1", false, ""},
-                          {"width", "0", false, ""},
-                          {"height", "12", true, ""},
-                          {"variable name", "1abc", false, "invalid variable name title"},
-                          {"variable name", "knob2", false, "unique variable name title"},
-                          {"variable name", "MyModule", false, "unique variable name title"},
-                          {"variable name", "gain", true, ""}};
+    const Case cases[] = { { "left", " 0 ", true, "" },
+                           { "left", "-1", false, "" },
+                           { "width", "0", false, "" },
+                           { "height", "12", true, "" },
+                           { "variable name", "1abc", false, "invalid variable name title" },
+                           { "variable name", "knob2", false, "unique variable name title" },
+                           { "variable name", "MyModule", false, "unique variable name title" },
+                           { "variable name", "gain", true, "" } };
 
     for (auto& c : cases)
     {

@@ -32,11 +32,11 @@ TEST_F (ModuleControlsTest, DroppedKnobIsNamedSelectedAndRecorded)
     module->AddListener (&events);
     hub.projectDirty = false;
 
-    auto* knob = module->AddControl (kControlTypeKnob, {10, 20}, true, nullptr, true, true, true);
+    auto* knob = module->AddControl (kControlTypeKnob, { 10, 20 }, true, nullptr, true, true, true);
     ASSERT_NE (knob, nullptr);
 
     EXPECT_EQ (NameOf (knob), "knob1");
-    EXPECT_EQ ((int)module->moduleTree["next knob ID"], 2);
+    EXPECT_EQ ((int) module->moduleTree["next knob ID"], 2);
     EXPECT_EQ (module->currentControl, knob);
     EXPECT_EQ (module->controlsTree.getChild (module->controlsTree.getNumChildren() - 1), knob->controlTree);
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("add control"));
@@ -44,7 +44,7 @@ TEST_F (ModuleControlsTest, DroppedKnobIsNamedSelectedAndRecorded)
     EXPECT_EQ (knob->component->getParentComponent(), module->foregroundLayer.get());
     EXPECT_EQ (knob->component->getBounds(), juce::Rectangle<int> (10, 20, 61, 61));
     EXPECT_EQ (module->getChildren().getLast(), &module->selectionRectLayer);
-    EXPECT_EQ (events.calls, juce::StringArray ({"selected knob1", "added knob1"}));
+    EXPECT_EQ (events.calls, juce::StringArray ({ "selected knob1", "added knob1" }));
     module->RemoveListener (&events);
 }
 
@@ -53,8 +53,8 @@ TEST_F (ModuleControlsTest, RefusedKindsAddNothing)
     auto* knob = Add (kControlTypeKnob);
     knob->SetPreviewMode (true);
 
-    for (int value : {5, 11, 14, 15, 16, 17, 20, 34, 36, 100})
-        EXPECT_EQ (module->AddControl ((TControlTypes)value, {}, true, nullptr, true, true, true), nullptr) << value;
+    for (int value : { 5, 11, 14, 15, 16, 17, 20, 34, 36, 100 })
+        EXPECT_EQ (module->AddControl ((TControlTypes) value, {}, true, nullptr, true, true, true), nullptr) << value;
 
     EXPECT_EQ (module->controls.size(), 1);
     EXPECT_EQ (module->controlsTree.getNumChildren(), 1);
@@ -68,10 +68,10 @@ TEST_F (ModuleControlsTest, UnrecordedAddLeavesNoStepAndCountersOnlyGrow)
     EXPECT_FALSE (hub.projectDirty);
 
     EXPECT_EQ (module->GetNextID (kControlTypeLine), 0);
-    EXPECT_EQ ((int)module->moduleTree["next line ID"], 1);
+    EXPECT_EQ ((int) module->moduleTree["next line ID"], 1);
     EXPECT_EQ (module->GetNextID (kControlTypeCheckbox), 1);
     EXPECT_EQ (module->GetNextID (kControlTypeCheckbox), 1);
-    EXPECT_EQ (module->GetNextID ((TControlTypes)5), 1);
+    EXPECT_EQ (module->GetNextID ((TControlTypes) 5), 1);
 }
 
 TEST_F (ModuleControlsTest, NewNamesSkipNumbersInUse)
@@ -81,7 +81,7 @@ TEST_F (ModuleControlsTest, NewNamesSkipNumbersInUse)
 
     auto* second = Add (kControlTypeKnob);
     EXPECT_EQ (NameOf (second), "knob3");
-    EXPECT_EQ ((int)module->moduleTree["next knob ID"], 3);
+    EXPECT_EQ ((int) module->moduleTree["next knob ID"], 3);
 
     auto* third = Add (kControlTypeKnob);
     EXPECT_EQ (NameOf (third), "knob4");
@@ -99,8 +99,8 @@ TEST_F (ModuleControlsTest, NameRootsAndCopyNames)
         int number;
     };
 
-    const Case roots[] = {{"knob12", "knob", 12}, {"knob", "knob", 0}, {"gain_3", "gain_", 3},
-                          {"knob-5", "knob-", 0}, {"42", "42", 42},    {"", "", 0}};
+    const Case roots[] = { { "knob12", "knob", 12 }, { "knob", "knob", 0 }, { "gain_3", "gain_", 3 },
+                           { "knob-5", "knob-", 0 }, { "42", "42", 42 },    { "", "", 0 } };
 
     for (auto& c : roots)
     {
@@ -133,9 +133,9 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
 {
     auto* a = Add (kControlTypeKnob);
     auto* b = Add (kControlTypeKnob);
-    module->LinkControls ({a, b}, false, true);
+    module->LinkControls ({ a, b }, false, true);
     hub.CloseTransaction();
-    ASSERT_EQ (module->selection, juce::Array<CEditableControl*> ({b}));
+    ASSERT_EQ (module->selection, juce::Array<CEditableControl*> ({ b }));
 
     ModuleEvents events;
     module->AddListener (&events);
@@ -147,7 +147,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
     juce::StringArray expected ("selected none", "selected none");
     expected.add ("deleted " + idB.toString());
     EXPECT_EQ (events.calls, expected);
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({a}));
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a }));
     EXPECT_TRUE (module->deletedControls.contains (b));
     EXPECT_FALSE (a->IsLinkedToControl (b));
     EXPECT_EQ (module->controlsTree.getNumChildren(), 1);
@@ -156,7 +156,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
 
     ASSERT_TRUE (hub.Undo());
 
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({a, b}));
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
     EXPECT_FALSE (module->deletedControls.contains (b));
     EXPECT_EQ (b->GetUUID(), idB);
     EXPECT_EQ (NameOf (b), "knob2");
@@ -165,7 +165,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
     EXPECT_EQ (b->component->getParentComponent(), module->foregroundLayer.get());
 
     ASSERT_TRUE (hub.Redo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({a}));
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a }));
     module->RemoveListener (&events);
 }
 
@@ -177,22 +177,22 @@ TEST_F (ModuleControlsTest, UndoAndRedoOfAnAddParkAndRestoreTheControl)
     EXPECT_TRUE (module->deletedControls.contains (knob));
 
     ASSERT_TRUE (hub.Redo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({knob}));
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ knob }));
 }
 
 TEST_F (ModuleControlsTest, BackgroundControlsGoBelowTheForeground)
 {
     auto* rect = Add (kControlTypeRectangle);
     auto* line = Add (kControlTypeLine);
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({rect, line}));
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ rect, line }));
 
     auto* knob = Add (kControlTypeKnob);
     auto* ellipse = Add (kControlTypeEllipse);
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({rect, line, ellipse, knob}));
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ rect, line, ellipse, knob }));
     EXPECT_EQ (ellipse->component->getParentComponent(), module->backgroundLayer.get());
 
     for (int i = 0; i < module->controls.size(); ++i)
-        EXPECT_EQ ((int)module->controls[i]->controlTree["Z-Order"], i);
+        EXPECT_EQ ((int) module->controls[i]->controlTree["Z-Order"], i);
 }
 
 TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
@@ -201,7 +201,7 @@ TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
     auto* b = Add (kControlTypeKnob, 40, 100);
     auto* c = Add (kControlTypeSlider, 20, 200);
     c->controlTree.setProperty (C::lockPosition, true, nullptr);
-    module->LinkControls ({a, b}, false, false);
+    module->LinkControls ({ a, b }, false, false);
     module->SelectControl (a, false);
     module->SelectControl (c, true);
     module->SelectControl (b, true);
@@ -223,7 +223,7 @@ TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
     for (auto* copy : module->selection)
     {
         EXPECT_FALSE (copy == a || copy == b || copy == c);
-        EXPECT_FALSE ((bool)copy->controlTree["lockPosition"]);
+        EXPECT_FALSE ((bool) copy->controlTree["lockPosition"]);
         EXPECT_EQ (copy->linkedControlsTree.getNumProperties(), 0);
     }
 
@@ -231,7 +231,7 @@ TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
     EXPECT_EQ (hub.codeUpdateDisableCount, 0);
 
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({a, b, c}));
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b, c }));
 }
 
 TEST_F (ModuleControlsTest, SingleDuplicatePlacementStaysOnThePanel)
@@ -242,7 +242,7 @@ TEST_F (ModuleControlsTest, SingleDuplicatePlacementStaysOnThePanel)
         int x, y, expectX, expectY;
     };
 
-    const Case cases[] = {{60, 50, 80, 60}, {90, 50, 70, 60}, {60, 390, 80, 380}, {84, 50, 104, 60}};
+    const Case cases[] = { { 60, 50, 80, 60 }, { 90, 50, 70, 60 }, { 60, 390, 80, 380 }, { 84, 50, 104, 60 } };
 
     for (auto& c : cases)
     {

@@ -35,61 +35,61 @@ TEST_F (ModuleTest, NewModuleHoldsTheValuesOfANewProject)
     };
 
     const Row rows[] = {
-        {"CEditableModule.name", "defaultModuleName"},
-        {"class name", "MyModule"},
-        {"package name", "com.mycompany.newmodule"},
-        {"manufacturer", "My Company"},
-        {"module type", "ModuleType.ModuleType_Utility"},
-        {"width Inches", "2.0"},
-        {"CEditableModule.width", 144.0},
-        {"CEditableModule.skin", "default"},
-        {"skin ID", ""},
-        {"background image file", ""},
-        {"background file name", ""},
-        {"hi-res background image file", ""},
-        {"hi-res background file name", ""},
-        {"show screws", false},
-        {"use worn screws", false},
-        {"notes", ""},
-        {"copyright", ""},
-        {"background color", "ff231f20"},
-        {"test mode module UUID", {}},
-        {"next knob ID", 1},
-        {"next input jack ID", 1},
-        {"next output jack ID", 1},
-        {"next poly input jack ID", 1},
-        {"next poly output jack ID", 1},
-        {"next slider ID", 1},
-        {"next MIDI input jack ID", 1},
-        {"next MIDI output jack ID", 1},
-        {"next button ID", 1},
-        {"next toggle button ID", 1},
-        {"next listbox ID", 1},
-        {"next VU meter ID", 1},
-        {"next analog VU meter ID", 1},
-        {"next scrollbar ID", 1},
-        {"next LED ID", 1},
-        {"next counter ID", 1},
-        {"next canvas ID", 1},
-        {"next switch ID", 1},
-        {"next image ID", 1},
-        {"next animation ID", 1},
-        {"next text label ID", 1},
-        {"next editable text ID", 1},
-        {"CEditableModule.idNextCurveID", 1},
-        {"tab size", 3},
-        {"use tabs", false},
-        {"indent class", false},
-        {"CEditableModule.bypassable", false},
-        {"CEditableModule.idZoomLevel", 1.0},
-        {"CEditableModule.lastModuleSourceExportFile", ""},
-        {"CEditableModule.idPermanentModuleSourceFileWriteDate", ""},
+        { "CEditableModule.name", "defaultModuleName" },
+        { "class name", "MyModule" },
+        { "package name", "com.mycompany.newmodule" },
+        { "manufacturer", "My Company" },
+        { "module type", "ModuleType.ModuleType_Utility" },
+        { "width Inches", "2.0" },
+        { "CEditableModule.width", 144.0 },
+        { "CEditableModule.skin", "default" },
+        { "skin ID", "" },
+        { "background image file", "" },
+        { "background file name", "" },
+        { "hi-res background image file", "" },
+        { "hi-res background file name", "" },
+        { "show screws", false },
+        { "use worn screws", false },
+        { "notes", "" },
+        { "copyright", "" },
+        { "background color", "ff231f20" },
+        { "test mode module UUID", {} },
+        { "next knob ID", 1 },
+        { "next input jack ID", 1 },
+        { "next output jack ID", 1 },
+        { "next poly input jack ID", 1 },
+        { "next poly output jack ID", 1 },
+        { "next slider ID", 1 },
+        { "next MIDI input jack ID", 1 },
+        { "next MIDI output jack ID", 1 },
+        { "next button ID", 1 },
+        { "next toggle button ID", 1 },
+        { "next listbox ID", 1 },
+        { "next VU meter ID", 1 },
+        { "next analog VU meter ID", 1 },
+        { "next scrollbar ID", 1 },
+        { "next LED ID", 1 },
+        { "next counter ID", 1 },
+        { "next canvas ID", 1 },
+        { "next switch ID", 1 },
+        { "next image ID", 1 },
+        { "next animation ID", 1 },
+        { "next text label ID", 1 },
+        { "next editable text ID", 1 },
+        { "CEditableModule.idNextCurveID", 1 },
+        { "tab size", 3 },
+        { "use tabs", false },
+        { "indent class", false },
+        { "CEditableModule.bypassable", false },
+        { "CEditableModule.idZoomLevel", 1.0 },
+        { "CEditableModule.lastModuleSourceExportFile", "" },
+        { "CEditableModule.idPermanentModuleSourceFileWriteDate", "" },
     };
 
     auto& tree = module->moduleTree;
-    ASSERT_EQ (tree.getNumProperties(), (int)std::size (rows));
+    ASSERT_EQ (tree.getNumProperties(), (int) std::size (rows));
 
-    for (int i = 0; i < (int)std::size (rows); ++i)
+    for (int i = 0; i < (int) std::size (rows); ++i)
     {
         auto& row = rows[i];
         ASSERT_EQ (tree.getPropertyName (i).toString(), juce::String (row.key)) << i;
@@ -115,12 +115,12 @@ TEST_F (ModuleTest, NewModuleHoldsTheValuesOfANewProject)
     EXPECT_TRUE (tree.getChild (1).hasType ("controls"));
     EXPECT_EQ (tree.getChild (0).getNumChildren() + tree.getChild (1).getNumChildren(), 0);
 
-    for (auto* absent : {"function", "next line ID", "next rectangle ID", "next ellipse ID", "z-order start",
-                         "z-order finish", "test mode window state"})
+    for (auto* absent : { "function", "next line ID", "next rectangle ID", "next ellipse ID", "z-order start",
+                          "z-order finish", "test mode window state" })
         EXPECT_FALSE (tree.hasProperty (absent)) << absent;
 
     auto& grid = module->propertyPanelTree;
-    EXPECT_EQ (grid.getNumProperties(), (int)std::size (rows) + 1);
+    EXPECT_EQ (grid.getNumProperties(), (int) std::size (rows) + 1);
     EXPECT_EQ (grid["function"].toString(), "properties panel");
     EXPECT_EQ (grid.getNumChildren(), 0);
 
@@ -139,7 +139,7 @@ TEST_F (ModuleTest, LayersStandInOrderAndCoverThePanel)
     for (auto* child : module->getChildren())
         names.add (child->getName());
 
-    EXPECT_EQ (names, juce::StringArray ({"background layer", "foreground layer", "screws layer", ""}));
+    EXPECT_EQ (names, juce::StringArray ({ "background layer", "foreground layer", "screws layer", "" }));
     EXPECT_EQ (module->getChildren().getLast(), &module->selectionRectLayer);
 
     for (auto* child : module->getChildren())
@@ -165,12 +165,12 @@ TEST_F (ModuleTest, ScrewsSitInTheCornersForEveryWidth)
     };
 
     const Case cases[] = {
-        {144, 4, {{2, 2}, {129, 2}, {2, 345}, {129, 345}}, {true, true, true, true}},
-        {25, 4, {{1, 2}, {11, 2}, {1, 345}, {11, 345}}, {true, true, true, true}},
-        {19, 4, {{3, 2}, {}, {3, 345}, {}}, {true, false, true, false}},
-        {14, 2, {{0, 2}, {}}, {true, false}},
-        {15, 1, {{1, 2}}, {true}},
-        {144, 5, {{2, 2}, {129, 2}, {2, 345}, {129, 345}, {50, 50}}, {true, true, true, true, true}},
+        { 144, 4, { { 2, 2 }, { 129, 2 }, { 2, 345 }, { 129, 345 } }, { true, true, true, true } },
+        { 25, 4, { { 1, 2 }, { 11, 2 }, { 1, 345 }, { 11, 345 } }, { true, true, true, true } },
+        { 19, 4, { { 3, 2 }, {}, { 3, 345 }, {} }, { true, false, true, false } },
+        { 14, 2, { { 0, 2 }, {} }, { true, false } },
+        { 15, 1, { { 1, 2 } }, { true } },
+        { 144, 5, { { 2, 2 }, { 129, 2 }, { 2, 345 }, { 129, 345 }, { 50, 50 } }, { true, true, true, true, true } },
     };
 
     for (auto& c : cases)
@@ -188,10 +188,10 @@ TEST_F (ModuleTest, ScrewsSitInTheCornersForEveryWidth)
 
         for (int i = 0; i < c.screws; ++i)
         {
-            EXPECT_EQ (layer.screws[i]->isVisible(), c.visible[(size_t)i]) << c.width << " screw " << i;
+            EXPECT_EQ (layer.screws[i]->isVisible(), c.visible[(size_t) i]) << c.width << " screw " << i;
 
-            if (c.visible[(size_t)i])
-                EXPECT_EQ (layer.screws[i]->getPosition(), c.places[(size_t)i]) << c.width << " screw " << i;
+            if (c.visible[(size_t) i])
+                EXPECT_EQ (layer.screws[i]->getPosition(), c.places[(size_t) i]) << c.width << " screw " << i;
 
             EXPECT_EQ (layer.screws[i]->getWidth(), 13);
         }
@@ -200,19 +200,21 @@ TEST_F (ModuleTest, ScrewsSitInTheCornersForEveryWidth)
 
 TEST_F (ModuleTest, ZoomIsStoredOnlyInsideTheRange)
 {
-    const std::pair<float, double> cases[] = {{0.25f, 0.25}, {5.0f, 5.0}, {0.2f, 5.0}, {5.5f, 5.0}, {2.0f, 2.0}};
+    const std::pair<float, double> cases[] = {
+        { 0.25f, 0.25 }, { 5.0f, 5.0 }, { 0.2f, 5.0 }, { 5.5f, 5.0 }, { 2.0f, 2.0 }
+    };
 
     for (auto& [zoom, stored] : cases)
     {
         module->OnZoomChange (zoom);
-        EXPECT_DOUBLE_EQ ((double)module->moduleTree["CEditableModule.idZoomLevel"], stored) << zoom;
+        EXPECT_DOUBLE_EQ ((double) module->moduleTree["CEditableModule.idZoomLevel"], stored) << zoom;
     }
 }
 
 TEST_F (ModuleTest, PostponedCodeUpdatesAreDeliveredOnceTheLastSuspensionEnds)
 {
-    auto* a = module->AddControl (kControlTypeKnob, {5, 5}, false, nullptr, false, false, false);
-    auto* b = module->AddControl (kControlTypeKnob, {5, 5}, false, nullptr, false, false, false);
+    auto* a = module->AddControl (kControlTypeKnob, { 5, 5 }, false, nullptr, false, false, false);
+    auto* b = module->AddControl (kControlTypeKnob, { 5, 5 }, false, nullptr, false, false, false);
     CodeListener listenA, listenB;
     a->AddListener (&listenA);
     b->AddListener (&listenB);

@@ -15,7 +15,7 @@ struct SelectedEvents : public CEditableModule::Listener
 juce::MouseEvent Click (juce::Component& c, juce::ModifierKeys mods)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return {source, {}, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time(), {}, juce::Time(), 1, false};
+    return { source, {}, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time(), {}, juce::Time(), 1, false };
 }
 
 const auto plain = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
@@ -36,15 +36,15 @@ TEST_F (ModuleSelectionTest, ClicksSelectAsTheModifiersSay)
     module->OnNewForegroundControl (k1, true);
 
     module->OnControlSelected (k4, Click (*k4->component, plain));
-    EXPECT_EQ (module->selection, Controls ({k4}));
+    EXPECT_EQ (module->selection, Controls ({ k4 }));
     EXPECT_EQ (module->currentControl, k4);
 
     module->OnControlSelected (k1, Click (*k1->component, command));
-    EXPECT_EQ (module->selection, Controls ({k4, k1}));
+    EXPECT_EQ (module->selection, Controls ({ k4, k1 }));
     EXPECT_EQ (module->currentControl, k1);
 
     module->OnControlSelected (k4, Click (*k4->component, plain));
-    EXPECT_EQ (module->selection, Controls ({k4, k1}));
+    EXPECT_EQ (module->selection, Controls ({ k4, k1 }));
     EXPECT_EQ (module->GetSelectionStatus (k4), 1);
     EXPECT_EQ (module->GetSelectionStatus (k1), 2);
     EXPECT_EQ (module->GetSelectionStatus (k2), 0);
@@ -53,13 +53,13 @@ TEST_F (ModuleSelectionTest, ClicksSelectAsTheModifiersSay)
     SelectedEvents events;
     module->AddListener (&events);
     module->OnControlSelected (k1, Click (*k1->component, command));
-    EXPECT_EQ (module->selection, Controls ({k4, k2}));
+    EXPECT_EQ (module->selection, Controls ({ k4, k2 }));
     EXPECT_EQ (module->currentControl, k2);
     EXPECT_EQ (events.calls, 0);
 
     module->SelectControl (k3, false);
     module->OnControlSelected (k3, Click (*k3->component, command));
-    EXPECT_EQ (module->selection, Controls ({k3}));
+    EXPECT_EQ (module->selection, Controls ({ k3 }));
     EXPECT_EQ (module->currentControl, k3);
 
     module->ClearSelections();
@@ -81,19 +81,19 @@ TEST_F (ModuleSelectionTest, LinkedControlsJoinAndLeaveTogether)
     auto* k3 = Add (kControlTypeKnob);
     hub.undoManager.clearUndoHistory();
 
-    module->LinkControls ({k1}, false, true);
+    module->LinkControls ({ k1 }, false, true);
     EXPECT_EQ (hub.GetUndoNames().size(), 0);
 
-    module->LinkControls ({k1, k2, k3}, false, true);
+    module->LinkControls ({ k1, k2, k3 }, false, true);
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("link.controls"));
 
-    for (auto* c : {k1, k2, k3})
+    for (auto* c : { k1, k2, k3 })
         EXPECT_EQ (c->linkedControlsTree.getNumProperties(), 2);
 
     EXPECT_EQ (k1->linkedControlsTree[k2->GetUUID().toString()].toString(), k2->GetUUID().toString());
 
     module->SelectControl (k1, false);
-    EXPECT_EQ (module->selection, Controls ({k1, k2, k3}));
+    EXPECT_EQ (module->selection, Controls ({ k1, k2, k3 }));
 
     module->OnControlSelected (k1, Click (*k1->component, command));
     EXPECT_TRUE (module->selection.isEmpty());
@@ -118,7 +118,7 @@ TEST_F (ModuleSelectionTest, DraggingMovesTheOtherSelectedControlsFromWhereTheyS
     module->MoveSelectedControlsFromDragStartPosition (k1, 5, 0);
     module->MoveSelectedControlsFromDragStartPosition (k1, 8, 0);
     EXPECT_EQ (k2->component->getX(), 18);
-    EXPECT_EQ ((int)k2->controlTree["left"], 18);
+    EXPECT_EQ ((int) k2->controlTree["left"], 18);
     EXPECT_EQ (k3->component->getX(), 10);
 
     module->MoveSelectedControlsFromCurrentPosition (k1, 2, 0);
@@ -160,7 +160,7 @@ TEST_F (ModuleSelectionTest, ZOrderQueriesKeepTheGroupsApart)
     auto* g2 = Add (kControlTypeRectangle);
     auto* k1 = Add (kControlTypeKnob);
     auto* k2 = Add (kControlTypeKnob);
-    ASSERT_EQ (module->controls, Controls ({g1, g2, k1, k2}));
+    ASSERT_EQ (module->controls, Controls ({ g1, g2, k1, k2 }));
 
     struct Case
     {
@@ -169,7 +169,8 @@ TEST_F (ModuleSelectionTest, ZOrderQueriesKeepTheGroupsApart)
     };
 
     const Case cases[] = {
-        {g1, true, false}, {g2, false, true}, {k1, true, false}, {k2, false, true}, {nullptr, false, false}};
+        { g1, true, false }, { g2, false, true }, { k1, true, false }, { k2, false, true }, { nullptr, false, false }
+    };
 
     for (auto& c : cases)
     {
@@ -183,7 +184,7 @@ TEST_F (ModuleSelectionTest, ZOrderQueriesKeepTheGroupsApart)
     EXPECT_FALSE (module->CanBringToFront());
     EXPECT_FALSE (module->CanSendBackwards());
     module->RequestBringToFront();
-    EXPECT_EQ (module->controls, Controls ({g1, g2, k1, k2}));
+    EXPECT_EQ (module->controls, Controls ({ g1, g2, k1, k2 }));
 }
 
 TEST_F (ModuleSelectionTest, ZOrderRequestsMoveTheSelectionAsOneStep)
@@ -196,18 +197,18 @@ TEST_F (ModuleSelectionTest, ZOrderRequestsMoveTheSelectionAsOneStep)
     hub.undoManager.clearUndoHistory();
 
     k1->RequestBringToFront();
-    EXPECT_EQ (module->controls, Controls ({g1, k2, k3, k1}));
+    EXPECT_EQ (module->controls, Controls ({ g1, k2, k3, k1 }));
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("edit.z-order"));
 
     for (int i = 0; i < module->controls.size(); ++i)
-        EXPECT_EQ ((int)module->controls[i]->controlTree["Z-Order"], i);
+        EXPECT_EQ ((int) module->controls[i]->controlTree["Z-Order"], i);
 
     EXPECT_EQ (module->foregroundLayer->getChildren().getLast(), k1->component);
 
     module->SelectControl (k3, false);
     module->SelectControl (k1, true);
     k1->RequestSendBackwards();
-    EXPECT_EQ (module->controls, Controls ({g1, k3, k1, k2}));
+    EXPECT_EQ (module->controls, Controls ({ g1, k3, k1, k2 }));
 
     k1->RequestSendToBack();
     EXPECT_EQ (module->controls.getFirst(), g1);
@@ -218,7 +219,7 @@ TEST_F (ModuleSelectionTest, ZOrderRequestsMoveTheSelectionAsOneStep)
     ASSERT_TRUE (hub.Undo());
     ASSERT_TRUE (hub.Undo());
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, Controls ({g1, k2, k3, k1}));
+    EXPECT_EQ (module->controls, Controls ({ g1, k2, k3, k1 }));
 }
 
 TEST_F (ModuleSelectionTest, SortingFollowsTheStoredNumbers)
@@ -229,12 +230,12 @@ TEST_F (ModuleSelectionTest, SortingFollowsTheStoredNumbers)
         int order[3];
     };
 
-    const Case cases[] = {{{2, 2, 1}, {2, 1, 0}}, {{3, 1, 1}, {1, 2, 0}}, {{4, 4, 4}, {0, 1, 2}}};
+    const Case cases[] = { { { 2, 2, 1 }, { 2, 1, 0 } }, { { 3, 1, 1 }, { 1, 2, 0 } }, { { 4, 4, 4 }, { 0, 1, 2 } } };
 
     for (auto& c : cases)
     {
         module = &hub.MakeModule();
-        Controls made{Add (kControlTypeKnob), Add (kControlTypeKnob), Add (kControlTypeKnob)};
+        Controls made{ Add (kControlTypeKnob), Add (kControlTypeKnob), Add (kControlTypeKnob) };
 
         // As the loader writes them: the module does not follow the numbers meanwhile.
         module->zOrderUpdating = true;
@@ -248,7 +249,7 @@ TEST_F (ModuleSelectionTest, SortingFollowsTheStoredNumbers)
         for (int i = 0; i < 3; ++i)
         {
             EXPECT_EQ (module->controls[i], made[c.order[i]]);
-            EXPECT_EQ ((int)module->controls[i]->controlTree["Z-Order"], i);
+            EXPECT_EQ ((int) module->controls[i]->controlTree["Z-Order"], i);
         }
     }
 }
@@ -258,7 +259,7 @@ TEST_F (ModuleSelectionTest, ControlsChangeLayerWithTheirBackgroundFlag)
     auto* k1 = Add (kControlTypeKnob);
     auto* rect = Add (kControlTypeRectangle);
     auto* k2 = Add (kControlTypeKnob);
-    ASSERT_EQ (module->controls, Controls ({rect, k1, k2}));
+    ASSERT_EQ (module->controls, Controls ({ rect, k1, k2 }));
 
     Edit (k2, C::idIsBackgroundObject, false);
     Edit (rect, C::idIsBackgroundObject, false);

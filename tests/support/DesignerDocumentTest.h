@@ -32,7 +32,7 @@ protected:
     /** A control of the kind added to the module as a palette drop would, at (x, y). */
     CEditableControl* Add (TControlTypes type, int x = 10, int y = 10)
     {
-        auto* control = module->AddControl (type, {x, y}, true, nullptr, true, true, true);
+        auto* control = module->AddControl (type, { x, y }, true, nullptr, true, true, true);
         hub.CloseTransaction();
         return control;
     }
@@ -45,5 +45,5 @@ protected:
 
     TestDesignerHub hub;
     CEditableModule* module = nullptr;
-    ScriptedResponder responder{true};
+    ScriptedResponder responder{ true };
 };

@@ -46,7 +46,7 @@ public:
     juce::StringArray GetUndoNames() const { return undoManager.getUndoDescriptions(); }
 
     juce::Component mainComponent;
-    juce::UndoManager undoManager{0, 1000};
+    juce::UndoManager undoManager{ 0, 1000 };
     KorvaleObjects objects;
     std::unique_ptr<CEditableModule> module;
     std::unique_ptr<CCodeEditor> codeEditor;
