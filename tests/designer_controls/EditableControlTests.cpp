@@ -398,3 +398,62 @@ TEST_F (ControlTest, TooltipAndTextChecks)
         EXPECT_EQ (title, c.title);
     }
 }
+
+TEST_F (ControlTest, SuspendedUndoWritesWithoutStepsQuestionsOrMessages)
+{
+    auto* a = Add (kControlTypeKnob);
+    auto* b = Add (kControlTypeKnob);
+    Edit (b, C::lockPosition, true);
+    hub.undoManager.clearUndoHistory();
+    ++hub.undoSuspendCount;
+
+    Edit (b, C::idLeft, 33);
+    EXPECT_EQ ((int) b->controlTree["left"], 33);
+    EXPECT_TRUE ((bool) b->controlTree["lockPosition"]);
+
+    Edit (b, C::idControlName, "knob1");
+    EXPECT_EQ (b->controlTree["CEditableControl.name"].toString(), "knob2");
+
+    Edit (a, C::notes, "quiet");
+    EXPECT_EQ (a->controlTree["notes"].toString(), "quiet");
+
+    --hub.undoSuspendCount;
+    EXPECT_EQ (responder.GetNumRequests(), 0);
+    EXPECT_EQ (hub.GetUndoNames().size(), 0);
+}
+
+TEST_F (ControlTest, SkinChoiceIsOneStepAndReachesTheListeners)
+{
+    struct SkinEvents : public CEditableControl::Listener
+    {
+        void OnSkinChanged (CEditableControl*, const juce::String& id) override { ids.add (id); }
+        juce::StringArray ids;
+    };
+
+    auto* knob = Add (kControlTypeKnob);
+    auto* slider = Add (kControlTypeSlider);
+    EXPECT_TRUE (knob->HasSkins());
+    SkinEvents events;
+    knob->AddListener (&events);
+    hub.undoManager.clearUndoHistory();
+
+    juce::Uuid skinId;
+    Edit (knob, C::skin, skinId.toString());
+    EXPECT_EQ (knob->controlTree["skin"].toString(), skinId.toString());
+    EXPECT_EQ (knob->skinUuid, skinId);
+    EXPECT_EQ (events.ids, juce::StringArray (skinId.toString()));
+    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("control.skin.1"));
+
+    // A skin is no common key: a selected control of another kind keeps its own.
+    module->SelectControl (knob, false);
+    module->SelectControl (slider, true);
+    hub.CloseTransaction();
+    Edit (slider, C::skin, juce::Uuid().toString());
+    EXPECT_EQ (knob->controlTree["skin"].toString(), skinId.toString());
+
+    ASSERT_TRUE (hub.Undo());
+    ASSERT_TRUE (hub.Undo());
+    EXPECT_EQ (knob->controlTree["skin"].toString(), "DEFAULT");
+    EXPECT_EQ (knob->propertyPanelTree["skin"].toString(), "DEFAULT");
+    knob->RemoveListener (&events);
+}
