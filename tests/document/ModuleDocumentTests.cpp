@@ -1,3 +1,4 @@
+#include "components/ResourceManager.h"
 #include "support/DesignerDocumentTest.h"
 
 using ModuleTest = DesignerDocumentTest;
@@ -245,4 +246,25 @@ TEST_F (ModuleTest, TeardownRecordsNoUndoStep)
     hub.module.reset();
     EXPECT_EQ (hub.GetUndoNames().size(), 0);
     EXPECT_EQ (hub.undoSuspendCount, 0);
+}
+
+TEST_F (ModuleTest, TeardownUnloadsEachExtraResourceOnce)
+{
+    auto* resources = ResourceManager::GetInstance();
+    juce::Uuid id;
+    juce::MemoryBlock bytes ("abc", 3);
+    resources->AddResource (id, 2, &bytes);
+    resources->AddResource (id, 2, &bytes);
+
+    juce::ValueTree record ("extra-file");
+    record.setProperty ("extra-file UUID", id.toString(), nullptr);
+    module->extraResourcesTree.appendChild (record, nullptr);
+    auto extras = module->extraResourcesTree;
+
+    hub.module.reset();
+    EXPECT_EQ (extras.getNumChildren(), 0);
+    EXPECT_NE (resources->FindResource (id, false), nullptr);
+
+    resources->UnloadResource (id);
+    EXPECT_EQ (resources->FindResource (id, false), nullptr);
 }
