@@ -1,51 +1,60 @@
 #pragma once
 
-#include "GlobalsServer.h"
+#include "app/GlobalsServer.h"
 
 /**
-    Base of the designer objects that reach the hub: it holds the server and forwards to it,
-    answering the empty value or the fixed default when it holds none.
+    Base of the designer objects that reach the hub (panes, designer controls, the module
+    document): it holds the server and forwards to it, answering the empty value or the fixed
+    default when it holds none.
 */
 class CGlobalsClient
 {
 public:
-    explicit CGlobalsClient (CGlobalsServer* server = nullptr) : mGlobalsServer (server) {}
+    explicit CGlobalsClient (CGlobalsServer* server = nullptr) : globalsServer (server) {}
     virtual ~CGlobalsClient() = default;
 
-    CGlobalsServer* GetGlobalsServer() const { return mGlobalsServer; }
-    void SetGlobalsServer (CGlobalsServer* server) { mGlobalsServer = server; }
+    CGlobalsServer* GetGlobalsServer() const noexcept { return globalsServer; }
+    void SetGlobalsServer (CGlobalsServer* server) { globalsServer = server; }
 
     juce::Component* GetMainInterfaceComponent() const
     {
-        return mGlobalsServer != nullptr ? mGlobalsServer->GetMainInterfaceComponent() : nullptr;
+        return globalsServer != nullptr ? globalsServer->GetMainInterfaceComponent() : nullptr;
     }
 
     bool IsRunningAsChildProcess() const
     {
-        return mGlobalsServer != nullptr && mGlobalsServer->IsRunningAsChildProcess();
+        return globalsServer != nullptr && globalsServer->IsRunningAsChildProcess();
     }
+
     KorvaleObjects* GetKorvaleObjectStuff() const
     {
-        return mGlobalsServer != nullptr ? mGlobalsServer->GetKorvaleObjectStuff() : nullptr;
+        return globalsServer != nullptr ? globalsServer->GetKorvaleObjectStuff() : nullptr;
     }
+
     CabinetMgr* GetCabinetManager() const
     {
-        return mGlobalsServer != nullptr ? mGlobalsServer->GetCabinetManager() : nullptr;
+        return globalsServer != nullptr ? globalsServer->GetCabinetManager() : nullptr;
     }
 
-    juce::UndoManager* GetUndoManager (bool honourSuppression) const
+    /** Whether the hub suspends undo (never without a hub). */
+    bool IsUndoSuspended() const noexcept { return globalsServer != nullptr && globalsServer->undoSuspendCount > 0; }
+
+    /** The hub's undo manager; null without a hub. */
+    juce::UndoManager* GetUndoManager (bool forRecording) const
     {
-        return mGlobalsServer != nullptr ? mGlobalsServer->GetUndoManager (honourSuppression) : nullptr;
+        return globalsServer != nullptr ? globalsServer->GetUndoManager (forRecording) : nullptr;
     }
 
-    int GetBuildAndRunState() const { return mGlobalsServer != nullptr ? mGlobalsServer->GetBuildAndRunState() : 2; }
-    bool InTestMode() const { return mGlobalsServer != nullptr && mGlobalsServer->InTestMode(); }
+    int GetBuildAndRunState() const { return globalsServer != nullptr ? globalsServer->GetBuildAndRunState() : 2; }
+    bool InTestMode() const { return globalsServer != nullptr && globalsServer->InTestMode(); }
+
     int MaxRecentProjectsToShow() const
     {
-        return mGlobalsServer != nullptr ? mGlobalsServer->MaxRecentProjectsToShow() : 15;
+        return globalsServer != nullptr ? globalsServer->MaxRecentProjectsToShow() : 15;
     }
-    float CurrentZoomLevel() const { return mGlobalsServer != nullptr ? mGlobalsServer->CurrentZoomLevel() : 1.0f; }
+
+    float CurrentZoomLevel() const { return globalsServer != nullptr ? globalsServer->CurrentZoomLevel() : 1.0f; }
 
 protected:
-    CGlobalsServer* mGlobalsServer = nullptr;
+    CGlobalsServer* globalsServer = nullptr;
 };

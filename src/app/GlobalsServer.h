@@ -1,18 +1,26 @@
 #pragma once
 
+#include "designer_controls/ControlTypes.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
 class CabinetMgr;
 class CModuleDesignerLookAndFeel;
+class CEditableModule;
+class CEditableControl;
+class CCodeEditor;
+class ResourceManager;
 
 /**
     The designer's hub: panes and designer controls ask it for the parts of the application they
     work with and for the designer's settings. The main interface implements it.
 
     Every operation has a body that answers the empty value (false, none, 0) or the fixed default,
-    so that a holder that implements only part of the hub still answers sensibly.
+    so that a holder that implements only part of the hub still answers sensibly. Besides its
+    operations it carries the designer-wide edit state as plain data, read and changed on the
+    message thread by its users.
 */
 class CGlobalsServer
 {
@@ -40,8 +48,10 @@ public:
     virtual juce::ApplicationCommandManager* GetCommandManager() { return nullptr; }
     virtual juce::AudioDeviceManager* GetAudioDeviceManager() { return nullptr; }
 
-    /** With true: none while undo is suppressed. With false: always the main interface's. */
-    virtual juce::UndoManager* GetUndoManager (bool) { return nullptr; }
+    /** The designer's one undo manager; with forRecording true none while undoSuspendCount is above 0. */
+    virtual juce::UndoManager* GetUndoManager (bool forRecording);
+    virtual bool IsUndoUnderway() const { return false; }
+    virtual bool IsRedoUnderway() const { return false; }
 
     //==============================================================================
     /** 0 building, 1 a test run under way, 2 idle. */
@@ -63,6 +73,7 @@ public:
     virtual juce::File GetProjectsFolder() const { return {}; }
 
     virtual float CurrentZoomLevel() const { return 1.0f; }
+    /** The grid spacing in pixels; 0 or less: no grid. */
     virtual float GetGridSize() const { return 0.0f; }
     virtual void SetGridSize (float) {}
     virtual unsigned int GetSnapToGridProperties() const { return 0; }
@@ -133,15 +144,89 @@ public:
     virtual void SetCodeEditorIndentingClass (bool, bool) {}
 
     //==============================================================================
-    /** While above zero, GetUndoManager (true) answers no undo manager. */
-    int mUndoSuppressionCount = 0;
+    // Designer-wide edit state.
 
-    /** Read together with the undo-suppression count when a control set is added. */
-    int mSecondSuppressionCount = 0;
+    /** While above 0 no edit is recorded: GetUndoManager (true) gives none, no transaction is
+        begun, and controls write without questions or name-clash messages. */
+    int undoSuspendCount = 0;
 
-    /** True while a project is being opened. */
-    bool bOpeningProject = false;
+    /** While above 0 no new undo transaction is begun, so nested writes join the open one. */
+    int transactionGroupCount = 0;
 
-    /** Guards skin thumbnails against the knob-ring thumbnail writer thread. */
-    juce::CriticalSection mGlobalsLock;
+    /** True while a project file is being opened. */
+    bool isOpeningProject = false;
+
+    /** True while a control set creates and loads its controls. */
+    bool isLoadingControlSet = false;
+
+    /** Held while a skin list for a chooser is made and while skin thumbnails are built or loaded. */
+    juce::CriticalSection skinLock;
+
+    /** Whether a named transaction may be begun now: an undo manager exists and neither count is above 0. */
+    bool CanBeginUndoTransaction();
+
+    /** Begins a transaction with that name when CanBeginUndoTransaction allows it. */
+    void BeginUndoTransaction (const juce::String& name);
+
+    //==============================================================================
+    // Operations of the main interface; the defaults answer as if the part asked for were absent.
+
+    /** The module document being designed; null when no project is open. */
+    virtual CEditableModule* GetModule() { return nullptr; }
+
+    virtual ResourceManager* GetResourceManager();
+
+    /** Holds back (false) and releases (true) rebuilds of the property panel. */
+    virtual void EnablePropertyPanelUpdates (bool) {}
+
+    /** Counts one request to switch generated-source updates off (false) or ends one (true),
+        then lets the module deliver the updates its controls postponed. */
+    virtual void EnableCodeUpdates (bool enable, const juce::String& reason);
+
+    /** The number of open requests to switch generated-source updates off. */
+    virtual int GetCodeUpdateReferenceCount() const { return 0; }
+
+    /** The code editor of the module's Java source; null when it is not open. */
+    virtual CCodeEditor* GetModuleCodeEditor() { return nullptr; }
+
+    /** The first line of the module source keyed "ID" = key and "Control ID" = the control's id; -1 when none. */
+    virtual int GetSourceCodeLineNumberForControl (const CEditableControl* control, const juce::String& key);
+
+    /** The first line of the module source keyed "ID" = key; -1 when none. */
+    virtual int GetLineNumber (const juce::String& key);
+
+    /** The indentation unit repeated level times. */
+    virtual juce::String GetCodeIndentation (int level) const;
+
+    /** The name of the skin with that id; empty when none matches. */
+    virtual juce::String GetSkinName (juce::Uuid) const { return {}; }
+
+    // Snapping: the snap bits are 1 left, 2 right, 4 top, 8 bottom.
+    bool ShouldSnapToGrid() const { return GetGridSize() > 0.0f && GetSnapToGridProperties() != 0; }
+    bool IsHorizontalSnapToGridActive() const { return ShouldSnapToGrid() && (GetSnapToGridProperties() & 3) != 0; }
+    bool IsVerticalSnapToGridActive() const { return ShouldSnapToGrid() && (GetSnapToGridProperties() & 12) != 0; }
+
+    virtual float MinZoomLevel() const { return 0.25f; }
+    virtual float MaxZoomLevel() const { return 5.0f; }
+
+    //==============================================================================
+    // Operations passed on to the module document; without one a query answers empty.
+
+    int GetNextIDForControlType (TControlTypes type);
+    int GetNumSelectedControls();
+    int GetSelectionStatus (const CEditableControl* control);
+    bool IsUnusedControlName (const juce::String& name, const CEditableControl* self, bool countBackgroundObjects);
+    bool IsUnusedControlDisplayName (const juce::String& name, const CEditableControl* self,
+                                     bool countBackgroundObjects);
+    bool IsUnusedControlVariableName (const juce::String& name, const CEditableControl* self,
+                                      bool countBackgroundObjects);
+    void GenerateUniqueControlAndVariableNames (const CEditableControl* control, juce::String& variableName,
+                                                juce::String& controlName, juce::String& displayName);
+    void SetAllControlsNeedCodeUpdated (bool needed);
+    bool ControlWithSameIDExists (const CEditableControl* control);
+    void InvalidateAllControls();
+    CEditableControl* GetControlWithID (juce::Uuid id);
+    void BoundsCheckMoveRequestForSelectedControls (int& dx, int& dy);
+    void SelectControl (CEditableControl* control, bool addToSelection);
+    void EnableCodeUpdatesAndUpdateCode (const juce::String& reason);
 };

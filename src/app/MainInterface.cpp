@@ -530,7 +530,7 @@ void CMainInterface::ReportJavaEngineFailure()
 //==============================================================================
 juce::UndoManager* CMainInterface::GetUndoManager (bool honourSuppression)
 {
-    if (honourSuppression && mUndoSuppressionCount > 0)
+    if (honourSuppression && undoSuspendCount > 0)
         return nullptr;
 
     return &undoManager;

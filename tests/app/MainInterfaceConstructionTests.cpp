@@ -197,10 +197,10 @@ TEST_F (MainInterfaceConstructionTest, GlobalsInterfaceAnswersFromItsState)
     auto* undo = globals.GetUndoManager (false);
     ASSERT_NE (undo, nullptr);
     EXPECT_EQ (globals.GetUndoManager (true), undo);
-    globals.mUndoSuppressionCount = 1;
+    globals.undoSuspendCount = 1;
     EXPECT_EQ (globals.GetUndoManager (true), nullptr);
     EXPECT_EQ (globals.GetUndoManager (false), undo);
-    globals.mUndoSuppressionCount = 0;
+    globals.undoSuspendCount = 0;
 
     // A change of the undo manager marks the project changed.
     EXPECT_FALSE (globals.IsProjectDirty());

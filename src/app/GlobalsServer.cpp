@@ -1,0 +1,169 @@
+#include "GlobalsServer.h"
+#include "code_editor/CodeEditor.h"
+#include "components/ResourceManager.h"
+#include "designer_controls/EditableControl.h"
+#include "document/EditableModule.h"
+
+namespace
+{
+/** The first line of the editor whose properties hold "ID" = key (and "Control ID" = controlId when given). */
+int FindKeyedLine (CCodeEditor* editor, const juce::String& key, const juce::String* controlId)
+{
+    if (editor == nullptr)
+        return -1;
+
+    auto& document = editor->document;
+
+    for (int i = 0; i < document.getNumLines(); ++i)
+    {
+        auto* line = document.getLineObject (i);
+
+        if (line == nullptr || line->properties == nullptr)
+            continue;
+
+        auto& properties = *line->properties;
+
+        if (properties.getProperty ("ID").toString() == key &&
+            (controlId == nullptr || properties.getProperty ("Control ID").toString() == *controlId))
+            return i;
+    }
+
+    return -1;
+}
+} // namespace
+
+bool CGlobalsServer::CanBeginUndoTransaction()
+{
+    return GetUndoManager (false) != nullptr && undoSuspendCount <= 0 && transactionGroupCount <= 0;
+}
+
+void CGlobalsServer::BeginUndoTransaction (const juce::String& name)
+{
+    if (CanBeginUndoTransaction())
+        GetUndoManager (false)->beginNewTransaction (name);
+}
+
+juce::UndoManager* CGlobalsServer::GetUndoManager (bool)
+{
+    return nullptr;
+}
+
+ResourceManager* CGlobalsServer::GetResourceManager()
+{
+    return ResourceManager::GetInstance();
+}
+
+void CGlobalsServer::EnableCodeUpdates (bool enable, const juce::String&)
+{
+    if (auto* module = GetModule())
+        module->EnableCodeUpdatesInternal (enable);
+}
+
+int CGlobalsServer::GetSourceCodeLineNumberForControl (const CEditableControl* control, const juce::String& key)
+{
+    if (control == nullptr)
+        return -1;
+
+    auto id = control->controlTree.getProperty (CEditableControl::UUID).toString();
+    return FindKeyedLine (GetModuleCodeEditor(), key, &id);
+}
+
+int CGlobalsServer::GetLineNumber (const juce::String& key)
+{
+    return FindKeyedLine (GetModuleCodeEditor(), key, nullptr);
+}
+
+juce::String CGlobalsServer::GetCodeIndentation (int level) const
+{
+    return juce::String::repeatedString ("   ", juce::jmax (0, level));
+}
+
+//==============================================================================
+int CGlobalsServer::GetNextIDForControlType (TControlTypes type)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetNextID (type) : 1;
+}
+
+int CGlobalsServer::GetNumSelectedControls()
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetNumSelectedControls() : 0;
+}
+
+int CGlobalsServer::GetSelectionStatus (const CEditableControl* control)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetSelectionStatus (control) : 0;
+}
+
+bool CGlobalsServer::IsUnusedControlName (const juce::String& name, const CEditableControl* self, bool background)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->IsUnusedControlName (name, self, background);
+}
+
+bool CGlobalsServer::IsUnusedControlDisplayName (const juce::String& name, const CEditableControl* self,
+                                                 bool background)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->IsUnusedControlDisplayName (name, self, background);
+}
+
+bool CGlobalsServer::IsUnusedControlVariableName (const juce::String& name, const CEditableControl* self,
+                                                  bool background)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->IsUnusedControlVariableName (name, self, background);
+}
+
+void CGlobalsServer::GenerateUniqueControlAndVariableNames (const CEditableControl* control, juce::String& variableName,
+                                                            juce::String& controlName, juce::String& displayName)
+{
+    if (auto* module = GetModule())
+        module->GenerateUniqueControlAndVariableNames (control, variableName, controlName, displayName);
+}
+
+void CGlobalsServer::SetAllControlsNeedCodeUpdated (bool needed)
+{
+    if (auto* module = GetModule())
+        module->SetAllControlsNeedCodeUpdated (needed);
+}
+
+bool CGlobalsServer::ControlWithSameIDExists (const CEditableControl* control)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->ControlWithSameIDExists (control);
+}
+
+void CGlobalsServer::InvalidateAllControls()
+{
+    if (auto* module = GetModule())
+        module->InvalidateAllControls();
+}
+
+CEditableControl* CGlobalsServer::GetControlWithID (juce::Uuid id)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetControlWithID (id) : nullptr;
+}
+
+void CGlobalsServer::BoundsCheckMoveRequestForSelectedControls (int& dx, int& dy)
+{
+    if (auto* module = GetModule())
+        module->BoundsCheckMoveRequestForSelectedControls (dx, dy);
+}
+
+void CGlobalsServer::SelectControl (CEditableControl* control, bool addToSelection)
+{
+    if (auto* module = GetModule())
+        module->SelectControl (control, addToSelection);
+}
+
+void CGlobalsServer::EnableCodeUpdatesAndUpdateCode (const juce::String& reason)
+{
+    if (auto* module = GetModule())
+        module->EnableCodeUpdatesAndUpdateCode (reason);
+    else
+        EnableCodeUpdates (true, reason);
+}

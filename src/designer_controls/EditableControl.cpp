@@ -1,0 +1,506 @@
+#include "EditableControl.h"
+#include "components/KorvaleComponent.h"
+
+const juce::Identifier CEditableControl::idOldNameField ("name");
+const juce::Identifier CEditableControl::controlType ("Control Type");
+const juce::Identifier CEditableControl::idControlName ("CEditableControl.name");
+const juce::Identifier CEditableControl::idDisplayName ("display name");
+const juce::Identifier CEditableControl::idVariableName ("variable name");
+const juce::Identifier CEditableControl::idLeft ("left");
+const juce::Identifier CEditableControl::idTop ("top");
+const juce::Identifier CEditableControl::idWidth ("width");
+const juce::Identifier CEditableControl::idHeight ("height");
+const juce::Identifier CEditableControl::UUID ("UUID");
+const juce::Identifier CEditableControl::skin ("skin");
+const juce::Identifier CEditableControl::minValue ("minValue");
+const juce::Identifier CEditableControl::maxValue ("maxValue");
+const juce::Identifier CEditableControl::defaultValue ("defaultValue");
+const juce::Identifier CEditableControl::minValueString ("minValueString");
+const juce::Identifier CEditableControl::maxValueString ("maxValueString");
+const juce::Identifier CEditableControl::defaultValueString ("defaultValueString");
+const juce::Identifier CEditableControl::canBeAutomated ("canBeAutomated");
+const juce::Identifier CEditableControl::currentValue ("value");
+const juce::Identifier CEditableControl::tooltip ("tooltip");
+const juce::Identifier CEditableControl::hasImageOverlay ("hasOverlays");
+const juce::Identifier CEditableControl::overlayUUID ("overlay");
+const juce::Identifier CEditableControl::overlayFileName ("overlayFileName");
+const juce::Identifier CEditableControl::overlayName ("overlayName");
+const juce::Identifier CEditableControl::notes ("notes");
+const juce::Identifier CEditableControl::lockPosition ("lockPosition");
+const juce::Identifier CEditableControl::lockSize ("lockSize");
+const juce::Identifier CEditableControl::lockAspectRatio ("lock aspect ratio");
+const juce::Identifier CEditableControl::zOrderPosition ("Z-Order");
+const juce::Identifier CEditableControl::units ("tooltip units");
+const juce::Identifier CEditableControl::hasTextOverlay ("hasTextOverlay");
+const juce::Identifier CEditableControl::textOverlayText ("textOverlayText");
+const juce::Identifier CEditableControl::textOverlayTypeface ("textOverlayTypeface");
+const juce::Identifier CEditableControl::textOverlayFontHeight ("textOverlayFontHeight");
+const juce::Identifier CEditableControl::textOverlayBold ("textOverlayBold");
+const juce::Identifier CEditableControl::textOverlayItalics ("textOverlayItalics");
+const juce::Identifier CEditableControl::textOverlayTextColor ("textOverlayTextColor");
+const juce::Identifier CEditableControl::overlayHorizontalJustification ("textOverlayHorizontalJustification");
+const juce::Identifier CEditableControl::overlayVerticalJustification ("textOverlayVerticalJustification");
+const juce::Identifier CEditableControl::overlayRectLeft ("textOverlayRectLeft");
+const juce::Identifier CEditableControl::overlayRectTop ("textOverlayRectTop");
+const juce::Identifier CEditableControl::overlayRectWidth ("textOverlayRectWidth");
+const juce::Identifier CEditableControl::overlayRectHeight ("textOverlayRectHeight");
+const juce::Identifier CEditableControl::overlayHasCustomRect ("textOverlayHasCustomRect");
+const juce::Identifier
+    CEditableControl::preserveAspectRatioInImageOverlayRect ("preserveAspectRatioInImageOverlayRect");
+const juce::Identifier CEditableControl::idIsBackgroundObject ("CEditableControl.IsBackgroundObject");
+const juce::Identifier CEditableControl::idWantsMouseNotifications ("CEditableControl.WantsMouseNotifications");
+const juce::Identifier CEditableControl::idIsHighResolution ("CEditableControl::IsHighResolution");
+const juce::Identifier CEditableControl::idFunction ("function");
+
+namespace
+{
+const juce::String propertiesPanelMark ("properties panel");
+
+/** The text-overlay keys with the values a new control gets, in the order they are written. */
+struct TDefault
+{
+    const juce::Identifier* key;
+    juce::var value;
+};
+
+const std::vector<TDefault>& GetTextOverlayDefaults()
+{
+    static const std::vector<TDefault> defaults{
+        { &CEditableControl::hasTextOverlay, false },
+        { &CEditableControl::textOverlayText, juce::String() },
+        { &CEditableControl::textOverlayTypeface, "<Sans-Serif>" },
+        { &CEditableControl::textOverlayFontHeight, 14 },
+        { &CEditableControl::textOverlayBold, false },
+        { &CEditableControl::textOverlayItalics, false },
+        { &CEditableControl::textOverlayTextColor, "ff000000" },
+        { &CEditableControl::overlayHorizontalJustification, 1 },
+        { &CEditableControl::overlayVerticalJustification, 1 },
+        { &CEditableControl::overlayRectLeft, 0 },
+        { &CEditableControl::overlayRectTop, 0 },
+        { &CEditableControl::overlayRectWidth, 0 },
+        { &CEditableControl::overlayRectHeight, 0 },
+        { &CEditableControl::overlayHasCustomRect, false },
+        { &CEditableControl::preserveAspectRatioInImageOverlayRect, true },
+    };
+
+    return defaults;
+}
+} // namespace
+
+//==============================================================================
+CEditableControl::CEditableControl (juce::Component* c, CGlobalsServer* server, TControlTypes type)
+    : CGlobalsClient (server), component (c), controlKind (type)
+{
+    controlTree = juce::ValueTree ("control");
+    controlTree.setProperty (controlType, (int) type, nullptr);
+
+    addActionListener (this);
+
+    juce::String variableName, controlName, displayName;
+
+    if (globalsServer != nullptr)
+        globalsServer->GenerateUniqueControlAndVariableNames (this, variableName, controlName, displayName);
+
+    controlTree.setProperty (idControlName, controlName, nullptr);
+    controlTree.setProperty (idDisplayName, displayName, nullptr);
+    controlTree.setProperty (idVariableName, variableName, nullptr);
+    controlTree.setProperty (UUID, juce::Uuid().toString(), nullptr);
+    controlTree.setProperty (skin, "DEFAULT", nullptr);
+    controlTree.setProperty (minValue, 0.0, nullptr);
+    controlTree.setProperty (maxValue, 1.0, nullptr);
+    controlTree.setProperty (defaultValue, 0.5, nullptr);
+    controlTree.setProperty (minValueString, "0.0", nullptr);
+    controlTree.setProperty (maxValueString, "1.0", nullptr);
+    controlTree.setProperty (defaultValueString, "0.5", nullptr);
+    controlTree.setProperty (canBeAutomated, true, nullptr);
+    controlTree.setProperty (lockPosition, false, nullptr);
+    controlTree.setProperty (lockSize, false, nullptr);
+    controlTree.setProperty (lockAspectRatio, true, nullptr);
+    controlTree.setProperty (notes, juce::String(), nullptr);
+    controlTree.setProperty (hasImageOverlay, false, nullptr);
+    controlTree.setProperty (overlayUUID, juce::String(), nullptr);
+    controlTree.setProperty (overlayFileName, juce::String(), nullptr);
+    controlTree.setProperty (zOrderPosition, -1, nullptr);
+    controlTree.setProperty (units, juce::String(), nullptr);
+
+    for (auto& d : GetTextOverlayDefaults())
+        controlTree.setProperty (*d.key, d.value, nullptr);
+
+    controlTree.setProperty (idIsBackgroundObject, false, nullptr);
+    controlTree.setProperty (idWantsMouseNotifications, false, nullptr);
+    controlTree.setProperty (idIsHighResolution, false, nullptr);
+
+    linkedControlsTree = juce::ValueTree ("linked controls");
+    controlTree.appendChild (linkedControlsTree, nullptr);
+
+    controlTree.addListener (this);
+    propertyPanelTree.addListener (this);
+    InitializePropertyPanelValueTree();
+
+    if (component != nullptr)
+    {
+        component->setWantsKeyboardFocus (true);
+        component->setInterceptsMouseClicks (true, false);
+    }
+}
+
+CEditableControl::~CEditableControl()
+{
+    controlTree.removeListener (this);
+    controlTree = {};
+    undoSkipList.clear();
+    linkedControlsTree = {};
+    propertyPanelTree.removeListener (this);
+    propertyPanelTree = {};
+    listeners.clear();
+    cancelPendingUpdate();
+    removeAllActionListeners();
+}
+
+//==============================================================================
+void CEditableControl::InitializePropertyPanelValueTree()
+{
+    // The listener registration belongs to the member, so it survives the reassignment.
+    propertyPanelTree = controlTree.isValid() ? controlTree.createCopy() : juce::ValueTree();
+
+    if (propertyPanelTree.isValid())
+        propertyPanelTree.setProperty (idFunction, propertiesPanelMark, nullptr);
+}
+
+juce::String CEditableControl::GetSkinUUID() const
+{
+    if (! controlTree.isValid() || ! controlTree.hasProperty (skin))
+        return {};
+
+    return controlTree.getProperty (skin).toString();
+}
+
+void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo)
+{
+    controlTree.copyPropertiesFrom (saved, undo);
+    controlTree.setProperty (idFunction, juce::String(), nullptr);
+
+    if (globalsServer != nullptr && globalsServer->ControlWithSameIDExists (this))
+        controlTree.setProperty (UUID, juce::Uuid().toString(), undo);
+
+    auto fill = [this, undo] (const juce::Identifier& key, const juce::var& value)
+    {
+        if (! controlTree.hasProperty (key))
+            controlTree.setProperty (key, value, undo);
+    };
+
+    fill (lockAspectRatio, true);
+    fill (minValueString, juce::String ((double) controlTree.getProperty (minValue, 0.0), 2));
+    fill (maxValueString, juce::String ((double) controlTree.getProperty (maxValue, 0.0), 2));
+    fill (defaultValueString, juce::String ((double) controlTree.getProperty (defaultValue, 0.0), 2));
+
+    if (! controlTree.hasProperty (idControlName) && controlTree.hasProperty (idOldNameField))
+        controlTree.setProperty (idControlName, controlTree.getProperty (idOldNameField).toString(), undo);
+
+    for (auto& d : GetTextOverlayDefaults())
+        fill (*d.key, d.value);
+
+    fill (units, juce::String());
+    fill (idDisplayName, controlTree.getProperty (idControlName).toString());
+    fill (idIsBackgroundObject, false);
+    fill (idWantsMouseNotifications, GetDefaultMouseNotificationsFlagForExistingProjects());
+    fill (idIsHighResolution, false);
+
+    if (component != nullptr)
+    {
+        component->setTopLeftPosition ((int) saved.getProperty (idLeft, component->getX()),
+                                       (int) saved.getProperty (idTop, component->getY()));
+        component->setSize ((int) saved.getProperty (idWidth, component->getWidth()),
+                            (int) saved.getProperty (idHeight, component->getHeight()));
+    }
+
+    while (linkedControlsTree.getNumProperties() > 0)
+        linkedControlsTree.removeProperty (linkedControlsTree.getPropertyName (0), undo);
+
+    auto savedLinks = saved.getChildWithName ("linked controls");
+
+    if (savedLinks.isValid())
+        for (int i = 0; i < savedLinks.getNumProperties(); ++i)
+        {
+            auto name = savedLinks.getPropertyName (i);
+            linkedControlsTree.setProperty (name, savedLinks.getProperty (name), undo);
+        }
+
+    if (! controlTree.getChildWithName ("linked controls").isValid())
+        controlTree.appendChild (linkedControlsTree, undo);
+
+    if (HasSkins())
+        OnUserSkinSelectionChanged (false);
+
+    if (auto* logger = juce::Logger::getCurrentLogger())
+        logger->writeToLog ("CopyFromTree: varName = <" + controlTree.getProperty (idVariableName).toString() + ">");
+}
+
+//==============================================================================
+void CEditableControl::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key)
+{
+    // "function" only tells the two trees apart; it is no edit.
+    if (component == nullptr || key == idFunction)
+        return;
+
+    if (tree.getProperty (idFunction).toString() != propertiesPanelMark)
+    {
+        if (tree.hasType ("linked controls"))
+        {
+            if (globalsServer != nullptr)
+                globalsServer->InvalidateAllControls();
+
+            return;
+        }
+
+        if (tree.getProperty (key) == propertyPanelTree.getProperty (key))
+            return;
+
+        ResetPropertyPaneValueTreeToValueTree (tree, key);
+
+        if (DoesPropertyAffectCode (key) && globalsServer != nullptr &&
+            (globalsServer->IsUndoUnderway() || globalsServer->IsRedoUnderway()))
+            codeUpdatePending = true;
+
+        SendPropertyChangedNotification (key);
+        return;
+    }
+
+    if (tree.getProperty (key) == controlTree.getProperty (key))
+        return;
+
+    if (globalsServer != nullptr)
+        globalsServer->EnableCodeUpdates (false, {});
+
+    if (DoesPropertyAffectCode (key))
+        codeUpdatePending = true;
+
+    HandlePropertyPanelValueTreePropertyChange (key);
+
+    if (globalsServer != nullptr)
+        globalsServer->EnableCodeUpdatesAndUpdateCode ({});
+}
+
+void CEditableControl::actionListenerCallback (const juce::String& message)
+{
+    if (message == "rebuild property panel")
+        RefillPropertyPanel();
+}
+
+void CEditableControl::RefillPropertyPanel()
+{
+    // The common rows and the pane that shows them are built with the property rows of the kinds.
+}
+
+//==============================================================================
+void CEditableControl::DoSkinInitialization (int fallbackWidth, int fallbackHeight, bool useUndo)
+{
+    auto* undo = useUndo ? GetUndoManager (false) : nullptr;
+    auto defaultSkin = GetDefaultSkinID();
+    controlTree.setProperty (skin, defaultSkin, undo);
+
+    juce::Uuid id (defaultSkin);
+    juce::Point<int> size;
+
+    if (dynamic_cast<KorvaleComponent*> (component) != nullptr)
+        size = GetSkinDefaultSize();
+
+    if (size.x >= 1 && size.y >= 1)
+    {
+        skinUuid = id;
+        SetDefaultSize (size.x, size.y, undo, true);
+    }
+    else
+    {
+        SetDefaultSize (fallbackWidth, fallbackHeight, undo, true);
+    }
+}
+
+void CEditableControl::SetDefaultSize (int width, int height, juce::UndoManager* undo, bool write)
+{
+    defaultWidth = width;
+    defaultHeight = height;
+    aspectRatio = height < 1 ? 1.0 : (double) width / (double) height;
+
+    if (write)
+    {
+        controlTree.setProperty (idWidth, width, undo);
+        controlTree.setProperty (idHeight, height, undo);
+    }
+}
+
+void CEditableControl::SetDimensions (int width, int height, juce::UndoManager* undo, bool checkLimits)
+{
+    if (checkLimits && (width < MinWidth() || height < MinHeight()))
+        return;
+
+    controlTree.setProperty (idWidth, width, undo);
+    controlTree.setProperty (idHeight, height, undo);
+
+    if (component == nullptr)
+        return;
+
+    auto repaintAround = [this]
+    {
+        if (auto* parent = component->getParentComponent())
+        {
+            auto b = component->getBounds();
+            parent->repaint (
+                b.expanded (juce::jmax (b.getWidth(), b.getHeight()) + 1).getIntersection (parent->getLocalBounds()));
+        }
+    };
+
+    repaintAround();
+    component->setSize (width, height);
+    repaintAround();
+}
+
+//==============================================================================
+void CEditableControl::SetTopLeftPos (int x, int y, juce::UndoManager* undo)
+{
+    if (component == nullptr)
+        return;
+
+    auto* parent = component->getParentComponent();
+
+    if (parent != nullptr)
+        parent->repaint (component->getBounds().expanded (1));
+
+    component->setTopLeftPosition (x, y);
+
+    if (parent != nullptr)
+        parent->repaint (component->getBounds().expanded (1));
+
+    if ((int) controlTree.getProperty (idLeft, 0) != x || ! controlTree.hasProperty (idLeft))
+        controlTree.setProperty (idLeft, x, undo);
+
+    if ((int) controlTree.getProperty (idTop, 0) != y || ! controlTree.hasProperty (idTop))
+        controlTree.setProperty (idTop, y, undo);
+
+    for (auto* key : { &idLeft, &idTop })
+        if (propertyPanelTree.getProperty (*key) != controlTree.getProperty (*key))
+            propertyPanelTree.setProperty (*key, controlTree.getProperty (*key), nullptr);
+}
+
+void CEditableControl::ValidatePosition (int& x, int& y) const
+{
+    juce::Rectangle<int> parentArea;
+
+    if (component != nullptr && component->getParentComponent() != nullptr)
+        parentArea = component->getParentComponent()->getLocalBounds();
+    else if (component != nullptr)
+        parentArea = component->getParentMonitorArea();
+
+    x = juce::jmax (0, x);
+    y = juce::jmax (0, y);
+
+    if (component != nullptr)
+    {
+        x = juce::jmin (x, parentArea.getWidth() - component->getWidth());
+        y = juce::jmin (y, parentArea.getHeight() - component->getHeight());
+    }
+
+    if (globalsServer == nullptr || ! globalsServer->ShouldSnapToGrid())
+        return;
+
+    auto g = globalsServer->GetGridSize();
+    auto bits = globalsServer->GetSnapToGridProperties();
+
+    auto snap = [g] (int v)
+    {
+        auto n = (int) ((float) v / g);
+
+        if ((float) (n + 1) * g - (float) v < (float) v - (float) n * g)
+            ++n;
+
+        return juce::jmax (0, n);
+    };
+
+    auto snapAxis = [&] (int& coordinate, int parentSize, int size, bool low, bool high)
+    {
+        if (low)
+        {
+            auto n = snap (coordinate);
+
+            while (n > 0 && (float) (parentSize - size) < g * (float) n)
+                --n;
+
+            coordinate = (int) (g * (float) n);
+        }
+        else if (high)
+        {
+            auto n = snap (coordinate + size);
+
+            while (n > 0 && (float) parentSize < g * (float) n)
+                --n;
+
+            coordinate = (int) (g * (float) n) - size;
+        }
+    };
+
+    snapAxis (x, parentArea.getWidth(), GetActualControlWidth(), (bits & 1) != 0, (bits & 2) != 0);
+    snapAxis (y, parentArea.getHeight(), GetActualControlHeight(), (bits & 4) != 0, (bits & 8) != 0);
+}
+
+//==============================================================================
+void CEditableControl::RequestBringToFront()
+{
+    CallListeners ([this] (Listener& l) { l.BringSelectedControlsToFrontOrBack (this, true); });
+    CallListeners ([this] (Listener& l) { l.OnPropertyChanged (this, "Z-Order changed"); });
+}
+
+void CEditableControl::RequestBringForward()
+{
+    CallListeners ([this] (Listener& l) { l.BringSelectedControlsForwardsOrBackwards (this, true); });
+    CallListeners ([this] (Listener& l) { l.OnPropertyChanged (this, "Z-Order changed"); });
+}
+
+void CEditableControl::RequestSendToBack()
+{
+    CallListeners ([this] (Listener& l) { l.BringSelectedControlsToFrontOrBack (this, false); });
+    CallListeners ([this] (Listener& l) { l.OnPropertyChanged (this, "Z-Order changed"); });
+}
+
+void CEditableControl::RequestSendBackwards()
+{
+    CallListeners ([this] (Listener& l) { l.BringSelectedControlsForwardsOrBackwards (this, false); });
+    CallListeners ([this] (Listener& l) { l.OnPropertyChanged (this, "Z-Order changed"); });
+}
+
+//==============================================================================
+void CEditableControl::LinkToControl (CEditableControl* other, bool)
+{
+    if (other == nullptr)
+        return;
+
+    auto id = other->GetUUID().toString();
+    linkedControlsTree.setProperty (id, id, GetLinkUndoManager());
+}
+
+bool CEditableControl::IsLinkedToControl (CEditableControl* other) const
+{
+    if (other == nullptr || other == this)
+        return false;
+
+    return linkedControlsTree.hasProperty (other->GetUUID().toString());
+}
+
+juce::Uuid CEditableControl::GetLinkedControl (int index) const
+{
+    if (index < 0 || index >= linkedControlsTree.getNumProperties())
+        return juce::Uuid::null();
+
+    return juce::Uuid (linkedControlsTree.getProperty (linkedControlsTree.getPropertyName (index)).toString());
+}
+
+void CEditableControl::RemoveLink (juce::Uuid id, bool)
+{
+    linkedControlsTree.removeProperty (id.toString(), GetLinkUndoManager());
+}
+
+juce::UndoManager* CEditableControl::GetLinkUndoManager() const
+{
+    // Link changes that follow an undo or redo are part of the step being replayed: not recorded again.
+    auto* undo = GetUndoManager (true);
+    return undo != nullptr && undo->isPerformingUndoRedo() ? nullptr : undo;
+}

@@ -1,0 +1,309 @@
+#pragma once
+
+#include "app/GlobalsClient.h"
+#include "designer_controls/ControlTypes.h"
+#include "designer_ui/ColorChooserPropertyComponent.h"
+#include "designer_ui/DerivedPropertyComponents.h"
+
+class CCodeEditor;
+class CPropertyPanel;
+class SkinObj;
+struct TLoadedSkin;
+
+/**
+    The editing layer of every control on the designer canvas. A designer control kind derives
+    from its runtime component and from this class; the runtime part draws and behaves as in the
+    synthesizer, this part keeps the control's document (the control tree "control"), the working
+    copy the property grid edits, the links to other controls, and the hooks through which each
+    kind validates edits and writes its generated Java lines.
+
+    Every edit of the working copy is validated and written into the control tree through the
+    designer's undo manager; every change of the control tree (undo and redo included) is mirrored
+    back into the working copy, the component and the listeners.
+
+    Message thread only.
+*/
+class CEditableControl : public juce::ValueTree::Listener,
+                         public CGlobalsClient,
+                         public juce::ActionBroadcaster,
+                         public juce::AsyncUpdater,
+                         public CColorChooserPropertyComponent::Listener,
+                         public CInputChecker,
+                         public juce::ActionListener
+{
+public:
+    /** The part of a control the mouse holds. */
+    enum TEdgeType
+    {
+        kLeftEdge = 0,
+        kRightEdge,
+        kTopEdge,
+        kBottomEdge,
+        kLineStartPoint,
+        kLineEndPoint,
+        kNoEdge
+    };
+
+    /** How a control reports to its owner; every callback has an empty default. */
+    class Listener
+    {
+    public:
+        enum MouseMessageType
+        {
+            kMouseDown = 0,
+            kMouseMove,
+            kMouseEnter,
+            kMouseExit,
+            kMouseDrag,
+            kMouseUp,
+            kMouseDoubleClick
+        };
+
+        virtual ~Listener() = default;
+        virtual void OnControlSelected (CEditableControl*, const juce::MouseEvent&) {}
+        virtual void OnControlVariableNameChanged (CEditableControl*, const juce::String&) {}
+        virtual void OnControlNameChanged (CEditableControl*, const juce::String&) {}
+        virtual void OnLeftPositionChanged (CEditableControl*, int) {}
+        virtual void OnTopPositionChanged (CEditableControl*, int) {}
+        virtual void OnWidthChanged (CEditableControl*, int) {}
+        virtual void OnHeightChanged (CEditableControl*, int) {}
+        virtual void OnPropertyChanged (CEditableControl*, const juce::String&) {}
+        virtual void OnSkinChanged (CEditableControl*, const juce::String&) {}
+        virtual void OnOverlayChanged (CEditableControl*) {}
+        virtual void OnZOrderPropertyChanged (CEditableControl*) {}
+        virtual void OnControlMouseDown (CEditableControl*) {}
+        virtual void OnControlMouseUp (CEditableControl*) {}
+        virtual void OnMouseDisabledMouseEvent (CEditableControl*, const juce::MouseEvent&, MouseMessageType) {}
+        virtual void MoveSelectedControlsFromCurrentPosition (CEditableControl*, int, int) {}
+        virtual void MoveSelectedControlsFromDragStartPosition (CEditableControl*, int, int) {}
+        virtual void ResizeSelectedControls (CEditableControl*, int, int, TEdgeType) {}
+        virtual void ChangePropertyForSelectedControls (CEditableControl*, const juce::Identifier&, const juce::var&) {}
+        virtual void BringSelectedControlsToFrontOrBack (CEditableControl*, bool) {}
+        virtual void BringSelectedControlsForwardsOrBackwards (CEditableControl*, bool) {}
+        virtual void OnDragToMoveStart (CEditableControl*) {}
+        virtual void OnDuplicateControlStarting (CEditableControl*) {}
+    };
+
+    /** Called by each kind's constructor with the runtime part of the same object. */
+    CEditableControl (juce::Component* component, CGlobalsServer* server, TControlTypes type);
+    ~CEditableControl() override;
+
+    //==============================================================================
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key) override;
+    void actionListenerCallback (const juce::String& message) override;
+    virtual void SetPreviewMode (bool preview) { previewMode = preview; }
+
+    virtual void RequestBringToFront();
+    virtual void RequestBringForward();
+    virtual void RequestSendToBack();
+    virtual void RequestSendBackwards();
+
+    bool ValidateInput (const juce::Identifier& key, const juce::String& text, juce::Uuid rowId,
+                        juce::String& messageBody, juce::String& messageTitle) override;
+
+    virtual void SetTopLeftPos (int x, int y, juce::UndoManager* undo);
+    virtual void SetInitialTopLeftPos (int x, int y, juce::UndoManager* undo) { SetTopLeftPos (x, y, undo); }
+    virtual bool ShouldResetToSkinDefaultSizeWhenSkinIsChanged() { return true; }
+    virtual void Init() {}
+    void handleAsyncUpdate() override { RefillPropertyPanel(); }
+    virtual void FillPropertyPanel (CPropertyPanel*) {}
+    virtual juce::String GetControlTypeName() const { return {}; }
+    virtual juce::String GetJavaClassName() const { return {}; }
+    virtual bool ShouldHaveSetPositionStatement() const { return true; }
+    virtual bool ShouldHaveSetSizeStatement() const { return true; }
+    virtual juce::String ComposeTooltip() const;
+    virtual bool CanEditProperty (const juce::Identifier& key) const;
+    virtual void OnUndoStart() {}
+    virtual void OnUndoEnd() {}
+    virtual void OnRedoStart() {}
+    virtual void OnRedoEnd() {}
+    virtual bool WantSkinsOfType (const juce::String&) const { return false; }
+    virtual juce::String GetPreferredSkinType() const { return {}; }
+    virtual juce::String GenerateNewStatement() const { return {}; }
+    virtual bool CanBeBackgroundObject() const { return false; }
+    virtual int AddCustomInitializationCodeToEditor (CCodeEditor*, int line) { return line; }
+    virtual void UpdateCustomInitializationCode (CCodeEditor*, bool) {}
+    virtual void DeleteCustomInitializationCode (CCodeEditor*) {}
+    virtual void OnUserSkinSelectionChanged (bool fromGrid);
+
+    void OnColorDialogOpen (juce::Uuid rowId, juce::Colour colour) override;
+    void OnColorDialogClose (juce::Uuid rowId, juce::Colour colour) override;
+    void OnColorUpdate (juce::Uuid rowId, juce::Colour colour) override;
+
+    virtual bool CanBeResized() const { return ! (bool) controlTree.getProperty (lockSize, false); }
+    virtual bool SizeCanBeEdited() const { return true; }
+    virtual bool PreserveAspectRatio() const { return controlTree.getProperty (lockAspectRatio, false); }
+    virtual bool CanEditAspectRatioFlag() const { return true; }
+    virtual juce::String GetDefaultSkinID() const { return "DEFAULT"; }
+    virtual bool HasSkins() const { return GetDefaultSkinID() != "DEFAULT"; }
+    virtual void HandleSecondarySelectionPropertyChange (const CEditableControl* primary, const juce::Identifier& key,
+                                                         const juce::var& value);
+    virtual int MinWidth() const { return 4; }
+    virtual int MinHeight() const { return 4; }
+    virtual bool CanHaveImageOverlays() const { return false; }
+    virtual bool CanHaveTextOverlays() const { return false; }
+    virtual bool UsesConventionalResizeInterface() const { return true; }
+    virtual int GetNumSubSkins() const { return 0; }
+    virtual bool GetSubSkinInfo (int, juce::String&, juce::String&, juce::String&) { return false; }
+    virtual void UnloadControlSkin() {}
+    virtual void LoadControlSkin (juce::Uuid) {}
+    virtual juce::Point<int> GetSkinDefaultSize() { return {}; }
+    virtual void ValidatePosition (int& x, int& y) const;
+    virtual int GetActualControlWidth() const { return component != nullptr ? component->getWidth() : 0; }
+    virtual int GetActualControlHeight() const { return component != nullptr ? component->getHeight() : 0; }
+    virtual bool GetDefaultMouseNotificationsFlagForExistingProjects() const { return false; }
+    virtual bool DoesPropertyAffectCode (const juce::Identifier& key) const;
+    virtual bool PropertyChangeRequiresUpdatingSourceForAllControls (const juce::Identifier& key) const;
+    virtual void ResetPropertyPaneValueTreeToValueTree (juce::ValueTree& changedTree, const juce::Identifier& key);
+    virtual void SendPropertyChangedNotification (const juce::Identifier& key);
+    virtual void CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo);
+    virtual bool HandlePropertyPanelValueTreePropertyChange (const juce::Identifier& key);
+    virtual bool NeedsSetSizeStatement() const { return true; }
+    virtual int GetHorizontalOrientation() const { return 1; }
+    virtual int GetVerticalOrientation() const { return 1; }
+
+    //==============================================================================
+    /** Replaces the working copy with a fresh deep copy of the control tree marked "properties panel". */
+    void InitializePropertyPanelValueTree();
+
+    /** Writes the kind's default skin, loads it and takes its size (or the fallback) as the default size. */
+    void DoSkinInitialization (int fallbackWidth, int fallbackHeight, bool useUndo);
+
+    /** The "skin" property as text; empty when absent. */
+    juce::String GetSkinUUID() const;
+
+    /** Keeps the default size and its aspect ratio; with write, also writes "width" and "height". */
+    void SetDefaultSize (int width, int height, juce::UndoManager* undo, bool write);
+
+    /** Writes "width" and "height" and resizes the component; with checkLimits, refuses sizes below the minimum. */
+    void SetDimensions (int width, int height, juce::UndoManager* undo, bool checkLimits);
+
+    /** The next write of key joins the open transaction instead of beginning one. */
+    void AddToUndoSetSkipQueue (const juce::Identifier& key) { undoSkipList.add (key.toString()); }
+
+    /** Rebuilds the control's rows in the properties pane, if it shows them. */
+    void RefillPropertyPanel();
+
+    //==============================================================================
+    // The edit path.
+
+    /** The transaction name for an undo key: ".1" with the control's name, or ".multi". */
+    juce::String GenerateUndoString (const juce::String& undoKey) const;
+
+    /** The one undoable write of a property into the control tree. */
+    void GenerateUndoEvent (const juce::Identifier& key, const juce::String& transactionName, const juce::Value& value,
+                            bool beginNewTransaction);
+
+    /** The common tail of a simple edit: undoable write, propagation and notifications. */
+    void PropertyChangeGenericHandler (const juce::Identifier& key, const juce::String& undoKey, bool propagate);
+
+    bool QueryUnlockPosition();
+    bool QueryUnlockSize();
+
+    /** Sets or clears a lock as a grid edit would. */
+    void LockPosition (bool locked);
+    void LockSize (bool locked);
+
+    /** Fills the three range texts with a consistent range from the control tree. */
+    void ValidateMinMaxDefaultValues (juce::String& minText, juce::String& maxText, juce::String& defaultText) const;
+
+    //==============================================================================
+    // Links.
+
+    void LinkToControl (CEditableControl* other, bool);
+    bool IsLinkedToControl (CEditableControl* other) const;
+    juce::Uuid GetLinkedControl (int index) const;
+    void RemoveLink (juce::Uuid id, bool);
+
+    //==============================================================================
+    // Generated Java lines.
+
+    juce::String GenerateDeclarationCode() const;
+    juce::String GenerateAddComponentCode() const;
+    juce::String GenerateWantsMouseNotificationCode() const;
+    juce::String GenerateHighResolutionCode() const;
+    juce::String GenerateSetPositionCode() const;
+    juce::String GenerateSetSizeCode() const;
+    juce::String GenerateSetSkinCode() const;
+    void UpdateControlDeclaration (CCodeEditor* editor);
+    void UpdateAllSourceInitialization (CCodeEditor* editor, bool);
+    void DeleteAllAutoGeneratedSourceCode (CCodeEditor* editor);
+    int GetLineNumberWhereCustomInitializationCodeShouldStart() const;
+
+    //==============================================================================
+    /** The control's "UUID" as an id. */
+    juce::Uuid GetUUID() const { return juce::Uuid (controlTree.getProperty (UUID).toString()); }
+
+    /** Calls f on every listener, the last registered first; a listener may leave during the walk. */
+    template <typename Function> void CallListeners (Function&& f)
+    {
+        for (int i = listeners.size(); --i >= 0;)
+        {
+            i = juce::jmin (i, listeners.size() - 1);
+
+            if (i < 0)
+                break;
+
+            f (*listeners.getUnchecked (i));
+        }
+    }
+
+    void AddListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
+    void RemoveListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
+
+    //==============================================================================
+    static const juce::Identifier idOldNameField, controlType, idControlName, idDisplayName, idVariableName, idLeft,
+        idTop, idWidth, idHeight, UUID, skin, minValue, maxValue, defaultValue, minValueString, maxValueString,
+        defaultValueString, canBeAutomated, currentValue, tooltip, hasImageOverlay, overlayUUID, overlayFileName,
+        overlayName, notes, lockPosition, lockSize, lockAspectRatio, zOrderPosition, units, hasTextOverlay,
+        textOverlayText, textOverlayTypeface, textOverlayFontHeight, textOverlayBold, textOverlayItalics,
+        textOverlayTextColor, overlayHorizontalJustification, overlayVerticalJustification, overlayRectLeft,
+        overlayRectTop, overlayRectWidth, overlayRectHeight, overlayHasCustomRect,
+        preserveAspectRatioInImageOverlayRect, idIsBackgroundObject, idWantsMouseNotifications, idIsHighResolution,
+        idFunction;
+
+    /** The runtime part of the same object. */
+    juce::Component* component = nullptr;
+    TControlTypes controlKind;
+    int defaultWidth = 0, defaultHeight = 0;
+    double aspectRatio = 1.0;
+
+    /** The control's document. */
+    juce::ValueTree controlTree;
+
+    /** The working copy the property grid edits. */
+    juce::ValueTree propertyPanelTree;
+
+    /** The controls this one is linked to: one property per link, name and value the other's "UUID". */
+    juce::ValueTree linkedControlsTree;
+
+    juce::Array<Listener*> listeners;
+
+    /** The skin the component last loaded successfully. */
+    juce::Uuid skinUuid{ juce::Uuid::null() };
+
+    bool previewMode = false;
+
+    /** The control's generated Java lines must be rewritten at the next source update. */
+    bool codeUpdatePending = false;
+
+    /** Property names whose next undoable write joins the open transaction. */
+    juce::StringArray undoSkipList;
+
+    juce::Uuid textColourRowId;
+    juce::uint32 colourAtDialogOpen = 0;
+
+    /** Where the module placed the control when a drag of the selection began. */
+    int dragStartX = 0, dragStartY = 0;
+
+private:
+    void PutBack (const juce::Identifier& key);
+    void ShowWarning (const juce::String& titleKey, const juce::String& bodyText);
+    void RunBackgroundTail (const juce::Identifier& key);
+    void WriteLine (CCodeEditor* editor, const juce::String& key, const juce::String& text,
+                    const juce::String& anchorKey);
+    void RemoveOwnLine (CCodeEditor* editor, const juce::String& key);
+    juce::UndoManager* GetLinkUndoManager() const;
+
+    JUCE_DECLARE_NON_COPYABLE (CEditableControl)
+};

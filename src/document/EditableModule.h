@@ -1,0 +1,298 @@
+#pragma once
+
+#include "app/GlobalsClient.h"
+#include "designer_controls/EditableControl.h"
+#include "designer_ui/ImageWrapper.h"
+#include "document/ModuleLayers.h"
+#include "java/JavaModule.h"
+
+/**
+    The module being designed: a live module on the designer canvas, the holder of the project
+    document (the value tree "module" with the children "code" and "controls"), the owner of the
+    designer controls on its panel with their drawing order and selection, and of the panel layers.
+
+    Deleted controls are parked, not destroyed, so that an undo brings the same object back.
+
+    Message thread only.
+*/
+class CEditableModule : public JavaModule,
+                        public CGlobalsClient,
+                        public CInputChecker,
+                        public juce::ValueTree::Listener,
+                        public juce::ActionListener,
+                        public juce::ActionBroadcaster,
+                        public CModuleTimer::Listener,
+                        public CEditableControl::Listener,
+                        public CSelectionRectLayer::Listener
+{
+public:
+    /** How the module's observers (source pane, canvas, main interface) follow it; empty defaults. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnNewControlAdded (CEditableControl*) {}
+        virtual void OnControlDeleted (const juce::String&) {}
+        virtual void OnNewSelectedControl (CEditableControl*) {}
+        virtual void OnPackageNameChanged (const juce::String&) {}
+        virtual void OnClassNameChanged (const juce::String&) {}
+        virtual void OnModuleWidthChanged (int) {}
+        virtual void OnManufacturerChanged (const juce::String&) {}
+        virtual void OnModuleNameChanged (const juce::String&) {}
+        virtual void OnModuleTypeChanged (const juce::String&) {}
+        virtual void OnModuleBackgroundChanged (const juce::String&) {}
+        virtual void OnControlInitializationCodeRegenerated() {}
+        virtual void OnSaveExternalJavaFilesStarting() {}
+        virtual void OnSaveExternalJavaFilesFinished() {}
+    };
+
+    /** One user-code section of the module source. */
+    struct TUserCodeSectionsInformation
+    {
+        juce::String beginCodeKey;
+        juce::String endCodeKey;
+        juce::StringArray userCode;
+        juce::Array<int> breakpointLines;
+    };
+
+    CEditableModule (KorvaleObjects* objects, CGlobalsServer* server);
+    ~CEditableModule() override;
+
+    //==============================================================================
+    // Document.
+
+    /** Stores the designer zoom when it lies within the hub's zoom range. */
+    void OnZoomChange (float zoom);
+
+    /** When code updates are on again, delivers the code updates the controls postponed. */
+    void EnableCodeUpdatesInternal (bool enable);
+
+    void AddListener (Listener* listener) { moduleListeners.add (listener); }
+    void RemoveListener (Listener* listener) { moduleListeners.remove (listener); }
+
+    juce::String GetModuleJavaFileName() const { return moduleTree.getProperty (className).toString() + ".java"; }
+    juce::String GetModuleJarFileName() const { return moduleTree.getProperty (className).toString() + ".jar"; }
+    juce::Uuid GetTestModeModuleID() const
+    {
+        return juce::Uuid (moduleTree.getProperty (testModeModuleUUID).toString());
+    }
+    bool IsGeneratingModuleCode() const { return generatingModuleCode; }
+    juce::String GetModuleClassName() const { return moduleTree.getProperty (className).toString(); }
+    juce::String GetModulePackageName() const { return moduleTree.getProperty (packageName).toString(); }
+
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void PaintSelectionRectLayer (juce::Graphics& g) override;
+    void OnTimerTriggered (CModuleTimer* timer) override;
+    void actionListenerCallback (const juce::String& message) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+
+    //==============================================================================
+    // Adding and deleting controls.
+
+    /** Creates and inserts a control of the kind; null when the kind is refused or nothing is made. */
+    CEditableControl* AddControl (TControlTypes type, juce::Point<int> position, bool record,
+                                  juce::ValueTree* savedTree, bool select, bool validatePosition,
+                                  bool beginTransaction);
+
+    /** Takes the control with that id off the panel and parks it; with record its tree leaves the document through
+     * undo. */
+    void DeleteControlByID (juce::Uuid id, bool record, bool = false);
+
+    /** The kind's counter value, advancing it; 1 for a kind without a counter. */
+    int GetNextID (TControlTypes type);
+
+    /** The first control whose property of that name reads as exactly that text. */
+    CEditableControl* GetControlWithProperty (const juce::String& property, const juce::String& value) const;
+
+    CEditableControl* GetControlWithID (juce::Uuid id) const;
+    bool ControlWithSameIDExists (const CEditableControl* control) const;
+    void InvalidateAllControls();
+    int GetNumControlsWithPendingCodeUpdates() const;
+    void EnableCodeUpdatesAndUpdateCode (const juce::String& reason);
+    void RegenerateModuleConstructorCode (bool keepEditorState);
+
+    //==============================================================================
+    // Names and duplication.
+
+    void GenerateUniqueControlAndVariableNames (const CEditableControl* control, juce::String& variableName,
+                                                juce::String& controlName, juce::String& displayName);
+    bool IsUnusedControlName (const juce::String& name, const CEditableControl* self,
+                              bool countBackgroundObjects) const;
+    bool IsUnusedControlDisplayName (const juce::String& name, const CEditableControl* self,
+                                     bool countBackgroundObjects) const;
+    bool IsUnusedControlVariableName (const juce::String& name, const CEditableControl* self,
+                                      bool countBackgroundObjects) const;
+    juce::String GenerateUniqueControlVariableName (const juce::String& name) const;
+    juce::String GenerateUniqueControlName (const juce::String& name) const;
+    juce::String GenerateUniqueControlDisplayName (const juce::String& name) const;
+    static juce::String GetPreDuplicateNameRoot (const juce::String& name, int& number);
+
+    CEditableControl* DuplicateControl (CEditableControl* control, int x, int y, bool forwardMouse);
+    CEditableControl* DuplicateControls (CEditableControl* anchor, int dx, int dy,
+                                         juce::Array<CEditableControl*>& others, bool forwardMouse);
+    CEditableControl* DuplicateSelectedControls (CEditableControl* anchor, int dx, int dy, bool forwardMouse);
+    CEditableControl* DuplicateControlAndSelections (CEditableControl* anchor, bool forwardMouse);
+
+    //==============================================================================
+    // Selection, links and moving.
+
+    bool IsSelected (CEditableControl* control) const { return control != nullptr && selection.contains (control); }
+    void OnNewForegroundControl (CEditableControl* control, bool addToSelection);
+    void DeselectControl (CEditableControl* control);
+    void SelectControlsLinkedToControl (const CEditableControl* control);
+    void LinkControls (juce::Array<CEditableControl*> toLink, bool, bool beginTransaction);
+    void MoveSelectedControls (CEditableControl* movedControl, int dx, int dy, bool fromDragStart);
+    void TabToNextControl (const juce::Uuid& id, bool backwards);
+
+    int GetSelectionStatus (const CEditableControl* control) const;
+    juce::Uuid GetCurrentPropertyPanelControlID() const;
+    int GetNumSelectedControls() const { return selection.size(); }
+    void GetSelectedControls (juce::Array<CEditableControl*>& into) const { into = selection; }
+    void ClearSelections() { OnNewForegroundControl (nullptr, false); }
+    void SelectControl (CEditableControl* control, bool addToSelection);
+    void AddObjectToSelections (CEditableControl* control, bool makeCurrent);
+    int GetNumSelectedControlsNotLinkedToControl (const CEditableControl* control) const;
+    void LinkSelectedControls (bool beginTransaction);
+    void BoundsCheckMoveRequestForSelectedControls (int& dx, int& dy) const;
+
+    // Control notices.
+    void OnControlSelected (CEditableControl* control, const juce::MouseEvent& event) override;
+    void OnControlMouseDown (CEditableControl*) override;
+    void OnControlMouseUp (CEditableControl*) override;
+    void MoveSelectedControlsFromCurrentPosition (CEditableControl* control, int dx, int dy) override;
+    void MoveSelectedControlsFromDragStartPosition (CEditableControl* control, int dx, int dy) override;
+    void OnDragToMoveStart (CEditableControl* control) override;
+    void OnDuplicateControlStarting (CEditableControl* control) override;
+    void ChangePropertyForSelectedControls (CEditableControl* control, const juce::Identifier& key,
+                                            const juce::var& value) override;
+    void OnZOrderPropertyChanged (CEditableControl* control) override;
+    void BringSelectedControlsToFrontOrBack (CEditableControl* control, bool toFront) override;
+    void BringSelectedControlsForwardsOrBackwards (CEditableControl* control, bool forwards) override;
+
+    //==============================================================================
+    // Z-order and layers.
+
+    bool IsTopmostControl (const CEditableControl* control) const;
+    bool IsBottommostControl (const CEditableControl* control) const;
+    bool IsTopmostBackgroundControl (const CEditableControl* control) const;
+    bool IsBottommostForegroundControl (const CEditableControl* control) const;
+    int GetZOrderPosition (CEditableControl* control) const;
+    bool CanBringToFront (const CEditableControl* control) const;
+    bool CanBringForward (const CEditableControl* control) const { return CanBringToFront (control); }
+    bool CanSendToBack (const CEditableControl* control) const;
+    bool CanSendBackwards (const CEditableControl* control) const { return CanSendToBack (control); }
+    bool CanBringToFront() const { return CanBringToFront (currentControl); }
+    bool CanBringForward() const { return CanBringForward (currentControl); }
+    bool CanSendToBack() const { return CanSendToBack (currentControl); }
+    bool CanSendBackwards() const { return CanSendBackwards (currentControl); }
+    void RequestBringToFront (CEditableControl* control);
+    void RequestBringForward (CEditableControl* control);
+    void RequestSendToBack (CEditableControl* control);
+    void RequestSendBackwards (CEditableControl* control);
+    void RequestBringToFront() { RequestBringToFront (currentControl); }
+    void RequestBringForward() { RequestBringForward (currentControl); }
+    void RequestSendToBack() { RequestSendToBack (currentControl); }
+    void RequestSendBackwards() { RequestSendBackwards (currentControl); }
+    void BringToFront (CEditableControl* control, bool undoable, bool newTransaction);
+    void SendToBack (CEditableControl* control, bool undoable, bool newTransaction);
+    void SortByZOrderProperty();
+    static void SortByZOrderProperty (juce::Array<CEditableControl*>& list);
+    void SetZOrderValueTreePropertiesToArrayOrder (juce::UndoManager* undo);
+    void UpdateZOrderStuffToMatchControlsArray (juce::UndoManager* undo);
+    void OnBackgroundStatusChange (CEditableControl* control);
+    void UpdateZOrderCode (CCodeEditor*) { RegenerateModuleConstructorCode (true); }
+    void SetAllControlsNeedCodeUpdated (bool needed) { allControlsNeedCodeUpdated = needed; }
+    bool GetAllControlsNeedCodeUpdated() const { return allControlsNeedCodeUpdated; }
+
+    //==============================================================================
+    static const juce::Identifier idModuleName, className, packageName, manufacturer, moduleType, widthInches, width,
+        idSkin, skinUUID, backgroundImageFile, backgroundImageFileName, hiResBackgroundImageFile,
+        hiResBackgroundImageFileName, showScrewsOnBackground, useWornScrews, notes, copyrightMessage, backgroundColor,
+        testModeModuleUUID, nextKnobID, nextInputJackID, nextOutputJackID, nextPolyInputJackID, nextPolyOutputJackID,
+        nextSliderID, nextMIDIInputJackID, nextMIDIOutputJackID, nextButtonID, nextToggleButtonID, nextListboxID,
+        nextVUMeterID, nextAnalogMeterID, nextScrollbarID, nextLED_ID, nextCounterID, nextCanvasID, nextSwitchID,
+        nextImageID, nextAnimationID, nextTextLabelID, nextEditableTextID, idNextCurveID, tabSize, useTabs, indentClass,
+        idCanBeBypassed, idZoomLevel, idLastModuleSourceExportFile, idModuleSourceFileWriteDate, nextLineID,
+        nextRectangleID, nextEllipseID, zOrderStart, zOrderFinish, testModeWindowProperties,
+        idProfilerTestModeWindowProperties, bgImageTempFile, hiResBgImageTempFile, backgroundUndoRedoGroupID,
+        idOldModuleNameField, idOldWidthField, idOldSkinField;
+
+    /** The project document: "module" with the children "code" and "controls". */
+    juce::ValueTree moduleTree, codeTree, controlsTree;
+
+    /** The working copy the module's property rows edit. */
+    juce::ValueTree propertyPanelTree;
+
+    juce::ValueTree extraSkinsTree, extraResourcesTree, extraJarFilesTree, extraJavaFilesTree;
+
+    /** Every control in drawing order, index 0 rearmost; owned. */
+    juce::Array<CEditableControl*> controls;
+
+    /** Controls taken off the panel but kept for undo; owned until teardown. */
+    juce::Array<CEditableControl*> deletedControls;
+
+    /** The selected controls in the order they joined; not owned. */
+    juce::Array<CEditableControl*> selection;
+
+    /** The control whose rows the property grid shows; none for the module's own rows. */
+    CEditableControl* currentControl = nullptr;
+
+    /** While above 0, InvalidateAllControls does nothing. */
+    int repaintHold = 0;
+
+    bool testMode = false;
+    bool ignorePropertyChanges = false;
+    bool addingControl = false;
+    bool deletingControls = false;
+    bool zOrderUpdating = false;
+    bool generatingModuleCode = false;
+    bool allControlsNeedCodeUpdated = false;
+
+    /** The copy that receives the mouse events of the control being Alt-dragged. */
+    CEditableControl* dragDuplicateControl = nullptr;
+
+    /** Increments of the hub's transaction-grouping count held for an Alt-drag until the release. */
+    int heldGroupingCount = 0;
+
+    /** The rubber-band selection: under way, start and current point. */
+    bool rubberBandActive = false;
+    juce::Point<int> rubberBandStart, rubberBandCurrent;
+
+    CModuleTimer refreshTimer;
+    std::unique_ptr<CModuleLayer> backgroundLayer, foregroundLayer;
+    std::unique_ptr<CScrewsLayer> screwsLayer;
+    CSelectionRectLayer selectionRectLayer;
+
+    CImageWrapper normalResBackgroundImage, hiResBackgroundImage;
+    juce::Uuid backgroundSkinID;
+    juce::StringArray backgroundSkinResourceIds;
+
+    juce::Uuid extraResourcesButtonID, extraSkinsButtonID, jarFilesButtonID, javaFilesButtonID, backgroundButtonID;
+    juce::Uuid extraResourcesDialogID, extraSkinsDialogID, jarFilesDialogID, javaFilesDialogID, controlSetDialogID;
+
+    TUserCodeSectionsInformation bypassedSampleSection;
+
+private:
+    template <typename Function> void CallModuleListeners (Function&& f)
+    {
+        moduleListeners.call ([&f] (Listener& l) { f (l); });
+    }
+
+    bool IsBackground (const CEditableControl* control) const;
+    void RestackLayers();
+    void BeginZOrderBracket();
+    void EndZOrderBracket();
+    CEditableControl* FindControlInArray (juce::Uuid id, const juce::Array<CEditableControl*>& list) const;
+    bool IsUnusedName (const juce::Identifier& nameKey, const juce::String& name, const CEditableControl* self,
+                       bool countBackgroundObjects) const;
+    juce::String GenerateUniqueCopyName (const juce::Identifier& nameKey, const juce::String& name) const;
+
+    juce::ListenerList<Listener> moduleListeners;
+
+    /** Names of the properties being handed to the selection, compared ignoring case. */
+    juce::StringArray propertiesBeingPropagated;
+
+    JUCE_DECLARE_NON_COPYABLE (CEditableModule)
+};

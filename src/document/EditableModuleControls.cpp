@@ -1,0 +1,531 @@
+#include "EditableModule.h"
+#include "components/KorvaleComponent.h"
+#include "designer_controls/ControlFactory.h"
+
+//==============================================================================
+// Adding and deleting controls.
+
+CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<int> position, bool record,
+                                               juce::ValueTree* savedTree, bool select, bool validatePosition,
+                                               bool beginTransaction)
+{
+    addingControl = true;
+    CEditableControl* control = nullptr;
+
+    if (GetControlKindInfo (type) != nullptr)
+        control = CControlFactory::CreateControl (korvaleObjects, type, globalsServer);
+
+    if (control != nullptr)
+    {
+        if (auto* c = control->component)
+        {
+            c->setVisible (true);
+            foregroundLayer->addAndMakeVisible (c);
+        }
+
+        control->addActionListener (this);
+        control->AddListener (this);
+
+        if (auto* korvale = dynamic_cast<KorvaleComponent*> (control))
+            AddKorvaleComponent (korvale);
+
+        if (savedTree != nullptr)
+        {
+            control->CopyValuesFromTree (*savedTree, nullptr);
+            control->InitializePropertyPanelValueTree();
+        }
+        else
+        {
+            control->SetInitialTopLeftPos (position.x, position.y, nullptr);
+
+            if (auto* c = control->component)
+                c->setBounds (c->getX(), c->getY(), control->defaultWidth, control->defaultHeight);
+        }
+
+        if (validatePosition)
+        {
+            auto* c = control->component;
+            int x = c != nullptr ? c->getX() : 0, y = c != nullptr ? c->getY() : 0;
+            control->ValidatePosition (x, y);
+            control->SetTopLeftPos (x, y, nullptr);
+        }
+
+        if (IsBackground (control) && control->component != nullptr)
+        {
+            foregroundLayer->removeChildComponent (control->component);
+            backgroundLayer->addAndMakeVisible (control->component);
+        }
+
+        control->Init();
+
+        if (record && beginTransaction && globalsServer != nullptr)
+            globalsServer->BeginUndoTransaction (juce::translate ("add control"));
+
+        if (record)
+        {
+            controlsTree.appendChild (control->controlTree, GetUndoManager (false));
+
+            if (globalsServer != nullptr)
+                globalsServer->SetProjectDirty (true);
+        }
+        else
+        {
+            controlsTree.appendChild (control->controlTree, nullptr);
+        }
+
+        int firstForeground = -1;
+
+        for (int i = 0; i < controls.size() && firstForeground < 0; ++i)
+            if (! IsBackground (controls[i]))
+                firstForeground = i;
+
+        if (IsBackground (control) && firstForeground >= 0)
+        {
+            controls.insert (firstForeground, control);
+            UpdateZOrderStuffToMatchControlsArray (record ? GetUndoManager (false) : nullptr);
+        }
+        else
+        {
+            controls.add (control);
+        }
+
+        if (select)
+            OnNewForegroundControl (control, false);
+
+        CallModuleListeners ([control] (Listener& l) { l.OnNewControlAdded (control); });
+    }
+
+    for (auto* c : controls)
+        c->SetPreviewMode (testMode);
+
+    addingControl = false;
+    selectionRectLayer.toFront (false);
+    return control;
+}
+
+void CEditableModule::DeleteControlByID (juce::Uuid id, bool record, bool)
+{
+    auto* control = FindControlInArray (id, controls);
+
+    if (control == nullptr)
+        return;
+
+    if (record)
+    {
+        // The tree listener must not answer this removal with a second deletion.
+        auto wasDeleting = deletingControls;
+        deletingControls = true;
+        controlsTree.removeChild (control->controlTree, GetUndoManager (false));
+        deletingControls = wasDeleting;
+    }
+
+    if (control == currentControl)
+    {
+        OnNewForegroundControl (nullptr, false);
+        CallModuleListeners ([] (Listener& l) { l.OnNewSelectedControl (nullptr); });
+    }
+
+    auto idText = control->controlTree.getProperty (CEditableControl::UUID).toString();
+    CallModuleListeners ([&idText] (Listener& l) { l.OnControlDeleted (idText); });
+
+    if (auto* c = control->component)
+        if (auto* parent = c->getParentComponent())
+            parent->removeChildComponent (c);
+
+    deletedControls.addIfNotAlreadyThere (control);
+
+    if (auto* korvale = dynamic_cast<KorvaleComponent*> (control))
+        RemoveKorvaleComponent (korvale);
+
+    controls.removeFirstMatchingValue (control);
+
+    for (auto* other : controls)
+        if (other->linkedControlsTree.hasProperty (id.toString()))
+            other->RemoveLink (id, false);
+}
+
+int CEditableModule::GetNextID (TControlTypes type)
+{
+    auto* info = GetControlKindInfo (type);
+
+    if (info == nullptr || juce::String (info->nextIdKey).isEmpty())
+        return 1;
+
+    juce::Identifier key (info->nextIdKey);
+    auto value = (int) moduleTree.getProperty (key, 0);
+    moduleTree.setProperty (key, value + 1, nullptr);
+    return value;
+}
+
+CEditableControl* CEditableModule::GetControlWithProperty (const juce::String& property,
+                                                           const juce::String& value) const
+{
+    juce::Identifier key (property);
+
+    for (auto* control : controls)
+        if (control->controlTree.getProperty (key).toString() == value)
+            return control;
+
+    return nullptr;
+}
+
+CEditableControl* CEditableModule::FindControlInArray (juce::Uuid id, const juce::Array<CEditableControl*>& list) const
+{
+    for (auto* control : list)
+        if (control != nullptr && control->GetUUID() == id)
+            return control;
+
+    return nullptr;
+}
+
+CEditableControl* CEditableModule::GetControlWithID (juce::Uuid id) const
+{
+    return FindControlInArray (id, controls);
+}
+
+bool CEditableModule::ControlWithSameIDExists (const CEditableControl* control) const
+{
+    if (control == nullptr || control->GetUUID().isNull())
+        return false;
+
+    auto id = control->GetUUID();
+
+    for (auto* list : { &controls, &deletedControls })
+        for (auto* other : *list)
+            if (other != control && other->GetUUID() == id)
+                return true;
+
+    return false;
+}
+
+void CEditableModule::InvalidateAllControls()
+{
+    if (repaintHold > 0)
+        return;
+
+    for (auto* control : controls)
+        if (control->component != nullptr)
+            control->component->repaint();
+}
+
+//==============================================================================
+void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+{
+    if (addingControl || ignorePropertyChanges)
+        return;
+
+    if (parent == controlsTree && child.hasType ("control"))
+    {
+        juce::Uuid id (child.getProperty (CEditableControl::UUID).toString());
+
+        if (auto* parked = FindControlInArray (id, deletedControls))
+        {
+            // Undo or redo brings the parked control itself back, with its place and layer.
+            deletedControls.removeFirstMatchingValue (parked);
+            auto index = (int) child.getProperty (CEditableControl::zOrderPosition, -1);
+            controls.insert (index < 0 || index > controls.size() ? controls.size() : index, parked);
+
+            if (auto* c = parked->component)
+                (IsBackground (parked) ? backgroundLayer : foregroundLayer)->addAndMakeVisible (c);
+
+            if (auto* korvale = dynamic_cast<KorvaleComponent*> (parked))
+                AddKorvaleComponent (korvale);
+
+            for (int i = 0; i < controls.size(); ++i)
+                if (controls[i]->component != nullptr)
+                    controls[i]->component->toFront (false);
+
+            selectionRectLayer.toFront (false);
+            CallModuleListeners ([parked] (Listener& l) { l.OnNewControlAdded (parked); });
+        }
+        else
+        {
+            juce::ValueTree saved (child);
+            addingControl = false;
+            AddControl ((TControlTypes) (int) child.getProperty (CEditableControl::controlType), {}, false, &saved,
+                        true, false, true);
+        }
+    }
+}
+
+void CEditableModule::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
+{
+    if (addingControl || deletingControls)
+        return;
+
+    if (parent == controlsTree && child.hasProperty (CEditableControl::UUID))
+        DeleteControlByID (juce::Uuid (child.getProperty (CEditableControl::UUID).toString()), false);
+}
+
+//==============================================================================
+// Names.
+
+void CEditableModule::GenerateUniqueControlAndVariableNames (const CEditableControl* control,
+                                                             juce::String& variableName, juce::String& controlName,
+                                                             juce::String& displayName)
+{
+    if (control == nullptr)
+        return;
+
+    auto n = GetNextID (control->controlKind);
+    auto* info = GetControlKindInfo (control->controlKind);
+
+    if (info == nullptr || juce::String (info->nameRoot).isEmpty())
+        return;
+
+    auto candidate = [&] { return juce::String (info->nameRoot) + juce::String (n); };
+
+    while (GetControlWithProperty (CEditableControl::idControlName.toString(), candidate()) != nullptr ||
+           GetControlWithProperty (CEditableControl::idVariableName.toString(), candidate()) != nullptr ||
+           GetControlWithProperty (CEditableControl::idDisplayName.toString(), candidate()) != nullptr)
+        ++n;
+
+    variableName = controlName = displayName = candidate();
+}
+
+bool CEditableModule::IsUnusedName (const juce::Identifier& nameKey, const juce::String& name,
+                                    const CEditableControl* self, bool countBackgroundObjects) const
+{
+    auto& moduleNameKey = nameKey == CEditableControl::idVariableName ? className : idModuleName;
+
+    if (moduleTree.getProperty (moduleNameKey).toString() == name)
+        return false;
+
+    for (auto* control : controls)
+    {
+        if (control == self || (! countBackgroundObjects && IsBackground (control)))
+            continue;
+
+        if (control->controlTree.getProperty (nameKey).toString() == name)
+            return false;
+    }
+
+    return true;
+}
+
+bool CEditableModule::IsUnusedControlName (const juce::String& name, const CEditableControl* self,
+                                           bool background) const
+{
+    return IsUnusedName (CEditableControl::idControlName, name, self, background);
+}
+
+bool CEditableModule::IsUnusedControlDisplayName (const juce::String& name, const CEditableControl* self,
+                                                  bool background) const
+{
+    return IsUnusedName (CEditableControl::idDisplayName, name, self, background);
+}
+
+bool CEditableModule::IsUnusedControlVariableName (const juce::String& name, const CEditableControl* self,
+                                                   bool background) const
+{
+    return IsUnusedName (CEditableControl::idVariableName, name, self, background);
+}
+
+juce::String CEditableModule::GetPreDuplicateNameRoot (const juce::String& name, int& number)
+{
+    number = 0;
+
+    if (name.isEmpty())
+        return {};
+
+    auto stripped = name.trimCharactersAtEnd ("0123456789");
+
+    if (stripped.isNotEmpty() && stripped != name)
+    {
+        auto digits = name.substring (stripped.length());
+        number = stripped.endsWithChar ('-') ? 0 : digits.getIntValue();
+        return stripped;
+    }
+
+    auto underscore = name.lastIndexOfChar ('_');
+    auto tail = underscore >= 0 ? name.substring (underscore + 1) : name;
+
+    if (tail.isNotEmpty() && tail.containsOnly ("0123456789"))
+    {
+        number = tail.getIntValue();
+        return underscore >= 0 ? name.substring (0, underscore + 1) : name;
+    }
+
+    return name;
+}
+
+juce::String CEditableModule::GenerateUniqueCopyName (const juce::Identifier& nameKey, const juce::String& name) const
+{
+    if (name.isEmpty())
+        return {};
+
+    int n = 0;
+    auto root = GetPreDuplicateNameRoot (name, n);
+    auto prefix = root != name ? root : name + "_";
+
+    for (int tries = 1; tries <= 5000; ++tries)
+    {
+        auto candidate = prefix + juce::String (n + tries);
+
+        if (IsUnusedName (nameKey, candidate, nullptr, true))
+            return candidate;
+    }
+
+    return {};
+}
+
+juce::String CEditableModule::GenerateUniqueControlVariableName (const juce::String& name) const
+{
+    return GenerateUniqueCopyName (CEditableControl::idVariableName, name);
+}
+
+juce::String CEditableModule::GenerateUniqueControlName (const juce::String& name) const
+{
+    return GenerateUniqueCopyName (CEditableControl::idControlName, name);
+}
+
+juce::String CEditableModule::GenerateUniqueControlDisplayName (const juce::String& name) const
+{
+    return GenerateUniqueCopyName (CEditableControl::idDisplayName, name);
+}
+
+//==============================================================================
+// Duplication.
+
+CEditableControl* CEditableModule::DuplicateControl (CEditableControl* control, int x, int y, bool forwardMouse)
+{
+    if (control == nullptr)
+        return nullptr;
+
+    if ((x < 0 || y < 0) && control->component != nullptr)
+    {
+        auto* c = control->component;
+        auto cx = c->getX(), cy = c->getY(), w = c->getWidth(), h = c->getHeight();
+        x = cx + w / 2;
+
+        if (cx + w / 2 + w > getWidth())
+            x = juce::jmax (0, cx - w / 2);
+
+        y = cy + h / 2;
+
+        if (y + h > getHeight())
+            y = juce::jmax (0, cy - h / 2);
+    }
+
+    auto savedTree = control->controlTree;
+    auto* copy = AddControl (control->controlKind, { x, y }, true, &savedTree, true, false, true);
+
+    if (copy == nullptr)
+        return nullptr;
+
+    auto* undo = GetUndoManager (false);
+
+    if ((bool) copy->controlTree.getProperty (CEditableControl::lockPosition, false))
+        copy->controlTree.setProperty (CEditableControl::lockPosition, false, undo);
+
+    while (copy->linkedControlsTree.getNumProperties() > 0)
+        copy->linkedControlsTree.removeProperty (copy->linkedControlsTree.getPropertyName (0),
+                                                 copy->GetUndoManager (true));
+
+    SelectControl (copy, false);
+    copy->SetTopLeftPos (x, y, undo);
+
+    auto& source = control->controlTree;
+    copy->controlTree.setProperty (
+        CEditableControl::idVariableName,
+        GenerateUniqueControlVariableName (source.getProperty (CEditableControl::idVariableName).toString()), undo);
+    copy->controlTree.setProperty (
+        CEditableControl::idControlName,
+        GenerateUniqueControlName (source.getProperty (CEditableControl::idControlName).toString()), undo);
+    copy->controlTree.setProperty (
+        CEditableControl::idDisplayName,
+        GenerateUniqueControlDisplayName (source.getProperty (CEditableControl::idDisplayName).toString()), undo);
+
+    if (forwardMouse)
+        dragDuplicateControl = copy;
+
+    return copy;
+}
+
+CEditableControl* CEditableModule::DuplicateControls (CEditableControl* anchor, int dx, int dy,
+                                                      juce::Array<CEditableControl*>& others, bool forwardMouse)
+{
+    if (anchor == nullptr)
+        return nullptr;
+
+    ++repaintHold;
+
+    if (globalsServer != nullptr)
+    {
+        globalsServer->EnableCodeUpdates (false, {});
+        globalsServer->EnablePropertyPanelUpdates (false);
+    }
+
+    auto sources = others;
+    sources.addIfNotAlreadyThere (anchor);
+    SortByZOrderProperty (sources);
+
+    juce::Array<CEditableControl*> copies;
+    CEditableControl* anchorCopy = nullptr;
+
+    for (auto* source : sources)
+    {
+        if (! controls.contains (source) || source->component == nullptr)
+            continue;
+
+        auto* copy = DuplicateControl (source, source->component->getX() + dx, source->component->getY() + dy,
+                                       forwardMouse && source == anchor);
+
+        if (copy == nullptr)
+            continue;
+
+        if ((bool) copy->controlTree.getProperty (CEditableControl::lockPosition, false))
+            copy->controlTree.setProperty (CEditableControl::lockPosition, false, GetUndoManager (false));
+
+        copies.add (copy);
+
+        if (source == anchor)
+            anchorCopy = copy;
+    }
+
+    OnNewForegroundControl (nullptr, false);
+
+    for (auto* copy : copies)
+        OnNewForegroundControl (copy, true);
+
+    if (anchorCopy != nullptr)
+        OnNewForegroundControl (anchorCopy, true);
+
+    if (globalsServer != nullptr)
+        globalsServer->EnablePropertyPanelUpdates (true);
+
+    EnableCodeUpdatesAndUpdateCode ({});
+    --repaintHold;
+    InvalidateAllControls();
+    return anchorCopy;
+}
+
+CEditableControl* CEditableModule::DuplicateSelectedControls (CEditableControl* anchor, int dx, int dy,
+                                                              bool forwardMouse)
+{
+    if (anchor == nullptr)
+        return nullptr;
+
+    auto others = selection;
+    return DuplicateControls (anchor, dx, dy, others, forwardMouse);
+}
+
+CEditableControl* CEditableModule::DuplicateControlAndSelections (CEditableControl* anchor, bool forwardMouse)
+{
+    if (anchor == nullptr)
+        return nullptr;
+
+    auto offset =
+        globalsServer != nullptr && globalsServer->ShouldSnapToGrid() ? (int) globalsServer->GetGridSize() : 16;
+    return DuplicateSelectedControls (anchor, offset, offset, forwardMouse);
+}
+
+void CEditableModule::OnDuplicateControlStarting (CEditableControl*)
+{
+    if (globalsServer == nullptr)
+        return;
+
+    globalsServer->BeginUndoTransaction (juce::translate ("dupe.controls"));
+    ++globalsServer->transactionGroupCount;
+    ++heldGroupingCount;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "support/DesignerDocumentTest.h"
+
+using ControlTest = DesignerDocumentTest;

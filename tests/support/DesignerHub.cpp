@@ -1,0 +1,44 @@
+#include "DesignerHub.h"
+
+TestDesignerHub::TestDesignerHub() = default;
+
+TestDesignerHub::~TestDesignerHub()
+{
+    module.reset();
+    codeEditor.reset();
+}
+
+juce::UndoManager* TestDesignerHub::GetUndoManager (bool forRecording)
+{
+    return forRecording && undoSuspendCount > 0 ? nullptr : &undoManager;
+}
+
+void TestDesignerHub::EnableCodeUpdates (bool enable, const juce::String& reason)
+{
+    codeUpdateDisableCount += enable ? -1 : 1;
+    CGlobalsServer::EnableCodeUpdates (enable, reason);
+}
+
+CEditableModule& TestDesignerHub::MakeModule()
+{
+    module.reset();
+    module = std::make_unique<CEditableModule> (&objects, this);
+    undoManager.clearUndoHistory();
+    return *module;
+}
+
+bool TestDesignerHub::Undo()
+{
+    undoing = true;
+    auto done = undoManager.undo();
+    undoing = false;
+    return done;
+}
+
+bool TestDesignerHub::Redo()
+{
+    redoing = true;
+    auto done = undoManager.redo();
+    redoing = false;
+    return done;
+}
