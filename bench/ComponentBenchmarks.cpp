@@ -57,7 +57,7 @@ void BM_ThreadSafeSetterFromWorkerThread (benchmark::State& state)
     }
 
     // One iteration is a batch of calls: the time of one call is reported as "per_call".
-    state.counters["per_call"] = benchmark::Counter ((double)state.iterations() * callsPerBatch,
+    state.counters["per_call"] = benchmark::Counter ((double) state.iterations() * callsPerBatch,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     cabinet.GetUpdateQueue().Clear();
 }

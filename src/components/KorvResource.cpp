@@ -22,7 +22,7 @@ juce::Uuid KorvResource::IdFromText (const juce::String& text)
         if (digits >= 32)
             break;
 
-        bytes[digits / 2] |= (juce::uint8)(digits % 2 == 0 ? value << 4 : value);
+        bytes[digits / 2] |= (juce::uint8) (digits % 2 == 0 ? value << 4 : value);
         ++digits;
     }
 

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <unordered_set>
 
-std::atomic<unsigned int> KorvaleComponent::idGenerator{100};
+std::atomic<unsigned int> KorvaleComponent::idGenerator{ 100 };
 
 namespace
 {
@@ -39,7 +39,7 @@ bool ReadStringField (JNIEnv* env, jobject object, const JavaMember& member, juc
     if (field == nullptr)
         return false;
 
-    auto text = (jstring)env->GetObjectField (object, field);
+    auto text = (jstring) env->GetObjectField (object, field);
 
     if (text == nullptr)
         return false;
@@ -183,7 +183,7 @@ juce::String KorvaleComponent::GetTooltipText()
         return {};
 
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
-        if (!c->isEnabled())
+        if (! c->isEnabled())
             return {};
 
     return owner->GetTooltipText (this);
@@ -218,14 +218,14 @@ void KorvaleComponent::thread_safe_repaint (juce::Rectangle<int> area, bool alwa
     if (area.getWidth() == 0 && area.getHeight() == 0)
         area = component->getLocalBounds();
 
-    if (IsMessageThread() && !alwaysQueue)
+    if (IsMessageThread() && ! alwaysQueue)
     {
-        if (!component->isShowing())
+        if (! component->isShowing())
             return;
 
         auto visible = area.getIntersection (component->getLocalBounds());
 
-        if (!visible.isEmpty())
+        if (! visible.isEmpty())
             component->repaint (visible);
 
         return;
@@ -263,8 +263,8 @@ void KorvaleComponent::thread_safe_SetComponentNormalizedValue (double value, bo
     QueueUpdate (new TSSetNormalizedValue (this, value, false, updateGui, notifyListeners));
 }
 
-void KorvaleComponent::thread_safe_SetDoublePropertyValue (double value, const juce::String& property,
-                                                           bool updateGui, bool notifyJava, bool)
+void KorvaleComponent::thread_safe_SetDoublePropertyValue (double value, const juce::String& property, bool updateGui,
+                                                           bool notifyJava, bool)
 {
     if (IsMessageThread())
     {
@@ -280,7 +280,7 @@ void KorvaleComponent::thread_safe_SetDoublePropertyValue (double value, const j
 
 bool KorvaleComponent::LoadSkin (juce::Uuid& id)
 {
-    if (!IsMessageThread())
+    if (! IsMessageThread())
     {
         QueueUpdate (new TSUpdateSkin (this, id));
         return true;
@@ -289,7 +289,7 @@ bool KorvaleComponent::LoadSkin (juce::Uuid& id)
     if (id == skin.skinID)
         return true;
 
-    if (!skin.LoadSkin (static_cast<const juce::Uuid&> (id)))
+    if (! skin.LoadSkin (static_cast<const juce::Uuid&> (id)))
         return false;
 
     OnLoadSkin (skin);
@@ -312,7 +312,7 @@ void KorvaleComponent::SetID (unsigned int id, bool raiseCounter)
     {
         auto current = idGenerator.load();
 
-        while (current <= id && !idGenerator.compare_exchange_weak (current, id + 1))
+        while (current <= id && ! idGenerator.compare_exchange_weak (current, id + 1))
         {
         }
     }
@@ -333,7 +333,7 @@ void KorvaleComponent::SetJavaObjectAndID (jobject object)
         return;
 
     if (auto field = FindField (env, object, JavaMembers::ComponentComponentID))
-        env->SetLongField (object, field, (jlong)serialID);
+        env->SetLongField (object, field, (jlong) serialID);
 
     juce::String text;
 
@@ -351,20 +351,20 @@ juce::WeakReference<KorvaleComponent> KorvaleComponent::GetComponent (JNIEnv* en
 
     if (auto address = ReadLongField (env, object, JavaMembers::ComponentNativePointer); address != 0)
     {
-        auto* candidate = reinterpret_cast<KorvaleComponent*> ((std::intptr_t)address);
+        auto* candidate = reinterpret_cast<KorvaleComponent*> ((std::intptr_t) address);
         const std::lock_guard<std::mutex> live (liveLock);
 
-        if (liveComponents.count (candidate) != 0 && candidate->javaObject != nullptr
-            && env->IsSameObject (candidate->javaObject, object))
+        if (liveComponents.count (candidate) != 0 && candidate->javaObject != nullptr &&
+            env->IsSameObject (candidate->javaObject, object))
             return candidate;
 
         return {};
     }
 
-    auto componentID = (unsigned int)ReadLongField (env, object, JavaMembers::ComponentComponentID);
-    auto moduleID = (unsigned int)ReadLongField (env, object, JavaMembers::ComponentModuleID);
-    auto* objects =
-        reinterpret_cast<KorvaleObjects*> ((std::intptr_t)ReadLongField (env, object, JavaMembers::ComponentKorvaleObjects));
+    auto componentID = (unsigned int) ReadLongField (env, object, JavaMembers::ComponentComponentID);
+    auto moduleID = (unsigned int) ReadLongField (env, object, JavaMembers::ComponentModuleID);
+    auto* objects = reinterpret_cast<KorvaleObjects*> (
+        (std::intptr_t) ReadLongField (env, object, JavaMembers::ComponentKorvaleObjects));
 
     if (objects == nullptr || objects->cabinetMgr == nullptr)
         return {};
@@ -372,8 +372,7 @@ juce::WeakReference<KorvaleComponent> KorvaleComponent::GetComponent (JNIEnv* en
     return objects->cabinetMgr->FindComponent (moduleID, componentID);
 }
 
-void KorvaleComponent::SetMouseNotificationFunctionPointers (JNIEnv* env, jobject object,
-                                                            KorvaleComponent* target)
+void KorvaleComponent::SetMouseNotificationFunctionPointers (JNIEnv* env, jobject object, KorvaleComponent* target)
 {
     if (env == nullptr || target == nullptr || object == nullptr)
         return;
@@ -398,11 +397,11 @@ int KorvaleComponent::GetJavaModifierFlags (const juce::MouseEvent& e)
 
 bool KorvaleComponent::MouseNotificationsAllowed() const
 {
-    if (!bWantsMouseNotifications)
+    if (! bWantsMouseNotifications)
         return false;
 
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
-        if (!c->isEnabled())
+        if (! c->isEnabled())
             return false;
 
     return true;
@@ -413,8 +412,8 @@ bool KorvaleComponent::IsRightClick (const juce::MouseEvent& e)
     if ((GetJavaModifierFlags (e) & 34) != 0)
         return true;
 
-    return e.source.isTouch() && juce::roundToInt (e.getDistanceFromDragStart()) == 0
-           && (double)(e.eventTime - e.mouseDownTime).inMilliseconds() * 0.001 >= 1.0;
+    return e.source.isTouch() && juce::roundToInt (e.getDistanceFromDragStart()) == 0 &&
+           (double) (e.eventTime - e.mouseDownTime).inMilliseconds() * 0.001 >= 1.0;
 }
 
 void KorvaleComponent::ProcessMouseMoveForNotifications (const juce::MouseEvent& e)
@@ -439,7 +438,7 @@ void KorvaleComponent::ProcessMouseDoubleClickForNotifications (const juce::Mous
 
 void KorvaleComponent::ProcessMouseDownForNotifications (const juce::MouseEvent& e)
 {
-    if (!MouseNotificationsAllowed())
+    if (! MouseNotificationsAllowed())
         return;
 
     auto flags = GetJavaModifierFlags (e);
@@ -458,7 +457,7 @@ void KorvaleComponent::ProcessMouseDownForNotifications (const juce::MouseEvent&
 
 void KorvaleComponent::ProcessMouseUpForNotifications (const juce::MouseEvent& e)
 {
-    if (!MouseNotificationsAllowed())
+    if (! MouseNotificationsAllowed())
         return;
 
     auto flags = GetJavaModifierFlags (e);
@@ -495,13 +494,13 @@ void KorvaleComponent::RemoveListener (KorvaleComponentListener* listener)
 
 bool KorvaleComponent::IsActuallyShowing()
 {
-    if (component == nullptr || !component->isShowing())
+    if (component == nullptr || ! component->isShowing())
         return false;
 
     auto* top = component->getTopLevelComponent();
     auto area = top->getLocalArea (component, component->getLocalBounds());
 
-    return area.getRight() >= 1 && area.getBottom() >= 1 && area.getX() < top->getWidth()
-           && area.getY() < top->getHeight() && area.getWidth() >= 1 && area.getHeight() >= 1
-           && top->getWidth() >= 1 && top->getHeight() >= 1;
+    return area.getRight() >= 1 && area.getBottom() >= 1 && area.getX() < top->getWidth() &&
+           area.getY() < top->getHeight() && area.getWidth() >= 1 && area.getHeight() >= 1 && top->getWidth() >= 1 &&
+           top->getHeight() >= 1;
 }

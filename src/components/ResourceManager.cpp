@@ -157,7 +157,8 @@ KorvResource* ResourceManager::AddResource (const juce::String& path, const juce
     auto resolved = ResolvePath (path);
     auto extension = resolved.fromLastOccurrenceOf (".", true, false).toLowerCase();
 
-    if (resolved.containsChar ('.') && juce::StringArray ({".svg", ".png", ".jpg", ".gif", ".bmp"}).contains (extension))
+    if (resolved.containsChar ('.') &&
+        juce::StringArray ({ ".svg", ".png", ".jpg", ".gif", ".bmp" }).contains (extension))
         return AddResource (id, KRezImage, resolved);
 
     return nullptr;
@@ -277,9 +278,9 @@ void ResourceManager::LoadResources (const juce::ValueTree& tree)
         auto* resource = new KorvResource();
         resource->id = id;
 
-        if (!id.isNull())
+        if (! id.isNull())
         {
-            resource->type = (int)child["type"];
+            resource->type = (int) child["type"];
 
             if (auto* block = child["data"].getBinaryData())
                 resource->data = *block;

@@ -3,12 +3,12 @@
 
 #include <sys/stat.h>
 
-const char* const skinTypeNames[5] = {"", "image", "color", "data", "audio"};
+const char* const skinTypeNames[5] = { "", "image", "color", "data", "audio" };
 
 namespace
 {
 // The resource type under which the file of an item of each skin item type is registered.
-const int resourceTypeOfItemType[5] = {KRezNone, KRezImage, KRezNone, KRezData, KRezAudio};
+const int resourceTypeOfItemType[5] = { KRezNone, KRezImage, KRezNone, KRezData, KRezAudio };
 
 juce::int64 FileTimeOf (const juce::String& path)
 {
@@ -29,13 +29,8 @@ SkinObj::SkinObj() : skinTree ("skin")
 }
 
 SkinObj::SkinObj (const SkinObj& other)
-    : skinTree (other.skinTree),
-      skinID (other.skinID),
-      skinName (other.skinName),
-      skinType (other.skinType),
-      defaultWidth (other.defaultWidth),
-      defaultHeight (other.defaultHeight),
-      sections (other.sections)
+    : skinTree (other.skinTree), skinID (other.skinID), skinName (other.skinName), skinType (other.skinType),
+      defaultWidth (other.defaultWidth), defaultHeight (other.defaultHeight), sections (other.sections)
 {
     IncrementRefCountOnSkinResources();
 }
@@ -52,7 +47,7 @@ bool SkinObj::LoadSkin (const juce::String& path, juce::Uuid id)
     auto* manager = ResourceManager::GetInstance();
     auto resolved = path;
 
-    if (!path.startsWithChar ('/') && !path.startsWithChar ('~'))
+    if (! path.startsWithChar ('/') && ! path.startsWithChar ('~'))
         resolved = manager->GetResourceFolders()[0] + "/" + path;
 
     fileTime = FileTimeOf (resolved);
@@ -64,11 +59,11 @@ bool SkinObj::LoadSkin (const juce::String& path, juce::Uuid id)
 
     auto tree = juce::ValueTree::fromXml (*element);
 
-    if (!tree.isValid())
+    if (! tree.isValid())
         return false;
 
     skinTree = tree;
-    skinID = !id.isNull() ? id : KorvResource::IdFromText (skinTree[ID_PROP].toString());
+    skinID = ! id.isNull() ? id : KorvResource::IdFromText (skinTree[ID_PROP].toString());
     skinName = skinTree[NAME_PROP].toString();
     skinType = skinTree["type"].toString();
     LoadDefaultSizeFromValueTree (skinTree);
@@ -108,7 +103,7 @@ bool SkinObj::LoadSkin (juce::ValueTree& tree)
     LoadDefaultSizeFromValueTree (skinTree);
     sections = skinTree.getChildWithName (SECTIONS_PROP);
     IncrementRefCountOnSkinResources();
-    return !skinID.isNull();
+    return ! skinID.isNull();
 }
 
 bool SkinObj::LoadSkin (const juce::Uuid& id)
@@ -135,7 +130,7 @@ void SkinObj::UnloadSkin()
 
     for (int s = 0; s < sections.getNumChildren(); ++s)
         for (int i = 0; i < sections.getChild (s).getNumChildren(); ++i)
-            if (auto itemID = GetItemRezID (s, i); !itemID.isNull())
+            if (auto itemID = GetItemRezID (s, i); ! itemID.isNull())
                 manager->UnloadResource (itemID);
 
     manager->UnloadResource (skinID);
@@ -157,14 +152,14 @@ void SkinObj::GetResourcesUsed (juce::Array<KorvResource*>& list)
 
     for (int s = 0; s < sections.getNumChildren(); ++s)
         for (int i = 0; i < sections.getChild (s).getNumChildren(); ++i)
-            if (auto itemID = GetItemRezID (s, i); !itemID.isNull())
+            if (auto itemID = GetItemRezID (s, i); ! itemID.isNull())
                 if (auto* resource = manager->FindResource (itemID, false))
                     list.addIfNotAlreadyThere (resource);
 }
 
 int SkinObj::GetSectionIndex (juce::String name)
 {
-    if (!sections.isValid())
+    if (! sections.isValid())
         return -1;
 
     for (int s = 0; s < sections.getNumChildren(); ++s)
@@ -178,7 +173,7 @@ juce::ValueTree SkinObj::ItemTree (juce::String& section, juce::String& item)
 {
     auto sectionTree = sections.getChildWithName (section);
 
-    if (!sectionTree.isValid())
+    if (! sectionTree.isValid())
         return {};
 
     return sectionTree.getChildWithName (item);
@@ -188,7 +183,7 @@ juce::Uuid SkinObj::GetItemRezID (juce::String section, juce::String item)
 {
     auto itemTree = ItemTree (section, item);
 
-    if (!itemTree.isValid())
+    if (! itemTree.isValid())
         return juce::Uuid::null();
 
     return KorvResource::IdFromText (itemTree[ID_PROP].toString());
@@ -198,7 +193,7 @@ juce::Uuid SkinObj::GetItemRezID (int section, int item)
 {
     auto itemTree = sections.getChild (section).getChild (item);
 
-    if (!itemTree.isValid())
+    if (! itemTree.isValid())
         return juce::Uuid::null();
 
     return KorvResource::IdFromText (itemTree[ID_PROP].toString());
@@ -220,7 +215,7 @@ juce::var SkinObj::GetItemProp (juce::String section, juce::String item, juce::S
 {
     auto itemTree = ItemTree (section, item);
 
-    if (!itemTree.isValid() || !itemTree.hasProperty (property))
+    if (! itemTree.isValid() || ! itemTree.hasProperty (property))
         return {};
 
     return itemTree[property];
@@ -281,6 +276,6 @@ void SkinObj::IncrementRefCountOnSkinResources()
 
     for (int s = 0; s < sections.getNumChildren(); ++s)
         for (int i = 0; i < sections.getChild (s).getNumChildren(); ++i)
-            if (auto itemID = GetItemRezID (s, i); !itemID.isNull())
+            if (auto itemID = GetItemRezID (s, i); ! itemID.isNull())
                 manager->FindResource (itemID, true);
 }

@@ -9,22 +9,26 @@ namespace
 {
 // Built-in art: an audio jack socket with its nut (normal, highlighted, greyed) and the plate of
 // a multi-jack strip.
-const char jackNormal[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="37" height="37" viewBox="0 0 37 37">)"
-                          R"(<polygon points="18.5,1 33.7,9.75 33.7,27.25 18.5,36 3.3,27.25 3.3,9.75" fill="#8c8c8c" stroke="#3c3c3c"/>)"
-                          R"(<circle cx="18.5" cy="18.5" r="11" fill="#c8c8c8" stroke="#505050" stroke-width="1.5"/>)"
-                          R"(<circle cx="18.5" cy="18.5" r="6.5" fill="#101010"/></svg>)";
-const char jackHover[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="37" height="37" viewBox="0 0 37 37">)"
-                         R"(<polygon points="18.5,1 33.7,9.75 33.7,27.25 18.5,36 3.3,27.25 3.3,9.75" fill="#b4b4b4" stroke="#3c3c3c"/>)"
-                         R"(<circle cx="18.5" cy="18.5" r="11" fill="#f0f0f0" stroke="#ffd24a" stroke-width="2"/>)"
-                         R"(<circle cx="18.5" cy="18.5" r="6.5" fill="#101010"/></svg>)";
-const char jackDisabled[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="37" height="37" viewBox="0 0 37 37">)"
-                            R"(<polygon points="18.5,1 33.7,9.75 33.7,27.25 18.5,36 3.3,27.25 3.3,9.75" fill="#5a5a5a" stroke="#2c2c2c"/>)"
-                            R"(<circle cx="18.5" cy="18.5" r="11" fill="#7a7a7a" stroke="#404040" stroke-width="1.5"/>)"
-                            R"(<circle cx="18.5" cy="18.5" r="6.5" fill="#303030"/></svg>)";
-const char jackPlatter[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="301" height="301" viewBox="0 0 301 301">)"
-                           R"(<rect x="2" y="2" width="297" height="297" rx="24" fill="#3a3a3a" stroke="#1e1e1e" stroke-width="4"/>)"
-                           R"(<circle cx="30" cy="30" r="8" fill="#9a9a9a"/><circle cx="271" cy="30" r="8" fill="#9a9a9a"/>)"
-                           R"(<circle cx="30" cy="271" r="8" fill="#9a9a9a"/><circle cx="271" cy="271" r="8" fill="#9a9a9a"/></svg>)";
+const char jackNormal[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="37" height="37" viewBox="0 0 37 37">)"
+    R"(<polygon points="18.5,1 33.7,9.75 33.7,27.25 18.5,36 3.3,27.25 3.3,9.75" fill="#8c8c8c" stroke="#3c3c3c"/>)"
+    R"(<circle cx="18.5" cy="18.5" r="11" fill="#c8c8c8" stroke="#505050" stroke-width="1.5"/>)"
+    R"(<circle cx="18.5" cy="18.5" r="6.5" fill="#101010"/></svg>)";
+const char jackHover[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="37" height="37" viewBox="0 0 37 37">)"
+    R"(<polygon points="18.5,1 33.7,9.75 33.7,27.25 18.5,36 3.3,27.25 3.3,9.75" fill="#b4b4b4" stroke="#3c3c3c"/>)"
+    R"(<circle cx="18.5" cy="18.5" r="11" fill="#f0f0f0" stroke="#ffd24a" stroke-width="2"/>)"
+    R"(<circle cx="18.5" cy="18.5" r="6.5" fill="#101010"/></svg>)";
+const char jackDisabled[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="37" height="37" viewBox="0 0 37 37">)"
+    R"(<polygon points="18.5,1 33.7,9.75 33.7,27.25 18.5,36 3.3,27.25 3.3,9.75" fill="#5a5a5a" stroke="#2c2c2c"/>)"
+    R"(<circle cx="18.5" cy="18.5" r="11" fill="#7a7a7a" stroke="#404040" stroke-width="1.5"/>)"
+    R"(<circle cx="18.5" cy="18.5" r="6.5" fill="#303030"/></svg>)";
+const char jackPlatter[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="301" height="301" viewBox="0 0 301 301">)"
+    R"(<rect x="2" y="2" width="297" height="297" rx="24" fill="#3a3a3a" stroke="#1e1e1e" stroke-width="4"/>)"
+    R"(<circle cx="30" cy="30" r="8" fill="#9a9a9a"/><circle cx="271" cy="30" r="8" fill="#9a9a9a"/>)"
+    R"(<circle cx="30" cy="271" r="8" fill="#9a9a9a"/><circle cx="271" cy="271" r="8" fill="#9a9a9a"/></svg>)";
 } // namespace
 
 StateImage::StateImage() = default;
@@ -47,13 +51,13 @@ void StateImage::LoadDefaultArt (const juce::String& partName)
 
     if (partName == "jack")
     {
-        load (stateNormal, jackNormal, (int)sizeof (jackNormal) - 1);
-        load (stateHover, jackHover, (int)sizeof (jackHover) - 1);
-        load (stateDisabled, jackDisabled, (int)sizeof (jackDisabled) - 1);
+        load (stateNormal, jackNormal, (int) sizeof (jackNormal) - 1);
+        load (stateHover, jackHover, (int) sizeof (jackHover) - 1);
+        load (stateDisabled, jackDisabled, (int) sizeof (jackDisabled) - 1);
     }
     else if (partName == "jackplatter")
     {
-        load (stateNormal, jackPlatter, (int)sizeof (jackPlatter) - 1);
+        load (stateNormal, jackPlatter, (int) sizeof (jackPlatter) - 1);
     }
 
     if (mainDrawings[stateNormal].drawable != nullptr)
@@ -72,7 +76,7 @@ bool StateImage::Load (SkinObj& skin, const juce::String& partName)
     auto* manager = ResourceManager::GetInstance();
     bool loadedAny = false;
 
-    for (const juce::String suffix : {"", "-low-quality"})
+    for (const juce::String suffix : { "", "-low-quality" })
     {
         auto section = partName + suffix;
 
@@ -102,7 +106,7 @@ bool StateImage::Load (SkinObj& skin, const juce::String& partName)
             }
 
             auto* bytes = resource->data.getData();
-            auto size = (int)resource->data.getSize();
+            auto size = (int) resource->data.getSize();
 
             bool loaded = false;
 
@@ -112,7 +116,7 @@ bool StateImage::Load (SkinObj& skin, const juce::String& partName)
                 loaded = LoadImageToState (bytes, size, state, suffix.isEmpty(), id);
 
             // A picture that did not load holds no use of its resource.
-            if (!loaded)
+            if (! loaded)
                 manager->UnloadResource (id);
 
             loadedAny |= loaded;
@@ -147,7 +151,7 @@ void StateImage::ClearState (ImageDrawing& drawing)
         juce::ImageCache::releaseUnusedImages();
     }
 
-    if (!drawing.resourceID.isNull())
+    if (! drawing.resourceID.isNull())
         ResourceManager::GetInstance()->UnloadResource (drawing.resourceID);
 
     drawing = ImageDrawing();
@@ -202,7 +206,7 @@ bool StateImage::LoadImageToState (const juce::Image& image, int state, const ju
     auto& drawing = mainDrawings[state];
     ClearState (drawing);
 
-    if (!image.isValid())
+    if (! image.isValid())
         return false;
 
     drawing.image = image;
@@ -231,7 +235,7 @@ void StateImage::Copy (StateImage& other)
 
         to.resourceID = from.resourceID;
 
-        if (!to.resourceID.isNull())
+        if (! to.resourceID.isNull())
             ResourceManager::GetInstance()->FindResource (to.resourceID, true);
     };
 
@@ -333,8 +337,8 @@ void StateImage::Paint (juce::Graphics& g, int state, bool rotate, float angle, 
             pivot != nullptr ? *pivot : juce::Point<float> ((float) targetSize.x / 2.0f, (float) targetSize.y / 2.0f);
         juce::AffineTransform transform;
 
-        if ((bStretch || (forceScale && drawing.isBitmap)) && pictureBounds.getWidth() > 0
-            && pictureBounds.getHeight() > 0)
+        if ((bStretch || (forceScale && drawing.isBitmap)) && pictureBounds.getWidth() > 0 &&
+            pictureBounds.getHeight() > 0)
         {
             auto sx = (float) targetSize.x / (float) pictureBounds.getWidth();
             auto sy = (float) targetSize.y / (float) pictureBounds.getHeight();

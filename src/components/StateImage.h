@@ -74,7 +74,7 @@ public:
     juce::Rectangle<int> GetBounds() const { return mainBounds; }
 
     /** The item names of the states, indexed by ImageState. */
-    const juce::String stateNames[numStates] = {"normal", "hover", "pushed", "disabled"};
+    const juce::String stateNames[numStates] = { "normal", "hover", "pushed", "disabled" };
 
     juce::Component* owner = nullptr;
     KorvaleComponent* ownerComponent = nullptr;

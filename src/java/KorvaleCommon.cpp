@@ -113,7 +113,7 @@ void KorvaleCommon::KorvaleComponent_SetZOrder (JNIEnv* env, jobject object, jin
 
 void KorvaleCommon::KorvaleComponent_SetTransparency (JNIEnv* env, jobject object, jdouble transparency)
 {
-    auto alpha = 1.0f - juce::jlimit (0.0f, 1.0f, (float)transparency);
+    auto alpha = 1.0f - juce::jlimit (0.0f, 1.0f, (float) transparency);
     PostComponentChange (env, object, [alpha] (KorvaleComponent& c) { c.component->setAlpha (alpha); });
 }
 
@@ -136,7 +136,7 @@ void KorvaleCommon::KorvaleComponent_SetSkin (JNIEnv* env, jobject object, jstri
 
     auto id = owner->GetRezID (skinName, target->WantsSkinType());
 
-    if (!id.isNull())
+    if (! id.isNull())
         target->LoadSkin (id);
 }
 

@@ -7,7 +7,7 @@ bool TSRepainter::DoAction()
     {
         auto visible = area.getIntersection (c->component->getLocalBounds());
 
-        if (!visible.isEmpty())
+        if (! visible.isEmpty())
             c->component->repaint (visible);
     }
 

@@ -77,10 +77,7 @@ class TSSetNormalizedValue : public TSUpdaterBase
 public:
     TSSetNormalizedValue (KorvaleComponent* component, double newValue, bool shouldNotifyJava, bool shouldUpdateGui,
                           bool shouldNotifyListeners)
-        : TSUpdaterBase (component),
-          value (newValue),
-          notifyJava (shouldNotifyJava),
-          updateGui (shouldUpdateGui),
+        : TSUpdaterBase (component), value (newValue), notifyJava (shouldNotifyJava), updateGui (shouldUpdateGui),
           notifyListeners (shouldNotifyListeners)
     {
     }
@@ -103,7 +100,8 @@ public:
 class TSSetLabelText : public TSUpdaterBase
 {
 public:
-    TSSetLabelText (KorvaleComponent* component, const juce::String& newText) : TSUpdaterBase (component), text (newText)
+    TSSetLabelText (KorvaleComponent* component, const juce::String& newText)
+        : TSUpdaterBase (component), text (newText)
     {
     }
 
@@ -118,12 +116,9 @@ public:
 class TSSetDoublePropertyValue : public TSUpdaterBase
 {
 public:
-    TSSetDoublePropertyValue (KorvaleComponent* component, double newValue, bool shouldNotifyJava,
-                              bool shouldUpdateGui, const juce::String& propertyName)
-        : TSUpdaterBase (component),
-          value (newValue),
-          notifyJava (shouldNotifyJava),
-          updateGui (shouldUpdateGui),
+    TSSetDoublePropertyValue (KorvaleComponent* component, double newValue, bool shouldNotifyJava, bool shouldUpdateGui,
+                              const juce::String& propertyName)
+        : TSUpdaterBase (component), value (newValue), notifyJava (shouldNotifyJava), updateGui (shouldUpdateGui),
           property (propertyName)
     {
     }

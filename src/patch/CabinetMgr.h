@@ -68,7 +68,7 @@ public:
 
 private:
     std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;
-    SafeMsgDialog msgBox { this, this };
+    SafeMsgDialog msgBox{ this, this };
     std::unique_ptr<CableMgr> cableMgr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetMgr)

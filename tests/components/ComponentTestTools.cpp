@@ -42,9 +42,9 @@ juce::MemoryBlock PngOf (juce::Colour colour, int w, int h)
 
 juce::String SvgOf (const juce::String& fill, int w, int h)
 {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + juce::String (w) + "\" height=\"" + juce::String (h)
-           + "\" viewBox=\"0 0 " + juce::String (w) + " " + juce::String (h) + "\"><rect x=\"0\" y=\"0\" width=\""
-           + juce::String (w) + "\" height=\"" + juce::String (h) + "\" fill=\"" + fill + "\"/></svg>";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + juce::String (w) + "\" height=\"" + juce::String (h) +
+           "\" viewBox=\"0 0 " + juce::String (w) + " " + juce::String (h) + "\"><rect x=\"0\" y=\"0\" width=\"" +
+           juce::String (w) + "\" height=\"" + juce::String (h) + "\" fill=\"" + fill + "\"/></svg>";
 }
 
 StandardErrorCapture::StandardErrorCapture() : file (juce::File::createTempFile ("stderr"))

@@ -85,7 +85,7 @@ TEST (KorvaleComponent, ListenersAreToldOnDeletionWhileWeakReferencesStillResolv
 
     auto* address = control.get();
     control.reset();
-    EXPECT_EQ (twice.told, std::vector<KorvaleComponent*> ({address, address}));
+    EXPECT_EQ (twice.told, std::vector<KorvaleComponent*> ({ address, address }));
     EXPECT_TRUE (twice.stillReachable);
     EXPECT_TRUE (removed.told.empty());
 }
@@ -94,10 +94,10 @@ TEST (KorvaleComponent, DefaultNormalizedSetterClampsIntoTheUnitRange)
 {
     Control control;
 
-    for (auto v : {1.7, -0.2, std::nan (""), 0.25})
+    for (auto v : { 1.7, -0.2, std::nan (""), 0.25 })
         control.SetComponentNormalized (v, true, false, false);
 
-    EXPECT_EQ (control.values, std::vector<double> ({1.0, 0.0, 1.0, 0.25}));
+    EXPECT_EQ (control.values, std::vector<double> ({ 1.0, 0.0, 1.0, 0.25 }));
 
     // The defaults of the value interface are harmless.
     EXPECT_EQ (control.GetComponentValue(), 0.0);

@@ -134,7 +134,8 @@ TEST_F (ResourceManagerTest, RecordsRoundTripAndLoadedIdsOnlyCountAUse)
 
     // Records without hex digits share the null id: added once with no bytes, then counted.
     juce::ValueTree broken ("resources");
-    broken.appendChild (juce::ValueTree ("r0").setProperty ("id", "zz", nullptr).setProperty ("type", 1, nullptr), nullptr);
+    broken.appendChild (juce::ValueTree ("r0").setProperty ("id", "zz", nullptr).setProperty ("type", 1, nullptr),
+                        nullptr);
     broken.appendChild (juce::ValueTree ("r1"), nullptr);
     Resources().LoadResources (broken);
     auto* nullRecord = Resources().FindResource (juce::Uuid::null(), false);

@@ -10,11 +10,17 @@ juce::String KnobSkinXml (const juce::Uuid& skinID, const juce::Uuid& pngID, con
                           const juce::String& pngFile = "knob.png")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-           "<skin ID=\"" + skinID.toString() + "\" Name=\"Brushed\" type=\"knob\" defaultSize=\"40,20\" Type=\"ignored\">\r\n"
+           "<skin ID=\"" +
+           skinID.toString() +
+           "\" Name=\"Brushed\" type=\"knob\" defaultSize=\"40,20\" Type=\"ignored\">\r\n"
            "  <Sections>\r\n"
            "    <knobTop>\r\n"
-           "      <normal ID=\"" + pngID.toString() + "\" Type=\"image\" Data=\"" + pngFile + "\" Mode=\"Stretched\"/>\r\n"
-           "      <hover ID=\"" + svgID.toDashedString() + "\" Type=\"Image\" Data=\"knob-hover.svg\"/>\r\n"
+           "      <normal ID=\"" +
+           pngID.toString() + "\" Type=\"image\" Data=\"" + pngFile +
+           "\" Mode=\"Stretched\"/>\r\n"
+           "      <hover ID=\"" +
+           svgID.toDashedString() +
+           "\" Type=\"Image\" Data=\"knob-hover.svg\"/>\r\n"
            "      <shade ID=\"\" Type=\"color\" Data=\"\"/>\r\n"
            "    </knobTop>\r\n"
            "  </Sections>\r\n"
@@ -181,14 +187,14 @@ TEST (SkinObjRules, DefaultSizesAndItemTypes)
     };
 
     const SizeCase sizes[] = {
-        {{{"defaultSize", "40,20"}}, 40, 20},
-        {{{"defaultSize", "40"}}, 0, 0},
-        {{{"defaultSize", "40,20,10"}}, 0, 0},
-        {{{"defaultWidth", "40px"}, {"defaultHeight", "20"}}, 0, 0},
-        {{{"defaultWidth", "40"}, {"defaultHeight", "20"}}, 40, 20},
-        {{{"DefaultSize", "30,30"}}, 30, 30},
-        {{{"defaultsize", "12,7"}, {"defaultWidth", "40"}, {"defaultHeight", "20"}}, 12, 7},
-        {{{"defaultSize", "25px,x"}}, 25, 0},
+        { { { "defaultSize", "40,20" } }, 40, 20 },
+        { { { "defaultSize", "40" } }, 0, 0 },
+        { { { "defaultSize", "40,20,10" } }, 0, 0 },
+        { { { "defaultWidth", "40px" }, { "defaultHeight", "20" } }, 0, 0 },
+        { { { "defaultWidth", "40" }, { "defaultHeight", "20" } }, 40, 20 },
+        { { { "DefaultSize", "30,30" } }, 30, 30 },
+        { { { "defaultsize", "12,7" }, { "defaultWidth", "40" }, { "defaultHeight", "20" } }, 12, 7 },
+        { { { "defaultSize", "25px,x" } }, 25, 0 },
     };
 
     for (auto& c : sizes)
@@ -204,9 +210,10 @@ TEST (SkinObjRules, DefaultSizesAndItemTypes)
         EXPECT_EQ (skin.defaultHeight, c.height) << tree.toXmlString();
     }
 
-    const std::pair<const char*, int> types[] = {{"image", 1}, {"Image", 1}, {"IMAGE", 1}, {"1", 1}, {"color", 2},
-                                                 {"data", 3}, {"audio", 4}, {"3", 3}, {"", 0}, {"5", 0},
-                                                 {"-2", 0}, {"7", 0}, {"picture", 0}};
+    const std::pair<const char*, int> types[] = { { "image", 1 },  { "Image", 1 }, { "IMAGE", 1 }, { "1", 1 },
+                                                  { "color", 2 },  { "data", 3 },  { "audio", 4 }, { "3", 3 },
+                                                  { "", 0 },       { "5", 0 },     { "-2", 0 },    { "7", 0 },
+                                                  { "picture", 0 } };
 
     for (auto& [name, type] : types)
         EXPECT_EQ (SkinObj::StringToItemType (name), type) << name;
@@ -215,20 +222,20 @@ TEST (SkinObjRules, DefaultSizesAndItemTypes)
 TEST (SkinObjRules, TheEmptySkinAndTreeLoads)
 {
     {
-    SkinObj empty;
-    EXPECT_EQ (empty.skinTree.getType().toString(), "skin");
-    EXPECT_EQ (empty.skinTree["ID"].toString(), juce::String::repeatedString ("0", 32));
-    EXPECT_TRUE (empty.sections.hasType ("Sections"));
-    EXPECT_TRUE (empty.skinID.isNull());
+        SkinObj empty;
+        EXPECT_EQ (empty.skinTree.getType().toString(), "skin");
+        EXPECT_EQ (empty.skinTree["ID"].toString(), juce::String::repeatedString ("0", 32));
+        EXPECT_TRUE (empty.sections.hasType ("Sections"));
+        EXPECT_TRUE (empty.skinID.isNull());
 
-    juce::ValueTree noId ("skin");
-    EXPECT_FALSE (empty.LoadSkin (noId));
+        juce::ValueTree noId ("skin");
+        EXPECT_FALSE (empty.LoadSkin (noId));
 
-    juce::ValueTree tree ("skin");
-    juce::Uuid id;
-    tree.setProperty ("ID", id.toDashedString(), nullptr);
-    EXPECT_TRUE (empty.LoadSkin (tree));
-    EXPECT_EQ (empty.skinID, id);
+        juce::ValueTree tree ("skin");
+        juce::Uuid id;
+        tree.setProperty ("ID", id.toDashedString(), nullptr);
+        EXPECT_TRUE (empty.LoadSkin (tree));
+        EXPECT_EQ (empty.skinID, id);
     }
 
     ResourceManager::DeleteInstance();

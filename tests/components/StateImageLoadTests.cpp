@@ -24,7 +24,7 @@ protected:
             auto sectionName = path.upToFirstOccurrenceOf ("/", false, false);
             auto section = sections.getChildWithName (sectionName);
 
-            if (!section.isValid())
+            if (! section.isValid())
             {
                 section = juce::ValueTree (sectionName);
                 sections.appendChild (section, nullptr);
@@ -57,15 +57,15 @@ protected:
 juce::MemoryBlock SvgBytes (const juce::String& fill, int w, int h)
 {
     auto text = SvgOf (fill, w, h);
-    return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 } // namespace
 
 TEST_F (StateImageTest, ASkinPartLoadsItsStatesAndLowQualitySetWithOneUseEach)
 {
-    MakeSkin ({{"button/normal", PngOf (juce::Colours::green, 8, 6)},
-               {"button/pushed", SvgBytes ("#ff0000", 20, 10)},
-               {"button-low-quality/normal", PngOf (juce::Colours::blue, 4, 3)}});
+    MakeSkin ({ { "button/normal", PngOf (juce::Colours::green, 8, 6) },
+                { "button/pushed", SvgBytes ("#ff0000", 20, 10) },
+                { "button-low-quality/normal", PngOf (juce::Colours::blue, 4, 3) } });
 
     {
         StateImage picture;
@@ -119,7 +119,7 @@ TEST_F (StateImageTest, AnUnregisteredItemIsReadFromTheFileItNames)
 
 TEST_F (StateImageTest, SVGPicturesAreSharedAndCopiesTakeTheirOwnUses)
 {
-    MakeSkin ({{"knob/normal", SvgBytes ("#00ff00", 20, 20)}, {"knob/hover", PngOf (juce::Colours::red, 4, 4)}});
+    MakeSkin ({ { "knob/normal", SvgBytes ("#00ff00", 20, 20) }, { "knob/hover", PngOf (juce::Colours::red, 4, 4) } });
 
     StateImage first, second;
     ASSERT_TRUE (first.Load (skin, "knob"));
@@ -145,8 +145,8 @@ TEST_F (StateImageTest, SVGPicturesAreSharedAndCopiesTakeTheirOwnUses)
 
 TEST_F (StateImageTest, TheLowQualitySetIsUsedUntilTheControlIsLargerOnScreen)
 {
-    MakeSkin ({{"slider/normal", PngOf (juce::Colours::green, 200, 200)},
-               {"slider-low-quality/normal", PngOf (juce::Colours::red, 100, 100)}});
+    MakeSkin ({ { "slider/normal", PngOf (juce::Colours::green, 200, 200) },
+                { "slider-low-quality/normal", PngOf (juce::Colours::red, 100, 100) } });
 
     juce::Component owner;
     StateImage picture (&owner);
@@ -162,7 +162,7 @@ TEST_F (StateImageTest, TheLowQualitySetIsUsedUntilTheControlIsLargerOnScreen)
         return image.getPixelAt (size / 2, size / 2).getARGB();
     };
 
-    auto equal = (int)std::ceil (100.0 / scale);
+    auto equal = (int) std::ceil (100.0 / scale);
     EXPECT_EQ (colourAt (equal), 0xFFFF0000u);
     EXPECT_EQ (colourAt (equal + 1), 0xFF008000u);
 }

@@ -13,19 +13,18 @@
 
 namespace
 {
-template <char kind, typename T>
-jvalue Arg (T value)
+template <char kind, typename T> jvalue Arg (T value)
 {
     jvalue v{};
 
     if constexpr (kind == 'i')
-        v.i = (jint)value;
+        v.i = (jint) value;
     else if constexpr (kind == 'd')
-        v.d = (jdouble)value;
+        v.d = (jdouble) value;
     else if constexpr (kind == 'z')
-        v.z = (jboolean)value;
+        v.z = (jboolean) value;
     else
-        v.l = (jobject)value;
+        v.l = (jobject) value;
 
     return v;
 }
@@ -33,7 +32,7 @@ jvalue Arg (T value)
 /** What a creating native writes into "nativePointer": the address of the component base. */
 jlong AddressOf (KorvaleComponent* component)
 {
-    return (jlong)(std::intptr_t)component;
+    return (jlong) (std::intptr_t) component;
 }
 
 class PlainModule : public Module
@@ -90,8 +89,8 @@ protected:
         auto local = env->NewObject (componentClass, env->GetMethodID (componentClass, "<init>", "()V"));
         SetString (local, "componentName", componentName);
         SetString (local, "displayName", displayName);
-        SetLong (local, "moduleID", (jlong)module->serialID);
-        SetLong (local, "korvaleObjects", (jlong)(std::intptr_t)&objects);
+        SetLong (local, "moduleID", (jlong) module->serialID);
+        SetLong (local, "korvaleObjects", (jlong) (std::intptr_t) &objects);
         auto global = env->NewGlobalRef (local);
         env->DeleteLocalRef (local);
         return global;
@@ -164,7 +163,7 @@ TEST_F (KorvaleComponentJavaTest, BindingWritesTheIdAndReadsTheNames)
     control.SetJavaObjectAndID (object);
 
     EXPECT_EQ (control.javaObject, object);
-    EXPECT_EQ (GetLong (object, "componentID"), (jlong)control.serialID);
+    EXPECT_EQ (GetLong (object, "componentID"), (jlong) control.serialID);
     EXPECT_EQ (control.name, "cutoffKnob");
     EXPECT_EQ (control.getName(), "cutoffKnob");
     EXPECT_EQ (control.displayName, "Cutoff");
@@ -193,10 +192,10 @@ TEST_F (KorvaleComponentJavaTest, TheNativeComponentIsFoundByAddressAndByIds)
 
     // A module that is not live, or a component of another id, yields nothing.
     SetLong (object, "nativePointer", 0);
-    SetLong (object, "moduleID", (jlong)module->serialID + 1000);
+    SetLong (object, "moduleID", (jlong) module->serialID + 1000);
     EXPECT_EQ (KorvaleComponent::GetComponent (env, object).get(), nullptr);
-    SetLong (object, "moduleID", (jlong)module->serialID);
-    SetLong (object, "componentID", (jlong)control.serialID + 1000);
+    SetLong (object, "moduleID", (jlong) module->serialID);
+    SetLong (object, "componentID", (jlong) control.serialID + 1000);
     EXPECT_EQ (KorvaleComponent::GetComponent (env, object).get(), nullptr);
     SetLong (object, "korvaleObjects", 0);
     EXPECT_EQ (KorvaleComponent::GetComponent (env, object).get(), nullptr);
@@ -208,7 +207,7 @@ TEST_F (KorvaleComponentJavaTest, TheNativeComponentIsFoundByAddressAndByIds)
     doomed.reset();
     EXPECT_NE (GetLong (doomedObject, "nativePointer"), 0);
     EXPECT_EQ (KorvaleComponent::GetComponent (env, doomedObject).get(), nullptr);
-    CallHere (doomedObject, "UpdateGUIValue", "(D)V", {Arg<'d'> (0.5)}); // and the native does nothing
+    CallHere (doomedObject, "UpdateGUIValue", "(D)V", { Arg<'d'> (0.5) }); // and the native does nothing
     env->DeleteGlobalRef (doomedObject);
     module->RemoveKorvaleComponent (&control);
 }
@@ -217,21 +216,21 @@ TEST_F (KorvaleComponentJavaTest, AValueFromAJavaThreadReachesTheControlAtTheNex
 {
     auto knob = NewBoundControl ("knob");
 
-    CallOnJavaThread (knob->javaObject, "UpdateGUIValue", "(D)V", {Arg<'d'> (0.25)});
-    CallOnJavaThread (knob->javaObject, "UpdateGUIValue", "(D)V", {Arg<'d'> (0.75)});
+    CallOnJavaThread (knob->javaObject, "UpdateGUIValue", "(D)V", { Arg<'d'> (0.25) });
+    CallOnJavaThread (knob->javaObject, "UpdateGUIValue", "(D)V", { Arg<'d'> (0.75) });
     EXPECT_TRUE (knob->bValueFromJava);
     EXPECT_TRUE (knob->shown.empty());
     EXPECT_EQ (cabinet->GetUpdateQueue().GetNumPending(), 1);
 
-    ASSERT_TRUE (PumpUntil ([&] { return !knob->shown.empty(); }, 2000));
-    EXPECT_EQ (knob->shown, std::vector<double> ({0.75}));
+    ASSERT_TRUE (PumpUntil ([&] { return ! knob->shown.empty(); }, 2000));
+    EXPECT_EQ (knob->shown, std::vector<double> ({ 0.75 }));
     PumpFor (120);
     EXPECT_EQ (knob->shown.size(), 1u);
     EXPECT_TRUE (knob->toldJava.empty());
 
     // On the message thread the control moves at once.
-    CallHere (knob->javaObject, "UpdateGUIValue", "(D)V", {Arg<'d'> (0.5)});
-    EXPECT_EQ (knob->shown, std::vector<double> ({0.75, 0.5}));
+    CallHere (knob->javaObject, "UpdateGUIValue", "(D)V", { Arg<'d'> (0.5) });
+    EXPECT_EQ (knob->shown, std::vector<double> ({ 0.75, 0.5 }));
     EXPECT_TRUE (knob->toldJava.empty());
 }
 
@@ -241,17 +240,17 @@ TEST_F (KorvaleComponentJavaTest, ComponentSettingsFromJavaApplyOnTheMessageThre
     auto front = NewBoundControl ("front");
     ASSERT_EQ (module->getIndexOfChildComponent (front.get()), 1);
 
-    CallOnJavaThread (front->javaObject, "_SetPosition", "(II)V", {Arg<'i'> (5), Arg<'i'> (6)});
-    CallOnJavaThread (front->javaObject, "_SetTransparency", "(D)V", {Arg<'d'> (0.25)});
-    CallOnJavaThread (front->javaObject, "SetZOrder", "(I)V", {Arg<'i'> (0)});
-    CallOnJavaThread (front->javaObject, "SetCanBeAutomated", "(Z)V", {Arg<'z'> (JNI_TRUE)});
-    CallOnJavaThread (front->javaObject, "_SetWantsMouseNotifications", "(Z)V", {Arg<'z'> (JNI_FALSE)});
-    CallOnJavaThread (back->javaObject, "_SetEnabled", "(Z)V", {Arg<'z'> (JNI_FALSE)});
-    CallOnJavaThread (back->javaObject, "_SetVisible", "(Z)V", {Arg<'z'> (JNI_FALSE)});
+    CallOnJavaThread (front->javaObject, "_SetPosition", "(II)V", { Arg<'i'> (5), Arg<'i'> (6) });
+    CallOnJavaThread (front->javaObject, "_SetTransparency", "(D)V", { Arg<'d'> (0.25) });
+    CallOnJavaThread (front->javaObject, "SetZOrder", "(I)V", { Arg<'i'> (0) });
+    CallOnJavaThread (front->javaObject, "SetCanBeAutomated", "(Z)V", { Arg<'z'> (JNI_TRUE) });
+    CallOnJavaThread (front->javaObject, "_SetWantsMouseNotifications", "(Z)V", { Arg<'z'> (JNI_FALSE) });
+    CallOnJavaThread (back->javaObject, "_SetEnabled", "(Z)V", { Arg<'z'> (JNI_FALSE) });
+    CallOnJavaThread (back->javaObject, "_SetVisible", "(Z)V", { Arg<'z'> (JNI_FALSE) });
 
     // Nothing changes until the message loop runs the posted changes.
     EXPECT_EQ (front->getAlpha(), 1.0f);
-    ASSERT_TRUE (PumpUntil ([&] { return !back->isVisible(); }, 2000));
+    ASSERT_TRUE (PumpUntil ([&] { return ! back->isVisible(); }, 2000));
 
     EXPECT_EQ (front->getBounds(), juce::Rectangle<int> (5, 6, 30, 40));
     EXPECT_FLOAT_EQ (front->getAlpha(), (255 - 64) / 255.0f); // opacity 0.75 is stored as transparency 64
@@ -263,16 +262,16 @@ TEST_F (KorvaleComponentJavaTest, ComponentSettingsFromJavaApplyOnTheMessageThre
     EXPECT_FALSE (back->isEnabled());
 
     // Transparency is limited to [0, 1]; on the message thread the change applies at once.
-    CallHere (front->javaObject, "_SetTransparency", "(D)V", {Arg<'d'> (1.5)});
+    CallHere (front->javaObject, "_SetTransparency", "(D)V", { Arg<'d'> (1.5) });
     EXPECT_EQ (front->getAlpha(), 0.0f);
-    CallHere (front->javaObject, "_SetTransparency", "(D)V", {Arg<'d'> (-1.0)});
+    CallHere (front->javaObject, "_SetTransparency", "(D)V", { Arg<'d'> (-1.0) });
     EXPECT_EQ (front->getAlpha(), 1.0f);
-    CallHere (front->javaObject, "_SetSize", "(II)V", {Arg<'i'> (12), Arg<'i'> (13)});
+    CallHere (front->javaObject, "_SetSize", "(II)V", { Arg<'i'> (12), Arg<'i'> (13) });
     EXPECT_EQ (front->getBounds(), juce::Rectangle<int> (5, 6, 12, 13));
 
     // While the host shuts down nothing posted applies.
     exitThread.signalThreadShouldExit();
-    CallOnJavaThread (front->javaObject, "_SetVisible", "(Z)V", {Arg<'z'> (JNI_FALSE)});
+    CallOnJavaThread (front->javaObject, "_SetVisible", "(Z)V", { Arg<'z'> (JNI_FALSE) });
     PumpFor (100);
     EXPECT_TRUE (front->isVisible());
 }
@@ -289,14 +288,104 @@ TEST_F (KorvaleComponentJavaTest, ASkinNamedByJavaLoadsThroughTheModulesLookup)
     module->SetRezName (id.toString(), "Chrome", "");
 
     auto knob = NewBoundControl ("knob");
-    auto name = (jstring)env->NewStringUTF ("Chrome");
-    CallOnJavaThread (knob->javaObject, "_SetSkin", "(Ljava/lang/String;)V", {Arg<'l'> (name)});
+    auto name = (jstring) env->NewStringUTF ("Chrome");
+    CallOnJavaThread (knob->javaObject, "_SetSkin", "(Ljava/lang/String;)V", { Arg<'l'> (name) });
     EXPECT_TRUE (knob->skin.skinID.isNull());
     ASSERT_TRUE (PumpUntil ([&] { return knob->skin.skinID == id; }, 2000));
     EXPECT_EQ (knob->skin.skinName, "Chrome");
 
-    auto unknown = (jstring)env->NewStringUTF ("Nothing");
-    CallHere (knob->javaObject, "_SetSkin", "(Ljava/lang/String;)V", {Arg<'l'> (unknown)});
+    auto unknown = (jstring) env->NewStringUTF ("Nothing");
+    CallHere (knob->javaObject, "_SetSkin", "(Ljava/lang/String;)V", { Arg<'l'> (unknown) });
     EXPECT_EQ (knob->skin.skinID, id);
     knob->Destroy();
+}
+
+namespace
+{
+const char* const recorderSource = R"(package test.mouse;
+
+public class Recorder extends korvale.core.KorvaleComponent
+{
+    public String calls = "";
+
+    public void OnMouseMove(int x, int y, int flags) { calls += "move " + x + " " + y + " " + flags + ";"; }
+    public void OnMouseLeave(int flags) { calls += "leave " + flags + ";"; }
+    public void OnLeftButtonDown(int x, int y, int flags) { calls += "leftDown " + flags + ";"; }
+    public void OnLeftButtonUp(int x, int y, int flags) { calls += "leftUp " + flags + ";"; }
+    public void OnRightButtonDown(int x, int y, int flags) { calls += "rightDown " + flags + ";"; }
+    public void OnRightButtonUp(int x, int y, int flags) { calls += "rightUp " + flags + ";"; }
+    public void OnLeftButtonDoubleClick(int x, int y, int flags) { calls += "double " + flags + ";"; }
+}
+)";
+
+juce::MouseEvent MouseAt (juce::Component& target, int x, int y, juce::ModifierKeys mods, int clicks = 1)
+{
+    auto now = juce::Time::getCurrentTime();
+    juce::Point<float> position ((float) x, (float) y);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, &target, &target, now, position, now, clicks, false);
+}
+} // namespace
+
+TEST_F (KorvaleComponentJavaTest, MouseEventsReachJavaOnlyWhenAskedForAndEnabled)
+{
+    auto folder = home.GetFolder().getChildFile ("recorder");
+    CompileJar (folder, { { "test/mouse/Recorder.java", recorderSource } });
+    juce::MemoryBlock classBytes;
+    ASSERT_TRUE (folder.getChildFile ("classes/test/mouse/Recorder.class").loadFileAsData (classBytes));
+
+    auto loaderClass = env->FindClass ("java/lang/ClassLoader");
+    auto systemLoader = env->CallStaticObjectMethod (
+        loaderClass, env->GetStaticMethodID (loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;"));
+    auto recorderClass = env->DefineClass ("test/mouse/Recorder", systemLoader, (const jbyte*) classBytes.getData(),
+                                           (jsize) classBytes.getSize());
+    ASSERT_NE (recorderClass, nullptr);
+
+    Control control (&objects);
+    control.setBounds (0, 0, 50, 50);
+    module->addAndMakeVisible (control);
+    auto local = env->NewObject (recorderClass, env->GetMethodID (recorderClass, "<init>", "()V"));
+    control.SetJavaObjectAndID (env->NewGlobalRef (local));
+    KorvaleComponent::SetMouseNotificationFunctionPointers (env, control.javaObject, &control);
+
+    auto calls = [&]
+    {
+        auto field = env->GetFieldID (recorderClass, "calls", "Ljava/lang/String;");
+        auto text = JavaEngine::GetJavaString (env, (jstring) env->GetObjectField (control.javaObject, field));
+        env->SetObjectField (control.javaObject, field, env->NewStringUTF (""));
+        return text;
+    };
+
+    using Mods = juce::ModifierKeys;
+    const Mods left (Mods::leftButtonModifier), right (Mods::rightButtonModifier);
+    const Mods ctrlLeft (Mods::ctrlModifier | Mods::leftButtonModifier);
+
+    // Not asked for: nothing is sent.
+    control.ProcessMouseDownForNotifications (MouseAt (control, 3, 4, left));
+    EXPECT_EQ (calls(), "");
+
+    control.bWantsMouseNotifications = true;
+    control.ProcessMouseMoveForNotifications (MouseAt (control, 3, 4, Mods (Mods::shiftModifier)));
+    control.ProcessMouseExitForNotifications (MouseAt (control, 3, 4, Mods()));
+    EXPECT_EQ (calls(), "move 3 4 1;leave 0;");
+
+    control.ProcessMouseDownForNotifications (MouseAt (control, 3, 4, ctrlLeft));
+    control.ProcessMouseUpForNotifications (MouseAt (control, 3, 4, ctrlLeft));
+    EXPECT_EQ (calls(), "rightDown 18;rightUp 18;"); // a control-click is a right click
+
+    control.ProcessMouseDownForNotifications (MouseAt (control, 3, 4, right));
+    control.ProcessMouseUpForNotifications (MouseAt (control, 3, 4, right));
+    control.ProcessMouseDownForNotifications (MouseAt (control, 3, 4, left));
+    control.ProcessMouseUpForNotifications (MouseAt (control, 3, 4, left));
+    EXPECT_EQ (calls(), "rightDown 32;rightUp 0;leftDown 16;leftUp 0;");
+
+    control.ProcessMouseDoubleClickForNotifications (MouseAt (control, 3, 4, right, 2));
+    control.ProcessMouseDoubleClickForNotifications (MouseAt (control, 3, 4, left, 2));
+    EXPECT_EQ (calls(), "double 16;");
+
+    // Inside a disabled panel the control sends nothing.
+    module->setEnabled (false);
+    control.ProcessMouseDownForNotifications (MouseAt (control, 3, 4, left));
+    control.ProcessMouseMoveForNotifications (MouseAt (control, 3, 4, Mods()));
+    EXPECT_EQ (calls(), "");
 }

@@ -22,8 +22,8 @@ public:
     void SetComponentValue (double v, bool updateGui, bool notifyJava) override
     {
         auto onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-        log.push_back (name + " value " + juce::String (v) + (updateGui ? " gui" : "") + (notifyJava ? " java" : "")
-                       + (onMessageThread ? "" : " (worker)"));
+        log.push_back (name + " value " + juce::String (v) + (updateGui ? " gui" : "") + (notifyJava ? " java" : "") +
+                       (onMessageThread ? "" : " (worker)"));
     }
 
     void SetDoublePropertyValue (double v, const juce::String& property, bool, bool) override
@@ -57,7 +57,7 @@ protected:
     static void OnWorker (const std::function<void()>& work) { std::thread (work).join(); }
 
     KorvaleObjects objects;
-    CabinetMgr cabinet{&objects, false};
+    CabinetMgr cabinet{ &objects, false };
     std::vector<juce::String> log;
 };
 } // namespace
@@ -77,7 +77,7 @@ TEST_F (UpdateQueueTest, TheNewestRecordPerComponentAndKindWinsAtItsOwnPlace)
     EXPECT_TRUE (log.empty());
     EXPECT_EQ (Queue().GetNumPending(), 2);
     Queue().timerCallback();
-    EXPECT_EQ (log, std::vector<juce::String> ({"B value 2 gui", "A value 3 gui"}));
+    EXPECT_EQ (log, std::vector<juce::String> ({ "B value 2 gui", "A value 3 gui" }));
 
     log.clear();
     Queue().timerCallback(); // an empty queue: nothing happens
@@ -93,7 +93,7 @@ TEST_F (UpdateQueueTest, KindsAndPropertiesAreKeptApart)
         {
             curve->thread_safe_SetComponentValue (0.5, true, false, false);
             curve->thread_safe_repaint ({}, false);
-            for (auto property : {"x1", "y1", "x2", "y2"})
+            for (auto property : { "x1", "y1", "x2", "y2" })
                 curve->thread_safe_SetDoublePropertyValue (1.0, property, true, false, false);
             curve->thread_safe_SetDoublePropertyValue (9.0, "x1", true, false, false);
             curve->thread_safe_SetComponentNormalizedValue (1.5, true, false, false);
@@ -101,8 +101,8 @@ TEST_F (UpdateQueueTest, KindsAndPropertiesAreKeptApart)
 
     EXPECT_EQ (Queue().GetNumPending(), 7);
     Queue().timerCallback();
-    EXPECT_EQ (log, std::vector<juce::String> ({"Curve value 0.5 gui", "Curve y1 1", "Curve x2 1", "Curve y2 1",
-                                                "Curve x1 9", "Curve value 1 gui"}));
+    EXPECT_EQ (log, std::vector<juce::String> ({ "Curve value 0.5 gui", "Curve y1 1", "Curve x2 1", "Curve y2 1",
+                                                 "Curve x1 9", "Curve value 1 gui" }));
 }
 
 TEST_F (UpdateQueueTest, AJavaThreadTellsJavaAtOnceAndTheControlMovesOnceAtTheDrain)
@@ -110,7 +110,7 @@ TEST_F (UpdateQueueTest, AJavaThreadTellsJavaAtOnceAndTheControlMovesOnceAtTheDr
     auto knob = Make ("Knob");
 
     OnWorker ([&] { knob->thread_safe_SetComponentValue (0.7, true, true, false); });
-    EXPECT_EQ (log, std::vector<juce::String> ({"Knob value 0.7 java (worker)"}));
+    EXPECT_EQ (log, std::vector<juce::String> ({ "Knob value 0.7 java (worker)" }));
 
     ASSERT_TRUE (PumpUntil ([&] { return log.size() == 2; }, 2000));
     EXPECT_EQ (log[1], "Knob value 0.7 gui");
@@ -122,7 +122,7 @@ TEST_F (UpdateQueueTest, AJavaThreadTellsJavaAtOnceAndTheControlMovesOnceAtTheDr
     OnWorker ([&] { knob->thread_safe_SetComponentNormalizedValue (0.2, true, false, false); });
     EXPECT_TRUE (log.empty());
     knob->thread_safe_SetComponentValue (0.3, true, true, false);
-    EXPECT_EQ (log, std::vector<juce::String> ({"Knob value 0.3 gui java"}));
+    EXPECT_EQ (log, std::vector<juce::String> ({ "Knob value 0.3 gui java" }));
     ASSERT_TRUE (PumpUntil ([&] { return log.size() == 2; }, 2000));
     EXPECT_EQ (log[1], "Knob value 0.2 gui");
 }
@@ -139,7 +139,7 @@ TEST_F (UpdateQueueTest, RecordsOfDeletedComponentsDoNothing)
 
     gone.reset();
     Queue().timerCallback();
-    EXPECT_EQ (log, std::vector<juce::String> ({"Kept value 2 gui"}));
+    EXPECT_EQ (log, std::vector<juce::String> ({ "Kept value 2 gui" }));
     EXPECT_EQ (Queue().GetNumPending(), 0);
 }
 
@@ -163,11 +163,11 @@ TEST_F (UpdateQueueTest, RepaintsAreQueuedWholeOrClippedToTheComponent)
 
     // The message thread repaints at once; alwaysQueue goes through the queue, the empty area
     // standing for the whole component.
-    box->thread_safe_repaint ({0, 0, 0, 0}, true);
-    box->thread_safe_repaint ({0, 0, 0, 5}, false);
+    box->thread_safe_repaint ({ 0, 0, 0, 0 }, true);
+    box->thread_safe_repaint ({ 0, 0, 0, 5 }, false);
     ASSERT_EQ (Queue().GetNumPending(), 1);
 
-    box->thread_safe_repaint ({-10, -10, 30, 30}, true); // replaces the waiting repaint
+    box->thread_safe_repaint ({ -10, -10, 30, 30 }, true); // replaces the waiting repaint
     ASSERT_EQ (Queue().GetNumPending(), 1);
 
     box->paints = 0;
@@ -223,7 +223,7 @@ TEST_F (UpdateQueueTest, SkinChangesFromOtherThreadsLoadAtTheDrain)
     EXPECT_TRUE (onScreen->skin.skinID.isNull());
 
     Queue().timerCallback();
-    EXPECT_EQ (log, std::vector<juce::String> ({"Knob skin Steel"}));
+    EXPECT_EQ (log, std::vector<juce::String> ({ "Knob skin Steel" }));
     EXPECT_EQ (onScreen->skin.skinID, id);
     onScreen->Destroy();
 }
