@@ -155,10 +155,11 @@ KorvResource* ResourceManager::AddResource (const juce::String& path, const juce
 {
     const juce::ScopedLock sl (lock);
     auto resolved = ResolvePath (path);
-    auto extension = resolved.fromLastOccurrenceOf (".", true, false).toLowerCase();
+    auto fileName = resolved.fromLastOccurrenceOf ("/", false, false);
+    auto extension =
+        fileName.containsChar ('.') ? fileName.fromLastOccurrenceOf (".", true, false).toLowerCase() : juce::String();
 
-    if (resolved.containsChar ('.') &&
-        juce::StringArray ({ ".svg", ".png", ".jpg", ".gif", ".bmp" }).contains (extension))
+    if (juce::StringArray ({ ".svg", ".png", ".jpg", ".gif", ".bmp" }).contains (extension))
         return AddResource (id, KRezImage, resolved);
 
     return nullptr;
@@ -177,7 +178,10 @@ KorvResource* ResourceManager::AddResource (const juce::Uuid& id, int type, cons
 
     auto resolved = ResolvePath (path);
     std::unique_ptr<KorvResource> resource (new KorvResource());
-    juce::File file (resolved);
+    // A relative path left over (no folder registered) is taken from the working folder.
+    auto file = resolved.startsWithChar ('/') || resolved.startsWithChar ('~')
+                    ? juce::File (resolved)
+                    : juce::File::getCurrentWorkingDirectory().getChildFile (resolved);
 
     if (file.existsAsFile())
     {

@@ -68,13 +68,19 @@ TEST_F (ResourceManagerTest, UsesAreCountedAndTheLastOneRemovesTheResource)
 TEST_F (ResourceManagerTest, MissingOrEmptyFilesAreRefusedWithTheErrorLine)
 {
     Write ("empty.bin", juce::MemoryBlock());
+    StandardErrorCapture errors;
+
+    // With no folder registered a relative name is tried as it stands.
+    EXPECT_EQ (Resources().AddResource (juce::Uuid(), KRezData, juce::String ("nowhere.bin")), nullptr);
+    EXPECT_EQ (Resources().AddResource ("nowhere.png", juce::Uuid()), nullptr);
     Resources().AddResourceFolder (home.GetFolder().getFullPathName(), false);
 
-    StandardErrorCapture errors;
     EXPECT_EQ (Resources().AddResource (juce::Uuid(), KRezData, juce::String ("empty.bin")), nullptr);
     EXPECT_EQ (Resources().AddResource (juce::Uuid(), KRezAudio, juce::String ("/no/such/file.wav")), nullptr);
     EXPECT_EQ (Resources().AddResource (juce::Uuid(), KRezNone, juce::String ("0x000000")), nullptr);
-    EXPECT_EQ (errors.Take(), "Error: Resource NOT found (so not adding it): empty.bin\n"
+    EXPECT_EQ (errors.Take(), "Error: Resource NOT found (so not adding it): nowhere.bin\n"
+                              "Error: Resource NOT found (so not adding it): nowhere.png\n"
+                              "Error: Resource NOT found (so not adding it): empty.bin\n"
                               "Error: Resource NOT found (so not adding it): /no/such/file.wav\n"
                               "Error: Resource NOT found (so not adding it): 0x000000\n");
     EXPECT_EQ (Resources().GetNumResources(), 0);
