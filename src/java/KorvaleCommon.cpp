@@ -1,6 +1,6 @@
 #include "KorvaleCommon.h"
 #include "JavaEngine.h"
-#include "app/ExitThread.h"
+#include "host_ui/ExitThread.h"
 #include "app/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
 #include "modules/Module.h"

@@ -1,5 +1,5 @@
 #include "JavaTestTools.h"
-#include "app/ExitThread.h"
+#include "host_ui/ExitThread.h"
 #include "app/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
 #include "components/ResourceManager.h"
@@ -146,7 +146,7 @@ protected:
     }
 
     KorvaleCommon common;
-    ExitThread exitThread;
+    ExitThread exitThread { "Exit Thread" };
     KorvaleObjects objects;
     std::unique_ptr<CabinetMgr> cabinet;
     std::unique_ptr<PlainModule> module;
