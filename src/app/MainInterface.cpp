@@ -1,6 +1,7 @@
 #include "MainInterface.h"
 #include "KorvaleObjects.h"
 #include "MainWindow.h"
+#include "components/ResourceManager.h"
 #include "components/SVNCache.h"
 #include "designer_ui/mdLookAndFeel.h"
 #include "designer_ui/mdUtilities.h"
@@ -156,6 +157,9 @@ CMainInterface::~CMainInterface()
         record.commonInterface = nullptr;
         korvaleObjects.reset();
     }
+
+    // Resources are given back before the virtual machine goes.
+    ResourceManager::DeleteInstance();
 
     if (javaEngine != nullptr)
     {

@@ -2,6 +2,7 @@
 
 #include "GlobalsServer.h"
 #include "TimeStampLogger.h"
+#include "components/ResourceManager.h"
 #include "host_ui/SafeMsgPresenter.h"
 #include "java/JavaEngine.h"
 
@@ -118,6 +119,9 @@ public:
     juce::Component* GetMainInterfaceComponent() override { return this; }
     KorvaleObjects* GetKorvaleObjectStuff() override { return korvaleObjects.get(); }
     CabinetMgr* GetCabinetManager() override { return cabinetManager; }
+
+    /** The process-wide resource manager, created on first use. */
+    ResourceManager* GetResourceManager() { return ResourceManager::GetInstance(); }
     CModuleDesignerLookAndFeel* GetLookAndFeelManager() override { return lookAndFeel.get(); }
     juce::ApplicationCommandManager* GetCommandManager() override { return commandManager.get(); }
     juce::AudioDeviceManager* GetAudioDeviceManager() override { return &deviceManager; }

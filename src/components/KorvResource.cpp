@@ -6,3 +6,25 @@ void KorvResource::Save (juce::ValueTree& node) const
     node.setProperty ("type", type, nullptr);
     node.setProperty ("data", data, nullptr);
 }
+
+juce::Uuid KorvResource::IdFromText (const juce::String& text)
+{
+    juce::uint8 bytes[16] = {};
+    int digits = 0;
+
+    for (auto c : text)
+    {
+        auto value = juce::CharacterFunctions::getHexDigitValue (c);
+
+        if (value < 0)
+            continue;
+
+        if (digits >= 32)
+            break;
+
+        bytes[digits / 2] |= (juce::uint8) (digits % 2 == 0 ? value << 4 : value);
+        ++digits;
+    }
+
+    return juce::Uuid (bytes);
+}

@@ -21,6 +21,10 @@ class KorvResource : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<KorvResource>;
 
+    /** An id from its text: the hexadecimal digits give the bytes (anything else is skipped),
+        padded with zero bytes to 16. */
+    static juce::Uuid IdFromText (const juce::String& text);
+
     /** Writes the resource as a record: "id" (hexadecimal text), "type" (int) and "data" (binary). */
     void Save (juce::ValueTree& node) const;
 

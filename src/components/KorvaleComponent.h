@@ -1,44 +1,138 @@
 #pragma once
 
+#include "SkinObj.h"
+
 #include <jni.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
 class KorvResource;
+class KorvaleComponent;
 class Module;
+class AutoParameter;
+class TSUpdaterBase;
+
+/** Told when a component it listens to is destroyed; held weakly by the component. */
+class KorvaleComponentListener
+{
+public:
+    virtual ~KorvaleComponentListener() = default;
+    virtual void OnDelete (KorvaleComponent*) {}
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleComponentListener)
+};
 
 /**
     The native half of every object that the Java module API shows to Java: a mix-in that gives
-    the object a process-wide serial id, keeps its Java object, its names and its owning module,
-    and defines the state and resource operations that modules and controls override.
+    the object a process-wide serial id, binds it to its Java object, keeps its names, skin and
+    listeners, defines the value interface that controls override, and forwards mouse events to
+    Java when Java asked for them.
 
     A control derives from a framework component and from this class, and hands its own
     framework component in; host objects without an on-screen part hand none.
+
+    Message thread only, except GetComponent, LoadSkin and the thread_safe_ operations, which any
+    thread may call: off the message thread they hand an update record to the cabinet manager's
+    update queue.
 */
-class KorvaleComponent
+class KorvaleComponent : public juce::AsyncUpdater
 {
 public:
     KorvaleComponent (KorvaleObjects* objects, juce::Component* component);
-    virtual ~KorvaleComponent();
+    ~KorvaleComponent() override;
+
+    void handleAsyncUpdate() override;
 
     virtual bool ShouldSaveToPresetTree() { return false; }
     virtual void LoadFromPresetTree (const juce::ValueTree&) {}
     virtual void SaveToPresetTree (juce::ValueTree&) {}
 
-    /** Appends the resources the object uses. */
-    virtual void GetResourcesUsed (juce::Array<KorvResource*>&) {}
+    /** Appends the resources the object uses (by default its skin's). */
+    virtual void GetResourcesUsed (juce::Array<KorvResource*>& list);
+
+    /** Called after a skin was loaded into the object. */
+    virtual void OnLoadSkin (SkinObj&) {}
 
     virtual juce::String WantsSkinType() { return {}; }
 
-    /** Called by the owner before the object is deleted. */
-    virtual void Destroy() {}
+    /** Called by the owner before the object is deleted: gives back the skin's resources. */
+    virtual void Destroy();
 
     virtual void SetName (juce::String newName);
     virtual void SetDisplayName (juce::String newDisplayName);
 
+    /** Sets the value; `updateGui` moves the on-screen control, `notifyJava` tells the Java object. */
+    virtual void SetComponentValue (double value, bool updateGui, bool notifyJava);
+
+    /** Clamps the value to [0, 1] (NaN gives 1) and sets it. */
+    virtual void SetComponentNormalized (double value, bool updateGui, bool notifyJava, bool notifyListeners);
+
+    virtual void SetDoublePropertyValue (double value, const juce::String& property, bool updateGui, bool notifyJava);
+    virtual double ConvertComponentNormalizedValue (double value) { return value; }
+    virtual double GetComponentNormalizedValue() { return 0.0; }
+    virtual double GetComponentValue() { return 0.0; }
+    virtual bool CanRandomizeValue() { return false; }
+    virtual bool CanEditValueDirectly() { return false; }
+
+    /** A value the user typed into the value tooltip, handed to the Java module. */
+    virtual void UserEditComponentValue (double value, juce::String text);
+
     /** The value text for a tooltip: the owning module's text for this object, or empty. */
     virtual juce::String GetTooltipText();
 
+    virtual bool WantsToShowToolTips() { return false; }
+    virtual bool GetWantsMouseNotifications() { return bWantsMouseNotifications; }
+    virtual bool NeedsMouseEvents() { return GetWantsMouseNotifications(); }
+
+    /** Any thread: repaints part of the framework component ((0, 0, 0, 0) for all of it), through
+        the update queue off the message thread or when `alwaysQueue` is set. */
+    virtual void thread_safe_repaint (juce::Rectangle<int> area, bool alwaysQueue);
+
+    /** Any thread: on the message thread the plain setter at once; elsewhere Java is told at once
+        (when asked) and the control moves at the next drain of the update queue. */
+    virtual void thread_safe_SetComponentNormalizedValue (double value, bool updateGui, bool notifyJava,
+                                                          bool notifyListeners);
+    virtual void thread_safe_SetComponentValue (double value, bool updateGui, bool notifyJava, bool);
+    virtual void thread_safe_SetDoublePropertyValue (double value, const juce::String& property, bool updateGui,
+                                                     bool notifyJava, bool);
+
+    virtual void KMSet_Position (int x, int y);
+    virtual void KMSet_Size (int w, int h);
+
+    //==============================================================================
+    /** Sets the serial id; with `raiseCounter` new ids are kept above it. */
+    void SetID (unsigned int id, bool raiseCounter);
+
+    /** Binds the object to its Java object (a global reference, owned from now on): writes the
+        serial id into "componentID" and reads "componentName" and "displayName". */
+    void SetJavaObjectAndID (jobject object);
+
+    /** The native object of a Java object, by its "nativePointer" or else by its ids. Any thread. */
+    static juce::WeakReference<KorvaleComponent> GetComponent (JNIEnv* env, jobject object);
+
+    /** Looks up the object's seven mouse callbacks on its Java class. */
+    static void SetMouseNotificationFunctionPointers (JNIEnv* env, jobject object, KorvaleComponent* component);
+
+    void ProcessMouseMoveForNotifications (const juce::MouseEvent& e);
+    void ProcessMouseExitForNotifications (const juce::MouseEvent& e);
+    void ProcessMouseDownForNotifications (const juce::MouseEvent& e);
+    void ProcessMouseUpForNotifications (const juce::MouseEvent& e);
+    void ProcessMouseDoubleClickForNotifications (const juce::MouseEvent& e);
+
+    /** Loads the stored skin with that id; off the message thread it is queued and true returned. */
+    bool LoadSkin (juce::Uuid& id);
+
+    void AddListener (KorvaleComponentListener* listener);
+    void RemoveListener (KorvaleComponentListener* listener);
+
+    /** True when the framework component shows and overlaps its top-level window. */
+    bool IsActuallyShowing();
+
+    /** The framework's raw modifier bits that Java receives: shift 1, ctrl 2, alt 4, command 8,
+        left 16, right 32, middle 64. */
+    static int GetJavaModifierFlags (const juce::MouseEvent& e);
+
+    //==============================================================================
     /** The next serial id; the first object of a run gets 100. */
     static std::atomic<unsigned int> idGenerator;
 
@@ -54,10 +148,52 @@ public:
     juce::String name;
     juce::String displayName;
 
+    /** The next click handler clears it instead of recording an undo step. */
+    bool bSkipNextUndo = false;
+    bool bWantsMouseNotifications = false;
+
+    /** Value changes made by the user are recorded as undo steps. */
+    bool bUndo = true;
+
+    SkinObj skin;
+
     /** The module that registered the object. */
     juce::WeakReference<Module> module;
 
+    bool bCanBeAutomated = false;
+    bool bHasDefault = false;
+    double defaultValue = 0.0;
+    juce::WeakReference<AutoParameter> hostParameter;
+
+    /** A host-automation gesture is under way; only a plug-in build begins one. */
+    bool bGesture = false;
+
+    /** The control offers its right-click menu. */
+    bool bContextMenu = true;
+
+    /** The current value change came from Java: no value tooltip for it. */
+    bool bValueFromJava = false;
+
+    juce::Array<juce::WeakReference<KorvaleComponentListener>> listeners;
+
+    bool bPendingRepaint = false;
+    juce::Rectangle<int> pendingRepaintArea;
+    bool bPendingSkin = false;
+    juce::Uuid pendingSkinID = juce::Uuid::null();
+
+    jmethodID onMouseMoveMethod = nullptr;
+    jmethodID onMouseLeaveMethod = nullptr;
+    jmethodID onLeftButtonDownMethod = nullptr;
+    jmethodID onLeftButtonUpMethod = nullptr;
+    jmethodID onRightButtonDownMethod = nullptr;
+    jmethodID onRightButtonUpMethod = nullptr;
+    jmethodID onLeftButtonDoubleClickMethod = nullptr;
+
 private:
+    bool MouseNotificationsAllowed() const;
+    static bool IsRightClick (const juce::MouseEvent& e);
+    void QueueUpdate (TSUpdaterBase* record);
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleComponent)
     JUCE_DECLARE_NON_COPYABLE (KorvaleComponent)
 };

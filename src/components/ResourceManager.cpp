@@ -1,9 +1,24 @@
 #include "ResourceManager.h"
 
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+
 ResourceManager* ResourceManager::rezMgrPtr = nullptr;
 
 namespace
 {
+// The folder a path finally names, with every link on the way followed.
+juce::String RealPath (const juce::File& folder)
+{
+    char resolved[PATH_MAX];
+
+    if (::realpath (folder.getFullPathName().toRawUTF8(), resolved) != nullptr)
+        return juce::String::fromUTF8 (resolved);
+
+    return folder.getFullPathName();
+}
+
 juce::CriticalSection& InstanceLock()
 {
     static juce::CriticalSection instanceLock;
@@ -17,6 +32,8 @@ ResourceManager::~ResourceManager()
 
     if (rezMgrPtr == this)
         rezMgrPtr = nullptr;
+
+    resourceFolders.clear();
 
     for (int i = resources.size(); --i >= 0;)
         resources.remove (i);
@@ -118,6 +135,115 @@ void ResourceManager::AddResource (const juce::Uuid& id, int type, const juce::M
     InsertSorted (resource);
 }
 
+juce::String ResourceManager::ResolvePath (const juce::String& path) const
+{
+    if (path.startsWithChar ('/') || path.startsWithChar ('~') || resourceFolders.isEmpty())
+        return path;
+
+    for (auto& folder : resourceFolders)
+    {
+        auto candidate = folder + "/" + path;
+
+        if (juce::File (candidate).existsAsFile())
+            return candidate;
+    }
+
+    return resourceFolders[resourceFolders.size() - 1] + "/" + path;
+}
+
+KorvResource* ResourceManager::AddResource (const juce::String& path, const juce::Uuid& id)
+{
+    const juce::ScopedLock sl (lock);
+    auto resolved = ResolvePath (path);
+    auto fileName = resolved.fromLastOccurrenceOf ("/", false, false);
+    auto extension =
+        fileName.containsChar ('.') ? fileName.fromLastOccurrenceOf (".", true, false).toLowerCase() : juce::String();
+
+    if (juce::StringArray ({ ".svg", ".png", ".jpg", ".gif", ".bmp" }).contains (extension))
+        return AddResource (id, KRezImage, resolved);
+
+    return nullptr;
+}
+
+KorvResource* ResourceManager::AddResource (const juce::Uuid& id, int type, const juce::String& path)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (auto index = IndexOf (id); index >= 0)
+    {
+        auto* existing = resources.getObjectPointerUnchecked (index);
+        existing->incReferenceCount();
+        return existing;
+    }
+
+    auto resolved = ResolvePath (path);
+    std::unique_ptr<KorvResource> resource (new KorvResource());
+    // A relative path left over (no folder registered) is taken from the working folder.
+    auto file = resolved.startsWithChar ('/') || resolved.startsWithChar ('~')
+                    ? juce::File (resolved)
+                    : juce::File::getCurrentWorkingDirectory().getChildFile (resolved);
+
+    if (file.existsAsFile())
+    {
+        juce::FileInputStream in (file);
+
+        if (in.openedOk())
+        {
+            auto length = in.getTotalLength() - in.getPosition();
+
+            if (length > 0 && in.readIntoMemoryBlock (resource->data, (ssize_t) length) == (size_t) length)
+            {
+                resource->id = id;
+                resource->filePath = resolved;
+                resource->type = type;
+            }
+        }
+    }
+
+    if (resource->type != KRezNone)
+    {
+        auto* added = resource.release();
+        InsertSorted (added);
+        return added;
+    }
+
+    std::cerr << "Error: Resource NOT found (so not adding it): " << path << std::endl;
+    return nullptr;
+}
+
+void ResourceManager::AddResourceFolder (juce::String folder, bool)
+{
+    const juce::ScopedLock sl (lock);
+    resourceFolders.addIfNotAlreadyThere (folder);
+
+    juce::StringArray visited;
+    visited.add (RealPath (juce::File (folder)));
+    AddFoldersBelow (juce::File (folder), visited);
+}
+
+void ResourceManager::AddFoldersBelow (const juce::File& folder, juce::StringArray& visited)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    {
+        auto child = entry.getFile();
+        auto target = RealPath (child);
+
+        // A folder reached again through a link cycle is not entered a second time.
+        if (visited.contains (target))
+            continue;
+
+        visited.add (target);
+        resourceFolders.addIfNotAlreadyThere (child.getFullPathName());
+        AddFoldersBelow (child, visited);
+    }
+}
+
+juce::StringArray ResourceManager::GetResourceFolders() const
+{
+    const juce::ScopedLock sl (lock);
+    return resourceFolders;
+}
+
 void ResourceManager::UnloadResource (const juce::Uuid& id)
 {
     const juce::ScopedLock sl (lock);
@@ -145,7 +271,7 @@ void ResourceManager::LoadResources (const juce::ValueTree& tree)
 
     for (auto child : tree)
     {
-        juce::Uuid id (child["id"].toString());
+        auto id = KorvResource::IdFromText (child["id"].toString());
 
         if (auto index = IndexOf (id); index >= 0)
         {
@@ -156,9 +282,9 @@ void ResourceManager::LoadResources (const juce::ValueTree& tree)
         auto* resource = new KorvResource();
         resource->id = id;
 
-        if (!id.isNull())
+        if (! id.isNull())
         {
-            resource->type = (int)child["type"];
+            resource->type = (int) child["type"];
 
             if (auto* block = child["data"].getBinaryData())
                 resource->data = *block;

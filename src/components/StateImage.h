@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class SkinObj;
+class KorvaleComponent;
+
 /**
     The pictures of one visual part of a control, one per visual state, each an SVG drawing
     (shared through SVNCache) or a bitmap (shared through the framework's image cache), painted
@@ -33,7 +36,22 @@ public:
 
     StateImage();
     explicit StateImage (juce::Component* owner);
+
+    /** With the part name "jack" or "jackplatter" the built-in art of that part is loaded. */
+    StateImage (juce::Component* owner, const juce::String& partName);
+
     ~StateImage();
+
+    /** Loads the pictures of one skin part: the items "normal", "hover", "pushed" and "disabled"
+        of the section `partName` (main set) and of `partName` + "-low-quality". True when at
+        least one picture loaded. */
+    bool Load (SkinObj& skin, const juce::String& partName);
+
+    /** Loads a ready image into the main drawing of a state. */
+    bool LoadImageToState (const juce::Image& image, int state, const juce::Uuid& resourceID);
+
+    /** Shares the pictures of another state image. */
+    void Copy (StateImage& other);
 
     /** Loads SVG data into the main drawing of a state; false when they do not parse. */
     bool LoadSVGToState (int state, const void* data, int size, const juce::Uuid& resourceID);
@@ -55,7 +73,11 @@ public:
     /** The natural size of the main set's pictures. */
     juce::Rectangle<int> GetBounds() const { return mainBounds; }
 
+    /** The item names of the states, indexed by ImageState. */
+    const juce::String stateNames[numStates] = { "normal", "hover", "pushed", "disabled" };
+
     juce::Component* owner = nullptr;
+    KorvaleComponent* ownerComponent = nullptr;
     ImageDrawing mainDrawings[numStates];
     ImageDrawing lowQualityDrawings[numStates];
     juce::Rectangle<int> mainBounds;
@@ -67,6 +89,7 @@ public:
 
 private:
     void ClearAll();
+    void LoadDefaultArt (const juce::String& partName);
     juce::Point<int> GetOnScreenSize (juce::Point<int> targetSize) const;
 
     JUCE_DECLARE_NON_COPYABLE (StateImage)

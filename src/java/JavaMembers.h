@@ -48,7 +48,20 @@
     MEMBER (ModuleCanBeBypassed, "korvale/core/KorvaleModule", Field, "canBeBypassed", "Z") \
     MEMBER (ModuleIsBypassed, "korvale/core/KorvaleModule", Field, "isBypassed", "Z") \
     MEMBER (ModuleKorvaleObjects, "korvale/core/KorvaleModule", Field, "korvaleObjects", "J") \
-    MEMBER (ModuleModuleID, "korvale/core/KorvaleModule", Field, "moduleID", "J")
+    MEMBER (ModuleModuleID, "korvale/core/KorvaleModule", Field, "moduleID", "J") \
+    MEMBER (ComponentNativePointer, "korvale/core/KorvaleComponent", Field, "nativePointer", "J") \
+    MEMBER (ComponentComponentID, "korvale/core/KorvaleComponent", Field, "componentID", "J") \
+    MEMBER (ComponentComponentName, "korvale/core/KorvaleComponent", Field, "componentName", "Ljava/lang/String;") \
+    MEMBER (ComponentDisplayName, "korvale/core/KorvaleComponent", Field, "displayName", "Ljava/lang/String;") \
+    MEMBER (ComponentModuleID, "korvale/core/KorvaleComponent", Field, "moduleID", "J") \
+    MEMBER (ComponentKorvaleObjects, "korvale/core/KorvaleComponent", Field, "korvaleObjects", "J") \
+    MEMBER (ComponentOnMouseMove, "korvale/core/KorvaleComponent", Method, "OnMouseMove", "(III)V") \
+    MEMBER (ComponentOnMouseLeave, "korvale/core/KorvaleComponent", Method, "OnMouseLeave", "(I)V") \
+    MEMBER (ComponentOnLeftButtonDown, "korvale/core/KorvaleComponent", Method, "OnLeftButtonDown", "(III)V") \
+    MEMBER (ComponentOnLeftButtonUp, "korvale/core/KorvaleComponent", Method, "OnLeftButtonUp", "(III)V") \
+    MEMBER (ComponentOnRightButtonDown, "korvale/core/KorvaleComponent", Method, "OnRightButtonDown", "(III)V") \
+    MEMBER (ComponentOnRightButtonUp, "korvale/core/KorvaleComponent", Method, "OnRightButtonUp", "(III)V") \
+    MEMBER (ComponentOnLeftButtonDoubleClick, "korvale/core/KorvaleComponent", Method, "OnLeftButtonDoubleClick", "(III)V")
 // clang-format on
 
 /** A Java class member that native code looks up. */

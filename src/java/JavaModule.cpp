@@ -271,6 +271,24 @@ juce::String JavaModule::GetTooltipText (KorvaleComponent* component)
     return result;
 }
 
+void JavaModule::EditComponentValue (jobject component, double value, juce::String text)
+{
+    if (javaObject == nullptr || description.editComponentValueMethod == nullptr)
+        return;
+
+    auto* engine = JavaEngine::GetInstance();
+    auto* env = engine->GetJNIEnv();
+
+    if (env == nullptr)
+        return;
+
+    auto javaText = env->NewStringUTF (text.toRawUTF8());
+    engine->CallVoidMethod (javaObject, description.editComponentValueMethod, component, value, javaText);
+
+    if (javaText != nullptr)
+        env->DeleteLocalRef (javaText);
+}
+
 //==============================================================================
 bool JavaModule::CanBeBypassed()
 {

@@ -82,6 +82,9 @@ public:
 
     virtual juce::String GetClassName() const { return className; }
 
+    /** Hands a value the user typed for one of the module's components to the Java object's "EditComponentValue". */
+    void EditComponentValue (jobject component, double value, juce::String text);
+
     /** Tells the Java object that the list of variations changed. */
     virtual void OnShapshotListChanged();
 

@@ -25,6 +25,40 @@ public:
     /** KorvaleModule.LogError: as JavaModule_LogFromJava. */
     virtual void JavaModule_LogErrorFromJava (JNIEnv* env, jobject module, jstring text);
 
+    // KorvaleComponent: each finds the native component of the object and does nothing without one.
+    // The posted ones apply on the message thread (at once when called there), unless the host is
+    // shutting down or the component is gone by then.
+
+    /** Posted: moves the component to (x, y). */
+    virtual void KorvaleComponent_SetPosition (JNIEnv* env, jobject component, jint x, jint y);
+
+    /** Posted: resizes the component. */
+    virtual void KorvaleComponent_SetSize (JNIEnv* env, jobject component, jint width, jint height);
+
+    /** Posted: shows or hides the component. */
+    virtual void KorvaleComponent_SetVisible (JNIEnv* env, jobject component, jboolean visible);
+
+    /** Loads the skin that the owning module's resource lookup names. */
+    virtual void KorvaleComponent_SetSkin (JNIEnv* env, jobject component, jstring name);
+
+    /** Shows a value on the control without telling Java again. */
+    virtual void KorvaleComponent_UpdateGUIValue (JNIEnv* env, jobject component, jdouble value);
+
+    /** Posted: puts the component at that index among its siblings (-1 for the front). */
+    virtual void KorvaleComponent_SetZOrder (JNIEnv* env, jobject component, jint index);
+
+    /** Posted: sets whether the control may drive a host automation parameter. */
+    virtual void KorvaleComponent_SetCanBeAutomated (JNIEnv* env, jobject component, jboolean canBeAutomated);
+
+    /** Posted: 0 is opaque, 1 invisible. */
+    virtual void KorvaleComponent_SetTransparency (JNIEnv* env, jobject component, jdouble transparency);
+
+    /** Posted: enables or disables the component. */
+    virtual void KorvaleComponent_SetEnabled (JNIEnv* env, jobject component, jboolean enabled);
+
+    /** Posted: sets the mouse-notification flag and whether the component takes mouse clicks. */
+    virtual void KorvaleComponent_SetWantsMouseNotifications (JNIEnv* env, jobject component, jboolean wants);
+
 private:
     KorvaleCommon (const KorvaleCommon&) = delete;
     KorvaleCommon& operator= (const KorvaleCommon&) = delete;

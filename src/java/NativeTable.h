@@ -34,7 +34,17 @@
     ROW (KorvaleSystem, "ShowDropDownMenu", "([Ljava/lang/String;ILkorvale/core/KorvaleComponent;)I", JavaEngine_ShowDropDownMenu, Static, Library) \
     ROW (KorvaleClassLoader, "GetClassData", "(Ljava/lang/String;)[B", JavaEngine_GetClassData, Instance, ClassLoader) \
     ROW (KorvaleModule, "Log", "(Ljava/lang/String;)V", JavaModule_LogFromJava, Instance, Common) \
-    ROW (KorvaleModule, "LogError", "(Ljava/lang/String;)V", JavaModule_LogErrorFromJava, Instance, Common)
+    ROW (KorvaleModule, "LogError", "(Ljava/lang/String;)V", JavaModule_LogErrorFromJava, Instance, Common) \
+    ROW (KorvaleComponent, "_SetPosition", "(II)V", KorvaleComponent_SetPosition, Instance, Common) \
+    ROW (KorvaleComponent, "_SetSize", "(II)V", KorvaleComponent_SetSize, Instance, Common) \
+    ROW (KorvaleComponent, "_SetVisible", "(Z)V", KorvaleComponent_SetVisible, Instance, Common) \
+    ROW (KorvaleComponent, "_SetSkin", "(Ljava/lang/String;)V", KorvaleComponent_SetSkin, Instance, Common) \
+    ROW (KorvaleComponent, "UpdateGUIValue", "(D)V", KorvaleComponent_UpdateGUIValue, Instance, Common) \
+    ROW (KorvaleComponent, "SetZOrder", "(I)V", KorvaleComponent_SetZOrder, Instance, Common) \
+    ROW (KorvaleComponent, "SetCanBeAutomated", "(Z)V", KorvaleComponent_SetCanBeAutomated, Instance, Common) \
+    ROW (KorvaleComponent, "_SetTransparency", "(D)V", KorvaleComponent_SetTransparency, Instance, Common) \
+    ROW (KorvaleComponent, "_SetEnabled", "(Z)V", KorvaleComponent_SetEnabled, Instance, Common) \
+    ROW (KorvaleComponent, "_SetWantsMouseNotifications", "(Z)V", KorvaleComponent_SetWantsMouseNotifications, Instance, Common)
 // clang-format on
 
 /** One row of the native table. */

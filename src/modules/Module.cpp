@@ -122,6 +122,7 @@ void Module::AddKorvaleComponent (KorvaleComponent* c)
         return;
 
     c->module = this;
+    const juce::ScopedLock sl (RegistryLock());
 
     for (auto& reference : components)
         if (reference.get() == c)
@@ -142,6 +143,7 @@ void Module::RemoveKorvaleComponent (KorvaleComponent* c)
         c->component->removeMouseListener (this);
 
     c->module = nullptr;
+    const juce::ScopedLock sl (RegistryLock());
     components.removeIf ([c] (const juce::WeakReference<KorvaleComponent>& r) { return r.get() == c; });
 }
 
@@ -158,8 +160,19 @@ void Module::DeleteComponents()
         }
     }
 
+    const juce::ScopedLock sl (RegistryLock());
     components.clear();
     components.minimiseStorageOverheads();
+}
+
+const juce::CriticalSection& Module::RegistryLock() const
+{
+    static const juce::CriticalSection noCabinetLock;
+
+    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
+        return korvaleObjects->cabinetMgr->moduleLock;
+
+    return noCabinetLock;
 }
 
 void Module::SetCursor (juce::MouseCursor& newCursor)

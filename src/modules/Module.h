@@ -118,6 +118,9 @@ protected:
     juce::Array<KorvResource*> CollectResourcesInUse();
 
 private:
+    /** Guards the component registry against the reverse lookup of Java threads. */
+    const juce::CriticalSection& RegistryLock() const;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (Module)
     JUCE_DECLARE_NON_COPYABLE (Module)
 };

@@ -1,7 +1,10 @@
 #include "CabinetMgr.h"
 #include "app/KorvaleObjects.h"
+#include "modules/Module.h"
 
-CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool) : objects (objectsToUse), snapshotManager (objectsToUse)
+CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
+    : objects (objectsToUse), snapshotManager (objectsToUse),
+      updateQueue (std::make_unique<ThreadSafeKorvaleComponentManager>())
 {
     setOpaque (true);
     setWantsKeyboardFocus (false);
@@ -21,6 +24,8 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool) : objects (objectsTo
 
 CabinetMgr::~CabinetMgr()
 {
+    updateQueue->Clear();
+    updateQueue.reset();
     cableMgr.reset();
 
     if (objects != nullptr && objects->cabinetMgr == this)
@@ -29,12 +34,38 @@ CabinetMgr::~CabinetMgr()
 
 void CabinetMgr::RegisterModule (Module* module)
 {
+    const juce::ScopedLock sl (moduleLock);
     modules.addIfNotAlreadyThere (module);
 }
 
 void CabinetMgr::UnregisterModule (Module* module)
 {
+    const juce::ScopedLock sl (moduleLock);
     modules.removeFirstMatchingValue (module);
+}
+
+Module* CabinetMgr::FindModule (unsigned int serialID)
+{
+    const juce::ScopedLock sl (moduleLock);
+
+    for (auto* module : modules)
+        if (module->serialID == serialID)
+            return module;
+
+    return nullptr;
+}
+
+juce::WeakReference<KorvaleComponent> CabinetMgr::FindComponent (unsigned int moduleSerialID,
+                                                                 unsigned int componentSerialID)
+{
+    const juce::ScopedLock sl (moduleLock);
+
+    if (auto* module = FindModule (moduleSerialID))
+        for (auto& reference : module->components)
+            if (auto* c = reference.get(); c != nullptr && c->serialID == componentSerialID)
+                return c;
+
+    return {};
 }
 
 void CabinetMgr::DoMsgBox (juce::String tag, juce::String title, juce::String message,

@@ -3,6 +3,7 @@
 #include "CableMgr.h"
 #include "host_ui/SafeMsgDialog.h"
 #include "mapping/SnapshotManager.h"
+#include "modules/ThreadSafeOperations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,11 +13,11 @@ class Module;
 /**
     The rack of one patch: the scrolling view of its cabinets, and the owner of what belongs to
     the patch as a whole (the registry of every live module, the undo manager every patch edit
-    is performed on, the variations manager, the cable manager). Every host object reaches it
+    is performed on, the variations manager, the cable manager, the update queue). Every host object reaches it
     through the KorvaleObjects record; in-window dialogs find it by its component ID
     "CABINET_MGR" and it broadcasts "safedialog_showing" and "safedialog_closing".
 
-    Message thread only.
+    Message thread only, except the lookups that say otherwise.
 */
 class CabinetMgr : public juce::Viewport, public SafeDialogListener, public juce::ActionBroadcaster
 {
@@ -36,6 +37,15 @@ public:
     bool OnSafeMsgButtonClicked (juce::String tag, int result) override;
     bool OnDialogClose (juce::String tag) override;
 
+    /** The live module with that serial id, or null. Any thread, under the module lock. */
+    Module* FindModule (unsigned int serialID);
+
+    /** The registered component with that serial id of the live module with that serial id. Any thread. */
+    juce::WeakReference<KorvaleComponent> FindComponent (unsigned int moduleSerialID, unsigned int componentSerialID);
+
+    /** The queue that applies component changes made on other threads. */
+    ThreadSafeKorvaleComponentManager& GetUpdateQueue() { return *updateQueue; }
+
     CableMgr* GetCableMgr() const { return cableMgr.get(); }
     SafeMsgDialog& GetMsgBox() { return msgBox; }
 
@@ -51,10 +61,14 @@ public:
     /** Every live module, in registration order. */
     juce::Array<Module*> modules;
 
+    /** Guards the list of modules and their component registries against Java threads' lookups. */
+    juce::CriticalSection moduleLock;
+
     SnapshotManager snapshotManager;
 
 private:
-    SafeMsgDialog msgBox { this, this };
+    std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;
+    SafeMsgDialog msgBox{ this, this };
     std::unique_ptr<CableMgr> cableMgr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetMgr)

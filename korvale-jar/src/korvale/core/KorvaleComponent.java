@@ -17,4 +17,83 @@ public class KorvaleComponent
 
     public String componentName;
     public String displayName;
+
+    /** Mouse callbacks, sent once the component asked for them; flags are the host's modifier bits. */
+    public void OnMouseMove(int x, int y, int flags)
+    {
+    }
+
+    public void OnMouseLeave(int flags)
+    {
+    }
+
+    public void OnLeftButtonDown(int x, int y, int flags)
+    {
+    }
+
+    public void OnLeftButtonUp(int x, int y, int flags)
+    {
+    }
+
+    public void OnRightButtonDown(int x, int y, int flags)
+    {
+    }
+
+    public void OnRightButtonUp(int x, int y, int flags)
+    {
+    }
+
+    public void OnLeftButtonDoubleClick(int x, int y, int flags)
+    {
+    }
+
+    public void SetPosition(int x, int y)
+    {
+        _SetPosition(x, y);
+    }
+
+    public void SetSize(int width, int height)
+    {
+        _SetSize(width, height);
+    }
+
+    public void SetVisible(boolean visible)
+    {
+        _SetVisible(visible);
+    }
+
+    public void SetEnabled(boolean enabled)
+    {
+        _SetEnabled(enabled);
+    }
+
+    public void SetSkin(String name)
+    {
+        _SetSkin(name);
+    }
+
+    /** 0 is opaque, 1 invisible. */
+    public void SetTransparency(double transparency)
+    {
+        _SetTransparency(transparency);
+    }
+
+    public void SetWantsMouseNotifications(boolean wants)
+    {
+        _SetWantsMouseNotifications(wants);
+    }
+
+    protected native void _SetPosition(int x, int y);
+    protected native void _SetSize(int width, int height);
+    protected native void _SetVisible(boolean visible);
+    protected native void _SetSkin(String name);
+
+    /** Shows a value on the control without it being passed back to Java. */
+    public native void UpdateGUIValue(double value);
+
+    public native void SetZOrder(int index);
+    public native void SetCanBeAutomated(boolean canBeAutomated);
+    protected native void _SetTransparency(double transparency);
+    protected native void _SetEnabled(boolean enabled);
+    protected native void _SetWantsMouseNotifications(boolean wants);
 }
