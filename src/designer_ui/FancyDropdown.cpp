@@ -251,3 +251,8 @@ void CFancyDropdown::focusLost (juce::Component::FocusChangeType cause)
         if (i < listeners.size())
             listeners.getUnchecked (i)->OnFocusLost (cause);
 }
+
+bool CFancyDropdown::IsMouseOverList() const
+{
+    return getLocalBounds().contains (getLocalPoint (nullptr, juce::Desktop::getMousePosition()));
+}

@@ -91,6 +91,9 @@ public:
     /** Highlights the first shown item with this id (the null id clears the highlight). */
     void SelectItem (const juce::Uuid& id);
 
+    /** True while the pointer is over the list; owners keep it open when a click lands there. */
+    bool IsMouseOverList() const;
+
     /** Shows every item again, without a filter. */
     void ShowAllItems();
 

@@ -367,13 +367,8 @@ void COruTableListBox::focusLost (juce::Component::FocusChangeType cause)
     if (dropdown == nullptr || closing || ! showing)
         return;
 
-    if (cause == juce::Component::focusChangedByMouseClick)
-    {
-        auto p = dropdown->getLocalPoint (nullptr, juce::Desktop::getMousePosition());
-
-        if (p.x >= 0 && p.y >= 0 && p.x < dropdown->getWidth() && p.y < dropdown->getHeight())
-            return;
-    }
+    if (cause == juce::Component::focusChangedByMouseClick && dropdown->IsMouseOverList())
+        return;
 
     closing = true;
     dropdown->grabKeyboardFocus();

@@ -1,4 +1,5 @@
 #include "KorvaleLookAndFeel.h"
+#include "PlatformFonts.h"
 #include "HostPictures.h"
 #include "SafeDialog.h"
 #include "components/SVNCache.h"
@@ -50,6 +51,22 @@ KorvaleLookAndFeel::~KorvaleLookAndFeel()
     colourMap.clear();
 }
 
+void KorvaleLookAndFeel::SetDefaultSansSerifFamily (const juce::String& family)
+{
+    defaultSansSerifFamily = family;
+    setDefaultSansSerifTypefaceName (family);
+}
+
+juce::Typeface::Ptr KorvaleLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    juce::Font resolved (font);
+
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName() && defaultSansSerifFamily.isNotEmpty())
+        resolved.setTypefaceName (defaultSansSerifFamily);
+
+    return juce::Font::getDefaultTypefaceForFont (PlatformFonts::GetInstalledFont (resolved));
+}
+
 void KorvaleLookAndFeel::SetUpDefaultColorScheme()
 {
     setColour (juce::Toolbar::backgroundColourId, backgroundDark);
@@ -58,7 +75,7 @@ void KorvaleLookAndFeel::SetUpDefaultColorScheme()
     setColour (juce::ListBox::textColourId, juce::Colour (0xFFFDE718));
     setColour (juce::TreeView::backgroundColourId, juce::Colour (0xFF252525));
 
-    setDefaultSansSerifTypefaceName ("Arial");
+    SetDefaultSansSerifFamily ("Arial");
 
     setColour (juce::TextButton::buttonColourId, fillLight);
     setColour (juce::TextButton::buttonOnColourId, highlight);

@@ -41,6 +41,12 @@ public:
     static void SetApiLevelSource (ApiLevelSource source);
     static int GetApiLevelFor (juce::Label& label);
 
+    /** Resolves the default sans-serif family and any family this system lacks to an installed one. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+    /** Sets the family the default sans-serif font stands for. */
+    void SetDefaultSansSerifFamily (const juce::String& family);
+
     int getDefaultScrollbarWidth() override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
@@ -65,6 +71,8 @@ public:
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
 
 protected:
+    juce::String defaultSansSerifFamily;
+
     StateImage comboArrow;
     StateImage radioOn;
     StateImage radioOff;

@@ -51,7 +51,6 @@ protected:
 
 TEST_F (ChoiceRowTest, FancyFormSizesItsListFromTheItems)
 {
-    UseInstalledSansSerifFace();
     juce::Image small (juce::Image::ARGB, 30, 20, true), large (juce::Image::ARGB, 50, 40, true), none;
     juce::Array<ChooserItem> items;
     items.add ({ "a", juce::Uuid(), &small });

@@ -16,9 +16,6 @@ protected:
     DesignerUiTest();
     ~DesignerUiTest() override;
 
-    /** For tests that look at drawn text: the host style's "Arial" has no font file on this
-        system, so text is drawn with a face that exists. */
-    void UseInstalledSansSerifFace() { lookAndFeel->setDefaultSansSerifTypefaceName ("Liberation Sans"); }
 
     std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
     ScriptedResponder responder{ true };

@@ -1,4 +1,5 @@
 #include "designer_ui/ImageDataCheck.h"
+#include "support/TestBytes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -133,18 +134,6 @@ juce::MemoryBlock MakePatternGif (int width, int height)
     return gif.getMemoryBlock();
 }
 
-juce::MemoryBlock Bytes (std::initializer_list<int> values)
-{
-    juce::MemoryBlock block;
-
-    for (auto v : values)
-    {
-        auto byte = (juce::uint8)v;
-        block.append (&byte, 1);
-    }
-
-    return block;
-}
 } // namespace
 
 TEST (ImageDataCheck, WholePicturesPass)

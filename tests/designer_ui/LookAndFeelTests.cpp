@@ -195,7 +195,6 @@ TEST_F (LookAndFeelTest, RoundButtonsReadTheirProperties)
 
 TEST_F (LookAndFeelTest, ButtonTextColours)
 {
-    UseInstalledSansSerifFace();
 
     auto textImage = [&] (juce::TextButton& button, bool highlighted = false, bool down = false)
     {
@@ -227,7 +226,6 @@ TEST_F (LookAndFeelTest, ButtonTextColours)
 
 TEST_F (LookAndFeelTest, DisabledTitleBarButtonsAreDrawnTheirOwnWay)
 {
-    UseInstalledSansSerifFace();
     juce::Component parent;
     CTitleBarBonusTextButton titleButton ("MW", {});
     juce::TextButton otherButton ("MW");
@@ -409,7 +407,6 @@ TEST_F (LookAndFeelTest, PropertyRowsAreColouredByTheirNumber)
 
 TEST_F (LookAndFeelTest, PropertyNamesAreIndentedByTheRowWidth)
 {
-    UseInstalledSansSerifFace();
 
     auto firstInkColumn = [&] (int width)
     {

@@ -109,7 +109,6 @@ TEST_F (TableTest, RemovingTheSelectedRowSelectsTheNextOne)
 
 TEST_F (TableTest, PaintingRowsCellsAndPictures)
 {
-    UseInstalledSansSerifFace();
 
     auto paintRow = [&] (int row, bool selected)
     {
@@ -284,7 +283,6 @@ TEST_F (TableTest, SearchBarFromFifteenChoicesCountingThoseWithoutPictures)
 
 TEST_F (TableTest, LongChoiceTextsAreMeasuredAtMost200Wide)
 {
-    UseInstalledSansSerifFace();
     table.pictures.add ({ juce::String::repeatedString ("W", 40), juce::Uuid(), &thumbnail });
     UiDriver::TestWindow window (table, 400, 200);
 

@@ -47,7 +47,6 @@ protected:
 
 TEST_F (PropertyPanelTest, EmptyPanelShowsItsMessageUntilASectionComes)
 {
-    UseInstalledSansSerifFace();
     UiDriver::TestWindow window (panel, 300, 200);
 
     EXPECT_TRUE (panel.isEmpty());

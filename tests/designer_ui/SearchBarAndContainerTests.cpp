@@ -96,7 +96,6 @@ TEST_F (SearchBarTest, ExtraButtonReportsItsRecord)
 
 TEST_F (SearchBarTest, PlaceholderShowsOnlyWhileTheTextIsEmpty)
 {
-    UseInstalledSansSerifFace();
     bar.setSize (300, 24);
     bar.resized();
 

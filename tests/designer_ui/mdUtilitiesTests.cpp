@@ -1,5 +1,6 @@
 #include "components/SkinObj.h"
 #include "designer_ui/mdUtilities.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -184,18 +185,6 @@ juce::MemoryBlock ToBytes (const juce::ValueTree& tree)
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock Bytes (std::initializer_list<int> values)
-{
-    juce::MemoryBlock block;
-
-    for (auto v : values)
-    {
-        auto byte = (juce::uint8)v;
-        block.append (&byte, 1);
-    }
-
-    return block;
-}
 } // namespace
 
 TEST (DesignerUtilities, ValueTreesFromBytes)

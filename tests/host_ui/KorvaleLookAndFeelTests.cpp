@@ -1,5 +1,6 @@
 #include "host_ui/KorvaleLookAndFeel.h"
 #include "host_ui/SafeDialog.h"
+#include "host_ui/PlatformFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -171,9 +172,8 @@ TEST (KorvaleLookAndFeel, DefaultSansSerifIsArialWhileDefault)
 
     juce::Font defaultSans (juce::Font::getDefaultSansSerifFontName(), 15.0f, juce::Font::plain);
     auto resolved = lnf->getTypefaceForFont (defaultSans);
-    auto arial = juce::Typeface::createSystemTypefaceFor (juce::Font ("Arial", 15.0f, juce::Font::plain));
     ASSERT_NE (resolved, nullptr);
-    EXPECT_EQ (resolved->getName(), arial->getName());
+    EXPECT_EQ (resolved->getName(), PlatformFonts::GetInstalledTypefaceName ("Arial"));
 
     lnf.reset();
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), nullptr);
@@ -468,4 +468,30 @@ TEST (KorvaleLookAndFeel, ComboResizerAndTitleBar)
     lnf.drawDocumentWindowTitleBar (window, g, 200, 30, 0, 200, nullptr, true);
     EXPECT_EQ (Argb (image, 150, 15), 0xFFBDA800u); // not the active window
     EXPECT_EQ (Argb (image, 0, 0), 0xFF808080u);
+}
+
+TEST (KorvaleLookAndFeel, MissingFamiliesAreDrawnWithAnInstalledStandIn)
+{
+    KorvaleLookAndFeel lnf;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lnf);
+
+    // "Arial" is not installed here: text in the default face must still have width.
+    juce::Font defaultFont (15.0f);
+    EXPECT_GT (defaultFont.getStringWidthFloat ("Korvale"), 10.0f);
+    EXPECT_GT (juce::Font ("Arial", 15.0f, juce::Font::plain).getStringWidthFloat ("Korvale"), 10.0f);
+    EXPECT_GT (juce::Font ("Courier New", 15.0f, juce::Font::plain).getStringWidthFloat ("Korvale"), 10.0f);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+TEST (PlatformFonts, StandInsOnlyForMissingFamilies)
+{
+    auto installed = juce::Font::findAllTypefaceNames();
+    ASSERT_FALSE (installed.isEmpty());
+
+    EXPECT_EQ (PlatformFonts::GetInstalledTypefaceName (installed[0]), installed[0]);
+    EXPECT_EQ (PlatformFonts::GetInstalledTypefaceName ("No Such Family"), "No Such Family");
+
+    if (! installed.contains ("Arial"))
+        EXPECT_TRUE (installed.contains (PlatformFonts::GetInstalledTypefaceName ("Arial")));
 }

@@ -206,18 +206,19 @@ TEST_F (InWindowTest, ResizeEdgesFollowTheListener)
     EXPECT_EQ (frame.getParentComponent(), host.get());
     EXPECT_TRUE (frame.isAlwaysOnTop());
 
-    auto locationAt = [&] (juce::Point<int> local)
+    // Waits for the move to arrive (a loaded display can be slow), then reports where it landed.
+    auto locationAt = [&] (juce::Point<int> local, int expected)
     {
         XEvents::MouseMove (frame, local);
-        Settle();
+        WaitFor ([&] { return frame.GetMouseLocation() == expected; }, 2000);
         return frame.GetMouseLocation();
     };
 
-    EXPECT_EQ (locationAt ({ 150, 10 }), SafeDialog::MOUSE_TITLE_BAR);
-    EXPECT_EQ (locationAt ({ 150, 235 }), SafeDialog::MOUSE_NONE);       // bottom edge: no vertical resizing
-    EXPECT_EQ (locationAt ({ 312, 235 }), SafeDialog::MOUSE_RIGHT_EDGE); // the corner acts as the right edge
+    EXPECT_EQ (locationAt ({ 150, 10 }, SafeDialog::MOUSE_TITLE_BAR), SafeDialog::MOUSE_TITLE_BAR);
+    EXPECT_EQ (locationAt ({ 150, 235 }, SafeDialog::MOUSE_NONE), SafeDialog::MOUSE_NONE);       // bottom edge: no vertical resizing
+    EXPECT_EQ (locationAt ({ 312, 235 }, SafeDialog::MOUSE_RIGHT_EDGE), SafeDialog::MOUSE_RIGHT_EDGE); // the corner acts as the right edge
     EXPECT_EQ (frame.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::RightEdgeResizeCursor));
-    EXPECT_EQ (locationAt ({ 3, 150 }), SafeDialog::MOUSE_LEFT_EDGE);
+    EXPECT_EQ (locationAt ({ 3, 150 }, SafeDialog::MOUSE_LEFT_EDGE), SafeDialog::MOUSE_LEFT_EDGE);
 
     // The left edge keeps the right edge in place and stops at the minimum width.
     XEvents::Drag (*host, { 103, 250 }, { 253, 250 });
