@@ -18,7 +18,7 @@ double RelativePosition (const juce::ScrollBar& bar)
 
 void SetRelativePosition (juce::ScrollBar& bar, std::optional<double> position)
 {
-    if (!position.has_value())
+    if (! position.has_value())
         return;
 
     auto travel = bar.getMaximumRangeLimit() - bar.getMinimumRangeLimit() - bar.getCurrentRangeSize();
@@ -89,13 +89,13 @@ void CBasePane::NotifyButtonClicked (TTitleBarButtonType type)
 
 int CBasePane::GetVisibleTitleBarHeight() const
 {
-    return bShowTitleBar && !bDetached ? titleBar.height : 0;
+    return bShowTitleBar && ! bDetached ? titleBar.height : 0;
 }
 
 void CBasePane::resized()
 {
     titleBar.setBounds (0, 0, getWidth(), titleBar.height);
-    titleBar.setVisible (bShowTitleBar && !bDetached);
+    titleBar.setVisible (bShowTitleBar && ! bDetached);
 
     auto t = GetVisibleTitleBarHeight();
     body.setBounds (0, t, getWidth(), getHeight() - t);
@@ -159,7 +159,7 @@ void CBasePane::UpdateScrollBars()
     auto t = GetVisibleTitleBarHeight();
     body.setSize (w - (needVertical ? s : 0), h - (needHorizontal ? s : 0) - t);
 
-    if (!needHorizontal && !needVertical)
+    if (! needHorizontal && ! needVertical)
     {
         horizontalScrollBar.setVisible (false);
         verticalScrollBar.setVisible (false);
@@ -169,7 +169,7 @@ void CBasePane::UpdateScrollBars()
     if (needHorizontal)
     {
         horizontalScrollBar.setBounds (0, h - s, body.getWidth(), s);
-        horizontalScrollBar.setRangeLimits (0.0, (double)contentWidth, juce::dontSendNotification);
+        horizontalScrollBar.setRangeLimits (0.0, (double) contentWidth, juce::dontSendNotification);
         horizontalOffsetLimit = contentWidth - body.getWidth();
         horizontalScrollBar.setVisible (true);
     }
@@ -181,7 +181,7 @@ void CBasePane::UpdateScrollBars()
     if (needVertical)
     {
         verticalScrollBar.setBounds (w - s, body.getY(), s, body.getHeight());
-        verticalScrollBar.setRangeLimits (0.0, (double)contentHeight, juce::dontSendNotification);
+        verticalScrollBar.setRangeLimits (0.0, (double) contentHeight, juce::dontSendNotification);
         verticalOffsetLimit = contentHeight - body.getHeight();
         verticalScrollBar.setVisible (true);
     }
@@ -196,9 +196,9 @@ void CBasePane::UpdateScrollBars()
     {
         if (length > 0 && length < contentSize)
         {
-            auto ratio = (double)contentSize / (double)length;
-            auto thumb = (int)((double)length / ratio);
-            bar.setCurrentRange (0.0, (double)thumb, juce::dontSendNotification);
+            auto ratio = (double) contentSize / (double) length;
+            auto thumb = (int) ((double) length / ratio);
+            bar.setCurrentRange (0.0, (double) thumb, juce::dontSendNotification);
             rangeEnd = contentSize - thumb;
         }
     };
@@ -210,8 +210,8 @@ void CBasePane::UpdateScrollBars()
         setThumb (verticalScrollBar, verticalScrollBar.getHeight(), contentHeight, verticalRangeEnd);
 
     auto both = horizontalScrollBar.isVisible() && verticalScrollBar.isVisible();
-    horizontalScrollBar.bRightEdge = !both;
-    verticalScrollBar.bBottomEdge = !both;
+    horizontalScrollBar.bRightEdge = ! both;
+    verticalScrollBar.bBottomEdge = ! both;
     repaint();
 
     RestoreScrollPositions (positions);
@@ -219,7 +219,7 @@ void CBasePane::UpdateScrollBars()
 
 void CBasePane::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
 {
-    if (bar == nullptr || !bar->isVisible())
+    if (bar == nullptr || ! bar->isVisible())
         return;
 
     auto isVertical = bar == &verticalScrollBar;
@@ -230,7 +230,7 @@ void CBasePane::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
     auto offset = newRangeStart;
 
     if (content >= 1 && content > bodySize && rangeEnd > 0)
-        offset = juce::jmin ((double)limit, (double)(int)((double)limit / (double)rangeEnd * newRangeStart));
+        offset = juce::jmin ((double) limit, (double) (int) ((double) limit / (double) rangeEnd * newRangeStart));
 
     OnScrollBarMoved (isVertical, offset);
 }
@@ -354,7 +354,7 @@ void CBasePane::SaveToPropertiesFile (juce::PropertiesFile& file, const juce::St
     file.setValue (base + ".pane.state", titleBar.state);
     file.setValue (base + ".pane.detached", bDetached ? 1 : 0);
 
-    if (!bDetached)
+    if (! bDetached)
         return;
 
     if (detachedWindow != nullptr)
@@ -381,10 +381,10 @@ void CBasePane::LoadFromPropertiesFile (const juce::PropertiesFile& file, const 
 
     if (state < 0 || state > 3)
         juce::Logger::writeToLog ("Loading: invalid state for pane: " + juce::String (state));
-    else if (!markedDetached)
+    else if (! markedDetached)
         SetState (state);
 
-    if (!markedDetached)
+    if (! markedDetached)
         return;
 
     detachRecord.windowState = file.getValue (base + ".pane.detachedState", {});

@@ -96,7 +96,7 @@ void CBasePaneTitleBar::UpdateButtonStatesAndPositions()
         place (maximiseButton, false, 0);
         auto showClose = (allowedButtons & allowClose) != 0;
         place (closeButton, showClose, 0);
-        place (minimiseButton, !showClose && (allowedButtons & allowMinimise) != 0, 0);
+        place (minimiseButton, ! showClose && (allowedButtons & allowMinimise) != 0, 0);
         textRightEdge = SlotX (w, 0);
     }
     else if (state == 1)
@@ -210,8 +210,8 @@ void CBasePaneTitleBar::paint (juce::Graphics& g)
 
     auto font = g.getCurrentFont();
 
-    if (font.getHeight() > (float)area.getHeight())
-        g.setFont (font.withHeight ((float)area.getHeight()));
+    if (font.getHeight() > (float) area.getHeight())
+        g.setFont (font.withHeight ((float) area.getHeight()));
 
     g.setColour (findColour (paneTitleBarTextColourId));
     g.drawText (titleText, area, juce::Justification::centredLeft, true);
@@ -261,7 +261,7 @@ void CBasePaneTitleBar::mouseDown (const juce::MouseEvent& e)
 
 void CBasePaneTitleBar::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!e.mouseWasDraggedSinceMouseDown())
+    if (! e.mouseWasDraggedSinceMouseDown())
         return;
 
     auto offset = e.getOffsetFromDragStart();
@@ -273,7 +273,7 @@ void CBasePaneTitleBar::mouseDrag (const juce::MouseEvent& e)
 
 void CBasePaneTitleBar::mouseUp (const juce::MouseEvent& e)
 {
-    if (!e.mouseWasDraggedSinceMouseDown())
+    if (! e.mouseWasDraggedSinceMouseDown())
         return;
 
     auto offset = e.getOffsetFromDragStart();

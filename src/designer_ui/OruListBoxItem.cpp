@@ -12,14 +12,14 @@ COruListBoxItem::COruListBoxItem (COruListbox* listOwner, int rowNumber) : owner
 
 void COruListBoxItem::mouseDown (const juce::MouseEvent& e)
 {
-    if (owner == nullptr || !owner->isEnabled())
+    if (owner == nullptr || ! owner->isEnabled())
         return;
 
     if (e.mods.isLeftButtonDown() || owner->bAnyButtonSelection)
     {
         auto* model = owner->GetModel();
 
-        if (!owner->properties.multipleSelection)
+        if (! owner->properties.multipleSelection)
             owner->deselectAllRows();
 
         auto index = model != nullptr ? model->IndexOfItem (id) : -1;
@@ -40,7 +40,7 @@ void COruListBoxItem::mouseDrag (const juce::MouseEvent&)
 
     auto allowDragOut = owner->properties.allowDragOut;
 
-    if (owner->GetModel()->bReorderable && !allowDragOut)
+    if (owner->GetModel()->bReorderable && ! allowDragOut)
     {
         owner->startDragging (dragDescription, this, juce::ScaledImage(), false);
     }
@@ -80,7 +80,7 @@ void COruListBoxItem::paint (juce::Graphics& g)
         fillId = (row % 2) != 0 ? listboxOddRowColourId : listboxEvenRowColourId;
     }
 
-    if (!enabled)
+    if (! enabled)
         textId = listboxDisabledTextColourId;
 
     g.fillAll (colours.findColour (fillId));
@@ -98,7 +98,7 @@ void COruListBoxItem::paint (juce::Graphics& g)
 
     auto font = g.getCurrentFont();
 
-    if (props.fontName.isNotEmpty() && !props.fontName.equalsIgnoreCase (font.getTypefaceName()))
+    if (props.fontName.isNotEmpty() && ! props.fontName.equalsIgnoreCase (font.getTypefaceName()))
         font.setTypefaceName (props.fontName);
 
     if (props.fontHeight > 0.0f && props.fontHeight != font.getHeight())
@@ -111,7 +111,7 @@ void COruListBoxItem::paint (juce::Graphics& g)
 
 bool COruListBoxItem::isInterestedInDragSource (const SourceDetails& details)
 {
-    if (owner == nullptr || owner->GetModel() == nullptr || !owner->GetModel()->bReorderable)
+    if (owner == nullptr || owner->GetModel() == nullptr || ! owner->GetModel()->bReorderable)
         return false;
 
     auto* source = dynamic_cast<COruListBoxItem*> (details.sourceComponent.get());
@@ -121,7 +121,7 @@ bool COruListBoxItem::isInterestedInDragSource (const SourceDetails& details)
 void COruListBoxItem::SetDropMarkers (const SourceDetails& details)
 {
     bDropAbove = details.localPosition.y < getHeight() / 2;
-    bDropBelow = !bDropAbove;
+    bDropBelow = ! bDropAbove;
     repaint();
 }
 

@@ -43,7 +43,7 @@ COruListboxModel* COruListbox::CreateListboxModel()
 void COruListbox::OnSelectedRowsChanged (int lastRowSelected)
 {
     if (model == nullptr || getNumSelectedRows() == 0 ||
-        !juce::isPositiveAndBelow (lastRowSelected, model->rows.size()))
+        ! juce::isPositiveAndBelow (lastRowSelected, model->rows.size()))
         return;
 
     auto* record = model->rows.getUnchecked (lastRowSelected);

@@ -111,7 +111,7 @@ juce::var COruListboxModel::getDragSourceDescription (const juce::SparseSet<int>
     if (bReorderable)
         return "row for dragging.ID";
 
-    if (!properties.allowDragOut)
+    if (! properties.allowDragOut)
         return {};
 
     juce::StringArray texts;

@@ -41,7 +41,7 @@ void CPaneManager::AddRow (double heightProportion)
 
 void CPaneManager::AddPane (CBasePane* pane, int rowIndex, double widthProportion)
 {
-    if (!juce::isPositiveAndBelow (rowIndex, rows.size()))
+    if (! juce::isPositiveAndBelow (rowIndex, rows.size()))
         return;
 
     rows.getUnchecked (rowIndex)->AddPane (pane, widthProportion, -1);
@@ -138,7 +138,7 @@ void CPaneManager::InitializeVerticalPositions (bool useCurrentHeights)
 
     for (auto* row : rows)
         if (IsVisibleWithOpenPane (*row))
-            total += useCurrentHeights ? (double)row->height : row->heightProportion;
+            total += useCurrentHeights ? (double) row->height : row->heightProportion;
 
     if (total <= 0.0)
         return;
@@ -149,11 +149,11 @@ void CPaneManager::InitializeVerticalPositions (bool useCurrentHeights)
     {
         auto* row = rows.getUnchecked (i);
 
-        if (!IsVisibleWithOpenPane (*row))
+        if (! IsVisibleWithOpenPane (*row))
             continue;
 
-        auto weight = useCurrentHeights ? (double)row->height : row->heightProportion;
-        auto height = (int)((double)available / total * weight);
+        auto weight = useCurrentHeights ? (double) row->height : row->heightProportion;
+        auto height = (int) ((double) available / total * weight);
         row->SetVerticalSizeAndPosition (y, height);
         y += height;
 
@@ -177,7 +177,7 @@ void CPaneManager::UpdateVerticalPositions()
     {
         auto* row = rows.getUnchecked (i);
 
-        if (!IsVisibleWithOpenPane (*row))
+        if (! IsVisibleWithOpenPane (*row))
             continue;
 
         row->y = y;
@@ -211,7 +211,7 @@ void CPaneManager::UpdateVerticalPositions()
 
 void CPaneManager::MoveVerticalResizerBarsToMatchRowPositions()
 {
-    if (!rows.isEmpty())
+    if (! rows.isEmpty())
     {
         // The first row starts at the top; after rows were re-ordered it may not be there yet.
         auto* first = rows.getFirst();
@@ -302,7 +302,7 @@ void CPaneManager::OnPaneRestored (CBasePane* pane)
 
         for (auto* each : rows)
         {
-            if (!each->openPanes.isEmpty())
+            if (! each->openPanes.isEmpty())
             {
                 ++rowsWithPanes;
                 minimumHeights += each->GetLargestMinimumHeight();
@@ -378,7 +378,7 @@ void CPaneManager::TogglePaneVisibility (CBasePane* pane)
             window->setVisible (true);
             window->toFront (false);
         }
-        else if (!pane->IsHiddenWhileDetached())
+        else if (! pane->IsHiddenWhileDetached())
         {
             pane->SetHiddenWhileDetached (true);
             window->setVisible (false);
@@ -397,12 +397,12 @@ void CPaneManager::TogglePaneVisibility (CBasePane* pane)
     {
         auto hadOpenPanes = IsVisibleWithOpenPane (*row);
 
-        if (!row->TogglePaneVisibility (pane))
+        if (! row->TogglePaneVisibility (pane))
             continue;
 
         if (IsVisibleWithOpenPane (*row))
         {
-            if (!hadOpenPanes)
+            if (! hadOpenPanes)
                 UpdateSizesAndPositions();
         }
         else
@@ -418,7 +418,7 @@ void CPaneManager::PaneShouldBehaveAsIfMaximized (CBasePane* pane, bool& result)
 {
     result = false;
 
-    if (pane == nullptr || parent == nullptr || !pane->isVisible())
+    if (pane == nullptr || parent == nullptr || ! pane->isVisible())
         return;
 
     if (auto* row = FindRowOfOpenPane (pane))
@@ -496,7 +496,7 @@ void CPaneManager::OnNewDragPosition (CBasePane* pane, int dx, int, bool bFinish
                     auto* p = open.getUnchecked (k)->pane;
                     auto qualifies = dx >= draggedWidth + taken || draggedRight >= p->dragStartX + p->getWidth();
 
-                    if (!qualifies)
+                    if (! qualifies)
                         break;
 
                     p->setTopLeftPosition (place, p->getY());
@@ -521,7 +521,7 @@ void CPaneManager::OnNewDragPosition (CBasePane* pane, int dx, int, bool bFinish
                     auto qualifies = -dx >= width + taken + CPaneManagerRow::resizerBarThickness * takenCount ||
                                      draggedRight <= p->dragStartX + p->getWidth();
 
-                    if (!qualifies)
+                    if (! qualifies)
                         break;
 
                     p->setTopLeftPosition (p->dragStartX + draggedWidth + CPaneManagerRow::resizerBarThickness,
@@ -536,7 +536,7 @@ void CPaneManager::OnNewDragPosition (CBasePane* pane, int dx, int, bool bFinish
                 }
             }
 
-            if (!bFinished)
+            if (! bFinished)
             {
                 auto* lastPane = open.getLast()->pane;
                 auto lastRight = lastPane->dragStartX + lastPane->getWidth();
@@ -581,7 +581,7 @@ juce::PopupMenu CPaneManager::BuildTitleBarMenu (CBasePane* pane)
     else
         menu.addItem (hideItem, juce::translate ("popup.pane.hide"));
 
-    if (state == 0 && !pane->ShouldBehaveAsIfMaximized())
+    if (state == 0 && ! pane->ShouldBehaveAsIfMaximized())
         menu.addItem (maximizeItem, juce::translate ("popup.pane.maximize"));
 
     bool rowAbove = false;
@@ -741,7 +741,7 @@ void CPaneManager::DetachPane (CBasePane* pane, bool bRestoring)
     TDetachedPane record;
     CPaneManagerRow* row = nullptr;
 
-    if (!bRestoring)
+    if (! bRestoring)
     {
         row = FindRowOfOpenPane (pane);
 
@@ -757,7 +757,7 @@ void CPaneManager::DetachPane (CBasePane* pane, bool bRestoring)
         record.row = rows.indexOf (row);
         record.column = row->IndexOfOpenPane (pane);
         record.width = pane->getWidth();
-        record.widthProportion = total < 1 ? 0.25 : (double)pane->getWidth() / (double)total;
+        record.widthProportion = total < 1 ? 0.25 : (double) pane->getWidth() / (double) total;
 
         if (record.widthProportion <= 0.0)
             record.widthProportion = 0.25;
@@ -788,7 +788,7 @@ void CPaneManager::DetachPane (CBasePane* pane, bool bRestoring)
         row->EnableTitleButtonsIfShared();
     }
 
-    if (!bRestoring)
+    if (! bRestoring)
     {
         MoveVerticalResizerBarsToMatchRowPositions();
         UpdateSizesAndPositions();
@@ -830,7 +830,7 @@ void CPaneManager::DetachPane (CBasePane* pane, bool bRestoring)
             if (display.totalArea.contains (bounds))
                 onSomeDisplay = true;
 
-        if (!onSomeDisplay)
+        if (! onSomeDisplay)
         {
             pane->setSize (pane->GetMinimumWidth(), pane->GetMinimumHeight());
             window->centreAroundComponent (windowAnchor, window->getWidth(), window->getHeight());

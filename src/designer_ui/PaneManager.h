@@ -100,7 +100,7 @@ public:
     juce::OwnedArray<juce::Array<int>> savedPanePreHideIndices;
 
 private:
-    bool IsVisibleWithOpenPane (const CPaneManagerRow& row) const { return row.bVisible && !row.openPanes.isEmpty(); }
+    bool IsVisibleWithOpenPane (const CPaneManagerRow& row) const { return row.bVisible && ! row.openPanes.isEmpty(); }
     int CountOpenPanes() const;
     void ShowOtherRows (CPaneManagerRow* row);
 

@@ -182,7 +182,7 @@ bool CPaneManagerRow::AddOrDeleteResizerBarsAsNeeded()
 
 void CPaneManagerRow::InitializeHorizontalSizesAndPositions (bool useCurrentWidths)
 {
-    if (parent == nullptr || openPanes.isEmpty() || !bVisible)
+    if (parent == nullptr || openPanes.isEmpty() || ! bVisible)
         return;
 
     AddOrDeleteResizerBarsAsNeeded();
@@ -193,7 +193,7 @@ void CPaneManagerRow::InitializeHorizontalSizesAndPositions (bool useCurrentWidt
 
     for (auto* record : openPanes)
         if (record->pane->isVisible())
-            total += useCurrentWidths ? (double)record->pane->getWidth() : record->widthProportion;
+            total += useCurrentWidths ? (double) record->pane->getWidth() : record->widthProportion;
 
     if (total <= 0.0)
         return;
@@ -206,11 +206,11 @@ void CPaneManagerRow::InitializeHorizontalSizesAndPositions (bool useCurrentWidt
         auto* record = openPanes.getUnchecked (i);
         auto* pane = record->pane;
 
-        if (!pane->isVisible())
+        if (! pane->isVisible())
             continue;
 
-        auto weight = useCurrentWidths ? (double)pane->getWidth() : record->widthProportion;
-        auto width = i == openPanes.size() - 1 ? parentWidth - x : (int)((double)available / total * weight);
+        auto weight = useCurrentWidths ? (double) pane->getWidth() : record->widthProportion;
+        auto width = i == openPanes.size() - 1 ? parentWidth - x : (int) ((double) available / total * weight);
         pane->setBounds (x, y, width, height);
         x += width;
 
@@ -226,7 +226,7 @@ void CPaneManagerRow::InitializeHorizontalSizesAndPositions (bool useCurrentWidt
 
 void CPaneManagerRow::UpdateHorizontalSizesAndPositions()
 {
-    if (openPanes.isEmpty() || !bVisible || parent == nullptr)
+    if (openPanes.isEmpty() || ! bVisible || parent == nullptr)
         return;
 
     auto parentWidth = parent->getWidth();
@@ -269,7 +269,7 @@ void CPaneManagerRow::UpdateHorizontalSizesAndPositions()
 
     for (int i = openPanes.size(); --i >= 0;)
     {
-        if (!isMinimised (i))
+        if (! isMinimised (i))
         {
             last = i;
             break;
@@ -343,7 +343,7 @@ void CPaneManagerRow::UpdateHorizontalSizesAndPositions()
 
             for (int k = dragged; k >= 0; --k)
             {
-                if (!isMinimised (k))
+                if (! isMinimised (k))
                 {
                     lastBeforeBar = k;
                     break;
@@ -356,7 +356,7 @@ void CPaneManagerRow::UpdateHorizontalSizesAndPositions()
 
                 for (int k = dragged + 1; k < openPanes.size(); ++k)
                 {
-                    if (!isMinimised (k))
+                    if (! isMinimised (k))
                     {
                         nextFull = k;
                         break;
@@ -414,7 +414,7 @@ void CPaneManagerRow::PackPanesFromLeft (bool includeLastPane)
     {
         auto* bar = resizerBars[i];
 
-        if (bar == nullptr && !includeLastPane)
+        if (bar == nullptr && ! includeLastPane)
             break;
 
         auto* pane = openPanes.getUnchecked (i)->pane;

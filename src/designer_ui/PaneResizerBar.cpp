@@ -38,9 +38,9 @@ void CPaneResizerBar::mouseUp (const juce::MouseEvent&)
 
 void CPaneResizerBar::paint (juce::Graphics& g)
 {
-    if (!isEnabled())
+    if (! isEnabled())
         g.fillAll (findColour (paneResizerDisabledColourId));
-    else if (!isMouseOver() && !bDragging)
+    else if (! isMouseOver() && ! bDragging)
         g.fillAll (findColour (paneResizerColourId));
     else
         getLookAndFeel().drawStretchableLayoutResizerBar (g, getWidth(), getHeight(), bVertical, isMouseOver(),

@@ -8,7 +8,7 @@ void CTitleBarButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHig
 {
     int colourId = titleBarButtonNormalColourId;
 
-    if (!isEnabled())
+    if (! isEnabled())
         colourId = titleBarButtonDisabledColourId;
     else if (shouldDrawButtonAsDown)
         colourId = titleBarButtonPushedColourId;
@@ -17,8 +17,8 @@ void CTitleBarButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHig
 
     g.setColour (findColour (colourId));
 
-    auto w = (float)getWidth();
-    auto h = (float)getHeight();
+    auto w = (float) getWidth();
+    auto h = (float) getHeight();
 
     switch (buttonType)
     {

@@ -27,7 +27,7 @@ protected:
 
 struct RecordingListener : public CBasePane::Listener
 {
-    void buttonClicked (CBasePane*, CBasePane::TTitleBarButtonType type) override { buttons.add ((int)type); }
+    void buttonClicked (CBasePane*, CBasePane::TTitleBarButtonType type) override { buttons.add ((int) type); }
     void OnButtonClicked (CBasePane*, juce::Uuid id) override { textButtons.add (id); }
     void OnNewDragPosition (CBasePane*, int, int, bool) override {}
     void OnPaneTitleBarContextClicked (CBasePane*, int x, int y) override { contextClicks.add ({ x, y }); }

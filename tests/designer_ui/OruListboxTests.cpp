@@ -96,7 +96,7 @@ TEST_F (OruListboxTest, NewListAndRowsStartEmpty)
     EXPECT_EQ (model->rows[0]->tree.getNumProperties(), 0);
     EXPECT_TRUE (model->rows[1]->tree.isEquivalentTo (tree));
     tree.setProperty ("x", 2, nullptr);
-    EXPECT_EQ ((int)model->rows[1]->tree["x"], 1);
+    EXPECT_EQ ((int) model->rows[1]->tree["x"], 1);
 }
 
 TEST_F (OruListboxTest, SelectMessagesFollowTheProtocol)

@@ -83,7 +83,7 @@ TEST_F (PaneManagerTest, RightClickOnTheTitleBarOpensTheMenu)
 
     responder.PushMenuItem ("popup.pane.hide");
     UiDriver::Click (area, TitleOf (*out), false, juce::ModifierKeys::rightButtonModifier);
-    ASSERT_TRUE (PumpUntil ([&] { return !out->isVisible(); }));
+    ASSERT_TRUE (PumpUntil ([&] { return ! out->isVisible(); }));
     EXPECT_EQ (closed, 1);
     EXPECT_EQ (a->getBounds().getHeight(), 1004);
 

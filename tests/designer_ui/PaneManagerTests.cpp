@@ -29,15 +29,15 @@ TEST_F (PaneManagerTest, FirstLayoutFollowsTheProportions)
         manager->AddRow (1.0);
 
         for (size_t i = 0; i < c.proportions.size(); ++i)
-            Add (0, c.proportions[i], "p" + juce::String ((int)i));
+            Add (0, c.proportions[i], "p" + juce::String ((int) i));
 
-        ASSERT_EQ (Row (0).resizerBars.size(), (int)c.proportions.size() - 1);
+        ASSERT_EQ (Row (0).resizerBars.size(), (int) c.proportions.size() - 1);
 
         for (size_t i = 0; i < c.expected.size(); ++i)
         {
-            EXPECT_EQ (panes[(int)i]->getX(), c.expected[i].first) << i;
-            EXPECT_EQ (panes[(int)i]->getWidth(), c.expected[i].second) << i;
-            EXPECT_EQ (panes[(int)i]->getHeight(), 600);
+            EXPECT_EQ (panes[(int) i]->getX(), c.expected[i].first) << i;
+            EXPECT_EQ (panes[(int) i]->getWidth(), c.expected[i].second) << i;
+            EXPECT_EQ (panes[(int) i]->getHeight(), 600);
         }
 
         for (int b = 0; b < Row (0).resizerBars.size(); ++b)
