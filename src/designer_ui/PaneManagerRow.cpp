@@ -77,14 +77,14 @@ void CPaneManagerRow::AddPane (CBasePane* pane, double widthProportion, int inde
     if (pane == nullptr)
         return;
 
-    auto* record = new TPane();
+    auto record = std::make_unique<TPane>();
     record->pane = pane;
     record->widthProportion = widthProportion;
 
     if (index < 0 || index > openPanes.size())
-        openPanes.add (record);
+        openPanes.add (record.release());
     else
-        openPanes.insert (index, record);
+        openPanes.insert (index, record.release());
 
     EnableTitleButtonsIfShared();
 }
