@@ -1,24 +1,51 @@
 #pragma once
 
-#include "app/GlobalsServer.h"
+#include "GlobalsServer.h"
 
 /**
-    Mix-in for the designer's panes, controls and dialogs: holds the hub they were given and
-    forwards its operations, answering empty values when there is no hub.
+    Base of the designer objects that reach the hub: it holds the server and forwards to it,
+    answering the empty value or the fixed default when it holds none.
 */
 class CGlobalsClient
 {
 public:
-    explicit CGlobalsClient (CGlobalsServer* server) : globalsServer (server) {}
+    explicit CGlobalsClient (CGlobalsServer* server = nullptr) : mGlobalsServer (server) {}
     virtual ~CGlobalsClient() = default;
 
-    CGlobalsServer* GetGlobalsServer() const { return globalsServer; }
+    CGlobalsServer* GetGlobalsServer() const { return mGlobalsServer; }
+    void SetGlobalsServer (CGlobalsServer* server) { mGlobalsServer = server; }
 
-    virtual juce::Component* GetMainInterfaceComponent()
+    juce::Component* GetMainInterfaceComponent() const
     {
-        return globalsServer != nullptr ? globalsServer->GetMainInterfaceComponent() : nullptr;
+        return mGlobalsServer != nullptr ? mGlobalsServer->GetMainInterfaceComponent() : nullptr;
     }
 
+    bool IsRunningAsChildProcess() const
+    {
+        return mGlobalsServer != nullptr && mGlobalsServer->IsRunningAsChildProcess();
+    }
+    KorvaleObjects* GetKorvaleObjectStuff() const
+    {
+        return mGlobalsServer != nullptr ? mGlobalsServer->GetKorvaleObjectStuff() : nullptr;
+    }
+    CabinetMgr* GetCabinetManager() const
+    {
+        return mGlobalsServer != nullptr ? mGlobalsServer->GetCabinetManager() : nullptr;
+    }
+
+    juce::UndoManager* GetUndoManager (bool honourSuppression) const
+    {
+        return mGlobalsServer != nullptr ? mGlobalsServer->GetUndoManager (honourSuppression) : nullptr;
+    }
+
+    int GetBuildAndRunState() const { return mGlobalsServer != nullptr ? mGlobalsServer->GetBuildAndRunState() : 2; }
+    bool InTestMode() const { return mGlobalsServer != nullptr && mGlobalsServer->InTestMode(); }
+    int MaxRecentProjectsToShow() const
+    {
+        return mGlobalsServer != nullptr ? mGlobalsServer->MaxRecentProjectsToShow() : 15;
+    }
+    float CurrentZoomLevel() const { return mGlobalsServer != nullptr ? mGlobalsServer->CurrentZoomLevel() : 1.0f; }
+
 protected:
-    CGlobalsServer* globalsServer = nullptr;
+    CGlobalsServer* mGlobalsServer = nullptr;
 };

@@ -6,7 +6,7 @@
 
 namespace
 {
-std::atomic<bool> terminationRequested { false };
+std::atomic<bool> terminationRequested{ false };
 
 void OnTerminationSignal (int)
 {
@@ -24,7 +24,8 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
-        mainWindow = std::make_unique<CMainWindow> (getApplicationName(), commandLine);
+        mainWindow = std::make_unique<CMainWindow> (getApplicationName(), commandLine, getCommandLineParameterArray());
+        mainWindow->GetMainInterface()->SetApplication (this);
 
         // SIGTERM and SIGINT are the system's quit requests on this platform.
         std::signal (SIGTERM, OnTerminationSignal);
@@ -40,14 +41,9 @@ public:
         KorvaleWeb::DeleteInstance();
     }
 
-    void systemRequestedQuit() override
-    {
-        quit();
-    }
+    void systemRequestedQuit() override { quit(); }
 
-    void anotherInstanceStarted (const juce::String&) override
-    {
-    }
+    void anotherInstanceStarted (const juce::String&) override {}
 
 private:
     void timerCallback() override

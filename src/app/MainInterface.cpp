@@ -1,75 +1,268 @@
 #include "MainInterface.h"
+#include "KorvaleObjects.h"
+#include "MainWindow.h"
+#include "components/SVNCache.h"
+#include "designer_ui/mdLookAndFeel.h"
+#include "designer_ui/mdUtilities.h"
+#include "host_ui/ExitThread.h"
+#include "host_ui/KorvaleInterface.h"
+#include "host_ui/WebBrowser.h"
+#include "java/JavaModule.h"
+#include "java/KorvaleCommon.h"
+#include "patch/CabinetMgr.h"
 #include "prefs/KorvalePrefs.h"
 #include "prefs/PlatformPaths.h"
+#include "prefs/ServiceSettings.h"
 #include "prefs/SystemFacts.h"
+#include "prefs/UtilityFunctions.h"
+#include "store/KorvaleWeb.h"
 
 namespace
 {
 const char* const applicationName = "Korvale Module Designer";
 const char* const asterisks = "************************************";
 
+const char* const nonDebugClientWord = "NON_DEBUG_CLIENT";
+const char* const profileClientWord = "PROFILE_CLIENT";
+const char* const debugClientWord = "DEBUG_CLIENT";
+
+const char* const logMessageAction = "log message";
+const char* const queuedMessageAction = "queuedMsgFromMaster";
+const char* const updateMenusAction = "update menus";
+
+// The drawable cache a main interface owns now.
+SVNCache* imageCacheHeldByMainInterface = nullptr;
+
 // A client mode is a whole argument: the mode word directly followed by the pipe number's digits.
-bool MatchClientArgument (const juce::String& argument, const char* modeWord, int& pipeNumber)
+bool MatchClientArgument (const juce::String& argument, const char* modeWord, juce::String& pipeNumber)
 {
     if (! argument.startsWith (modeWord))
         return false;
 
     auto digits = argument.substring ((int) strlen (modeWord));
 
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9)
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
         return false;
 
-    pipeNumber = digits.getIntValue();
+    pipeNumber = digits;
     return true;
 }
+
+void Log (const juce::String& line)
+{
+    if (juce::Logger::getCurrentLogger() != nullptr)
+        juce::Logger::writeToLog (line);
+}
+
+juce::String BoolText (bool value)
+{
+    return value ? "1" : "0";
+}
+
 } // namespace
 
+//==============================================================================
 CMainInterface::CMainInterface (const juce::String& commandLine)
+    : CMainInterface (commandLine, juce::StringArray::fromTokens (commandLine, true))
 {
-    ParseCommandLine (commandLine);
+}
+
+CMainInterface::CMainInterface (const juce::String& commandLine, const juce::StringArray& arguments)
+    : lastAudioFilePath (PlatformPaths::GetUserDocumentsFolder().getFullPathName())
+{
+    if (! CheckStartupMode (commandLine, arguments))
+        return;
+
     OpenLogFile (commandLine);
 
     // The designer's logger is installed first, so the host settings open no log of their own.
     KorvalePrefs::GetInstance();
 
+    StartJavaEngine();
+    CreateHostRuntimeParts();
+
+    // Panes, layout and commands.
+    // Hook: the design pane with the test cabinet; in the designer the source, properties and
+    // output panes and the software updater.
+    undoManager.addChangeListener (this);
+    // Hook: the first new project (OnNewProject).
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandManager->registerAllCommandsForTarget (this);
+
+    if (IsRunningAsChildProcess())
+        setSize (800, 450);
+    else
+        setSize (1280, 650);
+
+    // Hook: the panes as children, the pane rows, the pane-manager listener and the layout.
+
+    // Hook: the store web client's set-up with the local catalog refresh, this component as its
+    // action listener and the web status window.
+
+    // Hook: client instances read the module and manufacturer properties files.
+
+    ReportJavaEngineFailure();
+
+    if (IsRunningAsChildProcess() && cabinetManager != nullptr)
+        cabinetManager->setVisible (false);
+
+    // Hook: number labels on module panels follow the mouse wheel from here on.
+
     messageBoxPresenter = std::make_unique<SafeMsgPresenter> (this);
-    setSize (1200, 800);
 }
 
 CMainInterface::~CMainInterface()
 {
     messageBoxPresenter.reset();
+    JavaEngine::moduleListeners.remove (this);
+    undoManager.removeChangeListener (this);
+    removeActionListener (this);
+    ShutdownAudio();
     shutdownAudio();
-    juce::Logger::setCurrentLogger (nullptr);
-    logger.reset();
+    commandManager.reset();
+
+    if (korvaleObjects != nullptr)
+    {
+        auto& record = *korvaleObjects;
+
+        // The synthesizer's window, the preset manager, the sound manager and the OpenGL renderer
+        // are never made by the designer; their fields stay null.
+        delete record.mainWindow;
+        record.mainWindow = nullptr;
+        delete record.cabinetMgr;
+        record.cabinetMgr = nullptr;
+        cabinetManager = nullptr;
+        delete record.exitThread;
+        record.exitThread = nullptr;
+
+        if (record.javaTwin != nullptr && javaEngine != nullptr)
+        {
+            if (auto* env = javaEngine->GetJNIEnv())
+            {
+                auto twinClass = env->GetObjectClass (record.javaTwin);
+
+                if (auto destroy = env->GetMethodID (twinClass, "Destroy", "()V"))
+                    javaEngine->CallVoidMethod (record.javaTwin, destroy);
+
+                env->ExceptionClear();
+                env->DeleteLocalRef (twinClass);
+                env->DeleteGlobalRef (record.javaTwin);
+            }
+
+            record.javaTwin = nullptr;
+        }
+
+        delete record.commonInterface;
+        record.commonInterface = nullptr;
+        korvaleObjects.reset();
+    }
+
+    if (javaEngine != nullptr)
+    {
+        javaEngine = nullptr;
+        JavaEngine::DeleteInstance();
+    }
+
+    setLookAndFeel (nullptr);
+
+    if (lookAndFeel != nullptr && &juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    lookAndFeel.reset();
+
+    if (imageCache != nullptr)
+    {
+        imageCache.reset();
+        imageCacheHeldByMainInterface = nullptr;
+    }
+
+    if (logger != nullptr)
+    {
+        juce::LocalisedStrings::setCurrentMappings (nullptr);
+        juce::Logger::setCurrentLogger (nullptr);
+        logger.reset();
+    }
 }
 
-void CMainInterface::ParseCommandLine (const juce::String& commandLine)
+//==============================================================================
+bool CMainInterface::CheckStartupMode (const juce::String&, const juce::StringArray& arguments)
 {
-    auto arguments = juce::StringArray::fromTokens (commandLine, true);
+    juce::StringArray unquoted;
 
-    for (auto argument : arguments)
+    for (auto& argument : arguments)
+        unquoted.add (argument.unquoted());
+
+    // The proxy only starts the command in the arguments after its marker and ends.
+    auto markerIndex = unquoted.indexOf (proxyMarker);
+
+    if (markerIndex >= 0)
     {
-        argument = argument.unquoted();
-        int pipe = -1;
+        juce::StringArray command;
 
-        if (MatchClientArgument (argument, "DEBUG_CLIENT", pipe))
+        for (int i = markerIndex + 1; i < unquoted.size(); ++i)
+            command.add (unquoted[i]);
+
+        if (! command.isEmpty())
         {
-            bDebuggerClient = true;
-            clientPipeNumber = pipe;
+            // Neither waited for nor stopped: the command runs on by itself.
+            juce::ChildProcess child;
+            child.start (command, 0);
         }
-        else if (MatchClientArgument (argument, "NON_DEBUG_CLIENT", pipe))
-        {
-            bNonDebuggerClient = true;
-            clientPipeNumber = pipe;
-        }
-        else if (MatchClientArgument (argument, "PROFILE_CLIENT", pipe))
-        {
-            bNonDebuggerClient = true;
-            bProfilerClient = true;
-            clientPipeNumber = pipe;
-        }
+
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        bProxyStop = true;
+        return false;
     }
+
+    juce::String nonDebugPipe, profilePipe, debugPipe;
+    bool nonDebug = false, profile = false, debug = false;
+
+    for (auto& argument : unquoted)
+    {
+        juce::String pipe;
+
+        if (! nonDebug && MatchClientArgument (argument, nonDebugClientWord, pipe))
+            nonDebug = true, nonDebugPipe = pipe;
+        else if (! profile && MatchClientArgument (argument, profileClientWord, pipe))
+            profile = true, profilePipe = pipe;
+        else if (! debug && MatchClientArgument (argument, debugClientWord, pipe))
+            debug = true, debugPipe = pipe;
+    }
+
+    if (! (nonDebug || profile || debug))
+    {
+        JavaModule::bAllowPopups = true;
+        return true;
+    }
+
+    juce::String pipeNumber;
+
+    if (nonDebug)
+    {
+        bNonDebuggerClient = true;
+        pipeNumber = nonDebugPipe;
+    }
+    else if (profile)
+    {
+        bNonDebuggerClient = true;
+        bProfilerClient = true;
+        JavaEngine::mProfile = true;
+        pipeNumber = profilePipe;
+    }
+    else
+    {
+        bDebuggerClient = true;
+        pipeNumber = debugPipe;
+    }
+
+    clientPipeNumber = pipeNumber.getIntValue();
+    designerPipeName = juce::String (pipeBaseName) + pipeNumber;
+
+    // Hook: the designer channel (the client end of the pipe named designerPipeName, opened, never
+    // created) is made here once the client-process channel exists.
+
+    JavaModule::bAllowPopups = false;
+    return true;
 }
 
 juce::File CMainInterface::GetLogFolder()
@@ -83,10 +276,10 @@ juce::StringArray CMainInterface::GetBannerLines (const juce::String& commandLin
     lines.add ("Module Designer version : " + juce::String (KORVALE_APP_VERSION));
     lines.add (asterisks);
     lines.add (SystemFacts::GetOperatingSystemText() + ", 64-bit");
-    lines.add (" " + juce::SystemStats::getCpuModel() + ", " + juce::String (SystemFacts::GetCpuSpeedMHz()) + " mhz, "
-               + juce::String (juce::SystemStats::getNumCpus()) + " logical cores, "
-               + juce::String (juce::SystemStats::getNumPhysicalCpus()) + " physical cores, "
-               + juce::String (SystemFacts::GetMemorySizeMB()) + " mb RAM");
+    lines.add (" " + juce::SystemStats::getCpuModel() + ", " + juce::String (SystemFacts::GetCpuSpeedMHz()) + " mhz, " +
+               juce::String (juce::SystemStats::getNumCpus()) + " logical cores, " +
+               juce::String (juce::SystemStats::getNumPhysicalCpus()) + " physical cores, " +
+               juce::String (SystemFacts::GetMemorySizeMB()) + " mb RAM");
     lines.add (SystemFacts::GetHardwareModel());
 
     const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
@@ -94,8 +287,8 @@ juce::StringArray CMainInterface::GetBannerLines (const juce::String& commandLin
     for (int i = 0; i < displays.size(); ++i)
     {
         const auto& d = displays.getReference (i);
-        lines.add ("Display " + juce::String (i) + ": " + juce::String (d.dpi) + " dpi, "
-                   + juce::String (d.totalArea.getWidth()) + " x " + juce::String (d.totalArea.getHeight()));
+        lines.add ("Display " + juce::String (i) + ": " + juce::String (d.dpi) + " dpi, " +
+                   juce::String (d.totalArea.getWidth()) + " x " + juce::String (d.totalArea.getHeight()));
     }
 
     lines.add (asterisks);
@@ -105,8 +298,8 @@ juce::StringArray CMainInterface::GetBannerLines (const juce::String& commandLin
 
 void CMainInterface::OpenLogFile (const juce::String& commandLine)
 {
-    auto file = GetLogFolder().getChildFile (IsRunningAsChildProcess() ? "ModuleDesignerTestClient.log"
-                                                                       : "ModuleDesigner.log");
+    auto file =
+        GetLogFolder().getChildFile (IsRunningAsChildProcess() ? "ModuleDesignerTestClient.log" : "ModuleDesigner.log");
     logger = std::make_unique<TimeStampLogger> (file, juce::String(), 0);
     juce::Logger::setCurrentLogger (logger.get());
 
@@ -116,24 +309,523 @@ void CMainInterface::OpenLogFile (const juce::String& commandLine)
         logger->logMessage (line);
 }
 
-void CMainInterface::prepareToPlay (int, double)
+//==============================================================================
+juce::File CMainInterface::GetModuleDesignerTempFolder()
 {
+    auto temp = PlatformPaths::GetTemporaryFolder();
+    auto folder = temp.getChildFile ("KorvaleModuleDesigner");
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return temp;
+
+    return folder;
 }
+
+void CMainInterface::CleanUpTempFolder (juce::Time now)
+{
+    auto folder = GetModuleDesignerTempFolder();
+
+    // Never the system's temporary folder itself: only the designer's own.
+    if (! folder.isDirectory() || folder.getFullPathName().length() < 15 ||
+        folder == PlatformPaths::GetTemporaryFolder())
+        return;
+
+    for (auto* pattern : { "*.jpg", "*.png", "*.module" })
+    {
+        for (auto& file : folder.findChildFiles (juce::File::findFiles, false, pattern))
+        {
+            if (! file.existsAsFile())
+                continue;
+
+            auto hours = (double) (now - file.getLastModificationTime()).inMilliseconds() / 1000.0 / 3600.0;
+
+            if (hours >= 168.0)
+                file.deleteFile();
+        }
+    }
+}
+
+juce::File CMainInterface::GetCommonAppDataFolder()
+{
+    return PlatformPaths::GetShippedDataFolder();
+}
+
+juce::File CMainInterface::GetDefaultProjectsFolder()
+{
+    auto documents = PlatformPaths::GetUserDocumentsFolder();
+    auto folder = documents.getChildFile (applicationName);
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return documents;
+
+    return folder;
+}
+
+void CMainInterface::AssignDebuggerPort()
+{
+    if (debuggerPort > 0)
+        return;
+
+    // A designer that already runs an engine starts it again with the agent.
+    auto restartEngine = ! IsRunningAsChildProcess() && javaEngine != nullptr;
+
+    if (restartEngine)
+    {
+        // Hook: the test-mode module object goes before the engine.
+        javaEngine = nullptr;
+        JavaEngine::DeleteInstance();
+    }
+
+    const int first = IsRunningAsChildProcess() ? 9009 : 9010;
+    int port = -1;
+
+    for (int candidate = first; candidate < first + 10000 && candidate <= 65535; ++candidate)
+    {
+        juce::StreamingSocket probe;
+
+        if (probe.createListener (candidate, "127.0.0.1"))
+        {
+            port = candidate;
+            break;
+        }
+    }
+
+    debuggerPort = port;
+    Log ("assigning debugger port " + juce::String (port));
+    JavaEngine::mDebugPort = port;
+    JavaEngine::mDebug = true;
+
+    if (! JavaEngine::moduleListeners.contains (this))
+        JavaEngine::moduleListeners.add (this);
+
+    if (restartEngine)
+        javaEngine = JavaEngine::GetInstance();
+}
+
+void CMainInterface::StartJavaEngine()
+{
+    if (IsRunningAsDebuggerClient())
+    {
+        AssignDebuggerPort();
+    }
+    else if (! IsRunningAsChildProcess())
+    {
+        // Read straight into the flag: no "Set auto-complete" line, and the file is not written.
+        juce::PropertiesFile::Options options;
+        InitializePropertiesFileOptions (options);
+        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        bAutoComplete = preferences.getBoolValue ("enable auto complete", false);
+
+        if (bAutoComplete)
+            AssignDebuggerPort();
+    }
+
+    if (! IsRunningAsChildProcess())
+        CleanUpTempFolder (juce::Time::getCurrentTime());
+
+    javaEngine = JavaEngine::GetInstance();
+    bJavaEngineInitialized = javaEngine->mInitialized;
+    javaEngineErrorCode = javaEngine->mErrorCode;
+
+    Log ("Global Java engine initialization = " + BoolText (bJavaEngineInitialized) +
+         ", Error Code = " + juce::String (javaEngineErrorCode));
+}
+
+void CMainInterface::CreateHostRuntimeParts()
+{
+    korvaleObjects = std::make_unique<KorvaleObjects>();
+    korvaleObjects->exitThread = new ExitThread ("Exit Thread");
+    korvaleObjects->commonInterface = new KorvaleCommon();
+
+    // Hook: the designer's own cabinet manager (a globals-interface client and file drop target that
+    // forwards its commands here) takes this plain manager's place once the client-process part exists.
+    cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
+    korvaleObjects->cabinetMgr = cabinetManager;
+
+    // Hook: the sound manager into the record's soundMgr.
+    // Hook: client instances make the preset manager, load the preset database and start its scanner.
+    // Hook: the test cabinet's settings (fixed place, no selection, width 30, drops into the first cabinet).
+
+    if (IsRunningAsChildProcess())
+        cabinetManager->setVisible (false);
+
+    lastCustomJarFilesFolder = PlatformPaths::GetUserDocumentsFolder().getFullPathName();
+
+    if (SVNCache::svnc == nullptr)
+        SVNCache::svnc = new SVNCache();
+
+    // One owner only, should a second main interface exist in the process.
+    if (SVNCache::svnc != imageCacheHeldByMainInterface)
+    {
+        imageCache.reset (SVNCache::svnc);
+        imageCacheHeldByMainInterface = SVNCache::svnc;
+    }
+
+    lookAndFeel = std::make_unique<CModuleDesignerLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    setLookAndFeel (lookAndFeel.get());
+
+    InstallStringsFile();
+
+    // Hook: in the designer the skins, the module document, the pane manager, the controls pane and
+    // the user's control sets.
+}
+
+void CMainInterface::InstallStringsFile()
+{
+    // A missing file installs empty mappings: every key then reads as itself.
+    auto text = GetCommonAppDataFolder().getChildFile ("english.mds").loadFileAsString();
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, true));
+}
+
+void CMainInterface::ReportJavaEngineFailure()
+{
+    if (bJavaEngineInitialized)
+        return;
+
+    const juce::String restart =
+        "  Please restart Module Designer.  If this error persists, please reinstall Module Designer.";
+    juce::String name, title, message;
+
+    switch (javaEngineErrorCode)
+    {
+        case JavaEngine::JVM_OPEN_FAILED:
+            name = "JVM_OPEN_FAILED";
+            title = "Module Host Failed To Open";
+            message = "The Module Host failed to open." + restart;
+            break;
+        case JavaEngine::JVM_INIT_FAILED:
+            name = "JVM_INIT_FAILED";
+            title = "Module Host Failed To Initialize";
+            message = "The Module Host failed to initialize." + restart;
+            break;
+        case JavaEngine::COMMON_LIBRARY_OPEN_FAILED:
+            name = "COMMON_LIBRARY_OPEN_FAILED";
+            title = "Common Interface Failed To Open";
+            message = "The Common Interface failed to open." + restart;
+            break;
+        case JavaEngine::COMMON_LIBRARY_VERSION_WRONG:
+            name = "COMMON_LIBRARY_VERSION_WRONG";
+            title = "Common Interface Version Incorrect";
+            message = "The Common Interface version is not correct.  Please reinstall Module Designer.  "
+                      "Would you like to go to the website to download the latest version?";
+            break;
+        default:
+            return;
+    }
+
+    Log ("Java Engine initialization failed, " + name);
+
+    if (javaEngineErrorCode != JavaEngine::COMMON_LIBRARY_VERSION_WRONG)
+    {
+        DialogLayer::ShowModal (
+            DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, title, message, { juce::translate ("OK") }));
+        return;
+    }
+
+    if (ShowYesNoMessageBox (juce::MessageBoxIconType::WarningIcon, title, message))
+        WebBrowser::Open (KorvaleWeb::GetInstance()->GetBaseAddress() + "/my/library");
+}
+
+//==============================================================================
+juce::UndoManager* CMainInterface::GetUndoManager (bool honourSuppression)
+{
+    if (honourSuppression && mUndoSuppressionCount > 0)
+        return nullptr;
+
+    return &undoManager;
+}
+
+void CMainInterface::SetProjectDirty (bool dirty)
+{
+    bProjectDirty = dirty;
+
+    if (dirty && mainWindow != nullptr)
+        mainWindow->setName (FormatTitleBarText());
+}
+
+juce::String CMainInterface::FormatTitleBarText() const
+{
+    auto title = juce::String (applicationName);
+
+    if (currentProjectFile != juce::File())
+        title << " - " << currentProjectFile.getFileName();
+
+    if (bProjectDirty)
+        title << " *";
+
+    return title;
+}
+
+juce::File CMainInterface::GetProjectsFolder() const
+{
+    if (lastProjectsFolder != juce::File() && lastProjectsFolder.isDirectory())
+        return lastProjectsFolder;
+
+    return GetDefaultProjectsFolder();
+}
+
+void CMainInterface::SetGridSize (float size)
+{
+    gridSize = size;
+    // Hook: repaint the module document's component.
+    UpdateMenus();
+}
+
+void CMainInterface::UpdateMenus()
+{
+    // Hook: the menu bar model rebuilds its menus.
+}
+
+void CMainInterface::SetShowCompilerWarnings (bool show)
+{
+    bShowCompilerWarnings = show;
+    Log ("SetShowCompilerWarnings: " + BoolText (show));
+}
+
+void CMainInterface::SetShowVerboseCompilerOutput (bool verbose)
+{
+    bVerboseCompilerOutput = verbose;
+    Log ("SetShowVerboseCompilerOutput: " + BoolText (verbose));
+}
+
+void CMainInterface::SetShouldEditorDisplayTypeTooltips (bool show)
+{
+    bTypeTooltips = show;
+    Log ("SetShouldEditorDisplayTypeTooltips: " + BoolText (show));
+}
+
+void CMainInterface::SetShouldEditorDisplayDebuggerTooltips (bool show)
+{
+    bDebuggerTooltips = show;
+    Log ("SetShouldEditorDisplayDebuggerTooltips: " + BoolText (show));
+}
+
+void CMainInterface::SetTooltipsEnabledForLibrary (bool enable)
+{
+    bLibraryTooltips = enable;
+    Log ("SetTooltipsEnabledForLibrary: " + BoolText (enable));
+}
+
+void CMainInterface::EnableAutoComplete (bool enable)
+{
+    bAutoComplete = enable;
+    Log ("Set auto-complete " + BoolText (enable));
+}
+
+void CMainInterface::SetSelectionRectOpacity (float opacity)
+{
+    if (opacity < 0.0f || opacity > 1.0f)
+        return;
+
+    selectionRectOpacity = opacity;
+    repaint();
+}
+
+void CMainInterface::SetAutoUpdateApp (bool update)
+{
+    bUpdateAutomatically = update;
+    Log ("SetAutoUpdateApp: " + BoolText (update));
+}
+
+void CMainInterface::SetProjectFileZipCompressionLevel (int level)
+{
+    if (level >= 0 && level <= 9)
+        zipCompressionLevel = level;
+}
+
+void CMainInterface::SetCodeEditorTypeface (const juce::String& typeface)
+{
+    codeEditorFont.setTypefaceName (typeface);
+}
+
+void CMainInterface::SetCodeEditorFontHeight (float height)
+{
+    codeEditorFont.setHeight (height);
+}
+
+void CMainInterface::SetCodeEditorUsingTabs (bool useTabs, bool)
+{
+    // Hook: the source pane converts the module source when asked to.
+    bCodeEditorUsesTabs = useTabs;
+}
+
+void CMainInterface::SetNumSpacesPerTab (int spaces, bool)
+{
+    if (spaces < 1 || spaces > 9)
+        return;
+
+    // Hook: the source pane rewrites the module source's indentation when asked to.
+    spacesPerTab = spaces;
+}
+
+void CMainInterface::SetCodeEditorIndentingClass (bool indent, bool)
+{
+    // Hook: the source pane adds or removes the class indentation when asked to.
+    bCodeEditorIndentsClass = indent;
+}
+
+//==============================================================================
+juce::String CMainInterface::GetWindowStateString() const
+{
+    return mainWindow != nullptr ? mainWindow->getWindowStateAsString() : juce::String();
+}
+
+void CMainInterface::CloseApp (bool askToSave)
+{
+    if (application == nullptr)
+        return;
+
+    // Hook: the changed-project question when askToSave is set.
+    juce::ignoreUnused (askToSave);
+    juce::JUCEApplicationBase::quit();
+}
+
+void CMainInterface::QueueMessageFromDebugMaster (const juce::ValueTree& message)
+{
+    {
+        const juce::ScopedLock hold (queuedMessagesLock);
+        queuedMessages.add (message.createCopy());
+    }
+
+    sendActionMessage (queuedMessageAction);
+}
+
+int CMainInterface::GetNumQueuedMessages() const
+{
+    const juce::ScopedLock hold (queuedMessagesLock);
+    return queuedMessages.size();
+}
+
+void CMainInterface::OnLog (const juce::String& line)
+{
+    if (! bForwardLog)
+        return;
+
+    {
+        const juce::ScopedLock hold (pendingLogLock);
+        pendingLogLines.add (line);
+    }
+
+    sendActionMessage (logMessageAction);
+}
+
+juce::StringArray CMainInterface::TakePendingLogLines()
+{
+    const juce::ScopedLock hold (pendingLogLock);
+    juce::StringArray lines;
+    lines.swapWith (pendingLogLines);
+    return lines;
+}
+
+void CMainInterface::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &undoManager)
+        return;
+
+    if (undoChangeSkipCount > 0)
+    {
+        --undoChangeSkipCount;
+        return;
+    }
+
+    SetProjectDirty (true);
+}
+
+void CMainInterface::actionListenerCallback (const juce::String& message)
+{
+    if (message == updateMenusAction)
+    {
+        UpdateMenus();
+    }
+    else if (message == logMessageAction)
+    {
+        // Hook: the output pane shows the lines; until then they stay queued for it.
+    }
+    else if (message == queuedMessageAction)
+    {
+        // Hook: the client-process part handles each queued message of the other instance.
+    }
+}
+
+bool CMainInterface::OnMenuItemSelected (int id)
+{
+    static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
+
+    if (id >= 12000 && id <= 12003)
+    {
+        SetGridSize (gridSizes[id - 12000]);
+        return true;
+    }
+
+    if (id >= 12004 && id <= 12007)
+    {
+        // Left, right, top, bottom: a side switched on switches its opposite side off.
+        const unsigned int side = 1u << (id - 12004);
+        const unsigned int opposite = (id == 12004 || id == 12006) ? side << 1 : side >> 1;
+        const unsigned int edgeBit = id <= 12005 ? (1u << 4) : (1u << 5);
+        auto flags = snapToGridProperties;
+
+        if ((flags & side) != 0)
+            flags &= ~side;
+        else
+            flags = (flags | side) & ~opposite & ~edgeBit;
+
+        SetSnapToGridProperties (flags);
+        UpdateMenus();
+        return true;
+    }
+
+    // Hook: the designer's and the client's menu commands.
+    return false;
+}
+
+void CMainInterface::getAllCommands (juce::Array<juce::CommandID>&)
+{
+    // Hook: the menus register their command ids with their key presses.
+}
+
+void CMainInterface::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
+
+bool CMainInterface::perform (const InvocationInfo& info)
+{
+    // A menu pick reaches OnMenuItemSelected through the menu bar model.
+    if (info.invocationMethod == InvocationInfo::fromMenu)
+        return true;
+
+    return OnMenuItemSelected (info.commandID);
+}
+
+bool CMainInterface::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    for (auto& file : files)
+        if (file.endsWithIgnoreCase (".kmod"))
+            return true;
+
+    return false;
+}
+
+void CMainInterface::filesDropped (const juce::StringArray&, int, int)
+{
+    // Hook: a dropped project file is opened.
+}
+
+//==============================================================================
+void CMainInterface::prepareToPlay (int, double) {}
 
 void CMainInterface::getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill)
 {
     bufferToFill.clearActiveBufferRegion();
 }
 
-void CMainInterface::releaseResources()
-{
-}
-
-void CMainInterface::actionListenerCallback (const juce::String&)
-{
-}
+void CMainInterface::releaseResources() {}
 
 void CMainInterface::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void CMainInterface::resized()
+{
+    // Hook: the pane manager lays the panes out.
 }

@@ -1,54 +1,349 @@
 #pragma once
 
+#include "GlobalsServer.h"
 #include "TimeStampLogger.h"
 #include "host_ui/SafeMsgPresenter.h"
+#include "java/JavaEngine.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
+
+struct KorvaleObjects;
+class SVNCache;
+class CMainWindow;
 
 /**
     The designer's main component: it builds every other part of the application in one
     fixed order, owns them, and is the hub through which they reach each other.
+
+    The same component serves the designer and the client instances the designer launches;
+    the role is decided from the command line before anything else is built.
 */
 class CMainInterface : public juce::AudioAppComponent,
+                       public juce::ChangeListener,
+                       public CGlobalsServer,
+                       public juce::ApplicationCommandTarget,
                        public juce::ActionListener,
-                       public juce::ActionBroadcaster
+                       public juce::ActionBroadcaster,
+                       public JavaEngine::JavaEngineListener,
+                       public juce::DragAndDropContainer,
+                       public juce::FileDragAndDropTarget
 {
 public:
+    /** The arguments split as the command line gave them; without them the text is split here. */
+    CMainInterface (const juce::String& commandLine, const juce::StringArray& arguments);
     explicit CMainInterface (const juce::String& commandLine);
     ~CMainInterface() override;
 
-    bool IsRunningAsDebuggerClient() const { return bDebuggerClient; }
-    bool IsRunningAsNonDebuggerClient() const { return bNonDebuggerClient; }
-    bool IsRunningAsProfilerClient() const { return bProfilerClient; }
-    bool IsRunningAsChildProcess() const { return IsRunningAsDebuggerClient() || IsRunningAsNonDebuggerClient(); }
+    //==============================================================================
+    bool IsRunningAsDebuggerClient() const override { return bDebuggerClient; }
+    bool IsRunningAsNonDebuggerClient() const override { return bNonDebuggerClient; }
+    bool IsRunningAsProfilerClient() const override { return bProfilerClient; }
 
     /** The pipe number a client instance was started with; -1 in the designer. */
     int GetClientPipeNumber() const { return clientPipeNumber; }
 
+    /** The name of the pipe to the designer ("korvale module designer debugger pipe" and the number);
+        empty in the designer. */
+    juce::String GetDesignerPipeName() const { return designerPipeName; }
+
+    /** True when this instance only started a command for its launcher and stops. */
+    bool WasStartedAsProxy() const { return bProxyStop; }
+
+    static constexpr const char* proxyMarker = "MD CHILD LAUNCHER PROXY INSTANCE";
+    static constexpr const char* pipeBaseName = "korvale module designer debugger pipe";
+
+    //==============================================================================
     /** The folder of the designer's log files. */
     static juce::File GetLogFolder();
 
     /** The lines of the designer log's start-up banner. */
     static juce::StringArray GetBannerLines (const juce::String& commandLine);
 
+    /** "KorvaleModuleDesigner" in the system's temporary folder (created); the temporary folder
+        itself when that cannot be made. */
+    static juce::File GetModuleDesignerTempFolder();
+
+    /** Deletes the designer's week-old pictures and module packages from its temporary folder. */
+    static void CleanUpTempFolder (juce::Time now);
+
+    /** The machine-wide data folder: "english.mds", help and resources. */
+    static juce::File GetCommonAppDataFolder();
+
+    /** "Korvale Module Designer" in the user's documents folder, created when missing. */
+    static juce::File GetDefaultProjectsFolder();
+
+    /** Picks a free local port for the Java debug agent and hands it to the engine. */
+    void AssignDebuggerPort();
+
+    //==============================================================================
+    // Preferences file
+    void InitializePropertiesFileOptions (juce::PropertiesFile::Options& options) const;
+
+    /** Where a properties file made with these options lies. */
+    static juce::File GetPropertiesFileFor (const juce::PropertiesFile::Options& options);
+
+    /** Writes the file readable by its owner only (it holds the stored login); false when it failed. */
+    static bool SavePropertiesFile (juce::PropertiesFile& file);
+
+    juce::XmlElement::TextFormat GetPreferredXMLFormat() const;
+    void SaveToPropertiesFile (juce::PropertiesFile& file);
+    void LoadFromPropertiesFile (const juce::PropertiesFile& file);
+    static void LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file);
+
+    /** The pass phrase of the stored login; a shipped setting. */
+    static juce::String GetLoginPassPhrase();
+
+    //==============================================================================
+    // Audio and MIDI inputs
+    void InitializeAudio();
+    void ShutdownAudio();
+    bool IsAudioStarted() const { return bAudioStarted; }
+    void StoreEnabledMIDIDevices();
+    void EnableChosenMIDIDevices();
+    void ReleaseMIDIDevices();
+    void StorePreferredMIDIDevices (const juce::XmlElement* setup);
+    void AddUnavailablePreferredMIDIDevicesToXML (juce::XmlElement* setup);
+    void LogAudioManagerSettings (juce::XmlElement* setup) const;
+
+    /** True when the input of that name opens (it is closed again at once). */
+    static bool CanMIDIDeviceBeEnabled (const juce::String& name);
+
+    std::unique_ptr<juce::XmlElement> mSavedAudioSettings;
+    juce::StringArray mEnabledMIDIDevices;
+    juce::StringArray mPreferredMIDIDevices;
+    juce::StringArray mUnavailablePreferredMIDIDevices;
+
+    //==============================================================================
+    // CGlobalsServer
+    juce::Component* GetMainInterfaceComponent() override { return this; }
+    KorvaleObjects* GetKorvaleObjectStuff() override { return korvaleObjects.get(); }
+    CabinetMgr* GetCabinetManager() override { return cabinetManager; }
+    CModuleDesignerLookAndFeel* GetLookAndFeelManager() override { return lookAndFeel.get(); }
+    juce::ApplicationCommandManager* GetCommandManager() override { return commandManager.get(); }
+    juce::AudioDeviceManager* GetAudioDeviceManager() override { return &deviceManager; }
+    juce::UndoManager* GetUndoManager (bool honourSuppression) override;
+
+    int GetBuildAndRunState() const override { return buildAndRunState; }
+    bool IsCurrentBuildDebugVersion() const override { return bCurrentBuildIsDebug; }
+    bool IsDoingBackgroundCompile() const override { return bDoingBackgroundCompile; }
+    void SetIsDoingBackgroundCompile (bool doing) { bDoingBackgroundCompile = doing; }
+    int GetDebuggerPort() const override { return debuggerPort; }
+
+    bool IsProjectDirty() const override { return bProjectDirty; }
+    void SetProjectDirty (bool dirty) override;
+    juce::String FormatTitleBarText() const;
+    juce::String GetCurrentProjectFileName() const { return currentProjectFile.getFileName(); }
+    const juce::StringArray& GetRecentlyOpenedProjects() const override { return recentProjects; }
+    juce::File GetProjectsFolder() const override;
+
+    float GetGridSize() const override { return gridSize; }
+    void SetGridSize (float size) override;
+    unsigned int GetSnapToGridProperties() const override { return snapToGridProperties; }
+    void SetSnapToGridProperties (unsigned int flags) override { snapToGridProperties = flags; }
+
+    double GetTempo() const override { return tempo; }
+    int GetPolyphony() const override { return polyphony; }
+
+    void UpdateMenus() override;
+
+    juce::String GetLastImageFolder() const override { return lastImageFolder; }
+    void SetLastImageFolder (const juce::String& f) override { lastImageFolder = f; }
+    juce::String GetLastCustomJarFilesFolder() const override { return lastCustomJarFilesFolder; }
+    void SetLastCustomJarFilesFolder (const juce::String& f) override { lastCustomJarFilesFolder = f; }
+    juce::String GetLastCustomResourcesFolder() const override { return lastCustomResourcesFolder; }
+    void SetLastCustomResourcesFolder (const juce::String& f) override { lastCustomResourcesFolder = f; }
+    juce::String GetLastAudioFilePath() const override { return lastAudioFilePath; }
+    void SetLastAudioFilePath (const juce::String& f) override { lastAudioFilePath = f; }
+    juce::String GetLastExportModuleSourceFolder() const override { return lastExportModuleSourceFolder; }
+    void SetLastExportModuleSourceFolder (const juce::String& f) override { lastExportModuleSourceFolder = f; }
+
+    bool UseOpenGLRequested() const override { return bOpenGLRequested; }
+    void SetUseOpenGL (bool use) override { bOpenGLRequested = use; }
+    bool ResetZoomWhenSwitchingModes() const override { return bResetZoomWhenSwitchingModes; }
+    void SetResetZoomWhenSwitchingModes (bool reset) override { bResetZoomWhenSwitchingModes = reset; }
+    bool ShouldShowCompilerWarnings() const override { return bShowCompilerWarnings; }
+    void SetShowCompilerWarnings (bool show) override;
+    bool ShouldShowVerboseCompilerOutput() const override { return bVerboseCompilerOutput; }
+    void SetShowVerboseCompilerOutput (bool verbose) override;
+    bool ShouldEditorDisplayTypeTooltips() const override { return bTypeTooltips; }
+    void SetShouldEditorDisplayTypeTooltips (bool show) override;
+    bool ShouldEditorDisplayDebuggerTooltips() const override { return bDebuggerTooltips; }
+    void SetShouldEditorDisplayDebuggerTooltips (bool show) override;
+    bool AreTooltipsEnabledForLibrary() const override { return bLibraryTooltips; }
+    void SetTooltipsEnabledForLibrary (bool enable) override;
+    bool IsAutoCompleteEnabled() const override { return bAutoComplete; }
+    void EnableAutoComplete (bool enable) override;
+    bool ShouldAutoUpdateExternallyEditedSourceFiles() const override { return bAutoUpdateExternalSources; }
+    void SetAutoUpdateExternallyEditedSourceFiles (bool update) override { bAutoUpdateExternalSources = update; }
+    bool ShouldAutoUpdateExternalJarFiles() const override { return bAutoUpdateExternalJars; }
+    void SetShouldAutoUpdateExternalJarFiles (bool update) override { bAutoUpdateExternalJars = update; }
+    bool ShouldAutoImportModuleSource() const override { return bAutoImportModuleSource; }
+    void SetShouldAutoImportModuleSource (bool import) override { bAutoImportModuleSource = import; }
+    juce::String GetJDKLocationPreference() const override { return jdkLocation; }
+    void SetJDKLocationPreference (const juce::String& folder) override { jdkLocation = folder; }
+    float GetSelectionRectOpacity() const override { return selectionRectOpacity; }
+    void SetSelectionRectOpacity (float opacity) override;
+    bool BackupProjectWhenSaving() const override { return bBackupProjectWhenSaving; }
+    void SetBackupProjectWhenSaving (bool backup) override { bBackupProjectWhenSaving = backup; }
+    bool ShouldUpdateSoftwareAutomatically() const override { return bUpdateAutomatically; }
+    void SetAutoUpdateApp (bool update) override;
+    int GetProjectFileZipCompressionLevel() const override { return zipCompressionLevel; }
+    void SetProjectFileZipCompressionLevel (int level) override;
+
+    juce::Font GetCodeEditorFont() const override { return codeEditorFont; }
+    void SetCodeEditorTypeface (const juce::String& typeface) override;
+    void SetCodeEditorFontHeight (float height) override;
+    bool IsCodeEditorUsingTabs() const override { return bCodeEditorUsesTabs; }
+    void SetCodeEditorUsingTabs (bool useTabs, bool convertSource) override;
+    int GetNumSpacesPerTab() const override { return spacesPerTab; }
+    void SetNumSpacesPerTab (int spaces, bool rewriteSource) override;
+    bool IsCodeEditorIndentingClass() const override { return bCodeEditorIndentsClass; }
+    void SetCodeEditorIndentingClass (bool indent, bool rewriteSource) override;
+
+    //==============================================================================
+    /** The main window's state text; empty while there is no main window. */
+    juce::String GetWindowStateString() const;
+
+    /** Set by the main window and the application object once they exist. */
+    void SetMainWindow (CMainWindow* window) { mainWindow = window; }
+    void SetApplication (juce::JUCEApplication* app) { application = app; }
+
+    /** Stops the application (after the changed-project question when asked to); nothing during construction. */
+    void CloseApp (bool askToSave);
+
+    /** Any thread: queues a message of the other instance for the message thread. */
+    void QueueMessageFromDebugMaster (const juce::ValueTree& message);
+
+    /** Performs a menu or command id; true when handled. */
+    bool OnMenuItemSelected (int id);
+
+    JavaEngine* GetJavaEngine() const { return javaEngine; }
+
+    //==============================================================================
+    // JavaEngine::JavaEngineListener (any thread)
+    void OnLog (const juce::String& line) override;
+
+    // juce::ChangeListener
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    // juce::ActionListener
+    void actionListenerCallback (const juce::String& message) override;
+
+    // juce::ApplicationCommandTarget
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    // juce::FileDragAndDropTarget
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
     // juce::AudioAppComponent
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill) override;
     void releaseResources() override;
 
-    // juce::ActionListener
-    void actionListenerCallback (const juce::String& message) override;
-
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The lines OnLog has handed over and the message thread has not shown yet. */
+    juce::StringArray TakePendingLogLines();
+
+    /** The messages of the other instance not handled yet. */
+    int GetNumQueuedMessages() const;
 
 private:
-    void ParseCommandLine (const juce::String& commandLine);
+    // Construction stretches, in the order the constructor runs them.
+    bool CheckStartupMode (const juce::String& commandLine, const juce::StringArray& arguments);
     void OpenLogFile (const juce::String& commandLine);
+    void StartJavaEngine();
+    void CreateHostRuntimeParts();
+    void InstallStringsFile();
+    void ReportJavaEngineFailure();
 
+    void LoadAudioSettings (const juce::PropertiesFile& file);
+    void LogMissingAudioDevice();
+    void SaveAudioSettings (juce::PropertiesFile& file);
+
+    //==============================================================================
     bool bDebuggerClient = false;
     bool bNonDebuggerClient = false;
     bool bProfilerClient = false;
+    bool bProxyStop = false;
     int clientPipeNumber = -1;
+    juce::String designerPipeName;
+
+    CMainWindow* mainWindow = nullptr;
+    juce::JUCEApplication* application = nullptr;
+
+    juce::UndoManager undoManager;
+    juce::File currentProjectFile;
+    bool bProjectDirty = false;
+    int undoChangeSkipCount = 0;
+    juce::File lastProjectsFolder;
+    juce::StringArray recentProjects;
+
+    std::unique_ptr<KorvaleObjects> korvaleObjects;
+    CabinetMgr* cabinetManager = nullptr; // owned through the record
+    std::unique_ptr<SVNCache> imageCache;
+    std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+
+    JavaEngine* javaEngine = nullptr;
+    bool bJavaEngineInitialized = false;
+    int javaEngineErrorCode = 0;
+    int debuggerPort = -1;
+
+    int buildAndRunState = 2;
+    bool bCurrentBuildIsDebug = false;
+    bool bDoingBackgroundCompile = false;
+    bool bPublish = false;
+    bool bPackageAfterBuild = false;
+
+    juce::String lastImageFolder;
+    juce::String lastCustomJarFilesFolder;
+    juce::String lastCustomResourcesFolder;
+    juce::String lastAudioFilePath;
+    juce::String lastExportModuleSourceFolder;
+    juce::String jdkLocation;
+
+    bool bOpenGLRequested = false;
+    bool bResetZoomWhenSwitchingModes = true;
+    bool bShowCompilerWarnings = true;
+    bool bVerboseCompilerOutput = false;
+    bool bTypeTooltips = true;
+    bool bDebuggerTooltips = true;
+    bool bLibraryTooltips = true;
+    bool bAutoComplete = false;
+    bool bAutoUpdateExternalSources = false;
+    bool bAutoUpdateExternalJars = true;
+    bool bAutoImportModuleSource = false;
+    bool bBackupProjectWhenSaving = true;
+    bool bUpdateAutomatically = true;
+    int zipCompressionLevel = 0;
+    float gridSize = 0.0f;
+    unsigned int snapToGridProperties = 0;
+    float selectionRectOpacity = 1.0f;
+
+    // The code editor settings, held here for the source pane's editors.
+    juce::Font codeEditorFont;
+    bool bCodeEditorUsesTabs = false;
+    int spacesPerTab = 3;
+    bool bCodeEditorIndentsClass = false;
+
+    double tempo = 120.0;
+    int polyphony = 8;
+
+    bool bAudioStarted = false;
+    bool bNoAudioDeviceLogged = false;
+    juce::MidiMessageCollector midiCollector;
+
+    juce::CriticalSection queuedMessagesLock;
+    juce::Array<juce::ValueTree> queuedMessages;
+    juce::CriticalSection pendingLogLock;
+    juce::StringArray pendingLogLines;
+    std::atomic<bool> bForwardLog{ true };
 
     std::unique_ptr<TimeStampLogger> logger;
 

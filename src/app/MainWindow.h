@@ -2,19 +2,26 @@
 
 #include "MainInterface.h"
 
-/** The application's one document window; it owns the main interface. */
+/**
+    The application's one document window. It owns the main interface and the designer's
+    preferences file, which it reads once when it is built and writes when it is destroyed.
+*/
 class CMainWindow : public juce::DocumentWindow
 {
 public:
-    CMainWindow (const juce::String& name, const juce::String& commandLine);
+    CMainWindow (const juce::String& name, const juce::String& commandLine, const juce::StringArray& arguments = {});
     ~CMainWindow() override;
 
     void closeButtonPressed() override;
 
     CMainInterface* GetMainInterface() const { return mainInterface; }
+    juce::PropertiesFile* GetPropertiesFile() const { return propertiesFile.get(); }
+
+    static constexpr const char* windowStateKey = "main window state";
 
 private:
     CMainInterface* mainInterface = nullptr; // owned as the window's content
+    std::unique_ptr<juce::PropertiesFile> propertiesFile;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainWindow)
 };

@@ -66,6 +66,8 @@ JavaModule::~JavaModule()
 }
 
 //==============================================================================
+bool JavaModule::bAllowPopups = false;
+
 bool JavaModule::ConnectToModule (const char* moduleClassName, unsigned int moduleId, jobject existing)
 {
     auto* engine = JavaEngine::GetInstance();

@@ -46,6 +46,10 @@ public:
     /** The module API's code of a key (0 for keys outside its table). */
     static int GetApiKeyCode (const juce::KeyPress& key);
 
+    /** While true the module natives that open a drop-down, a message box or a file dialog
+        return at once without showing anything: set in the designer, cleared in client instances. */
+    static bool bAllowPopups;
+
     //==============================================================================
     bool keyPressed (const juce::KeyPress& key) override;
     void CopyExtraStuff (Module* source, bool withUndo) override;

@@ -53,6 +53,11 @@ juce::File PlatformPaths::GetJavaRuntimeFolder()
     return juce::File (KORVALE_DEFAULT_JAVA_HOME);
 }
 
+juce::File PlatformPaths::GetTemporaryFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory);
+}
+
 juce::File PlatformPaths::GetExecutableFolder()
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();

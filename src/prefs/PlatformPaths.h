@@ -46,6 +46,9 @@ struct PlatformPaths
     /** The Java runtime's home folder (its libjvm.so lies in lib/server). */
     static juce::File GetJavaRuntimeFolder();
 
+    /** The system's temporary folder ($TMPDIR or /tmp). */
+    static juce::File GetTemporaryFolder();
+
     /** The folder that holds the running executable. */
     static juce::File GetExecutableFolder();
 

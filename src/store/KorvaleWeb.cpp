@@ -1,4 +1,5 @@
 #include "KorvaleWeb.h"
+#include "prefs/ServiceSettings.h"
 #include "prefs/SystemFacts.h"
 
 KorvaleWeb* KorvaleWeb::mInstance = nullptr;
@@ -12,7 +13,12 @@ std::mutex& InstanceLock()
 }
 } // namespace
 
-KorvaleWeb::KorvaleWeb() = default;
+KorvaleWeb::KorvaleWeb()
+    : storeBaseAddress (ServiceSettings::Get (ServiceSettings::storeBaseAddressKey)),
+      stagingBaseAddress (ServiceSettings::Get (ServiceSettings::stagingBaseAddressKey))
+{
+}
+
 KorvaleWeb::~KorvaleWeb() = default;
 
 KorvaleWeb* KorvaleWeb::GetInstance()
@@ -45,4 +51,21 @@ juce::String KorvaleWeb::CleanComputerName (const juce::String& actualName)
 juce::String KorvaleWeb::GetCleanComputerName()
 {
     return CleanComputerName (SystemFacts::GetActualComputerName());
+}
+
+void KorvaleWeb::SetKorvWebVars (TKorvWebVars vars)
+{
+    const juce::ScopedLock hold (loginLock);
+    login = std::move (vars);
+}
+
+KorvaleWeb::TKorvWebVars KorvaleWeb::GetKorvWebVars() const
+{
+    const juce::ScopedLock hold (loginLock);
+    return login;
+}
+
+juce::String KorvaleWeb::GetBaseAddress() const
+{
+    return bUseTestServer ? stagingBaseAddress : storeBaseAddress;
 }

@@ -21,6 +21,30 @@ public:
 
     Catalog& GetCatalog() { return catalog; }
 
+    /** The stored login handed over from the designer's preferences. */
+    struct TKorvWebVars
+    {
+        juce::String email;
+        juce::String password;
+        juce::String accessToken;
+    };
+
+    /** Takes over the e-mail, password and access token of the record. */
+    void SetKorvWebVars (TKorvWebVars vars);
+
+    /** A copy of the login the client holds now. */
+    TKorvWebVars GetKorvWebVars() const;
+
+    /** The staging base address while the test-server switch is on, else the store's. */
+    juce::String GetBaseAddress() const;
+
+    /** Talk to the staging server instead of the live store. */
+    bool bUseTestServer = false;
+
+    /** The two base addresses, from the shipped service settings. */
+    juce::String storeBaseAddress;
+    juce::String stagingBaseAddress;
+
     /** The computer's name as the store knows it: the system's display name without a
         copy suffix such as " (2)", trimmed. */
     static juce::String GetCleanComputerName();
@@ -30,4 +54,8 @@ public:
 
 private:
     Catalog catalog;
+
+    // Guards the login, which the worker thread reads.
+    juce::CriticalSection loginLock;
+    TKorvWebVars login;
 };

@@ -10,6 +10,7 @@ class MainInterfaceLogTest : public KorvaleTest
 protected:
     void TearDown() override
     {
+        JavaEngine::DeleteInstance();
         KorvalePrefs::DeleteInstance();
         KorvaleWeb::DeleteInstance();
         juce::Logger::setCurrentLogger (nullptr);
@@ -36,7 +37,8 @@ TEST_F (MainInterfaceLogTest, BannerComesFirstAndEndsWithTheCommandLine)
     EXPECT_EQ (lines[0], "Module Designer version : 2.7.0");
     EXPECT_EQ (lines[1], juce::String::repeatedString ("*", 36));
     EXPECT_TRUE (lines[2].endsWith (", 64-bit"));
-    EXPECT_TRUE (lines[3].matchesWildcard (" *, * mhz, * logical cores, * physical cores, * mb RAM", false)) << lines[3];
+    EXPECT_TRUE (lines[3].matchesWildcard (" *, * mhz, * logical cores, * physical cores, * mb RAM", false))
+        << lines[3];
     EXPECT_TRUE (lines[5].matchesWildcard ("Display 0: * dpi, * x *", false)) << lines[5];
     EXPECT_EQ (lines[lines.size() - 2], juce::String::repeatedString ("*", 36));
     EXPECT_EQ (lines[lines.size() - 1], "command line = <>");
@@ -80,17 +82,24 @@ TEST_F (MainInterfaceLogTest, ClientModesAreWholeArguments)
     {
         const char* commandLine;
         bool debugClient, nonDebugClient, profiler;
+        const char* pipeNumber;
     };
 
     const Case cases[] = {
-        { "DEBUG_CLIENT3", true, false, false },
-        { "NON_DEBUG_CLIENT3", false, true, false },
-        { "PROFILE_CLIENT44", false, true, true },
-        { "\"/home/me/NON_DEBUG_CLIENT3 project.kmod\"", false, false, false },
-        { "DEBUG_CLIENT", false, false, false },
-        { "DEBUG_CLIENTx3", false, false, false },
-        { "XDEBUG_CLIENT3", false, false, false },
-        { "", false, false, false },
+        { "DEBUG_CLIENT3", true, false, false, "3" },
+        { "NON_DEBUG_CLIENT3", false, true, false, "3" },
+        { "PROFILE_CLIENT44", false, true, true, "44" },
+        { "\"/home/me/NON_DEBUG_CLIENT3 project.kmod\"", false, false, false, nullptr },
+        { "DEBUG_CLIENT", false, false, false, nullptr },
+        { "DEBUG_CLIENTx3", false, false, false, nullptr },
+        { "XDEBUG_CLIENT3", false, false, false, nullptr },
+        { "debug_client3", false, false, false, nullptr },
+        { "", false, false, false, nullptr },
+        // A plain client wins over a profiling one, and either over a debug client.
+        { "PROFILE_CLIENT3 NON_DEBUG_CLIENT4", false, true, false, "4" },
+        { "DEBUG_CLIENT9 PROFILE_CLIENT2", false, true, true, "2" },
+        // The proxy marker counts only as an argument of its own.
+        { "\"/home/me/MD CHILD LAUNCHER PROXY INSTANCE touch x\"", false, false, false, nullptr },
     };
 
     for (auto& c : cases)
@@ -99,6 +108,10 @@ TEST_F (MainInterfaceLogTest, ClientModesAreWholeArguments)
         EXPECT_EQ (mi.IsRunningAsDebuggerClient(), c.debugClient) << c.commandLine;
         EXPECT_EQ (mi.IsRunningAsNonDebuggerClient(), c.nonDebugClient) << c.commandLine;
         EXPECT_EQ (mi.IsRunningAsProfilerClient(), c.profiler) << c.commandLine;
+        EXPECT_FALSE (mi.WasStartedAsProxy()) << c.commandLine;
+        EXPECT_EQ (mi.GetDesignerPipeName(),
+                   c.pipeNumber != nullptr ? "korvale module designer debugger pipe" + juce::String (c.pipeNumber) : "")
+            << c.commandLine;
     }
 }
 

@@ -9,8 +9,8 @@ TEST (TimeStampLogger, MillisecondsHaveThreeDigits)
         const char* expected;
     };
 
-    for (auto c : { Case { 5, "14:03:07.005" }, Case { 45, "14:03:07.045" }, Case { 345, "14:03:07.345" },
-                    Case { 0, "14:03:07.000" } })
+    for (auto c : { Case{ 5, "14:03:07.005" }, Case{ 45, "14:03:07.045" }, Case{ 345, "14:03:07.345" },
+                    Case{ 0, "14:03:07.000" } })
         EXPECT_EQ (TimeStampLogger::FormatTimePrefix (juce::Time (2024, 2, 5, 14, 3, 7, c.ms, true)),
                    juce::String (c.expected));
 }

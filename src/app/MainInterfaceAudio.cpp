@@ -1,0 +1,156 @@
+// The designer's audio device and its MIDI inputs, which are kept by name.
+#include "MainInterface.h"
+#include "designer_ui/mdUtilities.h"
+
+namespace
+{
+void Log (const juce::String& line)
+{
+    if (juce::Logger::getCurrentLogger() != nullptr)
+        juce::Logger::writeToLog (line);
+}
+
+bool IsMidiInputTag (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase ("MIDIINPUT");
+}
+
+// The identifier of the first MIDI input present now with exactly that name.
+juce::String MidiInputIdentifier (const juce::String& name)
+{
+    for (auto& device : juce::MidiInput::getAvailableDevices())
+        if (device.name == name)
+            return device.identifier;
+
+    return {};
+}
+} // namespace
+
+void CMainInterface::InitializeAudio()
+{
+    if (mSavedAudioSettings != nullptr)
+    {
+        setAudioChannels (2, 2, mSavedAudioSettings.get());
+    }
+    else
+    {
+        setAudioChannels (0, 2);
+        setAudioChannels (2, 2);
+    }
+
+    LogMissingAudioDevice();
+    EnableChosenMIDIDevices();
+    bAudioStarted = true;
+}
+
+void CMainInterface::ShutdownAudio()
+{
+    if (! bAudioStarted)
+        return;
+
+    shutdownAudio();
+    ReleaseMIDIDevices();
+    bAudioStarted = false;
+}
+
+void CMainInterface::LogMissingAudioDevice()
+{
+    // Without a device everything but hearing works; say so once a run.
+    if (deviceManager.getCurrentAudioDevice() != nullptr || bNoAudioDeviceLogged)
+        return;
+
+    bNoAudioDeviceLogged = true;
+    Log ("No audio device could be opened: the designer runs without audio output");
+}
+
+void CMainInterface::StoreEnabledMIDIDevices()
+{
+    mEnabledMIDIDevices.clear();
+
+    for (auto& device : juce::MidiInput::getAvailableDevices())
+        if (deviceManager.isMidiInputDeviceEnabled (device.identifier))
+            mEnabledMIDIDevices.add (device.name);
+
+    Log ("StoreEnabledMIDIDevices: " + juce::String (mEnabledMIDIDevices.size()) + " devices");
+}
+
+void CMainInterface::EnableChosenMIDIDevices()
+{
+    Log ("Enter EnableChosenMIDIDevices, " + juce::String (mEnabledMIDIDevices.size()) + " devices");
+
+    for (auto& name : mEnabledMIDIDevices)
+    {
+        Log ("Enabling MIDI Device " + name);
+        auto identifier = MidiInputIdentifier (name);
+
+        if (identifier.isEmpty())
+            continue;
+
+        deviceManager.setMidiInputDeviceEnabled (identifier, true);
+        deviceManager.addMidiInputDeviceCallback (identifier, &midiCollector);
+    }
+}
+
+void CMainInterface::ReleaseMIDIDevices()
+{
+    for (auto& device : juce::MidiInput::getAvailableDevices())
+    {
+        Log ("Disabling MIDI Device " + device.name);
+        deviceManager.removeMidiInputDeviceCallback (device.identifier, &midiCollector);
+        deviceManager.setMidiInputDeviceEnabled (device.identifier, false);
+    }
+}
+
+void CMainInterface::StorePreferredMIDIDevices (const juce::XmlElement* setup)
+{
+    if (setup == nullptr)
+        return;
+
+    mPreferredMIDIDevices.clear();
+
+    for (auto* child : setup->getChildIterator())
+        if (IsMidiInputTag (*child) && child->getStringAttribute ("name").isNotEmpty())
+            mPreferredMIDIDevices.add (child->getStringAttribute ("name"));
+}
+
+void CMainInterface::AddUnavailablePreferredMIDIDevicesToXML (juce::XmlElement* setup)
+{
+    if (setup == nullptr || mUnavailablePreferredMIDIDevices.isEmpty())
+        return;
+
+    for (auto& name : mUnavailablePreferredMIDIDevices)
+    {
+        if (name.isEmpty())
+            continue;
+
+        bool listed = false;
+
+        for (auto* child : setup->getChildIterator())
+            if (IsMidiInputTag (*child) && child->getStringAttribute ("name").equalsIgnoreCase (name))
+                listed = true;
+
+        if (! listed)
+            setup->createNewChildElement ("MIDIINPUT")->setAttribute ("name", name);
+    }
+}
+
+void CMainInterface::LogAudioManagerSettings (juce::XmlElement* setup) const
+{
+    if (setup == nullptr)
+        return;
+
+    Log ("********* LogAudioManagerSettings start");
+    Log (setup->toString (GetPreferredXMLFormat()));
+    Log ("********* LogAudioManagerSettings finish");
+}
+
+bool CMainInterface::CanMIDIDeviceBeEnabled (const juce::String& name)
+{
+    auto identifier = MidiInputIdentifier (name);
+
+    if (identifier.isEmpty())
+        return false;
+
+    CTempMIDICallback callback;
+    return juce::MidiInput::openDevice (identifier, &callback) != nullptr;
+}

@@ -1,0 +1,379 @@
+// The designer's preferences file: where it lies, and every setting written into it and read back.
+#include "MainInterface.h"
+#include "designer_ui/mdUtilities.h"
+#include "prefs/PlatformPaths.h"
+#include "prefs/ServiceSettings.h"
+#include "prefs/UtilityFunctions.h"
+#include "store/KorvaleWeb.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+const char* const applicationName = "Korvale Module Designer";
+const char* const clientApplicationName = "Korvale Module Designer Client";
+const char* const recentlyOpenedKey = "recently opened ";
+const char* const audioSettingsKey = "audio settings";
+
+constexpr int maxRecentProjects = 15;
+
+void Log (const juce::String& line)
+{
+    if (juce::Logger::getCurrentLogger() != nullptr)
+        juce::Logger::writeToLog (line);
+}
+
+// Takes a stored folder only when it names an existing folder.
+bool ReadFolder (const juce::PropertiesFile& file, const char* key, juce::String& folder)
+{
+    auto value = file.getValue (key);
+
+    if (! juce::File::isAbsolutePath (value) || ! juce::File (value).isDirectory())
+        return false;
+
+    folder = value;
+    return true;
+}
+
+bool IsMidiInputTag (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase ("MIDIINPUT");
+}
+
+bool MainDisplayIsHighResolution()
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->scale > 1.0;
+
+    return false;
+}
+} // namespace
+
+//==============================================================================
+juce::File CMainInterface::GetPropertiesFileFor (const juce::PropertiesFile::Options& options)
+{
+    return PlatformPaths::GetUserApplicationDataFolder()
+        .getChildFile (options.folderName)
+        .getChildFile (options.applicationName + "." + options.filenameSuffix);
+}
+
+void CMainInterface::InitializePropertiesFileOptions (juce::PropertiesFile::Options& options) const
+{
+    options.applicationName = IsRunningAsChildProcess() ? clientApplicationName : applicationName;
+    options.filenameSuffix = "opt";
+    options.osxLibrarySubFolder = "Application Support";
+    options.folderName = applicationName;
+
+    // The older file moves to the new name once, unless a file of the new name exists already.
+    auto older = GetPropertiesFileFor (options);
+    options.filenameSuffix = "settings";
+    auto current = GetPropertiesFileFor (options);
+
+    if (older.existsAsFile() && ! current.existsAsFile())
+        older.moveFileTo (current);
+}
+
+bool CMainInterface::SavePropertiesFile (juce::PropertiesFile& file)
+{
+    // The file holds the stored login: only its owner may read it, even while it is replaced.
+    auto target = file.getFile();
+    target.getParentDirectory().createDirectory();
+    chmod (target.getParentDirectory().getFullPathName().toRawUTF8(), S_IRWXU);
+
+    auto saved = file.save();
+
+    if (target.existsAsFile())
+        chmod (target.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
+
+    if (! saved)
+        Log ("Could not write the preferences file " + target.getFullPathName());
+
+    return saved;
+}
+
+juce::XmlElement::TextFormat CMainInterface::GetPreferredXMLFormat() const
+{
+    juce::XmlElement::TextFormat format;
+    format.dtd = {};
+    format.customHeader = {};
+    format.customEncoding = "UTF-8";
+    format.addDefaultHeader = true;
+    format.lineWrapLength = 10000;
+    format.newLineChars = "\r\n";
+    return format;
+}
+
+juce::String CMainInterface::GetLoginPassPhrase()
+{
+    return ServiceSettings::Get (ServiceSettings::loginPassPhraseKey);
+}
+
+//==============================================================================
+void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
+{
+    const bool designer = ! IsRunningAsChildProcess();
+
+    file.setValue ("last projects folder", GetProjectsFolder().getFullPathName());
+    file.setValue ("last images folder", GetLastImageFolder());
+    file.setValue ("last jar files folder", GetLastCustomJarFilesFolder());
+    file.setValue ("last extra resources folder", GetLastCustomResourcesFolder());
+    file.setValue ("last audio files folder", GetLastAudioFilePath());
+    file.setValue ("last module source export folder", GetLastExportModuleSourceFolder());
+    file.setValue ("use openGL", UseOpenGLRequested());
+    file.setValue ("jdk folder", GetJDKLocationPreference());
+    file.setValue ("auto update", ShouldUpdateSoftwareAutomatically());
+    file.setValue ("compress project files", GetProjectFileZipCompressionLevel());
+    file.setValue ("code editor uses tabs", IsCodeEditorUsingTabs());
+    file.setValue ("code editor tab size", GetNumSpacesPerTab());
+    file.setValue ("code editor type tooltips", ShouldEditorDisplayTypeTooltips());
+    file.setValue ("code editor debugger tooltips", ShouldEditorDisplayDebuggerTooltips());
+    file.setValue ("code editor indent class", IsCodeEditorIndentingClass());
+    file.setValue ("backup files when saving", BackupProjectWhenSaving());
+    file.setValue ("reset zoom on mode switch", ResetZoomWhenSwitchingModes());
+    file.setValue ("grid size", (double) GetGridSize());
+    file.setValue ("snap options", (int) GetSnapToGridProperties());
+    file.setValue ("code editor typeface", GetCodeEditorFont().getTypefaceName());
+    file.setValue ("code editor font height", (double) GetCodeEditorFont().getHeight());
+    file.setValue ("selection rect opacity", (double) GetSelectionRectOpacity());
+
+    // The stored login, from what the web client holds now.
+    auto* web = KorvaleWeb::GetInstance();
+    auto login = web->GetKorvWebVars();
+    auto passPhrase = GetLoginPassPhrase();
+
+    if (passPhrase.isNotEmpty())
+        file.setValue ("password", EncryptTextToBase64String (login.password, passPhrase));
+    else
+        Log ("No pass phrase for the stored login: its password is not written");
+
+    file.setValue ("email", login.email);
+    file.setValue ("accesstoken", login.accessToken);
+    file.setValue ("UseTestServer", web->bUseTestServer);
+
+    if (designer)
+    {
+        SaveAudioSettings (file);
+        // Hook: the software updater writes "lastUpdateAsk" and "bAllowAskDialog".
+        file.setValue ("show compiler warnings", ShouldShowCompilerWarnings());
+        file.setValue ("verbose compiler output", ShouldShowVerboseCompilerOutput());
+        file.setValue ("enable auto complete", IsAutoCompleteEnabled());
+        file.setValue ("enable library tooltips", AreTooltipsEnabledForLibrary());
+        file.setValue ("auto-update external source", ShouldAutoUpdateExternallyEditedSourceFiles());
+        file.setValue ("auto-update external jar files", ShouldAutoUpdateExternalJarFiles());
+        file.setValue ("auto-import module source", ShouldAutoImportModuleSource());
+    }
+
+    const auto& recent = GetRecentlyOpenedProjects();
+
+    for (int i = 0; i < juce::jmin (recent.size(), maxRecentProjects); ++i)
+        file.setValue (recentlyOpenedKey + juce::String (i), recent[i]);
+
+    // Hook: the output pane's variable views write their column widths.
+    // Hook: the pane layout.
+}
+
+void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
+{
+    const bool designer = ! IsRunningAsChildProcess();
+    juce::String folder;
+
+    if (ReadFolder (file, "last projects folder", folder))
+        lastProjectsFolder = juce::File (folder);
+
+    if (ReadFolder (file, "last images folder", folder))
+        SetLastImageFolder (folder);
+
+    if (ReadFolder (file, "last jar files folder", folder))
+        SetLastCustomJarFilesFolder (folder);
+
+    if (ReadFolder (file, "last extra resources folder", folder))
+        SetLastCustomResourcesFolder (folder);
+
+    if (ReadFolder (file, "last audio files folder", folder))
+        SetLastAudioFilePath (folder);
+
+    if (ReadFolder (file, "last module source export folder", folder))
+        SetLastExportModuleSourceFolder (folder);
+
+    if (designer)
+    {
+        SetUseOpenGL (file.getBoolValue ("use openGL", MainDisplayIsHighResolution()));
+        SetShowCompilerWarnings (file.getBoolValue ("show compiler warnings", true));
+        SetShowVerboseCompilerOutput (file.getBoolValue ("verbose compiler output", false));
+        EnableAutoComplete (file.getBoolValue ("enable auto complete", false));
+        SetAutoUpdateExternallyEditedSourceFiles (file.getBoolValue ("auto-update external source", false));
+        SetShouldAutoUpdateExternalJarFiles (file.getBoolValue ("auto-update external jar files", true));
+        SetShouldAutoImportModuleSource (file.getBoolValue ("auto-import module source", false));
+
+        auto tabSize = file.getIntValue ("code editor tab size", 3);
+        SetNumSpacesPerTab (tabSize <= 0 ? 3 : tabSize, false);
+        SetCodeEditorUsingTabs (file.getBoolValue ("code editor uses tabs", false), false);
+        SetShouldEditorDisplayTypeTooltips (file.getBoolValue ("code editor type tooltips", true));
+        SetShouldEditorDisplayDebuggerTooltips (file.getBoolValue ("code editor debugger tooltips", true));
+        SetAutoUpdateApp (file.getBoolValue ("auto update", false));
+        SetProjectFileZipCompressionLevel (file.getIntValue ("compress project files", 0));
+        SetCodeEditorIndentingClass (file.getBoolValue ("code editor indent class", false), false);
+        SetBackupProjectWhenSaving (file.getBoolValue ("backup files when saving", true));
+        SetResetZoomWhenSwitchingModes (file.getBoolValue ("reset zoom on mode switch", true));
+        SetTooltipsEnabledForLibrary (file.getBoolValue ("enable library tooltips", true));
+
+        LoadKorvaleWebStuffFromPropertiesFile (file);
+        // Hook: the store web client starts (user information, catalog and library).
+
+        SetGridSize ((float) file.getDoubleValue ("grid size", GetGridSize()));
+        SetSnapToGridProperties ((unsigned int) file.getIntValue ("snap options", 0));
+
+        auto opacity = (float) file.getDoubleValue ("selection rect opacity", 1.0);
+
+        if (opacity >= 0.0f && opacity <= 1.0f)
+            SetSelectionRectOpacity (opacity);
+
+        auto typeface = file.getValue ("code editor typeface");
+
+        if (typeface.isNotEmpty())
+            SetCodeEditorTypeface (typeface);
+
+        auto heightText = file.getValue ("code editor font height");
+
+        if (heightText.isNotEmpty() && StringIsPositiveNumber (heightText))
+        {
+            auto height = heightText.getFloatValue();
+
+            if (height >= 4.0f && height <= 100.0f)
+                SetCodeEditorFontHeight (height);
+        }
+    }
+
+    SetJDKLocationPreference (file.getValue ("jdk folder"));
+
+    if (designer)
+    {
+        LoadAudioSettings (file);
+        // Hook: the software updater reads its state.
+    }
+
+    recentProjects.clear();
+
+    for (int i = 0; i < maxRecentProjects; ++i)
+    {
+        auto path = file.getValue (recentlyOpenedKey + juce::String (i));
+
+        if (path.isEmpty())
+            break;
+
+        if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+            recentProjects.add (path);
+    }
+
+    // Hook: the output pane's variable views read their column widths.
+    // Hook: the pane layout.
+}
+
+void CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file)
+{
+    auto passPhrase = GetLoginPassPhrase();
+    auto stored = file.getValue ("password");
+    juce::String password;
+
+    if (passPhrase.isNotEmpty())
+        password = DecryptTextFromBase64String (stored, passPhrase);
+    else if (stored.isNotEmpty())
+        Log ("No pass phrase for the stored login: its password is not read");
+
+    KorvaleWeb::TKorvWebVars login;
+    login.email = file.getValue ("email");
+    login.password = password;
+    login.accessToken = file.getValue ("accesstoken");
+
+    auto* web = KorvaleWeb::GetInstance();
+    web->SetKorvWebVars (login);
+    web->bUseTestServer = file.getBoolValue ("UseTestServer", false);
+    Log ("Korvale Server -> " + web->GetBaseAddress());
+}
+
+//==============================================================================
+void CMainInterface::LoadAudioSettings (const juce::PropertiesFile& file)
+{
+    mSavedAudioSettings.reset();
+
+    auto setup = file.getXmlValue (audioSettingsKey);
+
+    if (setup == nullptr)
+        return;
+
+    // Entries without an identifier (written for inputs that were missing) are dropped; their
+    // inputs are enabled by name below when they are present now.
+    juce::StringArray collected;
+
+    for (auto* child : setup->getChildIterator())
+        if (IsMidiInputTag (*child) && child->getStringAttribute ("name").isNotEmpty() &&
+            child->getStringAttribute ("identifier").isEmpty())
+            collected.add (child->getStringAttribute ("name"));
+
+    for (int j = collected.size() - 1; j >= 0; --j)
+    {
+        for (int i = setup->getNumChildElements() - 1; i >= 0; --i)
+        {
+            auto* child = setup->getChildElement (i);
+            auto name = j < collected.size() ? collected[j] : juce::String();
+
+            if (! IsMidiInputTag (*child) || ! child->getStringAttribute ("name").equalsIgnoreCase (name))
+                continue;
+
+            if (child->getStringAttribute ("identifier").isNotEmpty())
+            {
+                if (j < collected.size())
+                    collected.remove (j);
+            }
+            else
+            {
+                setup->removeChildElement (child, true);
+            }
+        }
+    }
+
+    deviceManager.initialise (2, 2, setup.get(), true, {}, nullptr);
+    LogMissingAudioDevice();
+
+    for (auto& name : collected)
+        for (auto& device : juce::MidiInput::getAvailableDevices())
+            if (device.name.equalsIgnoreCase (name))
+                deviceManager.setMidiInputDeviceEnabled (device.identifier, true);
+
+    StoreEnabledMIDIDevices();
+    ReleaseMIDIDevices();
+    shutdownAudio();
+
+    StorePreferredMIDIDevices (setup.get());
+
+    for (auto& name : mPreferredMIDIDevices)
+        if (! CanMIDIDeviceBeEnabled (name))
+            mUnavailablePreferredMIDIDevices.addIfNotAlreadyThere (name);
+
+    mSavedAudioSettings = std::make_unique<juce::XmlElement> (*setup);
+    Log ("LoadFromPropertiesFile, audioSettings:");
+    LogAudioManagerSettings (mSavedAudioSettings.get());
+}
+
+void CMainInterface::SaveAudioSettings (juce::PropertiesFile& file)
+{
+    if (mSavedAudioSettings != nullptr)
+    {
+        AddUnavailablePreferredMIDIDevicesToXML (mSavedAudioSettings.get());
+        file.setValue (audioSettingsKey, mSavedAudioSettings.get());
+        return;
+    }
+
+    InitializeAudio();
+    EnableChosenMIDIDevices();
+
+    if (auto copy = deviceManager.createStateXml())
+    {
+        AddUnavailablePreferredMIDIDevicesToXML (copy.get());
+        file.setValue (audioSettingsKey, copy.get());
+        LogAudioManagerSettings (copy.get());
+    }
+
+    ReleaseMIDIDevices();
+    ShutdownAudio();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/MainInterface.h"
+#include "support/ScriptedResponder.h"
+#include "support/TestHome.h"
+
+/** Sets an environment variable for its lifetime. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* name, const juce::String& value);
+    ~ScopedEnvironment();
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+/** A test with a fresh home that clears the process-wide parts a main interface leaves behind. */
+class MainInterfaceTest : public KorvaleTest
+{
+protected:
+    void TearDown() override;
+
+    /** The messages of a log file, without the time prefixes (lines without one are skipped). */
+    static juce::StringArray Messages (const juce::File& file);
+
+    static juce::File DesignerLog();
+    static juce::File ClientLog();
+
+    ScriptedResponder responder{ true };
+
+    // The system's temporary folder too is the test's own.
+    juce::File tempFolder{ home.GetFolder().getChildFile ("tmp") };
+    bool tempFolderMade{ tempFolder.createDirectory().wasOk() };
+    ScopedEnvironment tempVariable{ "TMPDIR", tempFolder.getFullPathName() };
+};
