@@ -1,5 +1,6 @@
 #include "ModalDialogLauncher.h"
 
+#include "host_ui/DialogLayer.h"
 
 juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Component* content,
                                             juce::Component* componentToCentreAround,
@@ -39,4 +40,28 @@ juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Com
     }
 
     return window;
+}
+
+bool ShowYesNoMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+{
+    auto layerIcon = DialogLayer::Icon::none;
+
+    switch (icon)
+    {
+        case juce::MessageBoxIconType::QuestionIcon:
+            layerIcon = DialogLayer::Icon::question;
+            break;
+        case juce::MessageBoxIconType::WarningIcon:
+            layerIcon = DialogLayer::Icon::warning;
+            break;
+        case juce::MessageBoxIconType::InfoIcon:
+            layerIcon = DialogLayer::Icon::info;
+            break;
+        case juce::MessageBoxIconType::NoIcon:
+            break;
+    }
+
+    auto request =
+        DialogLayer::MakeMessageBox (layerIcon, title, message, { juce::translate ("yes"), juce::translate ("no") });
+    return DialogLayer::ShowModal (request).result == 1;
 }

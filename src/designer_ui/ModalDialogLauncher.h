@@ -11,3 +11,9 @@
 juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Component* content,
                                             juce::Component* componentToCentreAround,
                                             CModalKnowAbouter::Listener* listener, juce::Uuid dialogId);
+
+/**
+    Asks a question with the translated "yes" and "no" buttons and waits for the answer; true when
+    the user chose yes. Title and message are shown as given.
+*/
+bool ShowYesNoMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);

@@ -108,3 +108,22 @@ TEST_F (ModalDialogTest, TrackerTellsEachListenerOnceNewestFirst)
 
     EXPECT_EQ (order, (std::vector<int>{ 2, 1 }));
 }
+
+TEST_F (ModalDialogTest, YesNoQuestionAnswersTrueOnlyForYes)
+{
+    responder.PushButton ("no");
+    EXPECT_FALSE (ShowYesNoMessageBox (juce::MessageBoxIconType::QuestionIcon, "Title", "Really?"));
+
+    const auto& request = responder.GetLastRequest();
+    EXPECT_EQ (request.kind, DialogLayer::Kind::messageBox);
+    EXPECT_EQ (request.buttons, juce::StringArray ("yes", "no"));
+    EXPECT_EQ (request.icon, DialogLayer::Icon::question);
+    EXPECT_EQ (request.title, "Title");
+    EXPECT_EQ (request.message, "Really?");
+
+    responder.PushButton ("yes");
+    EXPECT_TRUE (ShowYesNoMessageBox (juce::MessageBoxIconType::WarningIcon, "Title", "Sure?"));
+
+    responder.PushClose();
+    EXPECT_FALSE (ShowYesNoMessageBox (juce::MessageBoxIconType::NoIcon, "Title", "Closed"));
+}
