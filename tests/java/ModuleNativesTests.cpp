@@ -260,6 +260,8 @@ TEST_F (ModuleNativesTest, GlobalAndManufacturerPropertiesLiveInTheStore)
         CallVoid (name, "(Ljava/lang/String;Ljava/lang/String;)V", { L (Str (key)), L (Str (value)) });
     };
 
+    KorvaleWeb::DeleteInstance();
+
     // Without a store: global properties read empty, manufacturer ones null, and nothing is kept.
     set ("SetGlobalProperty", "colour", "red");
     auto unset = get ("GetGlobalProperty", "colour");
@@ -459,7 +461,7 @@ TEST_F (ModuleNativesTest, DropDownEntriesBuildTheMenuTree)
 
     // First-mention order; a ticked entry ticks the sub-menus it makes and the innermost one only.
     show ({ "{{A}}x", "{{A}}y", "{{B}}z", "{{A}}{{C}}w{ticked}", "{{A}}{sep}" }, -1);
-    EXPECT_EQ (Describe (responder.GetLastRequest().menu), "A[x#1 y#2 C+[w#4] |] B[z#3]");
+    EXPECT_EQ (Describe (responder.GetLastRequest().menu), "A[x#1 y#2 C+[w+#4] |] B[z#3]");
 
     // Text before the first group is dropped; a group without its closing braces names an empty
     // sub-menu and drops one character.
