@@ -1,6 +1,7 @@
 #include "JavaEngine.h"
 #include "JavaModule.h"
 #include "NativeTable.h"
+#include "TSubMenuStuff.h"
 #include "app/KorvaleObjects.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/PlatformPaths.h"
@@ -1272,4 +1273,114 @@ extern "C" __attribute__ ((visibility ("default"))) void KorvaleHost_WriteLog (c
         JavaEngine::LogError (line);
     else
         JavaEngine::Log (line);
+}
+
+//==============================================================================
+TSubMenuStuff* JavaEngine::FindOrCreateMenu (juce::String& text, TSubMenuStuff* parent, juce::String& outText,
+                                             bool ticked)
+{
+    auto* node = parent;
+
+    for (;;)
+    {
+        juce::String name;
+
+        if (text.contains ("{{"))
+        {
+            auto open = text.indexOf ("{{");
+            auto close = text.indexOf ("}}");
+            name = close > open + 2 ? text.substring (open + 2, close) : juce::String();
+            text = text.substring (close + 2);
+        }
+        else
+        {
+            name = text;
+        }
+
+        TSubMenuStuff* found = nullptr;
+
+        for (auto& child : node->children)
+        {
+            if (child->text == name)
+            {
+                found = child.get();
+                break;
+            }
+        }
+
+        if (found == nullptr)
+        {
+            auto made = std::make_shared<TSubMenuStuff>();
+            made->text = name;
+            made->menu = std::make_unique<juce::PopupMenu>();
+            made->isSubMenu = true;
+            made->tickedSubMenu = ticked;
+            node->children.add (made);
+            found = made.get();
+        }
+
+        node = found;
+
+        if (! text.contains ("{{"))
+            break;
+    }
+
+    outText = text;
+
+    if (ticked)
+        node->tickedSubMenu = true;
+
+    return node;
+}
+
+void JavaEngine::AppendSubMenus (TSubMenuStuff* node)
+{
+    for (auto& child : node->children)
+    {
+        if (! child->children.isEmpty())
+            AppendSubMenus (child.get());
+
+        if (child->isSubMenu)
+            node->menu->addSubMenu (child->text, *child->menu, true, nullptr, child->tickedSubMenu, 0);
+        else if (child->isSeparator)
+            node->menu->addSeparator();
+        else
+            node->menu->addItem (child->itemId, child->text, child->enabled, child->ticked);
+    }
+}
+
+juce::uint32 JH_GetColor (JNIEnv* env, jobject colour)
+{
+    if (env == nullptr || colour == nullptr)
+        return 0;
+
+    auto colourClass = env->GetObjectClass (colour);
+
+    if (colourClass == nullptr)
+        return 0;
+
+    auto* engine = JavaEngine::GetInstance();
+
+    auto call = [&] (const char* name)
+    {
+        jint value = 0;
+
+        if (auto method = env->GetMethodID (colourClass, name, "()I"))
+            value = env->CallIntMethod (colour, method);
+
+        engine->CheckExceptions (env);
+        return value;
+    };
+
+    auto red = call ("getRed");
+    auto green = call ("getGreen");
+    auto blue = call ("getBlue");
+    auto transparency = call ("getTransparency");
+
+    // The transparency mode only says whether the colour is opaque; the alpha itself comes from getAlpha.
+    auto alpha = transparency == 1 ? 0xff : call ("getAlpha");
+    env->DeleteLocalRef (colourClass);
+
+    auto byte = [] (jint value) { return (juce::uint32) (value & 0xff); };
+    return (byte (alpha) << 24) | (byte (red) << 16) | (byte (green) << 8) | byte (blue);
 }

@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 struct KorvaleObjects;
+struct TSubMenuStuff;
 
 /**
     The process's one Java virtual machine and everything that talks to it.
@@ -112,6 +113,16 @@ public:
 
     /** A Java string's text (empty for null). */
     static juce::String GetJavaString (JNIEnv* env, jstring text);
+
+    //==============================================================================
+    /** `text` begins with groups "{{" name "}}": finds or makes the nested sub-menu node of each under
+        `parent` and answers the innermost; the item's own text goes to `outText`. A ticked entry
+        ticks the nodes it makes and the innermost one. */
+    static TSubMenuStuff* FindOrCreateMenu (juce::String& text, TSubMenuStuff* parent, juce::String& outText,
+                                            bool ticked);
+
+    /** Fills the node's own popup menu from its children, sub-menus completed first. */
+    static void AppendSubMenus (TSubMenuStuff* node);
 
     //==============================================================================
     /** A new module class loader as a global reference; with `parentModule` it serves only that module's classes. */
@@ -222,3 +233,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JavaEngine)
 };
+
+/** The 0xAARRGGBB value of a java/awt/Color object; 0 without one. Leaves no Java exception pending. */
+juce::uint32 JH_GetColor (JNIEnv* env, jobject colour);

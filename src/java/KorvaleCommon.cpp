@@ -1,5 +1,14 @@
 #include "KorvaleCommon.h"
 #include "JavaEngine.h"
+#include "JavaModule.h"
+#include "JavaModuleUndo.h"
+#include "TSubMenuStuff.h"
+#include "components/ResourceManager.h"
+#include "host_ui/DialogLayer.h"
+#include "host_ui/GlobalProperties.h"
+#include "host_ui/KorvaleInterface.h"
+#include "patch/CabinetMgr.h"
+#include "store/KorvaleWeb.h"
 #include "host_ui/ExitThread.h"
 #include "app/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
@@ -37,7 +46,171 @@ void PostComponentChange (JNIEnv* env, jobject object, std::function<void (Korva
 }
 } // namespace
 
+namespace
+{
+jlong GetLongField (JNIEnv* env, jobject object, const JavaMember& member)
+{
+    if (env == nullptr || object == nullptr)
+        return 0;
+
+    auto objectClass = env->GetObjectClass (object);
+    auto field = env->GetFieldID (objectClass, member.name, member.descriptor);
+    env->DeleteLocalRef (objectClass);
+
+    if (field == nullptr)
+    {
+        env->ExceptionClear();
+        return 0;
+    }
+
+    return env->GetLongField (object, field);
+}
+
+/** The record whose address the module object carries. */
+KorvaleObjects* RecordOf (JNIEnv* env, jobject object)
+{
+    return reinterpret_cast<KorvaleObjects*> (
+        (std::intptr_t) GetLongField (env, object, JavaMembers::ModuleKorvaleObjects));
+}
+
+CabinetMgr* CabinetOf (JNIEnv* env, jobject object)
+{
+    auto* record = RecordOf (env, object);
+    return record != nullptr ? record->cabinetMgr : nullptr;
+}
+
+/** The live module that the object's "moduleID" names among its record's modules; null when none. */
+Module* FindCallingModule (JNIEnv* env, jobject object)
+{
+    auto* cabinet = CabinetOf (env, object);
+
+    if (cabinet == nullptr)
+        return nullptr;
+
+    auto id = (unsigned int) (GetLongField (env, object, JavaMembers::ModuleModuleID) & 0xffffffff);
+    return cabinet->FindModule (id);
+}
+
+JavaModule* FindCallingJavaModule (JNIEnv* env, jobject object)
+{
+    return dynamic_cast<JavaModule*> (FindCallingModule (env, object));
+}
+
+jstring NewString (JNIEnv* env, const juce::String& text)
+{
+    return env->NewStringUTF (text.toRawUTF8());
+}
+
+bool IsMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+/** The pop-up services act only on the message thread, outside the designer, with no file dialog open. */
+bool PopupsRefused (JNIEnv* env, jobject object)
+{
+    if (JavaModule::bAllowPopups || ! IsMessageThread())
+        return true;
+
+    auto* cabinet = CabinetOf (env, object);
+    return cabinet != nullptr && cabinet->bFileDialogOpen;
+}
+
+const juce::MouseCursor::StandardCursorType standardCursors[] = {
+    juce::MouseCursor::ParentCursor,
+    juce::MouseCursor::NormalCursor,
+    juce::MouseCursor::WaitCursor,
+    juce::MouseCursor::IBeamCursor,
+    juce::MouseCursor::CrosshairCursor,
+    juce::MouseCursor::CopyingCursor,
+    juce::MouseCursor::PointingHandCursor,
+    juce::MouseCursor::DraggingHandCursor,
+    juce::MouseCursor::LeftRightResizeCursor,
+    juce::MouseCursor::UpDownResizeCursor,
+    juce::MouseCursor::UpDownLeftRightResizeCursor,
+    juce::MouseCursor::LeftEdgeResizeCursor,
+    juce::MouseCursor::RightEdgeResizeCursor,
+    juce::MouseCursor::TopEdgeResizeCursor,
+    juce::MouseCursor::BottomEdgeResizeCursor,
+    juce::MouseCursor::TopLeftCornerResizeCursor,
+    juce::MouseCursor::TopRightCornerResizeCursor,
+    juce::MouseCursor::BottomLeftCornerResizeCursor,
+    juce::MouseCursor::BottomRightCornerResizeCursor,
+};
+
+/** The manufacturer whose properties the module shares, or empty when there are none to share. */
+juce::String ManufacturerOf (JavaModule&)
+{
+    if (KorvaleWeb::mInstance == nullptr)
+        return {};
+
+    // The catalog lists no installed products yet, so every module counts as one under development.
+    return "<<debugcurrentmodule>>";
+}
+
+/** Shows a file chooser for a module; the chosen file, or none when cancelled. */
+juce::File ChooseFile (CabinetMgr& cabinet, const juce::String& title, const juce::File& folder,
+                       const juce::String& filters, bool saving)
+{
+    cabinet.bFileDialogOpen = true;
+    auto answer = DialogLayer::ShowModal (DialogLayer::MakeFileChooser (title, folder, filters, saving));
+    cabinet.bFileDialogOpen = false;
+    return answer.files.isEmpty() ? juce::File() : answer.files.getFirst();
+}
+} // namespace
+
 KorvaleCommon::~KorvaleCommon() = default;
+
+//==============================================================================
+void KorvaleCommon::JavaModule_SetMouseCursor (JNIEnv* env, jobject object, jint kind)
+{
+    if ((unsigned int) kind >= (unsigned int) std::size (standardCursors))
+        return;
+
+    if (auto* module = FindCallingModule (env, object))
+    {
+        juce::MouseCursor cursor = kind == 1 ? juce::MouseCursor() : juce::MouseCursor (standardCursors[kind]);
+        module->SetCursor (cursor);
+    }
+}
+
+jboolean KorvaleCommon::JavaModule_SetCustomCursor (JNIEnv* env, jobject object, jstring name, jint hotSpotX,
+                                                    jint hotSpotY)
+{
+    auto* module = FindCallingJavaModule (env, object);
+
+    if (module == nullptr)
+        return JNI_FALSE;
+
+    auto cursorName = JavaEngine::GetJavaString (env, name);
+
+    if (module->customCursors.contains (cursorName))
+    {
+        auto cached = module->customCursors[cursorName];
+        module->SetCursor (cached);
+        return JNI_TRUE;
+    }
+
+    auto id = module->GetRezID (cursorName, "image");
+
+    if (id.isNull())
+        return JNI_FALSE;
+
+    auto* resource = ResourceManager::GetInstance()->FindResource (id, true);
+
+    if (resource == nullptr)
+        return JNI_FALSE;
+
+    auto image = juce::ImageCache::getFromMemory (resource->data.getData(), (int) resource->data.getSize());
+
+    if (! image.isValid())
+        return JNI_FALSE;
+
+    juce::MouseCursor cursor (image, hotSpotX, hotSpotY);
+    module->customCursors.set (cursorName, cursor);
+    module->SetCursor (cursor);
+    return JNI_TRUE;
+}
 
 void KorvaleCommon::JavaModule_LogFromJava (JNIEnv* env, jobject, jstring text)
 {
@@ -49,6 +222,455 @@ void KorvaleCommon::JavaModule_LogErrorFromJava (JNIEnv* env, jobject, jstring t
 {
     if (text != nullptr)
         JavaEngine::LogError (JavaEngine::GetJavaString (env, text));
+}
+
+jint KorvaleCommon::JavaModule_ShowDropDownMenu (JNIEnv* env, jobject, jobjectArray items, jint tickedIndex,
+                                                 jobject target)
+{
+    if (JavaModule::bAllowPopups || items == nullptr || ! IsMessageThread())
+        return -1;
+
+    juce::Component* targetComponent = nullptr;
+
+    if (target != nullptr)
+    {
+        auto found = KorvaleComponent::GetComponent (env, target);
+
+        if (auto* control = found.get())
+            targetComponent = control->component;
+
+        JavaEngine::Log ("Show menu under object " + juce::String ((juce::int64) (std::intptr_t) targetComponent));
+    }
+
+    TSubMenuStuff root;
+    root.menu = std::make_unique<juce::PopupMenu>();
+    auto count = env->GetArrayLength (items);
+
+    for (jsize i = 0; i < count; ++i)
+    {
+        auto element = (jstring) env->GetObjectArrayElement (items, i);
+
+        if (element == nullptr)
+            continue;
+
+        auto text = JavaEngine::GetJavaString (env, element);
+        env->DeleteLocalRef (element);
+
+        if (text == "{sep}")
+        {
+            auto separator = std::make_shared<TSubMenuStuff>();
+            separator->isSeparator = true;
+            root.children.add (separator);
+            continue;
+        }
+
+        auto ticked = i == tickedIndex;
+        auto disabled = false;
+
+        if (text.contains ("{ticked}"))
+        {
+            text = text.replace ("{ticked}", {});
+            ticked = true;
+        }
+
+        if (text.contains ("{disabled}"))
+        {
+            text = text.replace ("{disabled}", {});
+            disabled = true;
+        }
+
+        auto* parent = &root;
+
+        if (text.contains ("{{"))
+            parent = JavaEngine::FindOrCreateMenu (text, &root, text, ticked);
+
+        auto entry = std::make_shared<TSubMenuStuff>();
+
+        if (text == "{sep}")
+        {
+            entry->isSeparator = true;
+        }
+        else
+        {
+            entry->text = text;
+            entry->itemId = i + 1;
+            entry->enabled = ! disabled;
+            entry->ticked = ticked;
+        }
+
+        parent->children.add (entry);
+    }
+
+    if (root.children.isEmpty())
+        return -1;
+
+    JavaEngine::AppendSubMenus (&root);
+
+    auto request = DialogLayer::MakePopupMenu (*root.menu);
+
+    if (targetComponent != nullptr)
+    {
+        auto origin = targetComponent->localPointToGlobal (juce::Point<int>());
+        juce::Point<int> place (origin.x + (int) (targetComponent->getWidth() / 2.0),
+                                origin.y + (int) (targetComponent->getHeight() / 2.0));
+        request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea ({ place.x, place.y, 0, 0 });
+    }
+    else
+    {
+        request.menuOptions = juce::PopupMenu::Options().withMousePosition();
+    }
+
+    auto answer = DialogLayer::ShowModal (request);
+    return answer.result > 0 ? answer.result - 1 : -1;
+}
+
+void KorvaleCommon::JavaModule_ShowMessageBox (JNIEnv* env, jobject object, jobject type, jstring title,
+                                               jstring message)
+{
+    if (PopupsRefused (env, object))
+        return;
+
+    auto* module = FindCallingModule (env, object);
+
+    if (module == nullptr)
+        return;
+
+    auto* engine = JavaEngine::GetInstance();
+    engine->CheckExceptions (env);
+
+    jint ordinal = 0;
+
+    if (type != nullptr)
+    {
+        auto typeClass = env->GetObjectClass (type);
+
+        if (auto method = env->GetMethodID (typeClass, "ordinal", "()I"))
+            ordinal = env->CallIntMethod (type, method);
+
+        env->DeleteLocalRef (typeClass);
+    }
+
+    engine->CheckExceptions (env);
+
+    auto titleText = JavaEngine::GetJavaString (env, title);
+    auto messageText = JavaEngine::GetJavaString (env, message);
+    auto icon = (SafeMsgDialog::AlertIconType) ordinal;
+    auto* record = module->korvaleObjects;
+
+    if (record == nullptr)
+        return;
+
+    if (record->mainWindow != nullptr)
+        record->mainWindow->DoMsgBox ("modBox", titleText, messageText, icon, false, {});
+    else if (record->cabinetMgr != nullptr)
+        record->cabinetMgr->DoMsgBox ("modBox", titleText, messageText, icon, false);
+}
+
+void KorvaleCommon::JavaModule_SetSkin (JNIEnv* env, jobject object, jstring name)
+{
+    if (name == nullptr)
+        return;
+
+    if (auto* module = FindCallingModule (env, object))
+    {
+        auto id = module->GetRezID (JavaEngine::GetJavaString (env, name), module->WantsSkinType());
+
+        if (! id.isNull())
+            module->LoadSkin (id);
+    }
+}
+
+void KorvaleCommon::JavaModule_CreateUndoNode (JNIEnv* env, jobject object, jstring key, jstring transactionName,
+                                               jdouble before, jdouble after)
+{
+    if (transactionName == nullptr)
+        return;
+
+    if (auto* module = FindCallingModule (env, object))
+        JavaModuleUndo::Add (env, *module, RecordOf (env, object), key, transactionName, before, nullptr, after,
+                             nullptr);
+}
+
+void KorvaleCommon::JavaModule_CreateUndoNodeObj (JNIEnv* env, jobject object, jstring key, jstring transactionName,
+                                                  jobject before, jobject after)
+{
+    if (key == nullptr || transactionName == nullptr)
+        return;
+
+    if (auto* module = FindCallingModule (env, object))
+        JavaModuleUndo::Add (env, *module, RecordOf (env, object), key, transactionName, 0.0, before, 0.0, after);
+}
+
+jobject KorvaleCommon::JavaModule_GetBinaryResource (JNIEnv* env, jobject object, jstring name)
+{
+    if (name == nullptr)
+        return nullptr;
+
+    auto* module = FindCallingModule (env, object);
+
+    if (module == nullptr)
+        return nullptr;
+
+    auto resourceName = JavaEngine::GetJavaString (env, name);
+    juce::Uuid id = juce::Uuid::null();
+
+    for (auto* type : { "binary", "audio", "image" })
+    {
+        id = module->GetRezID (resourceName, type);
+
+        if (! id.isNull())
+            break;
+    }
+
+    if (id.isNull())
+        return nullptr;
+
+    auto* resource = ResourceManager::GetInstance()->FindResource (id, false);
+
+    if (resource == nullptr)
+        return nullptr;
+
+    return env->NewDirectByteBuffer (resource->data.getData(), (jlong) resource->data.getSize());
+}
+
+jstring KorvaleCommon::JavaModule_ShowOpenFileDialog (JNIEnv* env, jobject object, jstring title, jstring folder,
+                                                      jstring filters)
+{
+    if (PopupsRefused (env, object))
+        return nullptr;
+
+    auto* module = FindCallingJavaModule (env, object);
+
+    if (module == nullptr || module->korvaleObjects == nullptr || module->korvaleObjects->cabinetMgr == nullptr)
+        return nullptr;
+
+    auto titleText = JavaEngine::GetJavaString (env, title);
+    auto folderText = JavaEngine::GetJavaString (env, folder);
+    auto filterText = JavaEngine::GetJavaString (env, filters);
+
+    if (GlobalProperties::mGlobInstance != nullptr)
+    {
+        auto className = module->ModuleClassName (false);
+
+        if (folderText.isNotEmpty())
+            GlobalProperties::SetModuleGlobalProperty (className, "___internalFolder", folderText);
+        else
+            folderText = GlobalProperties::GetModuleGlobalProperty (className, "___internalFolder");
+    }
+
+    juce::File start;
+
+    if (folderText.isNotEmpty() && juce::File::isAbsolutePath (folderText) && juce::File (folderText).exists())
+        start = juce::File (folderText);
+
+    auto chosen = ChooseFile (*module->korvaleObjects->cabinetMgr, titleText, start, filterText, false);
+
+    if (chosen == juce::File() || ! chosen.exists())
+        return nullptr;
+
+    return NewString (env, chosen.getFullPathName());
+}
+
+jstring KorvaleCommon::JavaModule_ShowSaveFileDialog (JNIEnv* env, jobject object, jstring title, jstring folder,
+                                                      jstring filters)
+{
+    if (PopupsRefused (env, object))
+        return nullptr;
+
+    auto* module = FindCallingModule (env, object);
+
+    if (module == nullptr || module->korvaleObjects == nullptr || module->korvaleObjects->cabinetMgr == nullptr)
+        return nullptr;
+
+    auto titleText = JavaEngine::GetJavaString (env, title);
+    auto folderText = JavaEngine::GetJavaString (env, folder);
+    auto filterText = JavaEngine::GetJavaString (env, filters);
+    auto start = juce::File::isAbsolutePath (folderText) ? juce::File (folderText) : juce::File();
+
+    auto chosen = ChooseFile (*module->korvaleObjects->cabinetMgr, titleText, start, filterText, true);
+
+    if (chosen == juce::File() || chosen.getFileName().isEmpty())
+        return nullptr;
+
+    return NewString (env, chosen.getFullPathName());
+}
+
+jstring KorvaleCommon::JavaModule_GetGlobalProperty (JNIEnv* env, jobject object, jstring key)
+{
+    auto* module = FindCallingJavaModule (env, object);
+
+    if (module == nullptr)
+        return nullptr;
+
+    return NewString (env, GlobalProperties::GetModuleGlobalProperty (module->ModuleClassName (false),
+                                                                      JavaEngine::GetJavaString (env, key)));
+}
+
+void KorvaleCommon::JavaModule_SetGlobalProperty (JNIEnv* env, jobject object, jstring key, jstring value)
+{
+    if (auto* module = FindCallingJavaModule (env, object))
+        GlobalProperties::SetModuleGlobalProperty (module->ModuleClassName (false),
+                                                   JavaEngine::GetJavaString (env, key),
+                                                   JavaEngine::GetJavaString (env, value));
+}
+
+jstring KorvaleCommon::JavaModule_GetManufacturerProperty (JNIEnv* env, jobject object, jstring key)
+{
+    auto* module = FindCallingJavaModule (env, object);
+
+    if (module == nullptr)
+        return nullptr;
+
+    auto manufacturer = ManufacturerOf (*module);
+    auto* store = GlobalProperties::mGlobInstance;
+
+    if (manufacturer.isEmpty() || store == nullptr)
+        return nullptr;
+
+    juce::String value;
+    {
+        const juce::ScopedLock hold (store->lock);
+        value = store->manufacturerProperties.getValue (manufacturer + "-" + JavaEngine::GetJavaString (env, key), {});
+    }
+
+    return NewString (env, value);
+}
+
+void KorvaleCommon::JavaModule_SetManufacturerProperty (JNIEnv* env, jobject object, jstring key, jstring value)
+{
+    auto* module = FindCallingJavaModule (env, object);
+
+    if (module == nullptr)
+        return;
+
+    auto manufacturer = ManufacturerOf (*module);
+    auto* store = GlobalProperties::mGlobInstance;
+
+    if (manufacturer.isEmpty() || store == nullptr)
+        return;
+
+    auto fullKey = manufacturer + "-" + JavaEngine::GetJavaString (env, key);
+    auto text = JavaEngine::GetJavaString (env, value);
+    const juce::ScopedLock hold (store->lock);
+    store->manufacturerProperties.set (fullKey, text);
+}
+
+jdouble KorvaleCommon::JavaModule_GetScreenScale (JNIEnv* env, jobject object)
+{
+    if (FindCallingJavaModule (env, object) == nullptr)
+        return 1.0;
+
+    auto* cabinet = CabinetOf (env, object);
+    return cabinet != nullptr ? cabinet->displayScale : 1.0;
+}
+
+void KorvaleCommon::JavaModule_RegisterFileTypeForFileDrop (JNIEnv* env, jobject object, jstring types)
+{
+    auto* module = FindCallingJavaModule (env, object);
+
+    if (module == nullptr)
+        return;
+
+    module->RegisterFileTypes (JavaEngine::GetJavaString (env, types));
+
+    auto objectClass = env->GetObjectClass (object);
+    module->fileDroppedMethod = env->GetMethodID (objectClass, JavaMembers::ModuleOnFileDropped.name,
+                                                  JavaMembers::ModuleOnFileDropped.descriptor);
+    env->DeleteLocalRef (objectClass);
+}
+
+//==============================================================================
+namespace
+{
+SnapshotManager* VariationsOf (JNIEnv* env, jobject object)
+{
+    auto* cabinet = CabinetOf (env, object);
+    return cabinet != nullptr ? &cabinet->snapshotManager : nullptr;
+}
+} // namespace
+
+jint KorvaleCommon::JavaModule_GetNumberOfVariations (JNIEnv* env, jobject object)
+{
+    auto* variations = VariationsOf (env, object);
+    return variations != nullptr ? variations->GetNumSnapshots() : 0;
+}
+
+jint KorvaleCommon::JavaModule_GetCurrentVariationIndex (JNIEnv* env, jobject object)
+{
+    auto* variations = VariationsOf (env, object);
+    return variations != nullptr ? variations->currentSnapshot : -1;
+}
+
+jstring KorvaleCommon::JavaModule_GetCurrentVariationName (JNIEnv* env, jobject object)
+{
+    auto* variations = VariationsOf (env, object);
+    return NewString (env, variations != nullptr ? variations->GetSnapshotName (variations->currentSnapshot)
+                                                 : juce::String());
+}
+
+jobjectArray KorvaleCommon::JavaModule_GetVariationNames (JNIEnv* env, jobject object)
+{
+    auto* variations = VariationsOf (env, object);
+    auto names = variations != nullptr ? variations->GetSnapshotList() : juce::StringArray();
+    auto stringClass = env->FindClass ("java/lang/String");
+
+    if (stringClass == nullptr)
+        return nullptr;
+
+    auto array = env->NewObjectArray (names.size(), stringClass, nullptr);
+    env->DeleteLocalRef (stringClass);
+
+    for (int i = 0; array != nullptr && i < names.size(); ++i)
+    {
+        auto name = NewString (env, names[i]);
+        env->SetObjectArrayElement (array, i, name);
+        env->DeleteLocalRef (name);
+    }
+
+    return array;
+}
+
+jboolean KorvaleCommon::JavaModule_LoadVariationNumber (JNIEnv* env, jobject object, jint index)
+{
+    auto* variations = VariationsOf (env, object);
+    return variations != nullptr && variations->SetSnapshot (index) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::JavaModule_LoadVariationName (JNIEnv* env, jobject object, jstring name)
+{
+    auto* variations = VariationsOf (env, object);
+
+    if (variations == nullptr)
+        return JNI_FALSE;
+
+    auto text = JavaEngine::GetJavaString (env, name);
+    auto index = variations->IndexOfSnapshot (text);
+    return index >= 0 && variations->SetSnapshot (index) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::JavaModule_SaveVariation (JNIEnv* env, jobject object, jstring name)
+{
+    auto* variations = VariationsOf (env, object);
+    auto text = JavaEngine::GetJavaString (env, name);
+    return variations != nullptr && variations->SaveCurrentSetUpAsSnapShot (text) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::JavaModule_DeleteVariationNumber (JNIEnv* env, jobject object, jint index)
+{
+    auto* variations = VariationsOf (env, object);
+    return variations != nullptr && variations->DeleteSnapshot ((int) index, true) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::JavaModule_DeleteVariationName (JNIEnv* env, jobject object, jstring name)
+{
+    auto* variations = VariationsOf (env, object);
+    auto text = JavaEngine::GetJavaString (env, name);
+    return variations != nullptr && variations->DeleteSnapshot (text, true) ? JNI_TRUE : JNI_FALSE;
+}
+
+jint KorvaleCommon::JavaModule_GetCurrentKeyStates()
+{
+    return juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags();
 }
 
 //==============================================================================

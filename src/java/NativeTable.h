@@ -33,8 +33,34 @@
     ROW (KorvaleSystem, "LogError", "(Ljava/lang/String;)V", JavaEngine_LogErrorFromJava, Static, Library) \
     ROW (KorvaleSystem, "ShowDropDownMenu", "([Ljava/lang/String;ILkorvale/core/KorvaleComponent;)I", JavaEngine_ShowDropDownMenu, Static, Library) \
     ROW (KorvaleClassLoader, "GetClassData", "(Ljava/lang/String;)[B", JavaEngine_GetClassData, Instance, ClassLoader) \
+    ROW (KorvaleModule, "_SetMouseCursor", "(I)V", JavaModule_SetMouseCursor, Instance, Common) \
+    ROW (KorvaleModule, "_SetCustomCursor", "(Ljava/lang/String;II)Z", JavaModule_SetCustomCursor, Instance, Common) \
     ROW (KorvaleModule, "Log", "(Ljava/lang/String;)V", JavaModule_LogFromJava, Instance, Common) \
     ROW (KorvaleModule, "LogError", "(Ljava/lang/String;)V", JavaModule_LogErrorFromJava, Instance, Common) \
+    ROW (KorvaleModule, "ShowDropDownMenu", "([Ljava/lang/String;ILkorvale/core/KorvaleComponent;)I", JavaModule_ShowDropDownMenu, Instance, Common) \
+    ROW (KorvaleModule, "ShowMessageBox", "(Lkorvale/core/KorvaleModule$MessageBoxType;Ljava/lang/String;Ljava/lang/String;)V", JavaModule_ShowMessageBox, Instance, Common) \
+    ROW (KorvaleModule, "GetScreenScale", "()D", JavaModule_GetScreenScale, Instance, Common) \
+    ROW (KorvaleModule, "SetSkin", "(Ljava/lang/String;)V", JavaModule_SetSkin, Instance, Common) \
+    ROW (KorvaleModule, "CreateUndoNode", "(Ljava/lang/String;Ljava/lang/String;DD)V", JavaModule_CreateUndoNode, Instance, Common) \
+    ROW (KorvaleModule, "CreateUndoNode", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/Object;Ljava/lang/Object;)V", JavaModule_CreateUndoNodeObj, Instance, Common) \
+    ROW (KorvaleModule, "GetBinaryResource", "(Ljava/lang/String;)Ljava/nio/ByteBuffer;", JavaModule_GetBinaryResource, Instance, Common) \
+    ROW (KorvaleModule, "ShowOpenFileDialog", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", JavaModule_ShowOpenFileDialog, Instance, Common) \
+    ROW (KorvaleModule, "ShowSaveFileDialog", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", JavaModule_ShowSaveFileDialog, Instance, Common) \
+    ROW (KorvaleModule, "GetGlobalProperty", "(Ljava/lang/String;)Ljava/lang/String;", JavaModule_GetGlobalProperty, Instance, Common) \
+    ROW (KorvaleModule, "SetGlobalProperty", "(Ljava/lang/String;Ljava/lang/String;)V", JavaModule_SetGlobalProperty, Instance, Common) \
+    ROW (KorvaleModule, "GetManufacturerProperty", "(Ljava/lang/String;)Ljava/lang/String;", JavaModule_GetManufacturerProperty, Instance, Common) \
+    ROW (KorvaleModule, "SetManufacturerProperty", "(Ljava/lang/String;Ljava/lang/String;)V", JavaModule_SetManufacturerProperty, Instance, Common) \
+    ROW (KorvaleModule, "RegisterFileTypesForFileDrop", "(Ljava/lang/String;)V", JavaModule_RegisterFileTypeForFileDrop, Instance, Common) \
+    ROW (KorvaleModule, "GetNumberOfVariations", "()I", JavaModule_GetNumberOfVariations, Instance, Common) \
+    ROW (KorvaleModule, "GetCurrentVariationIndex", "()I", JavaModule_GetCurrentVariationIndex, Instance, Common) \
+    ROW (KorvaleModule, "GetCurrentVariationName", "()Ljava/lang/String;", JavaModule_GetCurrentVariationName, Instance, Common) \
+    ROW (KorvaleModule, "GetVariationNames", "()[Ljava/lang/String;", JavaModule_GetVariationNames, Instance, Common) \
+    ROW (KorvaleModule, "LoadVariation", "(I)Z", JavaModule_LoadVariationNumber, Instance, Common) \
+    ROW (KorvaleModule, "LoadVariation", "(Ljava/lang/String;)Z", JavaModule_LoadVariationName, Instance, Common) \
+    ROW (KorvaleModule, "SaveVariation", "(Ljava/lang/String;)Z", JavaModule_SaveVariation, Instance, Common) \
+    ROW (KorvaleModule, "DeleteVariation", "(I)Z", JavaModule_DeleteVariationNumber, Instance, Common) \
+    ROW (KorvaleModule, "DeleteVariation", "(Ljava/lang/String;)Z", JavaModule_DeleteVariationName, Instance, Common) \
+    ROW (KorvaleModule, "_GetCurrentKeyStates", "()I", JavaModule_GetCurrentKeyStates, Instance, CommonBare) \
     ROW (KorvaleComponent, "_SetPosition", "(II)V", KorvaleComponent_SetPosition, Instance, Common) \
     ROW (KorvaleComponent, "_SetSize", "(II)V", KorvaleComponent_SetSize, Instance, Common) \
     ROW (KorvaleComponent, "_SetVisible", "(Z)V", KorvaleComponent_SetVisible, Instance, Common) \

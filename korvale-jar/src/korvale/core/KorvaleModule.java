@@ -124,9 +124,85 @@ public abstract class KorvaleModule
     {
     }
 
+    /** The icon of a message box; the order is the host's icon order. */
+    public enum MessageBoxType
+    {
+        NoIcon,
+        QuestionIcon,
+        WarningIcon,
+        InfoIcon
+    }
+
+    /** A standard mouse cursor over the module, kinds 0 (parent's) to 18. */
+    public native void _SetMouseCursor(int kind);
+
+    /** A cursor made from the module's image resource of that name; false when there is none. */
+    public native boolean _SetCustomCursor(String imageName, int hotSpotX, int hotSpotY);
+
     /** Writes one line to the host's log. */
     public native void Log(String text);
 
     /** Writes one error line to the host's log. */
     public native void LogError(String text);
+
+    /**
+     * Shows a drop-down menu under the component (or at the mouse) and answers the picked
+     * index, or -1. Entries may carry "{ticked}", "{disabled}", "{{SubMenu}}" groups, or be "{sep}".
+     */
+    public native int ShowDropDownMenu(String[] items, int tickedIndex, KorvaleComponent target);
+
+    public native void ShowMessageBox(MessageBoxType type, String title, String message);
+
+    /** The main display's scale factor (2.0 on a high-density display). */
+    public native double GetScreenScale();
+
+    /** Loads the module skin of that name. */
+    public native void SetSkin(String name);
+
+    /** Records an undo step of the module's own state; OnUndoRedo receives the values back. */
+    public native void CreateUndoNode(String key, String transactionName, double before, double after);
+
+    public native void CreateUndoNode(String key, String transactionName, Object before, Object after);
+
+    /** The bytes of the module's binary, audio or image resource of that name, or null. */
+    public native java.nio.ByteBuffer GetBinaryResource(String name);
+
+    /** Answers the chosen path, or null. */
+    public native String ShowOpenFileDialog(String title, String folder, String filters);
+
+    public native String ShowSaveFileDialog(String title, String folder, String filters);
+
+    /** Properties shared by every instance of the module class, kept between runs. */
+    public native String GetGlobalProperty(String key);
+
+    public native void SetGlobalProperty(String key, String value);
+
+    /** Properties shared by every module of the module's maker, kept between runs. */
+    public native String GetManufacturerProperty(String key);
+
+    public native void SetManufacturerProperty(String key, String value);
+
+    /** The extensions of files that may be dropped on the panel; see OnFileDropped. */
+    public native void RegisterFileTypesForFileDrop(String types);
+
+    public native int GetNumberOfVariations();
+
+    public native int GetCurrentVariationIndex();
+
+    public native String GetCurrentVariationName();
+
+    public native String[] GetVariationNames();
+
+    public native boolean LoadVariation(int index);
+
+    public native boolean LoadVariation(String name);
+
+    public native boolean SaveVariation(String name);
+
+    public native boolean DeleteVariation(int index);
+
+    public native boolean DeleteVariation(String name);
+
+    /** The modifier keys and mouse buttons held now (shift 1, control 2, option 4, command 8, buttons 16, 32, 64). */
+    public native int _GetCurrentKeyStates();
 }
