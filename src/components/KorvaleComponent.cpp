@@ -1,11 +1,13 @@
 #include "KorvaleComponent.h"
 #include "ResourceManager.h"
 #include "app/KorvaleObjects.h"
+#include "host_ui/DialogLayer.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
 #include "modules/ThreadSafeOperations.h"
 #include "patch/CabinetMgr.h"
+#include "patch/KorvaleComponentUndo.h"
 
 #include <cmath>
 #include <cstdint>
@@ -503,4 +505,40 @@ bool KorvaleComponent::IsActuallyShowing()
     return area.getRight() >= 1 && area.getBottom() >= 1 && area.getX() < top->getWidth() &&
            area.getY() < top->getHeight() && area.getWidth() >= 1 && area.getHeight() >= 1 && top->getWidth() >= 1 &&
            top->getHeight() >= 1;
+}
+
+//==============================================================================
+void KorvaleComponent::DoContextPopupMenu (juce::Point<int> screenPosition, bool, bool)
+{
+    if (! bContextMenu || component == nullptr)
+        return;
+
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+        if (! c->isEnabled())
+            return;
+
+    enum
+    {
+        editValueId = 1,
+        returnToDefaultId = 2
+    };
+
+    juce::PopupMenu menu;
+    menu.addItem (editValueId, TRANS ("Edit Value"), CanEditValueDirectly());
+    menu.addItem (returnToDefaultId, TRANS ("Return To Default Value"),
+                  bHasDefault && std::abs (GetComponentValue() - defaultValue) > 0.001);
+
+    auto request = DialogLayer::MakePopupMenu (menu);
+    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea (
+        juce::Rectangle<int> (screenPosition.x, screenPosition.y, 0, 0));
+    auto result = DialogLayer::ShowModal (request).result;
+
+    // "Edit Value" opens the value tooltip for typing, which this host does not show yet.
+    if (result == returnToDefaultId && bHasDefault && korvaleObjects != nullptr &&
+        korvaleObjects->cabinetMgr != nullptr)
+    {
+        auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
+        undoManager.beginNewTransaction (TRANS ("Edit") + " " + displayName);
+        undoManager.perform (new KorvaleComponentUndo (korvaleObjects, this, GetComponentValue(), defaultValue, false));
+    }
 }

@@ -125,6 +125,10 @@ public:
     void AddListener (KorvaleComponentListener* listener);
     void RemoveListener (KorvaleComponentListener* listener);
 
+    /** The control's right-click menu at a screen position: type a value, or return to the default
+        as one undo step. Returns after the choice was carried out. */
+    void DoContextPopupMenu (juce::Point<int> screenPosition, bool, bool);
+
     /** True when the framework component shows and overlaps its top-level window. */
     bool IsActuallyShowing();
 

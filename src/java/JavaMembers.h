@@ -61,7 +61,8 @@
     MEMBER (ComponentOnLeftButtonUp, "korvale/core/KorvaleComponent", Method, "OnLeftButtonUp", "(III)V") \
     MEMBER (ComponentOnRightButtonDown, "korvale/core/KorvaleComponent", Method, "OnRightButtonDown", "(III)V") \
     MEMBER (ComponentOnRightButtonUp, "korvale/core/KorvaleComponent", Method, "OnRightButtonUp", "(III)V") \
-    MEMBER (ComponentOnLeftButtonDoubleClick, "korvale/core/KorvaleComponent", Method, "OnLeftButtonDoubleClick", "(III)V")
+    MEMBER (ComponentOnLeftButtonDoubleClick, "korvale/core/KorvaleComponent", Method, "OnLeftButtonDoubleClick", "(III)V") \
+    MEMBER (KnobSetValue, "korvale/core/KorvaleKnob", Method, "SetValue", "(DZ)V")
 // clang-format on
 
 /** A Java class member that native code looks up. */

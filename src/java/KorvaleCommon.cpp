@@ -12,6 +12,9 @@
 #include "host_ui/ExitThread.h"
 #include "app/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
+#include "components/KorvaleKnob.h"
+#include "java/JavaMembers.h"
+#include "patch/CabinetMgr.h"
 #include "modules/Module.h"
 
 namespace
@@ -771,4 +774,109 @@ void KorvaleCommon::KorvaleComponent_UpdateGUIValue (JNIEnv* env, jobject object
         target->bValueFromJava = true;
         target->thread_safe_SetComponentValue (value, true, false, true);
     }
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleKnob_CreateKnobGUIObject (JNIEnv* env, jobject object, long moduleID, double minimum,
+                                                     double maximum, double defaultValue)
+{
+    if (env == nullptr || object == nullptr)
+        return 0;
+
+    auto objectClass = env->GetObjectClass (object);
+    auto objectsField = env->GetFieldID (objectClass, JavaMembers::ComponentKorvaleObjects.name,
+                                         JavaMembers::ComponentKorvaleObjects.descriptor);
+
+    if (objectsField == nullptr)
+    {
+        env->ExceptionClear();
+        env->DeleteLocalRef (objectClass);
+        return 0;
+    }
+
+    auto* objects = reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField));
+    Module* module = nullptr;
+
+    if (objects != nullptr && objects->cabinetMgr != nullptr)
+        module = objects->cabinetMgr->FindModule ((unsigned int) moduleID);
+
+    if (module == nullptr)
+    {
+        env->DeleteLocalRef (objectClass);
+        return 0;
+    }
+
+    const juce::MessageManagerLock lock;
+
+    auto* knob = new KorvaleKnob (objects);
+    module->addAndMakeVisible (knob);
+    module->AddKorvaleComponent (knob);
+    knob->setRange (minimum, maximum, 0.0);
+    knob->setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
+    knob->ringLevelsFromCenter = false;
+    knob->setValue (defaultValue, juce::dontSendNotification);
+
+    if (auto global = env->NewGlobalRef (object))
+        knob->SetJavaObjectAndID (global);
+
+    knob->javaSetValueMethod =
+        env->GetMethodID (objectClass, JavaMembers::KnobSetValue.name, JavaMembers::KnobSetValue.descriptor);
+
+    if (knob->javaSetValueMethod == nullptr)
+        env->ExceptionClear();
+
+    auto pointerField = env->GetFieldID (objectClass, JavaMembers::ComponentNativePointer.name,
+                                         JavaMembers::ComponentNativePointer.descriptor);
+
+    if (pointerField != nullptr)
+        env->SetLongField (object, pointerField, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (knob));
+    else
+        env->ExceptionClear();
+
+    knob->defaultValue = defaultValue;
+    knob->bHasDefault = true;
+    KorvaleComponent::SetMouseNotificationFunctionPointers (env, object, knob);
+    env->DeleteLocalRef (objectClass);
+    return (long) knob->serialID;
+}
+
+void KorvaleCommon::KorvaleKnob_SetKnobRange (JNIEnv* env, jobject object, double minimum, double maximum,
+                                              double defaultValue, unsigned char levelsFromCenter, int steps)
+{
+    KorvaleKnob::SetKnobRange (env, object, minimum, maximum, defaultValue, levelsFromCenter != 0, steps);
+}
+
+void KorvaleCommon::KorvaleKnob_SetKnobParams (JNIEnv* env, jobject object, float startAngle, float endAngle)
+{
+    KorvaleKnob::SetKnobParams (env, object, startAngle, endAngle);
+}
+
+void KorvaleCommon::KorvaleKnob_SetDialRingSkin (JNIEnv* env, jobject object, jstring ringName)
+{
+    KorvaleKnob::SetDialRingSkin (env, object, ringName);
+}
+
+void KorvaleCommon::KorvaleKnob_SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity)
+{
+    KorvaleKnob::SetMouseSensitivity (env, object, sensitivity);
+}
+
+void KorvaleCommon::KorvaleKnob_SetKnobAdjustsRing (JNIEnv* env, jobject object, unsigned char adjusts)
+{
+    KorvaleKnob::_SetKnobAdjustsRing (env, object, adjusts != 0);
+}
+
+void KorvaleCommon::KorvaleKnob_SetRingValue (JNIEnv* env, jobject object, double value)
+{
+    KorvaleKnob::_SetRingValue (env, object, value);
+}
+
+void KorvaleCommon::KorvaleKnob_SetRangeSkewValue (JNIEnv* env, jobject object, double skew, bool symmetric)
+{
+    KorvaleKnob::_SetRangeSkewValue (env, object, skew, symmetric);
+}
+
+void KorvaleCommon::KorvaleKnob_SetMidpointValue (JNIEnv* env, jobject object, double midpoint)
+{
+    KorvaleKnob::_SetMidpointValue (env, object, midpoint);
 }

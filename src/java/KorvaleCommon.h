@@ -120,6 +120,28 @@ public:
     /** Posted: sets the mouse-notification flag and whether the component takes mouse clicks. */
     virtual void KorvaleComponent_SetWantsMouseNotifications (JNIEnv* env, jobject component, jboolean wants);
 
+    // KorvaleKnob: the setters are posted to the message thread as the component ones are.
+
+    /** Builds a knob in the module with that serial id; its serial id, or 0 without the module. */
+    virtual long KorvaleKnob_CreateKnobGUIObject (JNIEnv* env, jobject knob, long moduleID, double minimum,
+                                                  double maximum, double defaultValue);
+
+    /** Range, stops (interval), default and value; the ring's centre levels. */
+    virtual void KorvaleKnob_SetKnobRange (JNIEnv* env, jobject knob, double minimum, double maximum,
+                                           double defaultValue, unsigned char levelsFromCenter, int steps);
+
+    /** Rotary start and end angles, in degrees. */
+    virtual void KorvaleKnob_SetKnobParams (JNIEnv* env, jobject knob, float startAngle, float endAngle);
+
+    /** The module's dial-ring skin of that name. */
+    virtual void KorvaleKnob_SetDialRingSkin (JNIEnv* env, jobject knob, jstring ringName);
+
+    virtual void KorvaleKnob_SetMouseSensitivity (JNIEnv* env, jobject knob, double sensitivity);
+    virtual void KorvaleKnob_SetKnobAdjustsRing (JNIEnv* env, jobject knob, unsigned char adjusts);
+    virtual void KorvaleKnob_SetRingValue (JNIEnv* env, jobject knob, double value);
+    virtual void KorvaleKnob_SetRangeSkewValue (JNIEnv* env, jobject knob, double skew, bool symmetric);
+    virtual void KorvaleKnob_SetMidpointValue (JNIEnv* env, jobject knob, double midpoint);
+
 private:
     KorvaleCommon (const KorvaleCommon&) = delete;
     KorvaleCommon& operator= (const KorvaleCommon&) = delete;

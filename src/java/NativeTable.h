@@ -70,7 +70,17 @@
     ROW (KorvaleComponent, "SetCanBeAutomated", "(Z)V", KorvaleComponent_SetCanBeAutomated, Instance, Common) \
     ROW (KorvaleComponent, "_SetTransparency", "(D)V", KorvaleComponent_SetTransparency, Instance, Common) \
     ROW (KorvaleComponent, "_SetEnabled", "(Z)V", KorvaleComponent_SetEnabled, Instance, Common) \
-    ROW (KorvaleComponent, "_SetWantsMouseNotifications", "(Z)V", KorvaleComponent_SetWantsMouseNotifications, Instance, Common)
+    ROW (KorvaleComponent, "_SetWantsMouseNotifications", "(Z)V", KorvaleComponent_SetWantsMouseNotifications, Instance, Common) \
+    ROW (KorvaleKnob, "CreateKnobGUIObject", "(JDDD)J", KorvaleKnob_CreateKnobGUIObject, Instance, Common) \
+    ROW (KorvaleKnob, "SetKnobRange", "(DDDZI)V", KorvaleKnob_SetKnobRange, Instance, Common) \
+    ROW (KorvaleKnob, "SetKnobParams", "(FF)V", KorvaleKnob_SetKnobParams, Instance, Common) \
+    ROW (KorvaleKnob, "SetDialRingSkin", "(Ljava/lang/String;)V", KorvaleKnob_SetDialRingSkin, Instance, Common) \
+    ROW (KorvaleKnob, "SetMouseSensitivity", "(D)V", KorvaleKnob_SetMouseSensitivity, Instance, Common) \
+    ROW (KorvaleKnob, "_SetRingSkin", "(Ljava/lang/String;)V", KorvaleKnob_SetDialRingSkin, Instance, Common) \
+    ROW (KorvaleKnob, "_SetKnobAdjustsRing", "(Z)V", KorvaleKnob_SetKnobAdjustsRing, Instance, Common) \
+    ROW (KorvaleKnob, "_SetRingValue", "(D)V", KorvaleKnob_SetRingValue, Instance, Common) \
+    ROW (KorvaleKnob, "_SetRangeSkewValue", "(DZ)V", KorvaleKnob_SetRangeSkewValue, Instance, Common) \
+    ROW (KorvaleKnob, "_SetMidpointValue", "(D)V", KorvaleKnob_SetMidpointValue, Instance, Common)
 // clang-format on
 
 /** One row of the native table. */

@@ -1,13 +1,26 @@
 #include "Module.h"
 #include "app/KorvaleObjects.h"
 #include "components/ResourceManager.h"
+#include "components/UtilityFunctions.h"
+#include "host_ui/DialogLayer.h"
+#include "java/JavaModule.h"
+#include "patch/KorvaleComponentUndo.h"
 #include "mapping/SnapshotManager.h"
 #include "patch/CabinetMgr.h"
+#include "prefs/KorvalePrefs.h"
+
+#include <iostream>
 
 Module::Module (KorvaleObjects* objects, int width, int height) : KorvaleComponent (objects, this)
 {
     if (objects != nullptr && objects->cabinetMgr != nullptr)
         objects->cabinetMgr->RegisterModule (this);
+
+    for (auto* image : { &art.background, &art.sides[0], &art.sides[1] })
+    {
+        image->owner = this;
+        image->ownerComponent = this;
+    }
 
     setBounds (getX(), getY(), width, height);
     setOpaque (true);
@@ -41,6 +54,196 @@ Module::~Module()
 //==============================================================================
 void Module::CopyExtraStuff (Module*, bool) {}
 
+juce::WeakReference<KorvaleComponent> Module::GetKorvaleComponentByName (juce::String componentName)
+{
+    for (auto& reference : components)
+        if (auto* c = reference.get(); c != nullptr && c->name == componentName)
+            return c;
+
+    return {};
+}
+
+juce::WeakReference<KorvaleComponent> Module::GetKorvaleComponentByDisplayName (juce::String componentDisplayName)
+{
+    for (auto& reference : components)
+        if (auto* c = reference.get(); c != nullptr && c->displayName == componentDisplayName)
+            return c;
+
+    return {};
+}
+
+Cabinet* Module::GetCabinet()
+{
+    if (dragging && dragStartCabinet != nullptr)
+        return dragStartCabinet;
+
+    return cabinet;
+}
+
+//==============================================================================
+namespace
+{
+void ClearPictures (StateImage& image)
+{
+    for (int state = 0; state < StateImage::numStates; ++state)
+    {
+        image.ClearState (image.mainDrawings[state]);
+        image.ClearState (image.lowQualityDrawings[state]);
+    }
+
+    image.bHasMainSet = false;
+    image.bHasLowQualitySet = false;
+    image.mainBounds = {};
+    image.lowQualityBounds = {};
+}
+
+/** A colour item's data: hexadecimal ARGB, other characters skipped, the last eight digits count. */
+juce::Colour ColourFromItemData (const juce::var& data)
+{
+    return juce::Colour ((juce::uint32) data.toString().getHexValue32());
+}
+
+/** Loads a resource into the normal state: SVG into the main set, a bitmap into the chosen set. */
+void LoadResourceIntoNormalState (StateImage& image, const juce::Uuid& id, bool bitmapToMainSet)
+{
+    auto* resource = ResourceManager::GetInstance()->FindResource (id, true);
+
+    if (resource == nullptr)
+        return;
+
+    auto* data = resource->data.getData();
+    auto size = (int) resource->data.getSize();
+
+    if (IsSVG (data, size))
+        image.LoadSVGToState (StateImage::stateNormal, data, size, id);
+    else
+        image.LoadImageToState (data, size, StateImage::stateNormal, bitmapToMainSet, id);
+}
+
+bool IsTiled (SkinObj& skin, const juce::String& item)
+{
+    return skin.GetItemProp ("background", item, "Mode").toString().toLowerCase() == "tiled";
+}
+} // namespace
+
+void Module::ClearBackground()
+{
+    ClearPictures (art.background);
+    ClearPictures (art.sides[0]);
+    ClearPictures (art.sides[1]);
+
+    art.backgroundMode = 2;
+    art.backgroundColour = juce::Colours::dimgrey;
+
+    for (int side = 0; side < 2; ++side)
+    {
+        art.sideMode[side] = 3;
+        art.sideColour[side] = juce::Colours::darkgrey;
+        art.sideOpacity[side] = 1.0f;
+        art.sideWidth[side] = 0;
+        art.sideOverlaps[side] = false;
+    }
+}
+
+void Module::OnLoadSkin (SkinObj& skin)
+{
+    ClearBackground();
+    LoadBackgroundItem (skin, "back", false);
+    LoadBackgroundItem (skin, "back hi-res", true);
+    LoadSideItem (skin, 0);
+    LoadSideItem (skin, 1);
+    repaint();
+}
+
+void Module::LoadBackgroundItem (SkinObj& skin, const juce::String& itemName, bool alwaysMainSet)
+{
+    auto type = skin.GetItemType ("background", itemName);
+
+    if (type == SkinObj::StringToItemType ("color"))
+    {
+        art.backgroundMode = 2;
+        art.backgroundColour = ColourFromItemData (skin.GetItemData ("background", itemName));
+    }
+    else if (type == SkinObj::StringToItemType ("image"))
+    {
+        LoadResourceIntoNormalState (art.background, skin.GetItemRezID ("background", itemName), alwaysMainSet);
+        art.background.owner = this;
+        art.background.ownerComponent = this;
+        art.background.bStretch = false;
+        art.backgroundMode = IsTiled (skin, itemName) ? 0 : 1;
+    }
+}
+
+void Module::LoadSideItem (SkinObj& skin, int side)
+{
+    const juce::String itemName = side == 0 ? "left" : "right";
+    auto& image = art.sides[side];
+
+    if (skin.GetItemType ("background", itemName) == SkinObj::StringToItemType ("color"))
+    {
+        art.sideMode[side] = 2;
+        art.sideColour[side] = ColourFromItemData (skin.GetItemData ("background", itemName));
+    }
+    else
+    {
+        LoadResourceIntoNormalState (image, skin.GetItemRezID ("background", itemName), true);
+        image.owner = this;
+        image.ownerComponent = this;
+        art.sideMode[side] = IsTiled (skin, itemName) ? 0 : 1;
+    }
+
+    auto opacity = skin.GetItemProp ("background", itemName, "Opacity").toString();
+
+    if (opacity.isNotEmpty())
+        art.sideOpacity[side] = opacity.getFloatValue();
+
+    auto width = skin.GetItemProp ("background", itemName, "Width").toString();
+
+    if (width.isNotEmpty())
+        art.sideWidth[side] = width.getIntValue();
+
+    art.sideOverlaps[side] = (bool) skin.GetItemProp ("background", itemName, "Overlaps");
+}
+
+//==============================================================================
+void Module::RandomizeModule()
+{
+    if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return;
+
+    auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
+    undoManager.beginNewTransaction (TRANS ("Randomize Module Controls"));
+
+    for (auto& reference : components)
+    {
+        if (auto* c = reference.get(); c != nullptr && c != this && c->CanRandomizeValue())
+        {
+            auto newValue = c->ConvertComponentNormalizedValue (juce::Random::getSystemRandom().nextDouble());
+            undoManager.perform (new KorvaleComponentUndo (korvaleObjects, c, c->GetComponentValue(), newValue, false));
+        }
+    }
+}
+
+void Module::ResetModule()
+{
+    if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return;
+
+    auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
+    undoManager.beginNewTransaction (TRANS ("Reset Module Controls"));
+
+    for (auto& reference : components)
+    {
+        if (auto* c = reference.get(); c != nullptr && c != this && c->bHasDefault)
+        {
+            auto current = c->GetComponentValue();
+
+            if (c->defaultValue != current)
+                undoManager.perform (new KorvaleComponentUndo (korvaleObjects, c, current, c->defaultValue, false));
+        }
+    }
+}
+
 void Module::Bypass (bool, bool) {}
 
 SnapshotManager* Module::GetSnapshotManager() const
@@ -59,7 +262,7 @@ void Module::SaveToPresetTree (juce::ValueTree& tree)
 
     auto* variations = GetSnapshotManager();
 
-    if (variations == nullptr || !variations->isSavingSnapshot)
+    if (variations == nullptr || ! variations->isSavingSnapshot)
         tree.setProperty ("bVariationsAffectThisModule", bVariationsAffectThisModule, nullptr);
 
     tree.setProperty ("bypassed", bypassed, nullptr);
@@ -73,7 +276,7 @@ void Module::LoadFromPresetTree (const juce::ValueTree& tree)
 
     auto* variations = GetSnapshotManager();
 
-    if ((variations == nullptr || !variations->isLoadingSnapshot) && IsAllowedToSaveLoadVariations())
+    if ((variations == nullptr || ! variations->isLoadingSnapshot) && IsAllowedToSaveLoadVariations())
         bVariationsAffectThisModule = tree.getProperty ("bVariationsAffectThisModule", true);
 
     Bypass (tree.getProperty ("bypassed", false), false);
@@ -281,14 +484,254 @@ bool Module::LoadResourceLookup (juce::ValueTree& node)
 //==============================================================================
 void Module::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::dimgrey);
+    if (art.backgroundMode == 2)
+        g.fillAll (art.backgroundColour);
+    else
+        art.background.Paint (g, StateImage::stateNormal);
 }
 
 void Module::paintOverChildren (juce::Graphics& g)
 {
+    auto width = getWidth();
+    auto height = getHeight();
+
     if (bypassed)
         g.fillAll (juce::Colour (0x82000000));
 
     if (fileDragOver)
         g.fillAll (juce::Colour (0x33000000));
+
+    if (CanBeMoved() && selected)
+    {
+        g.setColour (juce::Colours::yellow);
+        g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 2.0f);
+        g.setColour (juce::Colours::grey);
+        g.drawRect (
+            juce::Rectangle<float> (2.0f, 2.0f, (float) juce::jmax (0, width - 4), (float) juce::jmax (0, height - 4)),
+            1.0f);
+    }
+
+    if (mouseZone == 1)
+    {
+        g.setColour (juce::Colour (0x32323232));
+        g.fillRect (0, 0, width, dragStripHeight);
+    }
+}
+
+//==============================================================================
+void Module::RepaintDragStrip()
+{
+    repaint (0, 0, getWidth(), juce::jmin (getHeight(), dragStripHeight));
+}
+
+void Module::UpdateModuleForMouseLocation (const juce::MouseEvent& e)
+{
+    if (! CanBeMoved() || dragging)
+        return;
+
+    int zone = juce::roundToInt (e.position.y) <= dragStripHeight
+                   ? 1
+                   : (KorvalePrefs::GetInstance()->settings.bAllowDraggingOfModulesFromAnySpot ? 1 : 0);
+
+    if (zone != mouseZone)
+    {
+        mouseZone = zone;
+        RepaintDragStrip();
+        SetMouseBasedOnLocation();
+    }
+}
+
+void Module::SetMouseBasedOnLocation()
+{
+    auto shown = mouseZone == 1 ? juce::MouseCursor (juce::MouseCursor::DraggingHandCursor) : cursor;
+    setMouseCursor (shown);
+
+    for (auto& reference : components)
+        if (auto* c = reference.get(); c != nullptr && c->component != nullptr && c->component != this)
+            c->component->setMouseCursor (shown);
+}
+
+void Module::mouseEnter (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        UpdateModuleForMouseLocation (e);
+}
+
+void Module::mouseMove (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this)
+        return;
+
+    UpdateModuleForMouseLocation (e);
+}
+
+void Module::mouseExit (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this && CanBeMoved() && mouseZone != 0)
+    {
+        RepaintDragStrip();
+        mouseZone = 0;
+        SetMouseBasedOnLocation();
+    }
+}
+
+bool Module::IsSelected() const
+{
+    if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return selected;
+
+    return korvaleObjects->cabinetMgr->selectedModules.contains (serialID);
+}
+
+void Module::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this && ! IsSelected() && korvaleObjects != nullptr &&
+        korvaleObjects->cabinetMgr != nullptr)
+        korvaleObjects->cabinetMgr->SelectModule (serialID, true, true);
+
+    dragging = false;
+}
+
+void Module::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this || korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return;
+
+    auto* manager = korvaleObjects->cabinetMgr;
+    manager->lastClickedModule = serialID;
+    manager->lastClickPosition = e.getPosition();
+
+    if (dragging)
+    {
+        dragging = false;
+        dragStartCabinet = nullptr;
+        return;
+    }
+
+    if (cabinet == nullptr)
+        return;
+
+    const bool notSelected = ! IsSelected();
+    const bool command = e.mods.isCommandDown();
+    const bool touchHeld = e.source.isTouch() && juce::roundToInt (e.getDistanceFromDragStart()) == 0 &&
+                           (e.eventTime - e.mouseDownTime).inMilliseconds() * 0.001 >= 1.0;
+
+    if (e.mods.isRightButtonDown() || touchHeld)
+    {
+        manager->SelectModule (serialID, notSelected || ! command, showsContextMenu ? notSelected : ! command);
+
+        if (showsContextMenu)
+            ShowContextMenu (e.mouseDownPosition.roundToInt());
+    }
+    else
+    {
+        manager->SelectModule (serialID, notSelected || ! command, ! command);
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** One line to the process's logger, or to standard error when none is installed. */
+void LogMenuLine (const juce::String& line)
+{
+    if (juce::Logger::getCurrentLogger() != nullptr)
+        juce::Logger::writeToLog (line);
+    else
+        std::cerr << line << std::endl;
+}
+} // namespace
+
+juce::PopupMenu Module::BuildContextMenu (const juce::StringArray& presetNames)
+{
+    juce::PopupMenu presets;
+    presets.addItem (menuSavePreset, TRANS ("Save As..."));
+
+    if (! presetNames.isEmpty())
+    {
+        presets.addItem (menuManagePresets, TRANS ("Manage..."));
+        presets.addSeparator();
+
+        for (int i = 0; i < presetNames.size(); ++i)
+            presets.addItem (menuFirstPreset + i, presetNames[i]);
+    }
+
+    juce::PopupMenu menu;
+    menu.addSubMenu ("Module Preset", presets);
+    menu.addSeparator();
+
+    if (CanBeDeletedByUser())
+        menu.addItem (menuDuplicate, TRANS ("Duplicate"));
+
+    menu.addSeparator();
+    menu.addItem (menuRandomize, "Randomize Controls");
+    menu.addItem (menuReset, TRANS ("Reset Controls"));
+    menu.addSeparator();
+
+    if (CanBeBypassed())
+        menu.addItem (menuBypass, TRANS ("Bypass Module"), true, bypassed);
+
+    menu.addItem (menuEnableVariations, TRANS ("Enable Variations"), true, bVariationsAffectThisModule);
+
+    // No jacks are registered with modules yet, so no cable can be disconnected.
+    menu.addItem (menuDisconnectCables, TRANS ("Disconnect Cables"), false);
+    menu.addItem (menuRemove, TRANS ("Remove"), CanBeDeletedByUser());
+    return menu;
+}
+
+void Module::ShowContextMenu (juce::Point<int> position)
+{
+    juce::String packageName;
+
+    if (auto* javaModule = dynamic_cast<JavaModule*> (this))
+        packageName = javaModule->GetPackageName();
+
+    auto presetManager =
+        korvaleObjects != nullptr ? (juce::int64) (juce::pointer_sized_int) korvaleObjects->presetMgr : 0;
+    LogMenuLine ("Module::ShowContextMenu - enter");
+    LogMenuLine ("Module::ShowContextMenu -  modulePackageName = " + packageName);
+    LogMenuLine ("Module::ShowContextMenu -  mKorvaleObjects->presetManager = " + juce::String (presetManager));
+    LogMenuLine ("Module::ShowContextMenu -  Before GetModulePresets()");
+    juce::StringArray presetNames; // the preset database of the preset manager is not part of this host yet
+    presetNames.sortNatural();
+    LogMenuLine ("Module::ShowContextMenu -  After GetModulePresets()");
+
+    auto menu = BuildContextMenu (presetNames);
+    bool hasItem = false;
+
+    for (juce::PopupMenu::MenuItemIterator i (menu); i.next();)
+        hasItem = hasItem || ! i.getItem().isSeparator;
+
+    if (! hasItem)
+        return;
+
+    auto request = DialogLayer::MakePopupMenu (menu);
+    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea (
+        juce::Rectangle<int> (localPointToGlobal (position), localPointToGlobal (position)));
+    auto chosen = DialogLayer::ShowModal (request).result;
+
+    switch (chosen)
+    {
+        case menuRandomize:
+            RandomizeModule();
+            break;
+
+        case menuReset:
+            ResetModule();
+            break;
+
+        case menuBypass:
+            if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
+                korvaleObjects->cabinetMgr->undoManager.beginNewTransaction ("Change Bypass");
+
+            Bypass (! bypassed, true);
+            break;
+
+        case menuEnableVariations:
+            bVariationsAffectThisModule = ! bVariationsAffectThisModule;
+            break;
+
+        default:
+            break;
+    }
 }

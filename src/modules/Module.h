@@ -1,10 +1,12 @@
 #pragma once
 
 #include "components/KorvaleComponent.h"
+#include "components/StateImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class SnapshotManager;
+class Cabinet;
 
 /**
     The on-screen base of every module in a cabinet: a panel of fixed size that registers with
@@ -30,12 +32,23 @@ public:
 
     juce::String WantsSkinType() override { return "module"; }
 
-    /** Randomizes and resets the module's own controls; the base module has none that take part. */
-    virtual void RandomizeModule() {}
-    virtual void ResetModule() {}
+    void OnLoadSkin (SkinObj& skin) override;
+
+    /** Gives every randomizable component a random value, as one undo transaction. */
+    virtual void RandomizeModule();
+
+    /** Returns every component that has a default to it, as one undo transaction. */
+    virtual void ResetModule();
+
+    virtual bool UsesEntireCabinet() { return false; }
+    virtual bool CanBeDeletedByUser() { return true; }
+    virtual int getMinWidth() { return getWidth(); }
 
     virtual bool CanBeBypassed() { return false; }
     virtual void Bypass (bool bypass, bool withUndo);
+    virtual bool ControllerMappingsSavedWithAppPreferences (KorvaleComponent*) { return false; }
+    virtual bool CanBeMoved() { return true; }
+    virtual void SetDefaultSetup() {}
 
     bool ShouldSaveToPresetTree() override { return true; }
     void LoadFromPresetTree (const juce::ValueTree& tree) override;
@@ -62,6 +75,16 @@ public:
     void AddKorvaleComponent (KorvaleComponent* component);
     void RemoveKorvaleComponent (KorvaleComponent* component);
 
+    /** The first registered live component of that name (case-sensitive), or null. */
+    juce::WeakReference<KorvaleComponent> GetKorvaleComponentByName (juce::String componentName);
+    juce::WeakReference<KorvaleComponent> GetKorvaleComponentByDisplayName (juce::String componentDisplayName);
+
+    /** The cabinet the module counts as in: the one a running drag started from, else its own. */
+    Cabinet* GetCabinet();
+
+    /** Puts the background and side pieces back to no skin. */
+    void ClearBackground();
+
     /** Destroys every registered component, the last registered first, and empties the registry. */
     void DeleteComponents();
 
@@ -85,13 +108,70 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
 
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Follows the pointer in and out of the drag strip. */
+    void UpdateModuleForMouseLocation (const juce::MouseEvent& e);
+
+    /** Shows the dragging hand over the drag zone, else the module's own cursor. */
+    void SetMouseBasedOnLocation();
+
+    /** The module's pop-up menu at a point in its own coordinates; runs the chosen command
+        before it returns. */
+    void ShowContextMenu (juce::Point<int> position);
+
+    /** The module menu for a sorted list of module presets; empty when it would hold no item. */
+    juce::PopupMenu BuildContextMenu (const juce::StringArray& presetNames);
+
+    /** Ids of the module menu's items. */
+    enum ContextMenuIds
+    {
+        menuDuplicate = 4,
+        menuRandomize = 6,
+        menuReset = 7,
+        menuBypass = 9,
+        menuEnableVariations = 10,
+        menuDisconnectCables = 11,
+        menuRemove = 12,
+        menuSavePreset = 1000,
+        menuManagePresets = 1001,
+        menuFirstPreset = 1003
+    };
+
+    //==============================================================================
+    /** The background and side pieces read from the module skin. */
+    struct ModArtStuff
+    {
+        /** 2 plain colour, 1 image, 0 tiled image. */
+        int backgroundMode = 2;
+        StateImage background;
+        juce::Colour backgroundColour = juce::Colours::dimgrey;
+
+        StateImage sides[2];
+
+        /** 3 no skin yet, 2 colour, 1 image, 0 tiled image. */
+        int sideMode[2] = { 3, 3 };
+        juce::Colour sideColour[2] = { juce::Colours::darkgrey, juce::Colours::darkgrey };
+        float sideOpacity[2] = { 1.0f, 1.0f };
+        int sideWidth[2] = { 0, 0 };
+        bool sideOverlaps[2] = { false, false };
+    };
+
+    /** Height of the strip along the top edge by which the module is grabbed. */
+    int dragStripHeight = 25;
+    ModArtStuff art;
+
     //==============================================================================
     /** The registered components, in registration order. */
     juce::Array<juce::WeakReference<KorvaleComponent>> components;
 
     /** Resource type -> (name -> id text), and its inverse. */
-    juce::HashMap<juce::String, juce::StringPairArray> resourceIdsByName{101};
-    juce::HashMap<juce::String, juce::StringPairArray> resourceNamesById{101};
+    juce::HashMap<juce::String, juce::StringPairArray> resourceIdsByName{ 101 };
+    juce::HashMap<juce::String, juce::StringPairArray> resourceNamesById{ 101 };
 
     juce::String droppableFileTypes;
     bool bVariationsAffectThisModule = true;
@@ -107,7 +187,21 @@ public:
     /** The module's identity in patches, undo records and variations. */
     juce::Uuid moduleID;
 
+    Cabinet* cabinet = nullptr;
+    bool selected = false;
+    bool dragging = false;
+    bool showsContextMenu = true;
+    Cabinet* dragStartCabinet = nullptr;
+    juce::Point<int> moveStartPosition;
+
+    /** 1 while the pointer is over the drag zone. */
+    int mouseZone = 0;
+
     bool fileDragOver = false;
+
+    /** True while a module preset is applied to the module. */
+    bool loadingModulePreset = false;
+
     juce::MouseCursor cursor;
 
 protected:
@@ -118,6 +212,11 @@ protected:
     juce::Array<KorvResource*> CollectResourcesInUse();
 
 private:
+    void LoadBackgroundItem (SkinObj& skin, const juce::String& itemName, bool alwaysMainSet);
+    void LoadSideItem (SkinObj& skin, int side);
+    void RepaintDragStrip();
+    bool IsSelected() const;
+
     /** Guards the component registry against the reverse lookup of Java threads. */
     const juce::CriticalSection& RegistryLock() const;
 

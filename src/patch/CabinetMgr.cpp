@@ -40,8 +40,50 @@ void CabinetMgr::RegisterModule (Module* module)
 
 void CabinetMgr::UnregisterModule (Module* module)
 {
-    const juce::ScopedLock sl (moduleLock);
-    modules.removeFirstMatchingValue (module);
+    {
+        const juce::ScopedLock sl (moduleLock);
+        modules.removeFirstMatchingValue (module);
+    }
+
+    selectedModules.removeFirstMatchingValue (module->serialID);
+}
+
+void CabinetMgr::SelectModule (unsigned int serialID, bool select, bool exclusive)
+{
+    if (exclusive)
+    {
+        for (auto id : selectedModules)
+        {
+            if (auto* module = FindModule (id))
+            {
+                module->selected = false;
+                module->repaint();
+            }
+        }
+
+        selectedModules.clear();
+    }
+
+    auto* module = FindModule (serialID);
+
+    if (module == nullptr)
+        return;
+
+    if (selectedModules.contains (serialID) && ! select)
+    {
+        selectedModules.removeFirstMatchingValue (serialID);
+        module->selected = false;
+        module->repaint();
+        return;
+    }
+
+    selectedModules.addIfNotAlreadyThere (serialID);
+    module->selected = true;
+
+    if (module->isShowing())
+        module->grabKeyboardFocus();
+
+    module->repaint();
 }
 
 Module* CabinetMgr::FindModule (unsigned int serialID)

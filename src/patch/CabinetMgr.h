@@ -37,6 +37,10 @@ public:
     bool OnSafeMsgButtonClicked (juce::String tag, int result) override;
     bool OnDialogClose (juce::String tag) override;
 
+    /** Changes the module selection; `exclusive` first empties it. A selected module given
+        `select` false leaves the selection; otherwise the module joins it and takes the focus. */
+    void SelectModule (unsigned int serialID, bool select, bool exclusive);
+
     /** The live module with that serial id, or null. Any thread, under the module lock. */
     Module* FindModule (unsigned int serialID);
 
@@ -65,6 +69,16 @@ public:
     juce::CriticalSection moduleLock;
 
     SnapshotManager snapshotManager;
+
+    /** Serial ids of the selected modules, in selection order. */
+    juce::Array<unsigned int> selectedModules;
+
+    /** The module clicked last and where, in its own coordinates. */
+    unsigned int lastClickedModule = 0;
+    juce::Point<int> lastClickPosition;
+
+    /** The style of labels added later: the one last chosen for any label. */
+    juce::String labelStyle;
 
 private:
     std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;
