@@ -151,6 +151,7 @@ TEST_F (PaneLayoutTest, SavedLayoutReplacesTheDefaultArrangement)
     manager->PerformTitleBarMenuItem (Pane ("C"), CPaneManager::moveLeftItem);
     manager->PerformTitleBarMenuItem (Pane ("C"), CPaneManager::moveLeftItem);
     ASSERT_EQ (Order (0), "C,A,B");
+    Pane ("B")->SetState (3);
     manager->TogglePaneVisibility (Pane ("B"));
     ASSERT_EQ (Hidden (0), "B");
 
