@@ -110,9 +110,13 @@ protected:
         return file;
     }
 
-    /** A file of the main interface's present size holding the given keys besides. */
+    /** A file of the main interface's present size and row heights holding the given keys besides. */
     std::unique_ptr<juce::PropertiesFile> SameSizeFileWith (Values values)
     {
+        for (int i = 0; i < manager->GetRows().size(); ++i)
+            values.insert (values.begin(),
+                           { "main." + juce::String (i) + ".pane.row.height", juce::String (Row (i).height) });
+
         values.push_back ({ "prev paneManager width", juce::String (mi->getWidth()) });
         values.push_back ({ "prev paneManager height", juce::String (mi->getHeight()) });
         return FileWith (values);
@@ -361,12 +365,15 @@ TEST_F (PaneLayoutTest, RowWithoutVisiblePanesTakesTheSavedHeight)
 
     for (auto& c : cases)
     {
-        Values values = { { "main.out.pane.visible", "" }, { "main.out.pane.pre-hide-index", "0" } };
+        Values values = { { "main.out.pane.visible", "" },
+                          { "main.out.pane.pre-hide-index", "0" },
+                          { "prev paneManager width", "1280" },
+                          { "prev paneManager height", "650" } };
 
         if (c.height != nullptr)
             values.push_back ({ "main.1.pane.row.height", c.height });
 
-        mi->LoadFromPropertiesFile (*SameSizeFileWith (values));
+        mi->LoadFromPropertiesFile (*FileWith (values));
         EXPECT_EQ (Row (1).height, c.expected) << (c.height == nullptr ? "none" : c.height);
         EXPECT_EQ (Hidden (1), "out");
         EXPECT_FALSE (Pane ("out")->isVisible());
