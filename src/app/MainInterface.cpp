@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "components/ResourceManager.h"
 #include "components/SVNCache.h"
+#include "designer_ui/PaneManager.h"
 #include "designer_ui/mdLookAndFeel.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/ExitThread.h"
@@ -89,13 +90,16 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     // Hook: the first new project (OnNewProject).
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
+    paneManager->SetCommandTarget (this);
+    paneManager->SetCommandManager (commandManager.get());
 
     if (IsRunningAsChildProcess())
         setSize (800, 450);
     else
         setSize (1280, 650);
 
-    // Hook: the panes as children, the pane rows, the pane-manager listener and the layout.
+    // Hook: the panes as children and the pane rows; this component as the pane manager's listener.
+    resized();
 
     // Hook: the store web client's set-up with the local catalog refresh, this component as its
     // action listener and the web status window.
@@ -115,6 +119,7 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 CMainInterface::~CMainInterface()
 {
     messageBoxPresenter.reset();
+    paneManager.reset();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
     removeActionListener (this);
@@ -471,8 +476,11 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins, the module document, the pane manager, the controls pane and
-    // the user's control sets.
+    // Hook: in the designer the skins and the module document.
+
+    paneManager = std::make_unique<CPaneManager> (this);
+
+    // Hook: in the designer the controls pane and the user's control sets.
 }
 
 void CMainInterface::InstallStringsFile()
@@ -831,5 +839,14 @@ void CMainInterface::paint (juce::Graphics& g)
 
 void CMainInterface::resized()
 {
-    // Hook: the pane manager lays the panes out.
+    if (paneManager != nullptr)
+        paneManager->UpdateSizesAndPositions();
+}
+
+void CMainInterface::SetMainWindow (CMainWindow* window)
+{
+    mainWindow = window;
+
+    if (paneManager != nullptr)
+        paneManager->SetWindowAnchor (window);
 }

@@ -11,6 +11,7 @@
 struct KorvaleObjects;
 class SVNCache;
 class CMainWindow;
+class CPaneManager;
 
 /**
     The designer's main component: it builds every other part of the application in one
@@ -208,8 +209,9 @@ public:
     /** The main window's state text; empty while there is no main window. */
     juce::String GetWindowStateString() const;
 
-    /** Set by the main window and the application object once they exist. */
-    void SetMainWindow (CMainWindow* window) { mainWindow = window; }
+    /** Set by the main window and the application object once they exist; the pane manager places
+        detached pane windows near the main window. */
+    void SetMainWindow (CMainWindow* window);
     void SetApplication (juce::JUCEApplication* app) { application = app; }
 
     /** Stops the application (after the changed-project question when asked to); nothing during construction. */
@@ -222,6 +224,9 @@ public:
     bool OnMenuItemSelected (int id);
 
     JavaEngine* GetJavaEngine() const { return javaEngine; }
+
+    /** The pane manager over this component's whole area; null in a proxy instance. */
+    CPaneManager* GetPaneManager() const { return paneManager.get(); }
 
     //==============================================================================
     // JavaEngine::JavaEngineListener (any thread)
@@ -269,6 +274,8 @@ private:
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();
     void SaveAudioSettings (juce::PropertiesFile& file);
+    void SavePaneLayout (juce::PropertiesFile& file);
+    void LoadPaneLayout (const juce::PropertiesFile& file);
 
     //==============================================================================
     bool bDebuggerClient = false;
@@ -293,6 +300,9 @@ private:
     std::unique_ptr<SVNCache> imageCache;
     std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+
+    // Holds plain pointers to the panes and the command manager: it goes before either.
+    std::unique_ptr<CPaneManager> paneManager;
 
     JavaEngine* javaEngine = nullptr;
     bool bJavaEngineInitialized = false;

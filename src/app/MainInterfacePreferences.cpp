@@ -1,5 +1,6 @@
 // The designer's preferences file: where it lies, and every setting written into it and read back.
 #include "MainInterface.h"
+#include "designer_ui/PaneManager.h"
 #include "designer_ui/mdUtilities.h"
 #include "prefs/PlatformPaths.h"
 #include "prefs/ServiceSettings.h"
@@ -14,6 +15,14 @@ const char* const applicationName = "Korvale Module Designer";
 const char* const clientApplicationName = "Korvale Module Designer Client";
 const char* const recentlyOpenedKey = "recently opened ";
 const char* const audioSettingsKey = "audio settings";
+
+// The pane layout: the size it was saved at, then keys under the pane manager's name.
+const char* const prevPaneManagerWidthKey = "prev paneManager width";
+const char* const prevPaneManagerHeightKey = "prev paneManager height";
+const char* const rowHeightKey = ".pane.row.height";
+const char* const paneVisibleKey = ".pane.visible";
+const char* const paneIndexKey = ".pane.index";
+const char* const panePreHideIndexKey = ".pane.pre-hide-index";
 
 constexpr int maxRecentProjects = 15;
 
@@ -38,6 +47,16 @@ bool ReadFolder (const juce::PropertiesFile& file, const char* key, juce::String
 bool IsMidiInputTag (const juce::XmlElement& element)
 {
     return element.getTagName().equalsIgnoreCase ("MIDIINPUT");
+}
+
+// Orders the entries by their saved index, ascending, by exchanging each position with every later
+// entry that is smaller; equal entries are never exchanged with each other.
+void SortBySavedIndex (juce::OwnedArray<CPaneManagerRow::TPane>& entries)
+{
+    for (int i = 0; i < entries.size(); ++i)
+        for (int j = i + 1; j < entries.size(); ++j)
+            if (entries.getUnchecked (j)->savedIndex < entries.getUnchecked (i)->savedIndex)
+                entries.swap (i, j);
 }
 
 bool MainDisplayIsHighResolution()
@@ -169,7 +188,7 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
         file.setValue (recentlyOpenedKey + juce::String (i), recent[i]);
 
     // Hook: the output pane's variable views write their column widths.
-    // Hook: the pane layout.
+    SavePaneLayout (file);
 }
 
 void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
@@ -266,7 +285,7 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
     }
 
     // Hook: the output pane's variable views read their column widths.
-    // Hook: the pane layout.
+    LoadPaneLayout (file);
 }
 
 void CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file)
@@ -376,4 +395,171 @@ void CMainInterface::SaveAudioSettings (juce::PropertiesFile& file)
 
     ReleaseMIDIDevices();
     ShutdownAudio();
+}
+
+//==============================================================================
+void CMainInterface::SavePaneLayout (juce::PropertiesFile& file)
+{
+    if (paneManager == nullptr || paneManager->GetParent() == nullptr)
+        return;
+
+    auto* container = paneManager->GetParent();
+    file.setValue (prevPaneManagerWidthKey, container->getWidth());
+    file.setValue (prevPaneManagerHeightKey, container->getHeight());
+
+    const auto& prefix = paneManager->name;
+    const auto& rows = paneManager->GetRows();
+
+    for (int rowIndex = 0; rowIndex < rows.size(); ++rowIndex)
+    {
+        auto* row = rows[rowIndex];
+
+        if (row == nullptr)
+            continue;
+
+        file.setValue (prefix + "." + juce::String (rowIndex) + rowHeightKey, row->height);
+
+        for (int position = 0; position < row->openPanes.size(); ++position)
+        {
+            auto* entry = row->openPanes[position];
+
+            if (entry == nullptr || entry->pane == nullptr)
+                continue;
+
+            auto base = prefix + "." + entry->pane->GetPaneName();
+            file.setValue (base + paneVisibleKey, 1);
+            file.setValue (base + paneIndexKey, position);
+            entry->pane->SaveToPropertiesFile (file, prefix);
+        }
+
+        for (auto* entry : row->closedPanes)
+        {
+            if (entry == nullptr || entry->pane == nullptr)
+                continue;
+
+            auto base = prefix + "." + entry->pane->GetPaneName();
+            file.setValue (base + paneVisibleKey, juce::String());
+            file.setValue (base + panePreHideIndexKey, entry->savedIndex);
+            entry->pane->SaveToPropertiesFile (file, prefix);
+        }
+    }
+
+    // A detached pane is in no row: its own keys record where it is.
+    for (auto* record : paneManager->GetDetachedPanes())
+        if (record != nullptr && record->pane != nullptr)
+            record->pane->SaveToPropertiesFile (file, prefix);
+}
+
+void CMainInterface::LoadPaneLayout (const juce::PropertiesFile& file)
+{
+    if (paneManager == nullptr)
+        return;
+
+    auto* container = paneManager->GetParent();
+
+    if (container == nullptr)
+    {
+        Log ("pane manager restore error, parent component null");
+        return;
+    }
+
+    // A layout is only put back into an area of the size it was saved from.
+    auto prevWidth = file.getIntValue (prevPaneManagerWidthKey, 0);
+    auto prevHeight = file.getIntValue (prevPaneManagerHeightKey, 0);
+
+    if (prevWidth < 1 || prevHeight < 1 || prevWidth != container->getWidth() || prevHeight != container->getHeight())
+    {
+        Log ("PaneManager initialization mismatch: prevWidth " + juce::String (prevWidth) + ", prevHeight " +
+             juce::String (prevHeight) + " compW " + juce::String (container->getWidth()) + ", compH " +
+             juce::String (container->getHeight()));
+        return;
+    }
+
+    const auto& prefix = paneManager->name;
+    const auto& rows = paneManager->GetRows();
+
+    for (int rowIndex = 0; rowIndex < rows.size(); ++rowIndex)
+    {
+        auto* row = rows[rowIndex];
+
+        if (row == nullptr)
+            continue;
+
+        auto height = file.getIntValue (prefix + "." + juce::String (rowIndex) + rowHeightKey, 0);
+
+        // A height its panes do not fit into leaves the row as it is.
+        if (height < (row->openPanes.isEmpty() ? 0 : row->GetLargestMinimumHeight()))
+            continue;
+
+        row->height = height;
+
+        for (auto* entry : row->openPanes)
+            if (entry->pane != nullptr)
+                entry->pane->setSize (entry->pane->getWidth(), height);
+
+        for (auto* bar : row->resizerBars)
+            bar->setSize (bar->getWidth(), height);
+
+        juce::OwnedArray<CPaneManagerRow::TPane> entries;
+
+        for (auto* list : { &row->openPanes, &row->closedPanes })
+            while (! list->isEmpty())
+                entries.add (list->removeAndReturn (0));
+
+        while (! entries.isEmpty())
+        {
+            std::unique_ptr<CPaneManagerRow::TPane> entry (entries.removeAndReturn (0));
+            auto* pane = entry->pane;
+
+            if (pane == nullptr)
+                continue;
+
+            auto base = prefix + "." + pane->GetPaneName();
+            auto detached = file.getIntValue (base + CBasePane::detachedKey, 0);
+            auto visible = file.getIntValue (base + paneVisibleKey, 1);
+
+            if (detached == 1 && pane->CanBeDetached())
+            {
+                pane->LoadFromPropertiesFile (file, prefix);
+                pane->SetState (0);
+
+                auto listeners = row->GetListeners();
+
+                for (auto* listener : listeners)
+                    listener->OnDetachPane (pane, row);
+
+                // A pane whose window could not be made from its keys stays in the row.
+                if (pane->IsDetached())
+                    continue;
+            }
+
+            if (visible != 0)
+            {
+                entry->savedIndex = file.getIntValue (base + paneIndexKey, 0);
+                row->openPanes.add (entry.release());
+                pane->setVisible (true);
+            }
+            else
+            {
+                entry->savedIndex = file.getIntValue (base + panePreHideIndexKey, 0);
+                row->closedPanes.add (entry.release());
+                pane->setVisible (false);
+            }
+
+            pane->LoadFromPropertiesFile (file, prefix);
+
+            if (pane->isVisible() && pane->GetState() == 3)
+                pane->SetState (0);
+        }
+
+        SortBySavedIndex (row->openPanes);
+
+        for (auto* entry : row->openPanes)
+            entry->savedIndex = -1;
+
+        row->AddOrDeleteResizerBarsAsNeeded();
+        row->InitializeHorizontalSizesAndPositions (true);
+    }
+
+    paneManager->InitializeVerticalPositions (true);
 }

@@ -352,7 +352,7 @@ void CBasePane::SaveToPropertiesFile (juce::PropertiesFile& file, const juce::St
 
     file.setValue (base + ".pane.width", getWidth());
     file.setValue (base + ".pane.state", titleBar.state);
-    file.setValue (base + ".pane.detached", bDetached ? 1 : 0);
+    file.setValue (base + detachedKey, bDetached ? 1 : 0);
 
     if (! bDetached)
         return;
@@ -377,7 +377,7 @@ void CBasePane::LoadFromPropertiesFile (const juce::PropertiesFile& file, const 
         setSize (width, getHeight());
 
     auto state = file.getIntValue (base + ".pane.state", -1);
-    auto markedDetached = file.getIntValue (base + ".pane.detached", 0) != 0;
+    auto markedDetached = file.getIntValue (base + detachedKey, 0) != 0;
 
     if (state < 0 || state > 3)
         juce::Logger::writeToLog ("Loading: invalid state for pane: " + juce::String (state));

@@ -131,6 +131,9 @@ public:
     virtual void LoadFromPropertiesFile (const juce::PropertiesFile& file, const juce::String& prefix);
     virtual bool CanBeDetached() const { return false; }
 
+    /** The ending of the key, after the prefix and the pane's name, that marks a detached pane. */
+    static constexpr const char* detachedKey = ".pane.detached";
+
     void paint (juce::Graphics&) override {}
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;

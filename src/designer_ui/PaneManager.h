@@ -50,6 +50,9 @@ public:
     void SetCommandTarget (juce::ApplicationCommandTarget* target) { commandTarget = target; }
     void SetCommandManager (juce::ApplicationCommandManager* manager) { commandManager = manager; }
 
+    /** The window that detached pane windows are centred on; none centres them by default. */
+    void SetWindowAnchor (juce::Component* anchor) { windowAnchor = anchor; }
+
     void AddRow (double heightProportion);
     void AddPane (CBasePane* pane, int rowIndex, double widthProportion);
 
