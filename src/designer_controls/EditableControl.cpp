@@ -1,4 +1,5 @@
 #include "EditableControl.h"
+#include "components/KorvResource.h"
 #include "components/KorvaleComponent.h"
 
 const juce::Identifier CEditableControl::idOldNameField ("name");
@@ -299,21 +300,29 @@ void CEditableControl::DoSkinInitialization (int fallbackWidth, int fallbackHeig
     auto defaultSkin = GetDefaultSkinID();
     controlTree.setProperty (skin, defaultSkin, undo);
 
-    juce::Uuid id (defaultSkin);
+    auto id = KorvResource::IdFromText (defaultSkin);
     juce::Point<int> size;
 
-    if (dynamic_cast<KorvaleComponent*> (component) != nullptr)
+    if (auto* korvaleComponent = dynamic_cast<KorvaleComponent*> (component))
+    {
+        if (korvaleComponent->LoadSkin (id))
+            skinUuid = id;
+
         size = GetSkinDefaultSize();
+    }
 
     if (size.x >= 1 && size.y >= 1)
-    {
-        skinUuid = id;
         SetDefaultSize (size.x, size.y, undo, true);
-    }
     else
-    {
         SetDefaultSize (fallbackWidth, fallbackHeight, undo, true);
-    }
+}
+
+juce::Point<int> CEditableControl::GetSkinDefaultSize()
+{
+    if (auto* korvaleComponent = dynamic_cast<KorvaleComponent*> (component))
+        return { korvaleComponent->skin.defaultWidth, korvaleComponent->skin.defaultHeight };
+
+    return {};
 }
 
 void CEditableControl::SetDefaultSize (int width, int height, juce::UndoManager* undo, bool write)

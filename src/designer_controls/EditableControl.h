@@ -147,7 +147,8 @@ public:
     virtual bool GetSubSkinInfo (int, juce::String&, juce::String&, juce::String&) { return false; }
     virtual void UnloadControlSkin() {}
     virtual void LoadControlSkin (juce::Uuid) {}
-    virtual juce::Point<int> GetSkinDefaultSize() { return {}; }
+    /** The size the loaded skin gives (0 by 0 when none). */
+    virtual juce::Point<int> GetSkinDefaultSize();
     virtual void ValidatePosition (int& x, int& y) const;
     virtual int GetActualControlWidth() const { return component != nullptr ? component->getWidth() : 0; }
     virtual int GetActualControlHeight() const { return component != nullptr ? component->getHeight() : 0; }

@@ -1,5 +1,7 @@
 #include "ControlTest.h"
 #include "designer_controls/ControlFactory.h"
+#include "components/KorvaleComponent.h"
+#include "components/ResourceManager.h"
 
 using C = CEditableControl;
 
@@ -456,4 +458,48 @@ TEST_F (ControlTest, SkinChoiceIsOneStepAndReachesTheListeners)
     EXPECT_EQ (knob->controlTree["skin"].toString(), "DEFAULT");
     EXPECT_EQ (knob->propertyPanelTree["skin"].toString(), "DEFAULT");
     knob->RemoveListener (&events);
+}
+
+TEST_F (ControlTest, SkinInitializationLoadsTheDefaultSkinAndTakesItsSize)
+{
+    struct SkinnedControl : public juce::Component, public KorvaleComponent, public CEditableControl
+    {
+        SkinnedControl (CGlobalsServer* server, const juce::String& skinText)
+            : KorvaleComponent (nullptr, this), CEditableControl (this, server, kControlTypeKnob), defaultSkin (skinText)
+        {
+        }
+
+        juce::String GetDefaultSkinID() const override { return defaultSkin; }
+
+        juce::String defaultSkin;
+    };
+
+    juce::Uuid skinID;
+    auto file = home.GetFolder().getChildFile ("Plain.skin");
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<skin ID=\"" + skinID.toString() +
+                                       "\" Name=\"Plain\" type=\"knob\" defaultSize=\"40,20\"><Sections/></skin>\n"));
+    SkinObj stored;
+    ASSERT_TRUE (stored.LoadSkin (file.getFullPathName(), juce::Uuid::null()));
+
+    {
+        SkinnedControl skinned (&hub, skinID.toString());
+        skinned.DoSkinInitialization (31, 31, false);
+        EXPECT_EQ (skinned.skinUuid, skinID);
+        EXPECT_EQ (skinned.controlTree[C::skin].toString(), skinID.toString());
+        EXPECT_EQ ((int) skinned.controlTree[C::idWidth], 40);
+        EXPECT_EQ ((int) skinned.controlTree[C::idHeight], 20);
+        skinned.Destroy();
+    }
+
+    {
+        // No stored skin has the default id: the fallback size, no remembered skin.
+        SkinnedControl plain (&hub, "DEFAULT");
+        plain.DoSkinInitialization (31, 33, false);
+        EXPECT_TRUE (plain.skinUuid.isNull());
+        EXPECT_EQ ((int) plain.controlTree[C::idWidth], 31);
+        EXPECT_EQ ((int) plain.controlTree[C::idHeight], 33);
+    }
+
+    stored.UnloadSkin();
+    ResourceManager::DeleteInstance();
 }

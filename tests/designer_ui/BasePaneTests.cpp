@@ -213,7 +213,7 @@ TEST_F (BasePaneTest, TitleTextTabsAndTextButtons)
     LogCapture log;
     t.GetTabBar()->setCurrentTabIndex (1);
     EXPECT_EQ (listener.tabs, juce::Array<int> (1));
-    EXPECT_TRUE (log.lines[0].startsWith ("New tab clicked, idx = 1"));
+    EXPECT_TRUE (log.GetLines()[0].startsWith ("New tab clicked, idx = 1"));
 
     // Context menu clicks: right button only.
     juce::Point<int> gap (one->getX() - 4, 10);
@@ -222,7 +222,7 @@ TEST_F (BasePaneTest, TitleTextTabsAndTextButtons)
     EXPECT_TRUE (listener.contextClicks.isEmpty());
     UiDriver::Click (t, gap, false, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (listener.contextClicks, juce::Array<juce::Point<int>> (gap));
-    EXPECT_TRUE (log.lines.contains (
+    EXPECT_TRUE (log.Contains (
         "num tabs = 2, parBounds: l,t = 8, 1    w,h = " + juce::String (t.GetTabBar()->getWidth()) + ", 18"));
     p.RemoveListener (&listener);
 }
@@ -253,7 +253,7 @@ TEST_F (BasePaneTest, LayoutKeysRoundTrip)
         fresh.LoadFromPropertiesFile (file, "main");
         EXPECT_EQ (fresh.getWidth(), 150);
         EXPECT_EQ (fresh.GetState(), 0);
-        EXPECT_TRUE (log.lines.contains ("Loading: invalid state for pane: -1"));
+        EXPECT_TRUE (log.Contains ("Loading: invalid state for pane: -1"));
 
         file.setValue ("main.Other.pane.width", 80);
         file.setValue ("main.Other.pane.state", 2);
@@ -282,7 +282,7 @@ TEST_F (BasePaneTest, LayoutKeysRoundTrip)
     EXPECT_EQ (loaded.GetDetachRecord().width, 250);
     EXPECT_DOUBLE_EQ (loaded.GetDetachRecord().widthProportion, 0.35);
     EXPECT_TRUE (loaded.GetDetachRecord().bStartHidden);
-    EXPECT_TRUE (log.lines.contains ("pane detached: , width = 250"));
+    EXPECT_TRUE (log.Contains ("pane detached: , width = 250"));
 }
 
 TEST_F (BasePaneTest, NeverDetachedPaneIgnoresWindowEvents)

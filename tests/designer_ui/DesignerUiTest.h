@@ -5,6 +5,7 @@
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
 #include "UiDriver.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,3 @@ protected:
 
 /** The colour of a pixel of what the component paints. */
 juce::Colour PixelOf (juce::Component& component, int x, int y);
-
-/** Collects the lines written to the framework's logger while it lives. */
-class LogCapture : public juce::Logger
-{
-public:
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    juce::StringArray lines;
-
-private:
-    juce::Logger* previous;
-};

@@ -159,7 +159,7 @@ TEST_F (PaneManagerTest, RestoringDetachedPanesFromTheirRecords)
         // A pane that was never detached has an unusable record and stays docked.
         LogCapture log;
         Row (0).GetListeners()[0]->OnDetachPane (b, &Row (0));
-        EXPECT_TRUE (log.lines.contains ("Restore detached pane error: row -1, col -1, w 0, w% " + juce::String (0.0)));
+        EXPECT_TRUE (log.Contains ("Restore detached pane error: row -1, col -1, w 0, w% " + juce::String (0.0)));
         EXPECT_FALSE (b->IsDetached());
         EXPECT_EQ (Order (0), "a,b");
     }
@@ -167,7 +167,7 @@ TEST_F (PaneManagerTest, RestoringDetachedPanesFromTheirRecords)
     {
         LogCapture log;
         manager->DetachPane (nullptr, false);
-        EXPECT_TRUE (log.lines.contains ("detach pane error, pane null"));
+        EXPECT_TRUE (log.Contains ("detach pane error, pane null"));
     }
 
     // Saved as hidden: the window is made and hidden at once.
@@ -180,7 +180,7 @@ TEST_F (PaneManagerTest, RestoringDetachedPanesFromTheirRecords)
 
     LogCapture log;
     manager->OnDetachPane (b, &Row (0));
-    EXPECT_TRUE (log.lines.contains ("restoring detached pane successful"));
+    EXPECT_TRUE (log.Contains ("restoring detached pane successful"));
     EXPECT_TRUE (b->IsDetached());
     ASSERT_NE (b->GetDetachedWindow(), nullptr);
     EXPECT_FALSE (b->GetDetachedWindow()->isVisible());

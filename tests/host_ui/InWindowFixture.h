@@ -5,6 +5,7 @@
 #include "host_ui/DialogLayer.h"
 #include "host_ui/KorvaleLookAndFeel.h"
 #include "support/MessagePump.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,19 +78,4 @@ protected:
     std::unique_ptr<KorvaleLookAndFeel> lookAndFeel;
     std::unique_ptr<juce::Component> host;
     DialogLayer::Responder* previousResponder = nullptr;
-};
-
-/** Collects the lines written to the framework's logger while it lives. */
-class LogCapture : public juce::Logger
-{
-public:
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
-
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    juce::StringArray lines;
-
-private:
-    juce::Logger* previous;
 };

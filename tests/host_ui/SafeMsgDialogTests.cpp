@@ -63,7 +63,7 @@ TEST_F (InWindowTest, MessageBoxShowsOkAnswersOneAndLogs)
     b.box.showMessageBox ("saved", SafeMsgDialog::InfoIcon, "Note", "The project was saved.", {}, "value 1");
 
     ASSERT_TRUE (b.IsOpen());
-    EXPECT_TRUE (log.lines.contains ("MsgDlg: Note. Body => The project was saved."));
+    EXPECT_TRUE (log.Contains ("MsgDlg: Note. Body => The project was saved."));
     EXPECT_EQ (b.box.GetDialog()->GetTitle(), "Note");
     EXPECT_EQ (b.box.mMessage.getText(), "The project was saved.");
     EXPECT_EQ (b.box.mMessage.getPosition(), juce::Point<int> (66, 10));
@@ -235,7 +235,7 @@ TEST (SafeMsgDialog, ResponderAnswersWithoutAWindow)
     responder.PushButton ("No");
     box.showYesNoBox ("q", SafeMsgDialog::QuestionIcon, "Quit?", "Really quit?", {}, {}, "uv");
     EXPECT_EQ (box.GetDialog(), nullptr);
-    EXPECT_TRUE (log.lines.contains ("MsgDlg: Quit?. Body => Really quit?"));
+    EXPECT_TRUE (log.Contains ("MsgDlg: Quit?. Body => Really quit?"));
 
     const auto& request = responder.GetLastRequest();
     EXPECT_EQ (request.kind, DialogLayer::Kind::messageBox);

@@ -1,30 +1,8 @@
 #pragma once
 
 #include "java/JavaEngine.h"
+#include "support/LogCapture.h"
 #include "support/TestHome.h"
-
-/** Collects every line written to the framework's log while it exists. Any thread. */
-class LogCapture : public juce::Logger
-{
-public:
-    LogCapture();
-    ~LogCapture() override;
-
-    juce::StringArray GetLines() const;
-    bool Contains (const juce::String& line) const;
-
-    /** The index of the first line equal to `line` at or after `start`; -1 when none. */
-    int IndexOf (const juce::String& line, int start = 0) const;
-
-    void Clear();
-
-protected:
-    void logMessage (const juce::String& message) override;
-
-private:
-    juce::CriticalSection lock;
-    juce::StringArray lines;
-};
 
 /** The outcome of a child process run by RunProcess. */
 struct ProcessResult
