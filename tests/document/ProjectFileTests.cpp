@@ -1,25 +1,17 @@
 #include "support/DesignerDocumentTest.h"
+#include "support/LogCapture.h"
 
 namespace
 {
-/** Collects the lines the document logs while it is installed. */
-struct LineLog : public juce::Logger
+/** The captured log has a line beginning with the text. */
+bool HasLineStarting (const LogCapture& log, const juce::String& start)
 {
-    LineLog() { juce::Logger::setCurrentLogger (this); }
-    ~LineLog() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& line) override { lines.add (line); }
+    for (auto& line : log.GetLines())
+        if (line.startsWith (start))
+            return true;
 
-    bool Has (const juce::String& start) const
-    {
-        for (auto& line : lines)
-            if (line.startsWith (start))
-                return true;
-
-        return false;
-    }
-
-    juce::StringArray lines;
-};
+    return false;
+}
 
 /** Runs a program with arguments; its standard output, or "" when it did not finish with 0. */
 juce::MemoryBlock RunTool (const juce::StringArray& arguments)
@@ -109,7 +101,7 @@ TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry
 
 TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
 {
-    LineLog log;
+    LogCapture log;
     auto project = Project();
     auto java = home.GetFolder().getChildFile ("MyModule.java");
 
@@ -132,7 +124,7 @@ TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
     EXPECT_EQ (java.loadFileAsString(), "class MyModule { int x; }\n");
 
     for (auto* line : { "Save starting...", "LogExtraResources: 0 total", "Save completed" })
-        EXPECT_TRUE (log.Has (line)) << line;
+        EXPECT_TRUE (HasLineStarting (log, line)) << line;
 
     hub.backups = false;
     auto other = Project ("Other.kmod");
@@ -154,9 +146,9 @@ TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
 
 TEST_F (ProjectFileTest, AFailedSaveReportsAndLeavesTheOldFile)
 {
-    LineLog log;
+    LogCapture log;
     EXPECT_FALSE (module->SaveAs (home.GetFolder().getChildFile ("missing/folder/My.kmod"), false));
-    EXPECT_TRUE (log.Has ("Save failed"));
+    EXPECT_TRUE (HasLineStarting (log, "Save failed"));
 
     auto folder = home.GetFolder().getChildFile ("AFolder.kmod");
     folder.createDirectory();
@@ -197,7 +189,7 @@ TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
 
     SetSource ("public class Filter {}\n");
 
-    LineLog log;
+    LogCapture log;
     auto project = Project();
     hub.zipLevel = 5;
     ASSERT_TRUE (module->SaveAs (project, false));
@@ -232,7 +224,7 @@ TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
     ASSERT_EQ (loaded.codeTree.getNumChildren(), 1);
     EXPECT_EQ (loaded.codeTree.getChild (0)["Code"].toString(), "x();");
     EXPECT_FALSE (loaded.artResourceIds.isEmpty());
-    EXPECT_TRUE (log.Has ("load project: num extra skins: 1"));
+    EXPECT_TRUE (HasLineStarting (log, "load project: num extra skins: 1"));
     EXPECT_EQ (loaded.propertyPanelTree["class name"].toString(), "Filter");
     EXPECT_EQ (loaded.propertyPanelTree["function"].toString(), "properties panel");
 }
@@ -355,10 +347,10 @@ TEST_F (ProjectFileTest, StoredBackgroundImageIsSavedAsItsOwnBytesAndRestored)
     module->OnNewBackgroundFileChosen (png.getFullPathName(), false);
     ASSERT_NE (module->normalResBackgroundImage.GetImage(), nullptr);
 
-    LineLog log;
+    LogCapture log;
     auto project = Project();
     ASSERT_TRUE (module->SaveAs (project, false));
-    EXPECT_TRUE (log.Has ("SaveBGImageFile: fn = <" + png.getFullPathName() + ">, normal res"));
+    EXPECT_TRUE (HasLineStarting (log, "SaveBGImageFile: fn = <" + png.getFullPathName() + ">, normal res"));
 
     juce::MemoryBlock original;
     png.loadFileAsData (original);
