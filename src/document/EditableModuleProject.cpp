@@ -48,12 +48,20 @@ bool CopyFileAtomically (const juce::File& source, const juce::File& target)
                                 { return bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize()); });
 }
 
-/** One value tree read from a stream; invalid unless the stream holds exactly one whole tree. */
-juce::ValueTree ReadWholeTree (juce::InputStream& in)
+/** The one value tree the bytes hold; invalid unless they are exactly one whole tree (the
+    framework's reader answers the part before damaged data, which writes back differently). */
+juce::ValueTree ReadWholeTree (const juce::MemoryBlock& bytes)
 {
+    juce::MemoryInputStream in (bytes, false);
     auto tree = juce::ValueTree::readFromStream (in);
 
-    if (! tree.isValid() || ! in.isExhausted())
+    if (! tree.isValid())
+        return {};
+
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+
+    if (out.getDataSize() != bytes.getSize() || std::memcmp (out.getData(), bytes.getData(), bytes.getSize()) != 0)
         return {};
 
     return tree;
@@ -402,22 +410,20 @@ juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
         if (zip.getNumEntries() > 0)
             if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
             {
-                // The inflating stream knows its length, so a short or padded entry is seen.
                 juce::MemoryBlock bytes;
                 entry->readIntoMemoryBlock (bytes);
-                juce::MemoryInputStream in (bytes, false);
 
-                if (auto tree = ReadWholeTree (in); tree.isValid())
+                if (auto tree = ReadWholeTree (bytes); tree.isValid())
                     return tree;
             }
     }
 
-    juce::FileInputStream in (file);
+    juce::MemoryBlock bytes;
 
-    if (! in.openedOk())
+    if (! file.loadFileAsData (bytes))
         return {};
 
-    return ReadWholeTree (in);
+    return ReadWholeTree (bytes);
 }
 
 juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes)
