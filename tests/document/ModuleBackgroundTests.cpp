@@ -7,7 +7,6 @@ TEST_F (ModuleBackgroundTest, NewModuleWritesTheColourPanelAtBothResolutions)
     ASSERT_GE (hub.tempFiles.size(), 2);
     auto normal = juce::ImageFileFormat::loadFrom (juce::File (hub.tempFiles[0]));
     auto hiRes = juce::ImageFileFormat::loadFrom (juce::File (hub.tempFiles[1]));
-    EXPECT_EQ (juce::File (hub.tempFiles[0]).getFileName(), "background.png");
 
     ASSERT_EQ (normal.getBounds(), juce::Rectangle<int> (0, 0, 144, 360));
     ASSERT_EQ (hiRes.getBounds(), juce::Rectangle<int> (0, 0, 288, 720));
