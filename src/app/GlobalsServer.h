@@ -201,6 +201,16 @@ public:
     /** The name of the skin with that id; empty when none matches. */
     virtual juce::String GetSkinName (juce::Uuid) const { return {}; }
 
+    /** Remembers a temporary file that the application deletes later. */
+    virtual void AddTempFileToDeletionQueue (const juce::String&) {}
+
+    /** The screw heads loaded at start-up; an info answer is the image file's full path, or ""
+        for an index outside the set. */
+    virtual int GetNumNewScrewImages() const { return 0; }
+    virtual int GetNumWornScrewImages() const { return 0; }
+    virtual juce::String GetNewScrewImageInfo (int) const { return {}; }
+    virtual juce::String GetWornScrewImageInfo (int) const { return {}; }
+
     // Snapping: the snap bits are 1 left, 2 right, 4 top, 8 bottom.
     bool ShouldSnapToGrid() const { return GetGridSize() > 0.0f && GetSnapToGridProperties() != 0; }
     bool IsHorizontalSnapToGridActive() const { return ShouldSnapToGrid() && (GetSnapToGridProperties() & 3) != 0; }

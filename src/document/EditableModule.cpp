@@ -166,6 +166,7 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
     addAndMakeVisible (selectionRectLayer);
 
     setBounds (getX(), getY(), 144, 360);
+    UpdateCustomBackgroundImage (false, false);
 }
 
 CEditableModule::~CEditableModule()
@@ -190,8 +191,9 @@ CEditableModule::~CEditableModule()
 
     deletedControls.clear();
 
-    normalResBackgroundImage.ClearImage();
-    hiResBackgroundImage.ClearImage();
+    ignorePropertyChanges = true;
+    ClearCustomBackgroundImages (true, true);
+    screwImages.clear();
 
     if (screwsLayer != nullptr)
         screwsLayer->DeleteScrews();
@@ -199,12 +201,19 @@ CEditableModule::~CEditableModule()
     screwsLayer.reset();
 
     auto* resources = globalsServer != nullptr ? globalsServer->GetResourceManager() : nullptr;
+    auto* backgroundResources = resources != nullptr ? resources : ResourceManager::GetInstance();
 
-    if (resources != nullptr)
-        for (auto& id : backgroundSkinResourceIds)
-            resources->UnloadResource (juce::Uuid (id));
+    for (auto& id : backgroundSkinResourceIds)
+        backgroundResources->UnloadResource (juce::Uuid (id));
 
     backgroundSkinResourceIds.clear();
+
+    for (auto& path : backgroundTempFiles)
+        juce::File (path).deleteFile();
+
+    if (resources != nullptr)
+        for (auto& id : artResourceIds)
+            resources->UnloadResource (id);
 
     if (resources != nullptr)
     {

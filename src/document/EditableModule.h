@@ -53,6 +53,19 @@ public:
         juce::String endCodeKey;
         juce::StringArray userCode;
         juce::Array<int> breakpointLines;
+
+        /** Empties both texts and both lists. */
+        void Clear();
+    };
+
+    /** The background settings at one moment, from which the background dialog tells a change. */
+    struct TModuleBackgroundInfo
+    {
+        bool bUseColor = true;
+        bool bShowScrews = false;
+        juce::Colour backgroundColor{ 0u };
+        juce::String backgroundImageFile, backgroundImageFileName, bgImageTempFile;
+        juce::String hiResBackgroundImageFile, hiResBackgroundImageFileName, hiResBgImageTempFile;
     };
 
     CEditableModule (KorvaleObjects* objects, CGlobalsServer* server);
@@ -207,6 +220,55 @@ public:
     bool GetAllControlsNeedCodeUpdated() const { return allControlsNeedCodeUpdated; }
 
     //==============================================================================
+    // The project file.
+
+    /** Writes the document into the project file (replacing it atomically, the previous one kept
+        under its name with ".bak" when backups are on), with exportSource also the module source
+        beside it; false, with a log line, when the file cannot be written. */
+    bool SaveAs (const juce::File& file, bool exportSource);
+
+    /** Fills the document from a project file; false, leaving the document untouched, when the
+        file does not decode to one whole project. */
+    bool LoadFromProjectFile (const juce::File& file);
+
+    bool SaveBackgroundImageFileContentsToValueTreeBuffer (juce::ValueTree& tree, bool hiRes);
+    juce::String LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes);
+    bool ImageFileExistsAndIsNewerThanProjectFile (const juce::String& imagePath, const juce::String& projectPath);
+
+    /** The project file's value tree: the zip entry 0 or the bare stream; invalid when neither
+        decodes to exactly one tree. */
+    static juce::ValueTree ReadProjectFile (const juce::File& file);
+
+    /** The module source file that goes beside a project file: its name with ".java". */
+    static juce::String GetModuleSourceFileName (const juce::File& projectFile);
+
+    /** Writes the local copies of extra Java files that are older than their records. */
+    void SaveExtraJavaFileRecords();
+
+    /** The module's complete Java source as its editor holds it. */
+    juce::String GetModuleSourceCode() const;
+
+    /** The designer's temporary folder (the system's without a hub). */
+    juce::File GetModuleDesignerTempFolder() const;
+
+    //==============================================================================
+    // The background.
+
+    void OnNewBackgroundFileChosen (const juce::String& path, bool bHiRes);
+    void UpdateCustomBackgroundImage (bool bForce, bool bAddBG);
+    void UpdateCustomBackgroundImageFromColor (bool bAddBG);
+    juce::Image GenerateModuleBackgroundFromColor (juce::Colour colour, bool bHiRes) const;
+    void AddBackgroundObjectsToBackgroundImage (juce::Image& image, bool bHiRes);
+    void AddScrewsToImage (juce::Image& image, bool bHiRes);
+    void ClearCustomBackgroundImages (bool bNormalRes, bool bHiRes);
+    void StoreBackgroundInfo (TModuleBackgroundInfo& info) const;
+    void UpdateBackgroundSkin (const juce::String& normalFile, juce::Image* normalImage, const juce::String& hiResFile,
+                               juce::Image* hiResImage);
+
+    /** A colour text read as hexadecimal ARGB, other characters skipped. */
+    static juce::Colour ReadBackgroundColour (const juce::String& text);
+
+    //==============================================================================
     static const juce::Identifier idModuleName, className, packageName, manufacturer, moduleType, widthInches, width,
         idSkin, skinUUID, backgroundImageFile, backgroundImageFileName, hiResBackgroundImageFile,
         hiResBackgroundImageFileName, showScrewsOnBackground, useWornScrews, notes, copyrightMessage, backgroundColor,
@@ -273,6 +335,31 @@ public:
     juce::Uuid extraResourcesDialogID, extraSkinsDialogID, jarFilesDialogID, javaFilesDialogID, controlSetDialogID;
 
     TUserCodeSectionsInformation bypassedSampleSection;
+
+    /** The files the current background images came from, which the save embeds. */
+    juce::String normalResSourceFile, hiResSourceFile;
+
+    std::unique_ptr<juce::Image> normalResComposedImage, hiResComposedImage;
+    juce::Uuid normalResBackgroundResourceID{ juce::Uuid::null() }, hiResBackgroundResourceID{ juce::Uuid::null() };
+    bool backgroundGroupActive = false;
+    bool normalBackgroundChanged = false, hiResBackgroundChanged = false, backgroundColourChanged = false;
+
+    /** Prefer the image file on disk over the copy stored in the project, for one composition. */
+    bool preferDiskImage = false, preferDiskHiResImage = false;
+
+    juce::OwnedArray<CImageWrapper> screwImages;
+    bool bScrewImagesAreWorn = false;
+    bool useWornScrewsFlag = false;
+    TModuleBackgroundInfo storedBackgroundInfo;
+
+    /** The art resources the document holds in the resource manager. */
+    juce::Array<juce::Uuid> artResourceIds;
+
+    /** Pictures the background skin wrote while no hub takes them for deletion; deleted with the module. */
+    juce::StringArray backgroundTempFiles;
+
+    /** Skin names by id text, restored from the project. */
+    juce::StringPairArray localSkinNames;
 
 private:
     template <typename Function> void CallModuleListeners (Function&& f)

@@ -44,7 +44,8 @@ TEST_F (ModuleTest, NewModuleHoldsTheValuesOfANewProject)
         { "width Inches", "2.0" },
         { "CEditableModule.width", 144.0 },
         { "CEditableModule.skin", "default" },
-        { "skin ID", "" },
+        // The background skin made at construction records its id.
+        { "skin ID", module->backgroundSkinID.toString() },
         { "background image file", "" },
         { "background file name", "" },
         { "hi-res background image file", "" },

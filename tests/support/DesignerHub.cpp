@@ -6,6 +6,9 @@ TestDesignerHub::~TestDesignerHub()
 {
     module.reset();
     codeEditor.reset();
+
+    for (auto& path : tempFiles)
+        juce::File (path).deleteFile();
 }
 
 juce::UndoManager* TestDesignerHub::GetUndoManager (bool forRecording)

@@ -28,6 +28,9 @@ public:
     juce::String GetSkinName (juce::Uuid id) const override { return skinNames[id.toString()]; }
     float GetGridSize() const override { return gridSize; }
     unsigned int GetSnapToGridProperties() const override { return snapBits; }
+    int GetProjectFileZipCompressionLevel() const override { return zipLevel; }
+    bool BackupProjectWhenSaving() const override { return backups; }
+    void AddTempFileToDeletionQueue (const juce::String& path) override { tempFiles.add (path); }
 
     /** Makes a fresh module document (the old one goes first). */
     CEditableModule& MakeModule();
@@ -55,5 +58,10 @@ public:
     float gridSize = 0.0f;
     int snapBits = 0;
     bool projectDirty = false;
+    int zipLevel = 0;
+    bool backups = true;
+
+    /** The temporary files handed over for deletion; the hub deletes them when it goes. */
+    juce::StringArray tempFiles;
     bool undoing = false, redoing = false;
 };

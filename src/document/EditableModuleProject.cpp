@@ -1,0 +1,782 @@
+#include "EditableModule.h"
+#include "code_editor/CodeEditor.h"
+#include "components/KorvResource.h"
+#include "components/ResourceManager.h"
+#include "components/SkinObj.h"
+#include "designer_ui/mdUtilities.h"
+
+namespace
+{
+const juce::Identifier functionKey ("function");
+const juce::String compressedEntryName ("compressed_project");
+
+void LogLine (const juce::String& text)
+{
+    // The document writes its lines only when a logger is installed.
+    if (auto* logger = juce::Logger::getCurrentLogger())
+        logger->writeToLog (text);
+}
+
+/** Writes the file through a temporary file in its folder that is renamed over it. */
+bool WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+{
+    juce::TemporaryFile temporary (target);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! write (out))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool CopyFileAtomically (const juce::File& source, const juce::File& target)
+{
+    juce::MemoryBlock bytes;
+
+    if (! source.loadFileAsData (bytes))
+        return false;
+
+    return WriteFileAtomically (target, [&bytes] (juce::OutputStream& out)
+                                { return bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize()); });
+}
+
+/** The one value tree the bytes hold; invalid unless they are exactly one whole tree (the
+    framework's reader answers the part before damaged data, which writes back differently). */
+juce::ValueTree ReadWholeTree (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream in (bytes, false);
+    auto tree = juce::ValueTree::readFromStream (in);
+
+    if (! tree.isValid())
+        return {};
+
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+
+    if (out.getDataSize() != bytes.getSize() || std::memcmp (out.getData(), bytes.getData(), bytes.getSize()) != 0)
+        return {};
+
+    return tree;
+}
+
+juce::String ProjectsFolderPath (CGlobalsServer* server)
+{
+    auto folder = server != nullptr ? server->GetProjectsFolder() : juce::File();
+
+    if (folder == juce::File())
+        folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    return folder.getFullPathName();
+}
+
+void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
+{
+    for (int i = target.getNumChildren(); --i >= 0;)
+        target.removeChild (i, nullptr);
+
+    if (source.isValid())
+        for (const auto& child : source)
+            target.appendChild (child.createCopy(), nullptr);
+}
+} // namespace
+
+//==============================================================================
+juce::String CEditableModule::GetModuleSourceFileName (const juce::File& projectFile)
+{
+    auto path = projectFile.getFullPathName();
+    auto extension = projectFile.getFileExtension();
+
+    if (extension.isNotEmpty() && ! extension.equalsIgnoreCase (".java"))
+        path = path.substring (0, path.toLowerCase().lastIndexOf (extension.toLowerCase()));
+
+    return path + ".java";
+}
+
+juce::String CEditableModule::GetModuleSourceCode() const
+{
+    if (globalsServer != nullptr)
+        if (auto* editor = globalsServer->GetModuleCodeEditor())
+            return editor->document.getAllContent();
+
+    return {};
+}
+
+bool CEditableModule::SaveBackgroundImageFileContentsToValueTreeBuffer (juce::ValueTree& tree, bool hiRes)
+{
+    auto& wrapper = hiRes ? hiResBackgroundImage : normalResBackgroundImage;
+
+    if (wrapper.GetImage() == nullptr && wrapper.GetDrawable() == nullptr)
+        return false;
+
+    const juce::String candidates[] = {
+        hiRes ? hiResSourceFile : normalResSourceFile,
+        wrapper.GetSourcePath().isNotEmpty() ? wrapper.GetSourcePath() : wrapper.GetTemporaryPath(),
+        moduleTree.getProperty (hiRes ? hiResBgImageTempFile : bgImageTempFile).toString(),
+    };
+
+    for (auto& candidate : candidates)
+    {
+        if (! IsExistingFile (candidate))
+            continue;
+
+        juce::File file (candidate);
+        juce::MemoryBlock bytes;
+
+        if (file.getSize() < 1 || ! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() < file.getSize())
+            return false;
+
+        tree.setProperty (hiRes ? "hi-res background image" : "background image", bytes, nullptr);
+        LogLine ("SaveBGImageFile: fn = <" + file.getFullPathName() + ">, " + (hiRes ? "hi-res" : "normal res"));
+        return true;
+    }
+
+    return false;
+}
+
+void CEditableModule::SaveExtraJavaFileRecords()
+{
+    auto base = ProjectsFolderPath (globalsServer);
+    auto count = extraJavaFilesTree.getNumChildren();
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto record = extraJavaFilesTree.getChild (i);
+        auto* buffer = record.getProperty ("extra-file buffer").getBinaryData();
+
+        if (! record.hasProperty ("extra-file last write time") || buffer == nullptr)
+            continue;
+
+        auto recordTime = juce::Time::fromISO8601 (record.getProperty ("extra-file last write time").toString());
+        auto local = GetLocalFileNameFromValueTreeExtraFile (record, base);
+
+        if (! IsExistingFile (local))
+            continue;
+
+        juce::File file (local);
+
+        if (file.getLastModificationTime() >= recordTime)
+            continue;
+
+        if (buffer->getSize() > 0
+            && ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
+                                      { return out.write (buffer->getData(), buffer->getSize()); }))
+        {
+            LogLine ("Save: could not write extra Java file " + local);
+            continue;
+        }
+
+        record.setProperty ("extra-file last write time", file.getLastModificationTime().toISO8601 (true), nullptr);
+    }
+}
+
+bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
+{
+    LogLine ("Save starting...");
+    auto* server = globalsServer;
+
+    // The previous project is kept as a copy: the project file itself is only ever replaced
+    // by the finished new file, so a failed save loses nothing.
+    if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
+        if (! CopyFileAtomically (target, juce::File (target.getFullPathName() + ".bak")))
+            LogLine ("Save: could not write the backup of " + target.getFullPathName());
+
+    if (target.isDirectory())
+    {
+        LogLine ("Save failed: " + target.getFullPathName() + " is a folder");
+        return false;
+    }
+
+    moduleTree.setProperty (tabSize, server != nullptr ? server->GetNumSpacesPerTab() : 3, nullptr);
+    moduleTree.setProperty (useTabs, server != nullptr && server->IsCodeEditorUsingTabs(), nullptr);
+    moduleTree.setProperty (indentClass, server != nullptr && server->IsCodeEditorIndentingClass(), nullptr);
+    moduleTree.setProperty (idModuleSourceFileWriteDate, juce::Time::getCurrentTime().toISO8601 (true), nullptr);
+
+    juce::Array<juce::ValueTree> gathered;
+    auto append = [this, &gathered] (juce::ValueTree child)
+    {
+        moduleTree.appendChild (child, nullptr);
+        gathered.add (child);
+    };
+
+    for (auto hiRes : { false, true })
+    {
+        juce::ValueTree image (hiRes ? "hi-res background image" : "background image");
+
+        if (SaveBackgroundImageFileContentsToValueTreeBuffer (image, hiRes))
+            append (image);
+    }
+
+    juce::ValueTree artResources ("art resources");
+    SaveResources (artResources);
+    append (artResources);
+
+    juce::ValueTree resourceNames ("resource names");
+    SaveResourceLookup (resourceNames);
+    append (resourceNames);
+
+    juce::ValueTree skinNames ("skin names");
+
+    auto addSkinName = [&skinNames] (const juce::String& id, const juce::String& name, const juce::String& type)
+    {
+        juce::ValueTree entry (id);
+        entry.setProperty ("ID", id, nullptr);
+        entry.setProperty ("name", name, nullptr);
+        entry.setProperty ("type", type, nullptr);
+        skinNames.appendChild (entry, nullptr);
+    };
+
+    for (auto* control : controls)
+    {
+        auto id = control->GetSkinUUID();
+        auto name = server != nullptr ? server->GetSkinName (juce::Uuid (id)) : juce::String();
+        auto type = control->GetPreferredSkinType();
+
+        if (id.isNotEmpty() && name.isNotEmpty() && type.isNotEmpty())
+            addSkinName (id, name, type);
+
+        for (int i = 0; i < control->GetNumSubSkins(); ++i)
+            if (control->GetSubSkinInfo (i, id, name, type))
+                addSkinName (id, name, type);
+    }
+
+    append (skinNames);
+
+    juce::ValueTree moduleCode ("module code");
+    moduleCode.setProperty ("MODULE.SOURCE", GetModuleSourceCode(), nullptr);
+    juce::ValueTree lineProperties ("line properties");
+
+    if (server != nullptr)
+        if (auto* editor = server->GetModuleCodeEditor())
+            editor->document.FillLinePropertiesTree (lineProperties);
+
+    moduleCode.addChild (lineProperties, 0, nullptr);
+    append (moduleCode);
+
+    append (extraJarFilesTree);
+
+    CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesStarting(); });
+    SaveExtraJavaFileRecords();
+    CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesFinished(); });
+    append (extraJavaFilesTree);
+
+    LogLine ("LogExtraResources: " + juce::String (extraResourcesTree.getNumChildren()) + " total");
+
+    for (int i = 0; i < extraResourcesTree.getNumChildren(); ++i)
+    {
+        auto record = extraResourcesTree.getChild (i);
+        LogLine ("Extra Resource " + juce::String (i) + ": name " +
+                 record.getProperty ("extra-file file name").toString() + ", size = " +
+                 record.getProperty ("extra-file size").toString());
+    }
+
+    append (extraResourcesTree);
+    append (extraSkinsTree);
+
+    juce::ValueTree skinResources ("extra skins resources");
+
+    for (int i = 0; i < extraSkinsTree.getNumChildren(); ++i)
+    {
+        auto record = extraSkinsTree.getChild (i);
+        juce::ValueTree entry ("SkinRezTree:" + juce::String (i));
+        SkinObj skin;
+
+        if (skin.LoadSkin (juce::Uuid (record.getProperty ("skin ID").toString())))
+        {
+            juce::ValueTree skinTree ("skin");
+            skinTree.setProperty ("ID", skin.skinID.toString(), nullptr);
+            skinTree.setProperty ("Name", skin.skinName, nullptr);
+            skinTree.setProperty ("Type", skin.skinType, nullptr);
+            skinTree.appendChild (skin.sections.createCopy(), nullptr);
+            entry.appendChild (skinTree, nullptr);
+
+            juce::ValueTree rez ("rez");
+            juce::Array<KorvResource*> used;
+            skin.GetResourcesUsed (used);
+
+            for (int j = 0; j < used.size(); ++j)
+            {
+                juce::ValueTree node ("r" + juce::String (j));
+                used[j]->Save (node);
+                rez.appendChild (node, nullptr);
+            }
+
+            entry.appendChild (rez, nullptr);
+        }
+
+        entry.setProperty ("skin type", record.getProperty ("skin type"), nullptr);
+
+        if (entry.getNumChildren() > 0)
+            skinResources.appendChild (entry, nullptr);
+    }
+
+    append (skinResources);
+
+    juce::ValueTree bypassed ("ProcessBypassedSample");
+    bypassed.setProperty ("beginCodeKey", bypassedSampleSection.beginCodeKey, nullptr);
+    bypassed.setProperty ("endCodeKey", bypassedSampleSection.endCodeKey, nullptr);
+
+    if (! bypassedSampleSection.userCode.isEmpty())
+    {
+        juce::ValueTree lines ("userCode");
+
+        for (int k = 0; k < bypassedSampleSection.userCode.size(); ++k)
+            lines.setProperty ("userCode" + juce::String (k), bypassedSampleSection.userCode[k], nullptr);
+
+        bypassed.appendChild (lines, nullptr);
+    }
+
+    if (! bypassedSampleSection.breakpointLines.isEmpty())
+    {
+        juce::ValueTree lines ("breakpointLines");
+
+        for (int k = 0; k < bypassedSampleSection.breakpointLines.size(); ++k)
+            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k],
+                               nullptr);
+
+        bypassed.appendChild (lines, nullptr);
+    }
+
+    append (bypassed);
+
+    if (exportSource || (server != nullptr && server->ShouldAutoImportModuleSource()))
+    {
+        juce::File sourceFile (GetModuleSourceFileName (target));
+
+        if (sourceFile.existsAsFile() && ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
+            LogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
+
+        if (server != nullptr)
+        {
+            auto source = GetModuleSourceCode();
+
+            if (! WriteFileAtomically (sourceFile, [&source] (juce::OutputStream& out)
+                                       { return out.writeText (source, false, false, nullptr); }))
+                LogLine ("Save: could not write the module source " + sourceFile.getFullPathName());
+        }
+
+        moduleTree.setProperty (idModuleSourceFileWriteDate, juce::Time::getCurrentTime().toISO8601 (true), nullptr);
+    }
+
+    auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
+
+    auto written = WriteFileAtomically (target, [this, level] (juce::OutputStream& out)
+    {
+        if (level < 1 || level > 9)
+        {
+            moduleTree.writeToStream (out);
+            return true;
+        }
+
+        juce::MemoryOutputStream stream;
+        moduleTree.writeToStream (stream);
+        stream.flush();
+
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level, compressedEntryName,
+                          juce::Time::getCurrentTime());
+        return builder.writeToStream (out, nullptr);
+    });
+
+    for (auto& child : gathered)
+        moduleTree.removeChild (child, nullptr);
+
+    if (! written)
+    {
+        LogLine ("Save failed: could not write " + target.getFullPathName());
+        return false;
+    }
+
+    LogLine ("Save completed");
+    return true;
+}
+
+//==============================================================================
+juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    {
+        juce::ZipFile zip (file);
+
+        if (zip.getNumEntries() > 0)
+            if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
+            {
+                juce::MemoryBlock bytes;
+                entry->readIntoMemoryBlock (bytes);
+
+                if (auto tree = ReadWholeTree (bytes); tree.isValid())
+                    return tree;
+            }
+    }
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return {};
+
+    return ReadWholeTree (bytes);
+}
+
+juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes)
+{
+    auto& holder = hiRes ? hiResBackgroundImage : normalResBackgroundImage;
+    juce::Identifier key (hiRes ? "hi-res background image" : "background image");
+    holder.ClearImage();
+
+    if (auto* bytes = tree.getProperty (key).getBinaryData(); bytes != nullptr && bytes->getSize() > 0)
+        holder.LoadFromMemoryBlock (bytes);
+
+    if (holder.GetImage() == nullptr && holder.GetDrawable() == nullptr)
+        return {};
+
+    static const char* const extensions[] = { ".png", ".jpg", ".gif", ".svg" };
+    auto kind = (int) holder.GetType();
+    juce::File folder (GetModuleDesignerTempFolder().getFullPathName());
+    auto target = folder.getNonexistentChildFile (hiRes ? "hi-res module background" : "module background",
+                                                  kind >= 0 && kind < 4 ? extensions[kind] : "", false);
+
+    auto source = holder.GetSourcePath().isNotEmpty() ? holder.GetSourcePath() : holder.GetTemporaryPath();
+
+    if (! IsExistingFile (source) || ! juce::File (source).copyFileTo (target))
+        return {};
+
+    return target.getFullPathName();
+}
+
+bool CEditableModule::ImageFileExistsAndIsNewerThanProjectFile (const juce::String& imagePath,
+                                                                const juce::String& projectPath)
+{
+    if (! IsExistingFile (imagePath) || imagePath.startsWith (GetModuleDesignerTempFolder().getFullPathName()))
+        return false;
+
+    if (! IsExistingFile (projectPath))
+        return false;
+
+    return juce::File (imagePath).getLastModificationTime().toMilliseconds()
+           > juce::File (projectPath).getLastModificationTime().toMilliseconds();
+}
+
+void CEditableModule::TUserCodeSectionsInformation::Clear()
+{
+    beginCodeKey.clear();
+    endCodeKey.clear();
+    userCode.clear();
+    breakpointLines.clear();
+}
+
+bool CEditableModule::LoadFromProjectFile (const juce::File& file)
+{
+    auto loaded = ReadProjectFile (file);
+
+    // A file that does not decode to one whole project is refused before the document changes.
+    if (! loaded.isValid() || ! loaded.hasType ("module"))
+    {
+        LogLine ("LoadFromProjectFile: " + file.getFullPathName() + " is not a readable project");
+        return false;
+    }
+
+    auto* server = globalsServer;
+    generatingModuleCode = true;
+
+    if (server != nullptr)
+        server->EnableCodeUpdates (false, "LoadFromProjectFile");
+
+    moduleTree.setProperty (zOrderStart, juce::String(), nullptr);
+    moduleTree.setProperty (zOrderFinish, juce::String(), nullptr);
+
+    auto copied = [&] (const juce::Identifier& key, const juce::Identifier& from)
+    { moduleTree.setProperty (key, loaded.getProperty (from), nullptr); };
+    auto copy = [&] (const juce::Identifier& key) { copied (key, key); };
+    auto presentOrDefault = [&] (const juce::Identifier& key, const juce::var& fallback)
+    { moduleTree.setProperty (key, loaded.hasProperty (key) ? loaded.getProperty (key) : fallback, nullptr); };
+    auto presentOnly = [&] (const juce::Identifier& key)
+    {
+        if (loaded.hasProperty (key))
+            copy (key);
+    };
+    auto oldOrNew = [&] (const juce::Identifier& key, const juce::Identifier& old)
+    { copied (key, loaded.hasProperty (old) && ! loaded.hasProperty (key) ? old : key); };
+
+    if (! loaded.getProperty (widthInches).isVoid())
+    {
+        copy (widthInches);
+        oldOrNew (width, idOldWidthField);
+    }
+    else
+    {
+        moduleTree.setProperty (widthInches, "2.0", nullptr);
+        moduleTree.setProperty (width, 144, nullptr);
+    }
+
+    oldOrNew (idModuleName, idOldModuleNameField);
+
+    for (auto* key : { &className, &manufacturer, &packageName, &moduleType })
+        copy (*key);
+
+    oldOrNew (idSkin, idOldSkinField);
+    copy (skinUUID);
+    copy (notes);
+    presentOrDefault (tabSize, 3);
+    presentOrDefault (useTabs, false);
+    presentOrDefault (indentClass, false);
+    presentOrDefault (copyrightMessage, juce::String());
+    presentOrDefault (backgroundColor, "ff231f20");
+    presentOrDefault (showScrewsOnBackground, false);
+    presentOrDefault (testModeWindowProperties, juce::String());
+    presentOrDefault (useWornScrews, false);
+    useWornScrewsFlag = (bool) moduleTree.getProperty (useWornScrews);
+    presentOrDefault (nextPolyInputJackID, 1);
+    presentOrDefault (nextPolyOutputJackID, 1);
+    presentOrDefault (nextScrollbarID, 1);
+
+    presentOnly (idLastModuleSourceExportFile);
+    presentOnly (idModuleSourceFileWriteDate);
+
+    if (loaded.hasProperty (testModeModuleUUID))
+    {
+        copy (testModeModuleUUID);
+        auto text = loaded.getProperty (testModeModuleUUID).toString();
+        LogLine ("Loading project: module ID is " + text);
+        moduleID = juce::Uuid (text);
+    }
+
+    bypassedSampleSection.Clear();
+
+    if (auto bypassed = loaded.getChildWithName ("ProcessBypassedSample"); bypassed.isValid())
+    {
+        bypassedSampleSection.beginCodeKey = bypassed.getProperty ("beginCodeKey").toString();
+        bypassedSampleSection.endCodeKey = bypassed.getProperty ("endCodeKey").toString();
+
+        auto lines = bypassed.getChildWithName ("userCode");
+
+        for (int i = 0; lines.hasProperty ("userCode" + juce::String (i)); ++i)
+            bypassedSampleSection.userCode.add (lines.getProperty ("userCode" + juce::String (i)).toString());
+
+        auto breakpoints = bypassed.getChildWithName ("breakpointLines");
+
+        for (int i = 0; breakpoints.hasProperty ("breakpointLines" + juce::String (i)); ++i)
+            bypassedSampleSection.breakpointLines.add (
+                (int) breakpoints.getProperty ("breakpointLines" + juce::String (i)));
+    }
+
+    auto tempFolder = GetModuleDesignerTempFolder().getFullPathName();
+
+    ignorePropertyChanges = true;
+    copy (backgroundImageFile);
+    copy (backgroundImageFileName);
+    LogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString()
+             + ", " + moduleTree.getProperty (backgroundImageFileName).toString());
+
+    if (moduleTree.getProperty (backgroundImageFile).toString().startsWith (tempFolder))
+        moduleTree.setProperty (backgroundImageFile, juce::String(), nullptr);
+
+    moduleTree.setProperty (bgImageTempFile, juce::String(), nullptr);
+    ignorePropertyChanges = false;
+    preferDiskImage = false;
+
+    if (auto image = loaded.getChildWithName ("background image"); image.isValid())
+        if (auto path = LoadBackgroundImageFromValueTreeBuffer (image, false); IsExistingFile (path))
+            moduleTree.setProperty (bgImageTempFile, path, nullptr);
+
+    ignorePropertyChanges = true;
+    moduleTree.setProperty (hiResBackgroundImageFile, juce::String(), nullptr);
+    presentOnly (hiResBackgroundImageFile);
+
+    if (moduleTree.getProperty (hiResBackgroundImageFile).toString().startsWith (tempFolder))
+        moduleTree.setProperty (hiResBackgroundImageFile, juce::String(), nullptr);
+
+    moduleTree.setProperty (hiResBackgroundImageFileName, juce::String(), nullptr);
+    presentOnly (hiResBackgroundImageFileName);
+    moduleTree.setProperty (hiResBgImageTempFile, juce::String(), nullptr);
+    ignorePropertyChanges = false;
+    preferDiskHiResImage = false;
+
+    if (auto image = loaded.getChildWithName ("hi-res background image"); image.isValid())
+        if (auto path = LoadBackgroundImageFromValueTreeBuffer (image, true); IsExistingFile (path))
+            moduleTree.setProperty (hiResBgImageTempFile, path, nullptr);
+
+    ReplaceTreeContent (extraJarFilesTree, loaded.getChildWithName ("extra JAR files"));
+
+    if (server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
+    {
+        bool refreshed = false;
+
+        for (auto record : extraJarFilesTree)
+            refreshed = RefreshExtraFileValueTreeIfFileIsNewer (record, ProjectsFolderPath (server)) || refreshed;
+
+        if (refreshed && server != nullptr)
+            server->SetProjectDirty (true);
+    }
+
+    ReplaceTreeContent (extraJavaFilesTree, loaded.getChildWithName ("extra Java files"));
+
+    for (auto record : extraJavaFilesTree)
+        if (RefreshExtraFileValueTreeIfFileIsNewer (record, ProjectsFolderPath (server)) && server != nullptr)
+            server->SetProjectDirty (true);
+
+    ReplaceTreeContent (extraResourcesTree, loaded.getChildWithName ("extra resources"));
+    ReplaceTreeContent (extraSkinsTree, loaded.getChildWithName ("extra skins"));
+
+    auto* resources = server != nullptr ? server->GetResourceManager() : nullptr;
+
+    if (auto travelling = loaded.getChildWithName ("extra skins resources"); travelling.isValid() && resources != nullptr)
+    {
+        for (const auto& record : travelling)
+        {
+            auto skinTree = record.getChildWithName ("skin");
+            juce::Uuid id (skinTree.getProperty ("ID").toString());
+
+            if (id.isNull() || resources->FindResource (id, false) != nullptr)
+                continue;
+
+            if (auto rez = record.getChildWithName ("rez"); rez.isValid())
+                resources->LoadResources (rez);
+        }
+    }
+
+    LogLine ("load project: num extra skins: " + juce::String (extraSkinsTree.getNumChildren()));
+
+    for (auto* key : { &nextKnobID, &nextInputJackID, &nextOutputJackID, &nextButtonID })
+        copy (*key);
+
+    presentOrDefault (idCanBeBypassed, false);
+    moduleTree.setProperty (idCanBeBypassed, (bool) moduleTree.getProperty (idCanBeBypassed), nullptr);
+
+    propertyPanelTree.removeListener (this);
+    propertyPanelTree = moduleTree.createCopy();
+    propertyPanelTree.setProperty (functionKey, "properties panel", nullptr);
+    propertyPanelTree.addListener (this);
+
+    auto* artManager = resources != nullptr ? resources : ResourceManager::GetInstance();
+    auto art = loaded.getChildWithName ("art resources");
+
+    if (art.isValid() && resources != nullptr)
+        resources->LoadResources (art);
+
+    if (resources != nullptr)
+        for (auto& id : artResourceIds)
+            resources->UnloadResource (id);
+
+    artResourceIds.clear();
+
+    for (const auto& record : art)
+    {
+        juce::Uuid id (record.getProperty ("id").toString());
+
+        if (id.isNull())
+            continue;
+
+        if (artManager->FindResource (id, false) != nullptr)
+            artResourceIds.add (id);
+        else
+            LogLine ("ResourceManager failed to load embedded resource <" + id.toString() + ">");
+    }
+
+    for (const auto& names : loaded.getChildWithName ("resource names"))
+        for (int i = 0; i < names.getNumProperties(); ++i)
+        {
+            auto name = names.getPropertyName (i);
+            localSkinNames.set (names.getProperty (name).toString(), name.toString());
+        }
+
+    for (const auto& entry : loaded.getChildWithName ("skin names"))
+    {
+        auto name = entry.getProperty ("name").toString();
+        auto id = entry.getProperty ("ID").toString();
+        auto type = entry.getProperty ("type").toString();
+
+        if (name.isNotEmpty() && id.isNotEmpty() && type.isNotEmpty())
+        {
+            localSkinNames.set (id, name);
+            SetRezName (id, name, type);
+        }
+    }
+
+    zOrderUpdating = true;
+    auto records = loaded.getChildWithName ("controls");
+    auto count = records.getNumChildren();
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto record = records.getChild (i);
+        auto type = record.hasProperty ("Control Type") ? (int) record.getProperty ("Control Type") : 37;
+
+        if (type < 0 || type > 36)
+            continue;
+
+        juce::Point<int> position ((int) record.getProperty ("left", 0), (int) record.getProperty ("top", 0));
+        AddControl ((TControlTypes) type, position, false, &record, false, false, true);
+    }
+
+    codeTree.removeAllProperties (nullptr);
+
+    for (const auto& entry : loaded.getChildWithName ("code"))
+    {
+        juce::ValueTree code ("code");
+
+        for (auto* key : { "Function Name", "Function ID", "Category", "Code" })
+            code.setProperty (key, entry.getProperty (key), nullptr);
+
+        codeTree.appendChild (code, nullptr);
+    }
+
+    if (auto moduleCode = loaded.getChildWithName ("module code"); moduleCode.isValid() && server != nullptr)
+        if (auto* editor = server->GetModuleCodeEditor())
+        {
+            auto& document = editor->document;
+            document.remove (0, document.getNumCharacters(), false, false);
+            document.insert (moduleCode.getProperty ("MODULE.SOURCE").toString(), 0, false, false, nullptr);
+        }
+
+    if (server != nullptr)
+        ++server->undoSuspendCount;
+
+    normalResBackgroundImage.ClearImage();
+    hiResBackgroundImage.ClearImage();
+
+    if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (backgroundImageFile).toString(),
+                                                 file.getFullPathName()))
+    {
+        preferDiskImage = true;
+
+        if (server != nullptr)
+            server->SetProjectDirty (true);
+    }
+
+    if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (hiResBackgroundImageFile).toString(),
+                                                 file.getFullPathName()))
+    {
+        preferDiskHiResImage = true;
+
+        if (server != nullptr)
+            server->SetProjectDirty (true);
+    }
+
+    UpdateCustomBackgroundImage (false, false);
+    preferDiskImage = preferDiskHiResImage = false;
+
+    for (auto* control : controls)
+        control->codeUpdatePending = false;
+
+    if (server != nullptr)
+        server->EnableCodeUpdates (true, "LoadFromProjectFile");
+
+    zOrderUpdating = false;
+
+    if (server != nullptr)
+    {
+        --server->undoSuspendCount;
+        server->SetProjectDirty (false);
+    }
+
+    return true;
+}

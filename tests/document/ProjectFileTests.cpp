@@ -1,0 +1,374 @@
+#include "support/DesignerDocumentTest.h"
+#include "support/LogCapture.h"
+
+namespace
+{
+/** The captured log has a line beginning with the text. */
+bool HasLineStarting (const LogCapture& log, const juce::String& start)
+{
+    for (auto& line : log.GetLines())
+        if (line.startsWith (start))
+            return true;
+
+    return false;
+}
+
+/** Runs a program with arguments; its standard output, or "" when it did not finish with 0. */
+juce::MemoryBlock RunTool (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    juce::MemoryBlock output;
+
+    if (! process.start (arguments, juce::ChildProcess::wantStdOut))
+        return {};
+
+    juce::MemoryOutputStream out (output, false);
+
+    for (char buffer[4096];;)
+    {
+        auto n = process.readProcessOutput (buffer, sizeof (buffer));
+
+        if (n <= 0)
+            break;
+
+        out.write (buffer, (size_t) n);
+    }
+
+    out.flush();
+    return process.getExitCode() == 0 ? output : juce::MemoryBlock();
+}
+
+juce::ValueTree WithoutWriteDate (juce::ValueTree tree)
+{
+    tree = tree.createCopy();
+    tree.removeProperty (CEditableModule::idModuleSourceFileWriteDate, nullptr);
+    return tree;
+}
+} // namespace
+
+class ProjectFileTest : public DesignerDocumentTest
+{
+protected:
+    ProjectFileTest() { hub.codeEditor = std::make_unique<CCodeEditor> (nullptr); }
+
+    juce::File Project (const juce::String& name = "MyModule.kmod") const { return home.GetFolder().getChildFile (name); }
+
+    void SetSource (const juce::String& text)
+    {
+        auto& document = hub.codeEditor->document;
+        document.remove (0, document.getNumCharacters(), false, false);
+        document.insert (text, 0, false, false, nullptr);
+    }
+};
+
+TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry)
+{
+    Add (kControlTypeKnob);
+    auto bare = Project ("Bare.kmod"), zipped = Project ("Zipped.kmod");
+
+    hub.zipLevel = 0;
+    ASSERT_TRUE (module->SaveAs (bare, false));
+    hub.zipLevel = 9;
+    ASSERT_TRUE (module->SaveAs (zipped, false));
+
+    juce::MemoryBlock bareBytes;
+    bare.loadFileAsData (bareBytes);
+    ASSERT_GT (bareBytes.getSize(), 7u);
+    EXPECT_EQ (juce::String ((const char*) bareBytes.getData(), 7), juce::String ("module") + juce::String());
+    EXPECT_EQ (((const char*) bareBytes.getData())[6], 0);
+
+    auto listing = RunTool ({ "unzip", "-Z1", zipped.getFullPathName() }).toString().trim();
+    EXPECT_EQ (listing, "compressed_project");
+
+    auto inner = RunTool ({ "unzip", "-p", zipped.getFullPathName(), "compressed_project" });
+    juce::MemoryInputStream in (inner, false);
+    auto fromZip = juce::ValueTree::readFromStream (in);
+    auto fromBare = CEditableModule::ReadProjectFile (bare);
+
+    ASSERT_TRUE (fromZip.isValid());
+    EXPECT_TRUE (in.isExhausted());
+    EXPECT_TRUE (WithoutWriteDate (fromZip).isEquivalentTo (WithoutWriteDate (fromBare)));
+    EXPECT_TRUE (CEditableModule::ReadProjectFile (zipped).isEquivalentTo (fromZip));
+
+    for (auto* type : { "art resources", "resource names", "skin names", "module code", "extra JAR files",
+                        "extra Java files", "extra resources", "extra skins", "extra skins resources",
+                        "ProcessBypassedSample" })
+        EXPECT_TRUE (fromBare.getChildWithName (type).isValid()) << type;
+
+    // The gathered children are gone from the live document again.
+    EXPECT_EQ (module->moduleTree.getNumChildren(), 2);
+}
+
+TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
+{
+    LogCapture log;
+    auto project = Project();
+    auto java = home.GetFolder().getChildFile ("MyModule.java");
+
+    SetSource ("class MyModule {}\n");
+    ASSERT_TRUE (module->SaveAs (project, true));
+    EXPECT_FALSE (juce::File (project.getFullPathName() + ".bak").exists());
+    EXPECT_FALSE (juce::File (java.getFullPathName() + ".bak").exists());
+    EXPECT_EQ (java.loadFileAsString(), "class MyModule {}\n");
+
+    juce::MemoryBlock first;
+    project.loadFileAsData (first);
+
+    SetSource ("class MyModule { int x; }\n");
+    ASSERT_TRUE (module->SaveAs (project, true));
+
+    juce::MemoryBlock backup;
+    juce::File (project.getFullPathName() + ".bak").loadFileAsData (backup);
+    EXPECT_EQ (backup, first);
+    EXPECT_EQ (juce::File (java.getFullPathName() + ".bak").loadFileAsString(), "class MyModule {}\n");
+    EXPECT_EQ (java.loadFileAsString(), "class MyModule { int x; }\n");
+
+    for (auto* line : { "Save starting...", "LogExtraResources: 0 total", "Save completed" })
+        EXPECT_TRUE (HasLineStarting (log, line)) << line;
+
+    hub.backups = false;
+    auto other = Project ("Other.kmod");
+    other.replaceWithText ("old");
+    ASSERT_TRUE (module->SaveAs (other, false));
+    EXPECT_FALSE (juce::File (other.getFullPathName() + ".bak").exists());
+    EXPECT_FALSE (home.GetFolder().getChildFile ("Other.java").exists());
+
+    struct Case
+    {
+        const char* project;
+        const char* source;
+    };
+
+    for (auto c : { Case{ "/a/MyModule.kmod", "/a/MyModule.java" }, Case{ "/a/Plain", "/a/Plain.java" },
+                    Case{ "/a/Odd.java", "/a/Odd.java.java" }, Case{ "/a/X.KMOD", "/a/X.java" } })
+        EXPECT_EQ (CEditableModule::GetModuleSourceFileName (juce::File (c.project)), c.source) << c.project;
+}
+
+TEST_F (ProjectFileTest, AFailedSaveReportsAndLeavesTheOldFile)
+{
+    LogCapture log;
+    EXPECT_FALSE (module->SaveAs (home.GetFolder().getChildFile ("missing/folder/My.kmod"), false));
+    EXPECT_TRUE (HasLineStarting (log, "Save failed"));
+
+    auto folder = home.GetFolder().getChildFile ("AFolder.kmod");
+    folder.createDirectory();
+    EXPECT_FALSE (module->SaveAs (folder, false));
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_FALSE (juce::File (folder.getFullPathName() + ".bak").exists());
+}
+
+TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
+{
+    auto* knob = Add (kControlTypeKnob, 20, 30);
+    ASSERT_NE (knob, nullptr);
+    auto knobName = knob->controlTree["variable name"].toString();
+    Add (kControlTypeKnob, 60, 30);
+
+    module->moduleTree.setProperty (CEditableModule::className, "Filter", nullptr);
+    module->moduleTree.setProperty (CEditableModule::widthInches, "3.0", nullptr);
+    module->moduleTree.setProperty (CEditableModule::width, 216, nullptr);
+
+    juce::ValueTree record ("extra-file");
+    record.setProperty ("extra-file file name", "table.bin", nullptr);
+    record.setProperty ("extra-file size", 3, nullptr);
+    module->extraResourcesTree.appendChild (record, nullptr);
+
+    juce::ValueTree skinRecord ("extra-skin");
+    skinRecord.setProperty ("skin ID", juce::Uuid().toString(), nullptr);
+    module->extraSkinsTree.appendChild (skinRecord, nullptr);
+
+    module->bypassedSampleSection.beginCodeKey = "begin-key";
+    module->bypassedSampleSection.endCodeKey = "end-key";
+    module->bypassedSampleSection.userCode = juce::StringArray ("a = 1;", "b = 2;");
+    module->bypassedSampleSection.breakpointLines = { 4, 9 };
+
+    juce::ValueTree oldCode ("code");
+    oldCode.setProperty ("Function Name", "Init", nullptr);
+    oldCode.setProperty ("Code", "x();", nullptr);
+    module->codeTree.appendChild (oldCode, nullptr);
+
+    SetSource ("public class Filter {}\n");
+
+    LogCapture log;
+    auto project = Project();
+    hub.zipLevel = 5;
+    ASSERT_TRUE (module->SaveAs (project, false));
+    auto savedID = module->moduleTree[CEditableModule::testModeModuleUUID].toString();
+    auto saved = CEditableModule::ReadProjectFile (project);
+
+    // The background skin's pictures travel as art resources.
+    EXPECT_GT (saved.getChildWithName ("art resources").getNumChildren(), 0);
+
+    auto& loaded = hub.MakeModule();
+    SetSource ("");
+    hub.projectDirty = true;
+    ASSERT_TRUE (loaded.LoadFromProjectFile (project));
+
+    EXPECT_FALSE (hub.projectDirty);
+    EXPECT_FALSE (loaded.IsGeneratingModuleCode() == false);
+    ASSERT_EQ (loaded.controls.size(), 2);
+    EXPECT_EQ (loaded.controls[0]->controlTree["variable name"].toString(), knobName);
+    EXPECT_EQ ((int) loaded.controls[0]->controlTree["left"], 20);
+    EXPECT_EQ (loaded.controlsTree.getNumChildren(), 2);
+    EXPECT_EQ (loaded.moduleTree[CEditableModule::className].toString(), "Filter");
+    EXPECT_EQ (loaded.moduleTree[CEditableModule::widthInches].toString(), "3.0");
+    EXPECT_EQ ((int) loaded.moduleTree[CEditableModule::width], 216);
+    EXPECT_EQ (loaded.moduleTree[CEditableModule::testModeModuleUUID].toString(), savedID);
+    EXPECT_EQ (loaded.moduleID.toString(), savedID);
+    EXPECT_EQ (hub.codeEditor->document.getAllContent(), "public class Filter {}\n");
+    EXPECT_EQ (loaded.extraResourcesTree.getNumChildren(), 1);
+    EXPECT_EQ (loaded.extraSkinsTree.getNumChildren(), 1);
+    EXPECT_EQ (loaded.bypassedSampleSection.beginCodeKey, "begin-key");
+    EXPECT_EQ (loaded.bypassedSampleSection.userCode, juce::StringArray ("a = 1;", "b = 2;"));
+    EXPECT_EQ (loaded.bypassedSampleSection.breakpointLines, juce::Array<int> ({ 4, 9 }));
+    ASSERT_EQ (loaded.codeTree.getNumChildren(), 1);
+    EXPECT_EQ (loaded.codeTree.getChild (0)["Code"].toString(), "x();");
+    EXPECT_FALSE (loaded.artResourceIds.isEmpty());
+    EXPECT_TRUE (HasLineStarting (log, "load project: num extra skins: 1"));
+    EXPECT_EQ (loaded.propertyPanelTree["class name"].toString(), "Filter");
+    EXPECT_EQ (loaded.propertyPanelTree["function"].toString(), "properties panel");
+}
+
+TEST_F (ProjectFileTest, DamagedOrForeignFilesAreRefusedAndChangeNothing)
+{
+    Add (kControlTypeKnob);
+    auto project = Project();
+    ASSERT_TRUE (module->SaveAs (project, false));
+
+    juce::MemoryBlock bytes;
+    project.loadFileAsData (bytes);
+
+    auto truncated = Project ("Truncated.kmod");
+    truncated.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+    auto padded = Project ("Padded.kmod");
+    auto withJunk = bytes;
+    withJunk.append ("junk", 4);
+    padded.replaceWithData (withJunk.getData(), withJunk.getSize());
+    auto text = Project ("Text.kmod");
+    text.replaceWithText ("hello");
+
+    juce::MemoryOutputStream other;
+    juce::ValueTree ("preset").writeToStream (other);
+    auto foreign = Project ("Foreign.kmod");
+    foreign.replaceWithData (other.getData(), other.getDataSize());
+
+    auto& fresh = hub.MakeModule();
+    auto before = fresh.moduleTree.createCopy();
+
+    for (auto& file : { truncated, padded, text, foreign, Project ("Missing.kmod") })
+    {
+        auto size = file.getSize();
+        EXPECT_FALSE (fresh.LoadFromProjectFile (file)) << file.getFileName();
+        EXPECT_EQ (file.getSize(), size);
+    }
+
+    EXPECT_TRUE (fresh.moduleTree.isEquivalentTo (before));
+    EXPECT_TRUE (fresh.controls.isEmpty());
+}
+
+TEST_F (ProjectFileTest, OldLayoutsAreUpgraded)
+{
+    struct Case
+    {
+        std::function<void (juce::ValueTree&)> fill;
+        const char* widthInches;
+        int width;
+        const char* name;
+    };
+
+    const Case cases[] = {
+        { [] (juce::ValueTree& t) { t.setProperty ("width", 300, nullptr); }, "2.0", 144, "" },
+        { [] (juce::ValueTree& t)
+          {
+              t.setProperty ("width Inches", "4.0", nullptr);
+              t.setProperty ("width", 288, nullptr);
+              t.setProperty ("name", "Old", nullptr);
+          },
+          "4.0", 288, "Old" },
+        { [] (juce::ValueTree& t)
+          {
+              t.setProperty ("width Inches", "4.0", nullptr);
+              t.setProperty ("width", 1, nullptr);
+              t.setProperty ("CEditableModule.width", 288, nullptr);
+              t.setProperty ("name", "Old", nullptr);
+              t.setProperty ("CEditableModule.name", "New", nullptr);
+          },
+          "4.0", 288, "New" },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::ValueTree tree ("module");
+        c.fill (tree);
+        juce::ValueTree bypassed ("ProcessBypassedSample");
+        juce::ValueTree lines ("userCode");
+        lines.setProperty ("userCode0", "zero", nullptr);
+        lines.setProperty ("userCode1", "one", nullptr);
+        lines.setProperty ("userCode3", "three", nullptr);
+        bypassed.appendChild (lines, nullptr);
+        tree.appendChild (bypassed, nullptr);
+
+        juce::ValueTree controls ("controls");
+        juce::ValueTree noType ("control");
+        controls.appendChild (noType, nullptr);
+        tree.appendChild (controls, nullptr);
+
+        auto file = Project ("Old.kmod");
+        juce::FileOutputStream out (file);
+        out.setPosition (0);
+        out.truncate();
+        tree.writeToStream (out);
+        out.flush();
+
+        auto& loaded = hub.MakeModule();
+        ASSERT_TRUE (loaded.LoadFromProjectFile (file));
+        EXPECT_EQ (loaded.moduleTree[CEditableModule::widthInches].toString(), c.widthInches);
+        EXPECT_EQ ((int) loaded.moduleTree[CEditableModule::width], c.width);
+        EXPECT_EQ (loaded.moduleTree[CEditableModule::idModuleName].toString(), c.name);
+        EXPECT_TRUE (loaded.moduleTree[CEditableModule::className].isVoid());
+        EXPECT_EQ ((int) loaded.moduleTree[CEditableModule::tabSize], 3);
+        EXPECT_EQ (loaded.moduleTree[CEditableModule::backgroundColor].toString(), "ff231f20");
+        EXPECT_EQ (loaded.bypassedSampleSection.userCode, juce::StringArray ("zero", "one"));
+        EXPECT_TRUE (loaded.controls.isEmpty());
+    }
+}
+
+TEST_F (ProjectFileTest, StoredBackgroundImageIsSavedAsItsOwnBytesAndRestored)
+{
+    juce::Image picture (juce::Image::RGB, 144, 360, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    auto png = home.GetFolder().getChildFile ("panel.png");
+    {
+        juce::FileOutputStream out (png);
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+    }
+
+    module->moduleTree.setProperty (CEditableModule::idSkin, "custom", nullptr);
+    module->OnNewBackgroundFileChosen (png.getFullPathName(), false);
+    ASSERT_NE (module->normalResBackgroundImage.GetImage(), nullptr);
+
+    LogCapture log;
+    auto project = Project();
+    ASSERT_TRUE (module->SaveAs (project, false));
+    EXPECT_TRUE (HasLineStarting (log, "SaveBGImageFile: fn = <" + png.getFullPathName() + ">, normal res"));
+
+    juce::MemoryBlock original;
+    png.loadFileAsData (original);
+    auto saved = CEditableModule::ReadProjectFile (project);
+    auto* stored = saved.getChildWithName ("background image")["background image"].getBinaryData();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (*stored, original);
+    EXPECT_FALSE (saved.getChildWithName ("hi-res background image").isValid());
+
+    // The image file is older than the project: the stored copy is restored into the temporary folder.
+    png.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+    auto& loaded = hub.MakeModule();
+    ASSERT_TRUE (loaded.LoadFromProjectFile (project));
+    auto temp = loaded.moduleTree[CEditableModule::bgImageTempFile].toString();
+    EXPECT_TRUE (temp.startsWith (loaded.GetModuleDesignerTempFolder().getFullPathName()));
+    juce::MemoryBlock restored;
+    juce::File (temp).loadFileAsData (restored);
+    EXPECT_EQ (restored, original);
+    EXPECT_NE (loaded.normalResBackgroundImage.GetImage(), nullptr);
+    juce::File (temp).deleteFile();
+}
