@@ -129,6 +129,9 @@ void JavaModule::Destroy()
 
 void JavaModule::GetResourcesUsed (juce::Array<KorvResource*>& list)
 {
+    // The module's own skin first, then the resources its Java code uses.
+    Module::GetResourcesUsed (list);
+
     for (auto& idText : extraResourceIds)
     {
         auto* resource = ResourceManager::GetInstance()->FindResource (juce::Uuid (idText), false);
