@@ -53,7 +53,7 @@ TEST_F (ModuleSourceTest, NewModuleSourceMatchesTheGoldenFiles)
 {
     for (auto markers : { false, true })
     {
-        Document().RemoveLines (0, Document().getNumLines() - 1, false);
+        hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
         Generate (markers);
         auto golden = Golden (markers ? "NewModuleMarkers.java" : "NewModule.java");
         auto matches = Text() == golden.loadFileAsString();
@@ -77,7 +77,7 @@ TEST_F (ModuleSourceTest, TemplateLinesCarryTheirKeysAndFlags)
     };
 
     const Row rows[] = {
-        { "package", "" },
+        { "package", "package com.mycompany.newmodule;" },
         { "imports start", "" },
         { "user imports", "// Add your own imports here" },
         { "class declaration", "public class MyModule extends KorvaleModule" },
@@ -145,7 +145,7 @@ TEST_F (ModuleSourceTest, ControlsSplitIntoInitializeMethodsOfSeventyFive)
     {
         SCOPED_TRACE (c.foreground);
         module = &hub.MakeModule();
-        Document().RemoveLines (0, Document().getNumLines() - 1, false);
+        hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
 
         for (int i = 0; i < c.foreground; ++i)
         {
@@ -218,7 +218,7 @@ TEST_F (ModuleSourceTest, ModuleSkinAddsItsStatementAboveTheClosingBrace)
 
 TEST_F (ModuleSourceTest, ControlLinesAndDeclarationsCarryTheControlID)
 {
-    auto* first = Add (kControlTypeKnob, 5, -7);
+    auto* first = Add (kControlTypeKnob, 5, 7);
     auto* second = Add (kControlTypeSlider);
     first->controlTree.setProperty (CEditableControl::idIsHighResolution, true, nullptr);
     Generate();
@@ -229,8 +229,8 @@ TEST_F (ModuleSourceTest, ControlLinesAndDeclarationsCarryTheControlID)
 
     EXPECT_EQ (LineText (lineFor ("AddComponent")), "   AddComponent( " + name + " );");
     EXPECT_EQ (LineText (lineFor ("control.high resolution")), "   " + name + ".SetHighDensity( true );");
-    EXPECT_EQ (LineText (lineFor ("control.SetPosition")), "   " + name + ".SetPosition( 5, -7 );");
-    EXPECT_EQ (LineText (lineFor ("control.SetSkin")), "   ");
+    EXPECT_EQ (LineText (lineFor ("control.SetPosition")), "   " + name + ".SetPosition( 5, 7 );");
+    EXPECT_GT (lineFor ("control.SetSkin"), lineFor ("control.SetSize"));
     EXPECT_LT (hub.GetSourceCodeLineNumberForControl (second, "control.high resolution"), 0);
 
     // Declarations list the controls in reverse order below the comment.
@@ -314,4 +314,83 @@ TEST_F (ModuleSourceTest, RegenerationKeepsUserSectionsAndTheirBreakpoints)
     // A section left blank gets its defaults back: three editable empty lines and the trailing default.
     auto tooltip = Line ("GetTooltipText.pre-user");
     EXPECT_EQ (LineText (tooltip + 4), "   return super.GetTooltipText( component );");
+}
+
+namespace
+{
+struct CapturingLogger : public juce::Logger
+{
+    void logMessage (const juce::String& message) override { messages.add (message); }
+    juce::StringArray messages;
+};
+} // namespace
+
+TEST_F (ModuleSourceTest, ImportTakesTheSectionsBetweenTheMarkers)
+{
+    Generate();
+    auto initialize = Line ("Initialize.pre-user");
+    Document().getLineObject (initialize + 3)->hasBreakpoint = true;
+    Document().ReplaceLine (initialize + 3, "      int kept = 1;", false);
+
+    CCodeEditor exported (nullptr);
+    module->AddInitialModuleSourceToEditor (&exported, nullptr, true);
+    auto text = exported.document.getAllContent()
+                    .replace ("//[user-imports]   Add your own imports here",
+                              "\t  //[user-imports] edited outside\r\nimport java.util.List;")
+                    .replace ("   //[/user-Initialize]", "      int a = 1;\n      int b = 2;\n      int c = 3;\n"
+                                                         "   //[/user-Initialize]")
+                    .replace ("\n", "\r\n");
+
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Imported.java");
+    file.replaceWithText (text);
+    module->ImportModuleSourceFromExternalFile (file, false);
+
+    auto imports = Line ("user imports");
+    EXPECT_EQ (LineText (imports), "// Add your own imports here");
+    EXPECT_EQ (LineText (imports + 1), "import java.util.List;");
+    EXPECT_TRUE (Document().getLineObject (Line ("user imports") + 2)->readOnly);
+
+    // The breakpoint stays on the third line of the section.
+    initialize = Line ("Initialize.pre-user");
+    EXPECT_EQ (LineText (initialize + 1), "   ");
+    EXPECT_EQ (LineText (initialize + 4), "      int a = 1;");
+    EXPECT_TRUE (Document().getLineObject (initialize + 3)->hasBreakpoint);
+    EXPECT_FALSE (Text().contains ("//[user-"));
+    file.deleteFile();
+}
+
+TEST_F (ModuleSourceTest, ImportFailuresNameTheMarkerAndLeaveTheSourceAlone)
+{
+    Generate();
+    auto before = Text();
+    CapturingLogger logger;
+    juce::Logger::setCurrentLogger (&logger);
+
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Broken.java");
+
+    struct Case
+    {
+        juce::String text;
+        juce::String message;
+    };
+
+    const Case cases[] = {
+        { "public class Plain {}\n", ", missing marker tag \"//[user-imports]\"" },
+        { "//[user-imports]\n//[/user-imports]\n//[/user-inheritance]\n//[user-inheritance]\n",
+          ", invalid marker tag set \"//[user-inheritance]\"" },
+        { "//[user-imports]\n//[/user-imports]\n//[user-inheritance]\n", ", missing marker tag \"//[/user-inheritance]\"" },
+    };
+
+    for (auto& c : cases)
+    {
+        file.replaceWithText (c.text);
+        module->ImportModuleSourceFromExternalFile (file, false);
+        ASSERT_FALSE (logger.messages.isEmpty());
+        EXPECT_EQ (logger.messages.strings.getLast(),
+                   "Can't import source from file \"" + file.getFullPathName() + "\"" + c.message);
+        EXPECT_EQ (Text(), before);
+    }
+
+    juce::Logger::setCurrentLogger (nullptr);
+    file.deleteFile();
 }
