@@ -336,7 +336,7 @@ TEST_F (ModuleSourceTest, ImportTakesTheSectionsBetweenTheMarkers)
     module->AddInitialModuleSourceToEditor (&exported, nullptr, true);
     auto text = exported.document.getAllContent()
                     .replace ("//[user-imports]   Add your own imports here",
-                              "\t  //[user-imports] edited outside\r\nimport java.util.List;")
+                              "\t  //[user-imports] edited outside\nimport java.util.List;")
                     .replace ("   //[/user-Initialize]", "      int a = 1;\n      int b = 2;\n      int c = 3;\n"
                                                          "   //[/user-Initialize]")
                     .replace ("\n", "\r\n");
