@@ -75,7 +75,8 @@ int CGlobalsServer::GetLineNumber (const juce::String& key)
 
 juce::String CGlobalsServer::GetCodeIndentation (int level) const
 {
-    return juce::String::repeatedString ("   ", juce::jmax (0, level));
+    auto step = IsCodeEditorUsingTabs() ? juce::String ("\t") : juce::String::repeatedString (" ", GetNumSpacesPerTab());
+    return (IsCodeEditorIndentingClass() ? step : juce::String()) + juce::String::repeatedString (step, juce::jmax (0, level));
 }
 
 //==============================================================================

@@ -274,39 +274,6 @@ int CEditableModule::GetNumControlsWithPendingCodeUpdates() const
     return count;
 }
 
-void CEditableModule::EnableCodeUpdatesAndUpdateCode (const juce::String& reason)
-{
-    auto others = globalsServer != nullptr ? globalsServer->GetCodeUpdateReferenceCount() - 1 : 0;
-
-    if ((GetNumControlsWithPendingCodeUpdates() < 2 && ! allControlsNeedCodeUpdated) || others > 0)
-    {
-        if (globalsServer != nullptr)
-            globalsServer->EnableCodeUpdates (true, reason);
-
-        return;
-    }
-
-    for (auto* control : controls)
-        control->codeUpdatePending = false;
-
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (true, reason);
-
-    RegenerateModuleConstructorCode (false);
-    allControlsNeedCodeUpdated = false;
-}
-
-void CEditableModule::RegenerateModuleConstructorCode (bool)
-{
-    // The constructor section is written by the module's source generator; without a module
-    // editor, or while updates are off, there is nothing to rewrite.
-    if (globalsServer == nullptr || globalsServer->GetModuleCodeEditor() == nullptr ||
-        globalsServer->GetCodeUpdateReferenceCount() > 0)
-        return;
-
-    allControlsNeedCodeUpdated = false;
-}
-
 //==============================================================================
 void CEditableModule::resized()
 {

@@ -30,6 +30,26 @@ public abstract class KorvaleModule
         this.korvaleObjects = objects != null ? objects.korvaleObjects : 0;
     }
 
+    /** The constructor the generated module source calls: display name, type and width in inches. */
+    protected KorvaleModule(long moduleID, KorvaleObjects objects, String name, ModuleType type, double widthInches)
+    {
+        this(moduleID, objects);
+        this.name = name;
+        this.type = type;
+        this.width = widthInches;
+    }
+
+    /** The module's display name and type as the designer wrote them. */
+    public String name = "";
+    public ModuleType type = ModuleType.ModuleType_Utility;
+
+    /** Panel events; true when the module handled the notification. */
+    public boolean Notify(KorvaleComponent component, ModuleNotifications notification, double doubleValue,
+                          long longValue, int x, int y, Object object)
+    {
+        return false;
+    }
+
     /** Builds the module's panel. */
     public void Initialize()
     {
