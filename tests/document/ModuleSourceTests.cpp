@@ -54,6 +54,9 @@ TEST_F (ModuleSourceTest, NewModuleSourceMatchesTheGoldenFiles)
     for (auto markers : { false, true })
     {
         hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+
+        // The template alone: the background skin's statement carries an id that is new each time.
+        module->moduleTree.setProperty (CEditableModule::skinUUID, "", nullptr);
         Generate (markers);
         auto golden = Golden (markers ? "NewModuleMarkers.java" : "NewModule.java");
         auto matches = Text() == golden.loadFileAsString();
