@@ -260,6 +260,9 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     moduleCode.addChild (lineProperties, 0, nullptr);
     append (moduleCode);
 
+    if (server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
+        RefreshJarDataFromExternalFilesIfNewer();
+
     append (extraJarFilesTree);
 
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesStarting(); });

@@ -2,6 +2,7 @@
 #include "components/ResourceManager.h"
 #include "designer_ui/BooleanPropertyComponent.h"
 #include "designer_ui/ChoicePropertyComponent.h"
+#include "designer_ui/mdLookAndFeel.h"
 #include "document/PackageTextPropertyComponent.h"
 #include "support/DesignerDocumentTest.h"
 #include "support/MessagePump.h"
@@ -27,6 +28,7 @@ class ModulePropertiesTest : public DesignerDocumentTest
 protected:
     ModulePropertiesTest()
     {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         module->AddListener (&events);
         module->FillPropertyPanel (&panel);
         hub.propertyPanel = &panel;
@@ -36,6 +38,14 @@ protected:
     {
         if (module != nullptr)
             module->RemoveListener (&events);
+
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        hub.propertyPanel = nullptr;
+        panel.clear();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        hub.module.reset();
+        module = nullptr;
+        ResourceManager::DeleteInstance();
     }
 
     CPropertyComponentBase* Row (int index) const { return panel.getSection (0)->GetRow (index); }
@@ -53,10 +63,17 @@ protected:
         ASSERT_NE (editor, nullptr);
         editor->selectAll();
         editor->insertTextAtCaret (text);
-        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+        // Return ends a one-line edit; a click elsewhere ends a multi-line one.
+        if (label.IsMultiLine())
+            static_cast<juce::Component&> (label).inputAttemptWhenModal();
+        else
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
         ASSERT_TRUE (PumpUntil ([&label] { return ! label.isBeingEdited(); }));
     }
 
+    CModuleDesignerLookAndFeel lookAndFeel;
     CPropertyPanel panel;
     ModuleEvents events;
 };
@@ -192,7 +209,7 @@ TEST_F (ModulePropertiesTest, ChosenWidthIsOneUndoStepThatUndoRestores)
     EXPECT_EQ (module->getWidth(), 144);
     EXPECT_EQ ((int) Document (CEditableModule::width), 144);
     EXPECT_EQ (events.calls, juce::StringArray ("width 144"));
-    EXPECT_EQ (RowAs<CChoicePropertyComponent> (4)->getIndex(), 9);
+    EXPECT_TRUE (PumpUntil ([this] { return RowAs<CChoicePropertyComponent> (4)->getIndex() == 9; }));
 
     ASSERT_TRUE (hub.Redo());
     EXPECT_EQ (module->getWidth(), 216);
@@ -229,7 +246,7 @@ TEST_F (ModulePropertiesTest, ModuleTypeRowStoresTheJavaExpression)
         ASSERT_TRUE (hub.Undo());
 
     EXPECT_EQ (Document (CEditableModule::moduleType).toString(), "ModuleType.ModuleType_Utility");
-    EXPECT_EQ (row->GetComboBox()->getText(), "moduleType.utility");
+    EXPECT_TRUE (PumpUntil ([row] { return row->GetComboBox()->getText() == "moduleType.utility"; }));
 }
 
 TEST_F (ModulePropertiesTest, TypedTextsAreCommittedAsNamedUndoSteps)
@@ -259,14 +276,15 @@ TEST_F (ModulePropertiesTest, TypedTextsAreCommittedAsNamedUndoSteps)
     EXPECT_TRUE (events.calls.isEmpty());
     EXPECT_EQ (Document (CEditableModule::notes).toString(), "");
     EXPECT_EQ (Document (CEditableModule::copyrightMessage).toString(), "");
-    EXPECT_EQ (RowAs<CTextPropertyComponent> (12)->GetLabel().getText(), "");
+    EXPECT_TRUE (PumpUntil ([this] { return RowAs<CTextPropertyComponent> (12)->GetLabel().getText().isEmpty(); }));
     EXPECT_EQ (Document (CEditableModule::idModuleName).toString(), "Wobbler");
 
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE (hub.Undo());
 
     EXPECT_EQ (Document (CEditableModule::idModuleName).toString(), "defaultModuleName");
-    EXPECT_EQ (RowAs<CTextPropertyComponent> (0)->GetLabel().getText(), "defaultModuleName");
+    EXPECT_TRUE (PumpUntil ([this]
+                            { return RowAs<CTextPropertyComponent> (0)->GetLabel().getText() == "defaultModuleName"; }));
     EXPECT_EQ (Document (CEditableModule::packageName).toString(), "com.mycompany.newmodule");
     EXPECT_TRUE (events.calls.contains ("name defaultModuleName"));
 
@@ -285,7 +303,7 @@ TEST_F (ModulePropertiesTest, PackageRowTakesOnlyThePackageCharacters)
     auto* editor = label.getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);
     editor->selectAll();
-    editor->insertTextAtCaret ("com-my pkg.Ab_9\xc3\xa9");
+    editor->insertTextAtCaret (juce::String::fromUTF8 ("com-my pkg.Ab_9\xc3\xa9"));
     EXPECT_EQ (editor->getText(), "commypkg.Ab_9");
 
     // A blank is refused by the row itself: the last accepted text comes back.
@@ -353,7 +371,7 @@ TEST_F (ModulePropertiesTest, BypassRowAndSuspendedUndoWriteTheDocument)
 
     ASSERT_TRUE (hub.Undo());
     EXPECT_FALSE ((bool) Document (CEditableModule::idCanBeBypassed));
-    EXPECT_FALSE (bypass->getState());
+    EXPECT_TRUE (PumpUntil ([bypass] { return ! bypass->getState(); }));
 
     // With undo suspended an edit goes straight into the document and records nothing.
     hub.undoManager.clearUndoHistory();
@@ -470,10 +488,10 @@ TEST_F (ModulePropertiesTest, OverlayDropDownStartsWithNoOverlayAndBrowse)
     rows.clear();
     juce::Value chosen (first.toString());
     module->AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (rows, chosen, "Overlay", "tip");
-    std::unique_ptr<CChoicePropertyComponent> second_row (dynamic_cast<CChoicePropertyComponent*> (rows[0]));
-    ASSERT_EQ (second_row->GetComboBox()->getNumItems(), 3);
-    EXPECT_EQ (second_row->GetComboBox()->getItemText (2), "Arrow");
-    EXPECT_EQ (second_row->getIndex(), 2);
+    std::unique_ptr<CChoicePropertyComponent> withOverlays (dynamic_cast<CChoicePropertyComponent*> (rows[0]));
+    ASSERT_EQ (withOverlays->GetComboBox()->getNumItems(), 3);
+    EXPECT_EQ (withOverlays->GetComboBox()->getItemText (2), "Arrow");
+    EXPECT_EQ (withOverlays->getIndex(), 2);
 }
 
 //==============================================================================
@@ -526,6 +544,7 @@ TEST_F (ModulePropertiesTest, ExtraResourcesAreRegisteredByKindAndListedOnce)
     EXPECT_EQ (module->extraResourceIds, juce::StringArray (audioId.toString(), dataId.toString(), imageId.toString()));
     EXPECT_EQ (resources->FindResource (emptyId, false), nullptr);
     EXPECT_EQ (resources->FindResource (unnamedId, false), nullptr);
+    resources->UnloadResource (audioId); // the use of the second registration
 
     // A record that an undo takes out of the module's resources leaves the list; redo brings it back.
     auto record = ResourceRecord (juce::Uuid(), "loop.wav", 5, "RIFFloop");
@@ -623,6 +642,15 @@ protected:
     {
         for (auto* id : { &defaultSkin, &edited, &other, &replacement })
             StoreSkin (*id, id->toString());
+    }
+
+    ~SkinReplacementTest() override
+    {
+        hub.module.reset();
+        module = nullptr;
+        hub.builtInSkins.clear();
+        hub.userSkins.clear();
+        ResourceManager::DeleteInstance();
     }
 
     /** A control on the module that shows the skin named by the text. */
