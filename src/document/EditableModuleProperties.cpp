@@ -37,30 +37,38 @@ juce::String ProjectsFolderPath (CGlobalsServer* server)
 //==============================================================================
 const juce::StringArray& CEditableModule::GetModuleTypeKeys()
 {
-    static const juce::StringArray keys{ "moduleType.controller", "moduleType.CVProcessor", "moduleType.Drums",
-                                         "moduleType.effect",     "moduleType.envGen",      "moduleType.filter",
-                                         "moduleType.instruments", "moduleType.io",         "moduleType.logic",
-                                         "moduleType.metering",   "moduleType.MIDI",        "moduleType.mixers",
-                                         "moduleType.osc",        "moduleType.polyUtility", "moduleType.processor",
-                                         "moduleType.sequencers", "moduleType.source",      "moduleType.switch",
-                                         "moduleType.utility",    "moduleType.visual" };
+    static const juce::StringArray keys{ "moduleType.controller",  "moduleType.CVProcessor", "moduleType.Drums",
+                                         "moduleType.effect",      "moduleType.envGen",      "moduleType.filter",
+                                         "moduleType.instruments", "moduleType.io",          "moduleType.logic",
+                                         "moduleType.metering",    "moduleType.MIDI",        "moduleType.mixers",
+                                         "moduleType.osc",         "moduleType.polyUtility", "moduleType.processor",
+                                         "moduleType.sequencers",  "moduleType.source",      "moduleType.switch",
+                                         "moduleType.utility",     "moduleType.visual" };
     return keys;
 }
 
 const juce::StringArray& CEditableModule::GetModuleTypeValues()
 {
-    static const juce::StringArray values{
-        "ModuleType.ModuleType_Controller",           "ModuleType.ModuleType_CVProcessors",
-        "ModuleType.ModuleType_Drums",                "ModuleType.ModuleType_Effect",
-        "ModuleType.ModuleType_EnvelopeGenerators",   "ModuleType.ModuleType_Filters",
-        "ModuleType.ModuleType_Instruments",          "ModuleType.ModuleType_IO",
-        "ModuleType.ModuleType_Logic",                "ModuleType.ModuleType_Metering",
-        "ModuleType.ModuleType_MIDI",                 "ModuleType.ModuleType_Mixers",
-        "ModuleType.ModuleType_Oscillators",          "ModuleType.ModuleType_PolyphonicUtilities",
-        "ModuleType.ModuleType_Processor",            "ModuleType.ModuleType_Sequencers",
-        "ModuleType.ModuleType_Source",               "ModuleType.ModuleType_Switches",
-        "ModuleType.ModuleType_Utility",              "ModuleType.ModuleType_Visualizers"
-    };
+    static const juce::StringArray values{ "ModuleType.ModuleType_Controller",
+                                           "ModuleType.ModuleType_CVProcessors",
+                                           "ModuleType.ModuleType_Drums",
+                                           "ModuleType.ModuleType_Effect",
+                                           "ModuleType.ModuleType_EnvelopeGenerators",
+                                           "ModuleType.ModuleType_Filters",
+                                           "ModuleType.ModuleType_Instruments",
+                                           "ModuleType.ModuleType_IO",
+                                           "ModuleType.ModuleType_Logic",
+                                           "ModuleType.ModuleType_Metering",
+                                           "ModuleType.ModuleType_MIDI",
+                                           "ModuleType.ModuleType_Mixers",
+                                           "ModuleType.ModuleType_Oscillators",
+                                           "ModuleType.ModuleType_PolyphonicUtilities",
+                                           "ModuleType.ModuleType_Processor",
+                                           "ModuleType.ModuleType_Sequencers",
+                                           "ModuleType.ModuleType_Source",
+                                           "ModuleType.ModuleType_Switches",
+                                           "ModuleType.ModuleType_Utility",
+                                           "ModuleType.ModuleType_Visualizers" };
     return values;
 }
 
@@ -88,8 +96,8 @@ void CEditableModule::GetModuleWidthChoices (juce::StringArray& displayTexts, ju
             const auto units = (int) std::nearbyint (d / 0.2);
 
             storedValues.add (stored);
-            displayTexts.add (stored + " " + juce::translate ("inches") + " (" + juce::String (pixels) + " "
-                              + juce::translate ("pixels") + ", " + juce::String (units) + "HP)");
+            displayTexts.add (stored + " " + juce::translate ("inches") + " (" + juce::String (pixels) + " " +
+                              juce::translate ("pixels") + ", " + juce::String (units) + "HP)");
         }
     }
 }
@@ -99,15 +107,16 @@ void CEditableModule::FillPropertyPanel (CPropertyPanel* panel)
     if (panel == nullptr)
         return;
 
-    const auto packageCharacters = juce::String ("_.0123456789abcdefghijklmnopqrstuvwxyz") + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const auto packageCharacters =
+        juce::String ("_.0123456789abcdefghijklmnopqrstuvwxyz") + "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     auto* recordingUndo = GetUndoManager (false);
     auto value = [this] (const juce::Identifier& key, juce::UndoManager* undo = nullptr)
     { return propertyPanelTree.getPropertyAsValue (key, undo); };
 
     juce::Array<CPropertyComponentBase*> rows;
 
-    rows.add (new CTextPropertyComponent (value (idModuleName), juce::translate ("props.moduleName"), 1, 512, {},
-                                          false, true, juce::translate ("props.tooltip.moduleName"), {}));
+    rows.add (new CTextPropertyComponent (value (idModuleName), juce::translate ("props.moduleName"), 1, 512, {}, false,
+                                          true, juce::translate ("props.tooltip.moduleName"), {}));
     rows.add (new CTextPropertyComponent (value (className), juce::translate ("props.moduleClassName"), 1, 512, {},
                                           false, true, juce::translate ("props.tooltip.moduleClassName"), {}));
     rows.add (new CPackageTextPropertyComponent (value (packageName), juce::translate ("props.packageName"),
@@ -133,8 +142,8 @@ void CEditableModule::FillPropertyPanel (CPropertyPanel* panel)
 
     auto addButton = [this, &rows] (const char* labelKey, const char* tooltipKey, const char* buttonKey, juce::Uuid id)
     {
-        auto* row = new CNotifierButtonPropertyComponent (juce::translate (labelKey), false, juce::translate (buttonKey),
-                                                          id, juce::translate (tooltipKey));
+        auto* row = new CNotifierButtonPropertyComponent (
+            juce::translate (labelKey), false, juce::translate (buttonKey), id, juce::translate (tooltipKey));
         row->addListener (this);
         rows.add (row);
     };
@@ -484,8 +493,8 @@ void CEditableModule::valueTreePropertyChanged (juce::ValueTree& tree, const juc
     }
     else if (key == zOrderStart || key == zOrderFinish)
     {
-        if (globalsServer != nullptr
-            && (key == zOrderStart ? globalsServer->IsUndoUnderway() : globalsServer->IsRedoUnderway()))
+        if (globalsServer != nullptr &&
+            (key == zOrderStart ? globalsServer->IsUndoUnderway() : globalsServer->IsRedoUnderway()))
             RegenerateModuleConstructorCode (true);
     }
     else if (key == idCanBeBypassed)

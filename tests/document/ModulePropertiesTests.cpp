@@ -87,9 +87,19 @@ TEST_F (ModulePropertiesTest, ModuleSectionHoldsItsThirteenRowsInOrder)
     EXPECT_TRUE (section->IsOpen());
     ASSERT_EQ (section->GetNumRows(), 13);
 
-    const char* names[] = { "props.moduleName", "props.moduleClassName", "props.packageName", "props.moduleType",
-                            "props.moduleWidth", "module.bg", "extra resources", "extra skins", "jar files",
-                            "java files", " ", "props.copyright", "props.notes" };
+    const char* names[] = { "props.moduleName",
+                            "props.moduleClassName",
+                            "props.packageName",
+                            "props.moduleType",
+                            "props.moduleWidth",
+                            "module.bg",
+                            "extra resources",
+                            "extra skins",
+                            "jar files",
+                            "java files",
+                            " ",
+                            "props.copyright",
+                            "props.notes" };
 
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ (Row (i)->getName(), names[i]) << i;
@@ -137,15 +147,15 @@ TEST_F (ModulePropertiesTest, WidthListGivesEveryWidthAndThePixelsItShows)
         int pixels, units;
     };
 
-    const Entry entries[] = { { 0, "0.2", 14, 1 },      { 1, "0.4", 28, 2 },       { 2, "0.6", 43, 3 },
-                              { 3, "0.8", 57, 4 },      { 4, "1.0", 72, 5 },       { 7, "1.6", 115, 8 },
-                              { 9, "2.0", 144, 10 },    { 62, "12.6", 907, 63 },   { 148, "29.8", 2145, 149 },
+    const Entry entries[] = { { 0, "0.2", 14, 1 },       { 1, "0.4", 28, 2 },     { 2, "0.6", 43, 3 },
+                              { 3, "0.8", 57, 4 },       { 4, "1.0", 72, 5 },     { 7, "1.6", 115, 8 },
+                              { 9, "2.0", 144, 10 },     { 62, "12.6", 907, 63 }, { 148, "29.8", 2145, 149 },
                               { 149, "30.0", 2160, 150 } };
 
     for (auto& e : entries)
     {
-        const auto expected = juce::String (e.stored) + " inches (" + juce::String (e.pixels) + " pixels, "
-                              + juce::String (e.units) + "HP)";
+        const auto expected = juce::String (e.stored) + " inches (" + juce::String (e.pixels) + " pixels, " +
+                              juce::String (e.units) + "HP)";
         EXPECT_EQ (combo->getItemText (e.index), expected);
 
         RowAs<CChoicePropertyComponent> (4)->setIndex (e.index);
@@ -283,8 +293,8 @@ TEST_F (ModulePropertiesTest, TypedTextsAreCommittedAsNamedUndoSteps)
         ASSERT_TRUE (hub.Undo());
 
     EXPECT_EQ (Document (CEditableModule::idModuleName).toString(), "defaultModuleName");
-    EXPECT_TRUE (PumpUntil ([this]
-                            { return RowAs<CTextPropertyComponent> (0)->GetLabel().getText() == "defaultModuleName"; }));
+    EXPECT_TRUE (
+        PumpUntil ([this] { return RowAs<CTextPropertyComponent> (0)->GetLabel().getText() == "defaultModuleName"; }));
     EXPECT_EQ (Document (CEditableModule::packageName).toString(), "com.mycompany.newmodule");
     EXPECT_TRUE (events.calls.contains ("name defaultModuleName"));
 
@@ -569,7 +579,9 @@ TEST_F (ModulePropertiesTest, JarRecordsWhoseFilesChangedAreReadAgain)
     ASSERT_TRUE (hub.projectsFolder.createDirectory());
 
     const auto now = juce::Time::getCurrentTime();
-    const std::pair<const char*, juce::int64> files[] = { { "a.jar", -60000 }, { "b.jar", 60000 }, { "c.jar", -60000 } };
+    const std::pair<const char*, juce::int64> files[] = { { "a.jar", -60000 },
+                                                          { "b.jar", 60000 },
+                                                          { "c.jar", -60000 } };
 
     for (auto& [name, storedOffset] : files)
     {
