@@ -434,7 +434,7 @@ void CMainInterface::StartJavaEngine()
     javaEngineErrorCode = javaEngine->mErrorCode;
 
     WriteLogLine ("Global Java engine initialization = " + BoolText (bJavaEngineInitialized) +
-         ", Error Code = " + juce::String (javaEngineErrorCode));
+                  ", Error Code = " + juce::String (javaEngineErrorCode));
 }
 
 void CMainInterface::CreateHostRuntimeParts()

@@ -463,8 +463,8 @@ void CMainInterface::LoadPaneLayout (const juce::PropertiesFile& file)
     if (prevWidth < 1 || prevHeight < 1 || prevWidth != container->getWidth() || prevHeight != container->getHeight())
     {
         WriteLogLine ("PaneManager initialization mismatch: prevWidth " + juce::String (prevWidth) + ", prevHeight " +
-             juce::String (prevHeight) + " compW " + juce::String (container->getWidth()) + ", compH " +
-             juce::String (container->getHeight()));
+                      juce::String (prevHeight) + " compW " + juce::String (container->getWidth()) + ", compH " +
+                      juce::String (container->getHeight()));
         return;
     }
 

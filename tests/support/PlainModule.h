@@ -7,8 +7,8 @@
 class PlainModule : public Module
 {
 public:
-    using Module::Module;
     using Module::GetTooltipText;
+    using Module::Module;
 
     juce::String GetTooltipText (KorvaleComponent*) override { return {}; }
 
