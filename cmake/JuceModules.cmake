@@ -17,7 +17,6 @@ target_link_libraries(korvale_juce
         juce::juce_graphics
         juce::juce_gui_basics
         juce::juce_gui_extra
-        juce::juce_opengl
         juce::juce_audio_basics
         juce::juce_audio_devices
         juce::juce_audio_formats
