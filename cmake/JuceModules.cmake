@@ -17,15 +17,13 @@ target_link_libraries(korvale_juce
         juce::juce_graphics
         juce::juce_gui_basics
         juce::juce_gui_extra
-        juce::juce_opengl
         juce::juce_audio_basics
         juce::juce_audio_devices
         juce::juce_audio_formats
         juce::juce_audio_processors
         juce::juce_audio_utils
     PUBLIC
-        PkgConfig::KORVALE_SYSTEM_LIBS
-        juce::juce_recommended_config_flags)
+        PkgConfig::KORVALE_SYSTEM_LIBS)
 
 target_compile_definitions(korvale_juce
     PUBLIC
@@ -64,3 +62,6 @@ target_include_directories(korvale_juce
 
 # JUCE's own sources warn a lot; their warnings are not ours to fix.
 target_compile_options(korvale_juce PRIVATE -w)
+
+# The framework is not ours to step through: no debug information keeps its objects and every link small.
+target_compile_options(korvale_juce PRIVATE $<$<CONFIG:Debug>:-g0>)

@@ -1,4 +1,6 @@
 #include "MainInterface.h"
+#include "MainInterfaceShared.h"
+#include "prefs/LogLine.h"
 #include "KorvaleObjects.h"
 #include "MainWindow.h"
 #include "components/ResourceManager.h"
@@ -19,9 +21,10 @@
 #include "prefs/UtilityFunctions.h"
 #include "store/KorvaleWeb.h"
 
+using mainInterface::applicationName;
+
 namespace
 {
-const char* const applicationName = "Korvale Module Designer";
 const char* const asterisks = "************************************";
 
 const char* const nonDebugClientWord = "NON_DEBUG_CLIENT";
@@ -48,12 +51,6 @@ bool MatchClientArgument (const juce::String& argument, const char* modeWord, ju
 
     pipeNumber = digits;
     return true;
-}
-
-void Log (const juce::String& line)
-{
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        juce::Logger::writeToLog (line);
 }
 
 juce::String BoolText (bool value)
@@ -400,7 +397,7 @@ void CMainInterface::AssignDebuggerPort()
     }
 
     debuggerPort = port;
-    Log ("assigning debugger port " + juce::String (port));
+    WriteLogLine ("assigning debugger port " + juce::String (port));
     JavaEngine::mDebugPort = port;
     JavaEngine::mDebug = true;
 
@@ -436,8 +433,8 @@ void CMainInterface::StartJavaEngine()
     bJavaEngineInitialized = javaEngine->mInitialized;
     javaEngineErrorCode = javaEngine->mErrorCode;
 
-    Log ("Global Java engine initialization = " + BoolText (bJavaEngineInitialized) +
-         ", Error Code = " + juce::String (javaEngineErrorCode));
+    WriteLogLine ("Global Java engine initialization = " + BoolText (bJavaEngineInitialized) +
+                  ", Error Code = " + juce::String (javaEngineErrorCode));
 }
 
 void CMainInterface::CreateHostRuntimeParts()
@@ -526,7 +523,7 @@ void CMainInterface::ReportJavaEngineFailure()
             return;
     }
 
-    Log ("Java Engine initialization failed, " + name);
+    WriteLogLine ("Java Engine initialization failed, " + name);
 
     if (javaEngineErrorCode != JavaEngine::COMMON_LIBRARY_VERSION_WRONG)
     {
@@ -592,37 +589,37 @@ void CMainInterface::UpdateMenus()
 void CMainInterface::SetShowCompilerWarnings (bool show)
 {
     bShowCompilerWarnings = show;
-    Log ("SetShowCompilerWarnings: " + BoolText (show));
+    WriteLogLine ("SetShowCompilerWarnings: " + BoolText (show));
 }
 
 void CMainInterface::SetShowVerboseCompilerOutput (bool verbose)
 {
     bVerboseCompilerOutput = verbose;
-    Log ("SetShowVerboseCompilerOutput: " + BoolText (verbose));
+    WriteLogLine ("SetShowVerboseCompilerOutput: " + BoolText (verbose));
 }
 
 void CMainInterface::SetShouldEditorDisplayTypeTooltips (bool show)
 {
     bTypeTooltips = show;
-    Log ("SetShouldEditorDisplayTypeTooltips: " + BoolText (show));
+    WriteLogLine ("SetShouldEditorDisplayTypeTooltips: " + BoolText (show));
 }
 
 void CMainInterface::SetShouldEditorDisplayDebuggerTooltips (bool show)
 {
     bDebuggerTooltips = show;
-    Log ("SetShouldEditorDisplayDebuggerTooltips: " + BoolText (show));
+    WriteLogLine ("SetShouldEditorDisplayDebuggerTooltips: " + BoolText (show));
 }
 
 void CMainInterface::SetTooltipsEnabledForLibrary (bool enable)
 {
     bLibraryTooltips = enable;
-    Log ("SetTooltipsEnabledForLibrary: " + BoolText (enable));
+    WriteLogLine ("SetTooltipsEnabledForLibrary: " + BoolText (enable));
 }
 
 void CMainInterface::EnableAutoComplete (bool enable)
 {
     bAutoComplete = enable;
-    Log ("Set auto-complete " + BoolText (enable));
+    WriteLogLine ("Set auto-complete " + BoolText (enable));
 }
 
 void CMainInterface::SetSelectionRectOpacity (float opacity)
@@ -637,7 +634,7 @@ void CMainInterface::SetSelectionRectOpacity (float opacity)
 void CMainInterface::SetAutoUpdateApp (bool update)
 {
     bUpdateAutomatically = update;
-    Log ("SetAutoUpdateApp: " + BoolText (update));
+    WriteLogLine ("SetAutoUpdateApp: " + BoolText (update));
 }
 
 void CMainInterface::SetProjectFileZipCompressionLevel (int level)

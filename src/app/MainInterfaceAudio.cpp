@@ -1,20 +1,13 @@
 // The designer's audio device and its MIDI inputs, which are kept by name.
 #include "MainInterface.h"
+#include "MainInterfaceShared.h"
+#include "prefs/LogLine.h"
 #include "designer_ui/mdUtilities.h"
+
+using mainInterface::IsMidiInputTag;
 
 namespace
 {
-void Log (const juce::String& line)
-{
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        juce::Logger::writeToLog (line);
-}
-
-bool IsMidiInputTag (const juce::XmlElement& element)
-{
-    return element.getTagName().equalsIgnoreCase ("MIDIINPUT");
-}
-
 // The identifier of the first MIDI input present now with exactly that name.
 juce::String MidiInputIdentifier (const juce::String& name)
 {
@@ -60,7 +53,7 @@ void CMainInterface::LogMissingAudioDevice()
         return;
 
     bNoAudioDeviceLogged = true;
-    Log ("No audio device could be opened: the designer runs without audio output");
+    WriteLogLine ("No audio device could be opened: the designer runs without audio output");
 }
 
 void CMainInterface::StoreEnabledMIDIDevices()
@@ -71,16 +64,16 @@ void CMainInterface::StoreEnabledMIDIDevices()
         if (deviceManager.isMidiInputDeviceEnabled (device.identifier))
             mEnabledMIDIDevices.add (device.name);
 
-    Log ("StoreEnabledMIDIDevices: " + juce::String (mEnabledMIDIDevices.size()) + " devices");
+    WriteLogLine ("StoreEnabledMIDIDevices: " + juce::String (mEnabledMIDIDevices.size()) + " devices");
 }
 
 void CMainInterface::EnableChosenMIDIDevices()
 {
-    Log ("Enter EnableChosenMIDIDevices, " + juce::String (mEnabledMIDIDevices.size()) + " devices");
+    WriteLogLine ("Enter EnableChosenMIDIDevices, " + juce::String (mEnabledMIDIDevices.size()) + " devices");
 
     for (auto& name : mEnabledMIDIDevices)
     {
-        Log ("Enabling MIDI Device " + name);
+        WriteLogLine ("Enabling MIDI Device " + name);
         auto identifier = MidiInputIdentifier (name);
 
         if (identifier.isEmpty())
@@ -95,7 +88,7 @@ void CMainInterface::ReleaseMIDIDevices()
 {
     for (auto& device : juce::MidiInput::getAvailableDevices())
     {
-        Log ("Disabling MIDI Device " + device.name);
+        WriteLogLine ("Disabling MIDI Device " + device.name);
         deviceManager.removeMidiInputDeviceCallback (device.identifier, &midiCollector);
         deviceManager.setMidiInputDeviceEnabled (device.identifier, false);
     }
@@ -139,9 +132,9 @@ void CMainInterface::LogAudioManagerSettings (juce::XmlElement* setup) const
     if (setup == nullptr)
         return;
 
-    Log ("********* LogAudioManagerSettings start");
-    Log (setup->toString (GetPreferredXMLFormat()));
-    Log ("********* LogAudioManagerSettings finish");
+    WriteLogLine ("********* LogAudioManagerSettings start");
+    WriteLogLine (setup->toString (GetPreferredXMLFormat()));
+    WriteLogLine ("********* LogAudioManagerSettings finish");
 }
 
 bool CMainInterface::CanMIDIDeviceBeEnabled (const juce::String& name)

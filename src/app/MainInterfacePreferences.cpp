@@ -1,5 +1,7 @@
 // The designer's preferences file: where it lies, and every setting written into it and read back.
 #include "MainInterface.h"
+#include "MainInterfaceShared.h"
+#include "prefs/LogLine.h"
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/mdUtilities.h"
 #include "prefs/PlatformPaths.h"
@@ -9,9 +11,11 @@
 
 #include <sys/stat.h>
 
+using mainInterface::applicationName;
+using mainInterface::IsMidiInputTag;
+
 namespace
 {
-const char* const applicationName = "Korvale Module Designer";
 const char* const clientApplicationName = "Korvale Module Designer Client";
 const char* const recentlyOpenedKey = "recently opened ";
 const char* const audioSettingsKey = "audio settings";
@@ -26,12 +30,6 @@ const char* const panePreHideIndexKey = ".pane.pre-hide-index";
 
 constexpr int maxRecentProjects = 15;
 
-void Log (const juce::String& line)
-{
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        juce::Logger::writeToLog (line);
-}
-
 // Takes a stored folder only when it names an existing folder.
 bool ReadFolder (const juce::PropertiesFile& file, const char* key, juce::String& folder)
 {
@@ -42,11 +40,6 @@ bool ReadFolder (const juce::PropertiesFile& file, const char* key, juce::String
 
     folder = value;
     return true;
-}
-
-bool IsMidiInputTag (const juce::XmlElement& element)
-{
-    return element.getTagName().equalsIgnoreCase ("MIDIINPUT");
 }
 
 // Orders the entries by their saved index, ascending, by exchanging each position with every later
@@ -105,7 +98,7 @@ bool CMainInterface::SavePropertiesFile (juce::PropertiesFile& file)
         chmod (target.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
 
     if (! saved)
-        Log ("Could not write the preferences file " + target.getFullPathName());
+        WriteLogLine ("Could not write the preferences file " + target.getFullPathName());
 
     return saved;
 }
@@ -163,7 +156,7 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     if (passPhrase.isNotEmpty())
         file.setValue ("password", EncryptTextToBase64String (login.password, passPhrase));
     else
-        Log ("No pass phrase for the stored login: its password is not written");
+        WriteLogLine ("No pass phrase for the stored login: its password is not written");
 
     file.setValue ("email", login.email);
     file.setValue ("accesstoken", login.accessToken);
@@ -297,7 +290,7 @@ void CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (const juce::Properti
     if (passPhrase.isNotEmpty())
         password = DecryptTextFromBase64String (stored, passPhrase);
     else if (stored.isNotEmpty())
-        Log ("No pass phrase for the stored login: its password is not read");
+        WriteLogLine ("No pass phrase for the stored login: its password is not read");
 
     KorvaleWeb::TKorvWebVars login;
     login.email = file.getValue ("email");
@@ -307,7 +300,7 @@ void CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (const juce::Properti
     auto* web = KorvaleWeb::GetInstance();
     web->SetKorvWebVars (login);
     web->bUseTestServer = file.getBoolValue ("UseTestServer", false);
-    Log ("Korvale Server -> " + web->GetBaseAddress());
+    WriteLogLine ("Korvale Server -> " + web->GetBaseAddress());
 }
 
 //==============================================================================
@@ -370,7 +363,7 @@ void CMainInterface::LoadAudioSettings (const juce::PropertiesFile& file)
             mUnavailablePreferredMIDIDevices.addIfNotAlreadyThere (name);
 
     mSavedAudioSettings = std::make_unique<juce::XmlElement> (*setup);
-    Log ("LoadFromPropertiesFile, audioSettings:");
+    WriteLogLine ("LoadFromPropertiesFile, audioSettings:");
     LogAudioManagerSettings (mSavedAudioSettings.get());
 }
 
@@ -459,7 +452,7 @@ void CMainInterface::LoadPaneLayout (const juce::PropertiesFile& file)
 
     if (container == nullptr)
     {
-        Log ("pane manager restore error, parent component null");
+        WriteLogLine ("pane manager restore error, parent component null");
         return;
     }
 
@@ -469,9 +462,9 @@ void CMainInterface::LoadPaneLayout (const juce::PropertiesFile& file)
 
     if (prevWidth < 1 || prevHeight < 1 || prevWidth != container->getWidth() || prevHeight != container->getHeight())
     {
-        Log ("PaneManager initialization mismatch: prevWidth " + juce::String (prevWidth) + ", prevHeight " +
-             juce::String (prevHeight) + " compW " + juce::String (container->getWidth()) + ", compH " +
-             juce::String (container->getHeight()));
+        WriteLogLine ("PaneManager initialization mismatch: prevWidth " + juce::String (prevWidth) + ", prevHeight " +
+                      juce::String (prevHeight) + " compW " + juce::String (container->getWidth()) + ", compH " +
+                      juce::String (container->getHeight()));
         return;
     }
 

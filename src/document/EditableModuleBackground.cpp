@@ -1,15 +1,10 @@
 #include "EditableModule.h"
+#include "prefs/LogLine.h"
 #include "app/MainInterface.h"
 #include "components/ResourceManager.h"
 
 namespace
 {
-void LogLine (const juce::String& text)
-{
-    if (auto* logger = juce::Logger::getCurrentLogger())
-        logger->writeToLog (text);
-}
-
 juce::String Flag (bool value) { return value ? "1" : "0"; }
 
 bool IsFile (const juce::String& path) { return path.isNotEmpty() && juce::File (path).existsAsFile(); }
@@ -145,7 +140,7 @@ void CEditableModule::AddBackgroundObjectsToBackgroundImage (juce::Image& image,
         g.setOrigin (x, y);
         component->paint (g);
         g.setOrigin (-x, -y);
-        LogLine ("AddBackgroundObjectsToBackgroundImage: added object at x = " + juce::String (x) + ", y = "
+        WriteLogLine ("AddBackgroundObjectsToBackgroundImage: added object at x = " + juce::String (x) + ", y = "
                  + juce::String (y) + ", hi-res = " + Flag (bHiRes) + ", w = " + juce::String (component->getWidth())
                  + ", h = " + juce::String (component->getHeight()));
     }
@@ -228,7 +223,7 @@ void CEditableModule::AddScrewsToImage (juce::Image& image, bool bHiRes)
 //==============================================================================
 void CEditableModule::UpdateCustomBackgroundImageFromColor (bool bAddBG)
 {
-    LogLine ("UpdateCustomBackgroundImageFromColor: bAddBG " + Flag (bAddBG));
+    WriteLogLine ("UpdateCustomBackgroundImageFromColor: bAddBG " + Flag (bAddBG));
     auto colour = ReadBackgroundColour (moduleTree.getProperty (backgroundColor).toString());
     const bool screws = moduleTree.getProperty (showScrewsOnBackground);
 
@@ -253,7 +248,7 @@ void CEditableModule::UpdateCustomBackgroundImageFromColor (bool bAddBG)
 void CEditableModule::UpdateCustomBackgroundImage (bool bForce, bool bAddBG)
 {
     backgroundColourChanged = false;
-    LogLine ("UpdateCustomBackgroundImage: bForce " + Flag (bForce) + ", bAddBG " + Flag (bAddBG));
+    WriteLogLine ("UpdateCustomBackgroundImage: bForce " + Flag (bForce) + ", bAddBG " + Flag (bAddBG));
 
     if (moduleTree.getProperty (idSkin).toString() != "custom")
     {
@@ -503,11 +498,11 @@ void CEditableModule::ClearCustomBackgroundImages (bool bNormalRes, bool bHiRes)
 void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce::Image* normalImage,
                                             const juce::String& hiResFile, juce::Image* hiResImage)
 {
-    LogLine ("entering UpdateBackgroundSkin");
+    WriteLogLine ("entering UpdateBackgroundSkin");
 
     if (normalImage == nullptr && ! IsFile (normalFile))
     {
-        LogLine ("leaving UpdateBackgroundSkin, no file or image");
+        WriteLogLine ("leaving UpdateBackgroundSkin, no file or image");
         return;
     }
 
@@ -537,7 +532,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     if (IsFile (normalFile))
     {
         normalPath = normalFile;
-        LogLine ("UpdateBackgroundSkin: existing normal-res file " + normalPath);
+        WriteLogLine ("UpdateBackgroundSkin: existing normal-res file " + normalPath);
     }
     else
     {
@@ -545,17 +540,17 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
         if (normalPath.isEmpty())
         {
-            LogLine ("leaving UpdateBackgroundSkin, couldn't write temp file");
+            WriteLogLine ("leaving UpdateBackgroundSkin, couldn't write temp file");
             return;
         }
 
-        LogLine ("UpdateBackgroundSkin: created temp normal-res file " + normalPath);
+        WriteLogLine ("UpdateBackgroundSkin: created temp normal-res file " + normalPath);
     }
 
     if (IsFile (hiResFile))
     {
         hiResPath = hiResFile;
-        LogLine ("UpdateBackgroundSkin: existing high-res file " + hiResPath);
+        WriteLogLine ("UpdateBackgroundSkin: existing high-res file " + hiResPath);
     }
     else if (hiResImage != nullptr)
     {
@@ -563,11 +558,11 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
         if (hiResPath.isEmpty())
         {
-            LogLine ("leaving UpdateBackgroundSkin, couldn't write high-res temp file");
+            WriteLogLine ("leaving UpdateBackgroundSkin, couldn't write high-res temp file");
             return;
         }
 
-        LogLine ("UpdateBackgroundSkin: created temp high-res file " + hiResPath);
+        WriteLogLine ("UpdateBackgroundSkin: created temp high-res file " + hiResPath);
     }
 
     juce::Uuid normalID, hiResID;
@@ -608,9 +603,9 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     sections.appendChild (background, nullptr);
     skinTree.appendChild (sections, nullptr);
 
-    LogLine ("UpdateBackgroundSkin normal-res new ID=" + normalID.toString() + ", file=" + normalPath
+    WriteLogLine ("UpdateBackgroundSkin normal-res new ID=" + normalID.toString() + ", file=" + normalPath
              + ", old ID=" + normalResBackgroundResourceID.toString());
-    LogLine ("UpdateBackgroundSkin high-res new ID=" + hiResID.toString() + ", file=" + hiResPath
+    WriteLogLine ("UpdateBackgroundSkin high-res new ID=" + hiResID.toString() + ", file=" + hiResPath
              + ", old ID=" + hiResBackgroundResourceID.toString());
 
     auto* resources = ResourceManager::GetInstance();
@@ -637,7 +632,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     {
         if (resources->FindResource (backgroundSkinID, false) == nullptr)
         {
-            LogLine ("UpdateBackgroundSkin: removed previous skin, count = " + juce::String (released));
+            WriteLogLine ("UpdateBackgroundSkin: removed previous skin, count = " + juce::String (released));
             break;
         }
 
@@ -652,12 +647,12 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     if (resources->FindResource (backgroundSkinID, false) != nullptr)
         backgroundSkinResourceIds.add (skinIDText);
 
-    LogLine ("UpdateBackgroundSkin: Loading new background skin: UUID <" + skinIDText + ">");
+    WriteLogLine ("UpdateBackgroundSkin: Loading new background skin: UUID <" + skinIDText + ">");
     auto loaded = LoadSkin (backgroundSkinID);
-    LogLine ("UpdateBackgroundSkin: LoadSkin returns " + juce::String (loaded ? 1 : 0));
+    WriteLogLine ("UpdateBackgroundSkin: LoadSkin returns " + juce::String (loaded ? 1 : 0));
 
     SetRezName (skinIDText, skinIDText, "module");
     moduleTree.setProperty (skinUUID, skinIDText, nullptr);
     CallModuleListeners ([&skinIDText] (Listener& l) { l.OnModuleBackgroundChanged (skinIDText); });
-    LogLine ("exiting UpdateBackgroundSkin");
+    WriteLogLine ("exiting UpdateBackgroundSkin");
 }

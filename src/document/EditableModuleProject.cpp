@@ -1,4 +1,5 @@
 #include "EditableModule.h"
+#include "prefs/LogLine.h"
 #include "code_editor/CodeEditor.h"
 #include "components/KorvResource.h"
 #include "components/ResourceManager.h"
@@ -7,15 +8,8 @@
 
 namespace
 {
-const juce::Identifier functionKey ("function");
+const juce::Identifier panelFunctionKey ("function");
 const juce::String compressedEntryName ("compressed_project");
-
-void LogLine (const juce::String& text)
-{
-    // The document writes its lines only when a logger is installed.
-    if (auto* logger = juce::Logger::getCurrentLogger())
-        logger->writeToLog (text);
-}
 
 /** Writes the file through a temporary file in its folder that is renamed over it. */
 bool WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
@@ -134,7 +128,7 @@ bool CEditableModule::SaveBackgroundImageFileContentsToValueTreeBuffer (juce::Va
             return false;
 
         tree.setProperty (hiRes ? "hi-res background image" : "background image", bytes, nullptr);
-        LogLine ("SaveBGImageFile: fn = <" + file.getFullPathName() + ">, " + (hiRes ? "hi-res" : "normal res"));
+        WriteLogLine ("SaveBGImageFile: fn = <" + file.getFullPathName() + ">, " + (hiRes ? "hi-res" : "normal res"));
         return true;
     }
 
@@ -169,7 +163,7 @@ void CEditableModule::SaveExtraJavaFileRecords()
             && ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
                                       { return out.write (buffer->getData(), buffer->getSize()); }))
         {
-            LogLine ("Save: could not write extra Java file " + local);
+            WriteLogLine ("Save: could not write extra Java file " + local);
             continue;
         }
 
@@ -179,18 +173,18 @@ void CEditableModule::SaveExtraJavaFileRecords()
 
 bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 {
-    LogLine ("Save starting...");
+    WriteLogLine ("Save starting...");
     auto* server = globalsServer;
 
     // The previous project is kept as a copy: the project file itself is only ever replaced
     // by the finished new file, so a failed save loses nothing.
     if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
         if (! CopyFileAtomically (target, juce::File (target.getFullPathName() + ".bak")))
-            LogLine ("Save: could not write the backup of " + target.getFullPathName());
+            WriteLogLine ("Save: could not write the backup of " + target.getFullPathName());
 
     if (target.isDirectory())
     {
-        LogLine ("Save failed: " + target.getFullPathName() + " is a folder");
+        WriteLogLine ("Save failed: " + target.getFullPathName() + " is a folder");
         return false;
     }
 
@@ -270,12 +264,12 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesFinished(); });
     append (extraJavaFilesTree);
 
-    LogLine ("LogExtraResources: " + juce::String (extraResourcesTree.getNumChildren()) + " total");
+    WriteLogLine ("LogExtraResources: " + juce::String (extraResourcesTree.getNumChildren()) + " total");
 
     for (int i = 0; i < extraResourcesTree.getNumChildren(); ++i)
     {
         auto record = extraResourcesTree.getChild (i);
-        LogLine ("Extra Resource " + juce::String (i) + ": name " +
+        WriteLogLine ("Extra Resource " + juce::String (i) + ": name " +
                  record.getProperty ("extra-file file name").toString() + ", size = " +
                  record.getProperty ("extra-file size").toString());
     }
@@ -354,7 +348,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         juce::File sourceFile (GetModuleSourceFileName (target));
 
         if (sourceFile.existsAsFile() && ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
-            LogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
+            WriteLogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
 
         if (server != nullptr)
         {
@@ -362,7 +356,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
             if (! WriteFileAtomically (sourceFile, [&source] (juce::OutputStream& out)
                                        { return out.writeText (source, false, false, nullptr); }))
-                LogLine ("Save: could not write the module source " + sourceFile.getFullPathName());
+                WriteLogLine ("Save: could not write the module source " + sourceFile.getFullPathName());
         }
 
         moduleTree.setProperty (idModuleSourceFileWriteDate, juce::Time::getCurrentTime().toISO8601 (true), nullptr);
@@ -393,11 +387,11 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     if (! written)
     {
-        LogLine ("Save failed: could not write " + target.getFullPathName());
+        WriteLogLine ("Save failed: could not write " + target.getFullPathName());
         return false;
     }
 
-    LogLine ("Save completed");
+    WriteLogLine ("Save completed");
     return true;
 }
 
@@ -483,7 +477,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     // A file that does not decode to one whole project is refused before the document changes.
     if (! loaded.isValid() || ! loaded.hasType ("module"))
     {
-        LogLine ("LoadFromProjectFile: " + file.getFullPathName() + " is not a readable project");
+        WriteLogLine ("LoadFromProjectFile: " + file.getFullPathName() + " is not a readable project");
         return false;
     }
 
@@ -548,7 +542,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     {
         copy (testModeModuleUUID);
         auto text = loaded.getProperty (testModeModuleUUID).toString();
-        LogLine ("Loading project: module ID is " + text);
+        WriteLogLine ("Loading project: module ID is " + text);
         moduleID = juce::Uuid (text);
     }
 
@@ -576,7 +570,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     ignorePropertyChanges = true;
     copy (backgroundImageFile);
     copy (backgroundImageFileName);
-    LogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString()
+    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString()
              + ", " + moduleTree.getProperty (backgroundImageFileName).toString());
 
     if (moduleTree.getProperty (backgroundImageFile).toString().startsWith (tempFolder))
@@ -643,7 +637,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
         }
     }
 
-    LogLine ("load project: num extra skins: " + juce::String (extraSkinsTree.getNumChildren()));
+    WriteLogLine ("load project: num extra skins: " + juce::String (extraSkinsTree.getNumChildren()));
 
     for (auto* key : { &nextKnobID, &nextInputJackID, &nextOutputJackID, &nextButtonID })
         copy (*key);
@@ -653,7 +647,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     propertyPanelTree.removeListener (this);
     propertyPanelTree = moduleTree.createCopy();
-    propertyPanelTree.setProperty (functionKey, "properties panel", nullptr);
+    propertyPanelTree.setProperty (panelFunctionKey, "properties panel", nullptr);
     propertyPanelTree.addListener (this);
 
     auto* artManager = resources != nullptr ? resources : ResourceManager::GetInstance();
@@ -678,7 +672,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
         if (artManager->FindResource (id, false) != nullptr)
             artResourceIds.add (id);
         else
-            LogLine ("ResourceManager failed to load embedded resource <" + id.toString() + ">");
+            WriteLogLine ("ResourceManager failed to load embedded resource <" + id.toString() + ">");
     }
 
     for (const auto& names : loaded.getChildWithName ("resource names"))

@@ -1,4 +1,5 @@
 #include "components/SVNCache.h"
+#include "ComponentTestTools.h"
 #include "components/StateImage.h"
 #include "components/UtilityFunctions.h"
 
@@ -19,14 +20,6 @@ struct FreshCache
     ~FreshCache() { delete SVNCache::svnc; }
 };
 
-juce::MemoryBlock PngOf (juce::Colour colour, int w, int h)
-{
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    image.clear (image.getBounds(), colour);
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return out.getMemoryBlock();
-}
 } // namespace
 
 TEST (SVNCache, SharesOneDrawablePerAddressAndCountsUses)

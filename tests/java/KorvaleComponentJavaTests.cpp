@@ -1,4 +1,5 @@
 #include "JavaTestTools.h"
+#include "support/PlainModule.h"
 #include "host_ui/ExitThread.h"
 #include "app/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
@@ -34,14 +35,6 @@ jlong AddressOf (KorvaleComponent* component)
 {
     return (jlong) (std::intptr_t) component;
 }
-
-class PlainModule : public Module
-{
-public:
-    using Module::Module;
-    juce::String GetTooltipText (KorvaleComponent*) override { return {}; }
-    using Module::GetTooltipText;
-};
 
 /** A control that records how its value was set. */
 class Control : public juce::Component, public KorvaleComponent

@@ -1,4 +1,5 @@
 #include "JavaTestTools.h"
+#include "support/PlainModule.h"
 #include "app/KorvaleObjects.h"
 #include "components/KorvaleKnob.h"
 #include "components/ResourceManager.h"
@@ -13,14 +14,6 @@
 
 namespace
 {
-class PlainModule : public Module
-{
-public:
-    using Module::Module;
-    juce::String GetTooltipText (KorvaleComponent*) override { return {}; }
-    using Module::GetTooltipText;
-};
-
 class KorvaleKnobJavaTest : public JavaTest
 {
 protected:

@@ -1,4 +1,5 @@
 #include "app/KorvaleObjects.h"
+#include "support/PlainModule.h"
 #include "components/ResourceManager.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"
@@ -7,13 +8,6 @@
 
 namespace
 {
-class PlainModule : public Module
-{
-public:
-    using Module::Module;
-    juce::String GetTooltipText (KorvaleComponent*) override { return {}; }
-};
-
 /** A value control reduced to its value, with an optional default. */
 class ValueControl : public juce::Component, public KorvaleComponent
 {

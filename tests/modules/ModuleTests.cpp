@@ -1,4 +1,5 @@
 #include "app/KorvaleObjects.h"
+#include "support/PlainModule.h"
 #include "components/ResourceManager.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"
@@ -6,23 +7,6 @@
 
 namespace
 {
-class PlainModule : public Module
-{
-public:
-    using Module::Module;
-
-    juce::String GetTooltipText (KorvaleComponent*) override { return {}; }
-
-    void GetResourcesUsed (juce::Array<KorvResource*>& list) override
-    {
-        for (auto& id : used)
-            if (auto* resource = ResourceManager::GetInstance()->FindResource (id, false))
-                list.add (resource);
-    }
-
-    juce::Array<juce::Uuid> used;
-};
-
 class ModuleTest : public KorvaleTest
 {
 protected:
