@@ -69,7 +69,6 @@ KORVALE_MODULE_ID (idOldSkinField, "skin")
 
 namespace
 {
-const juce::Identifier functionKey ("function");
 }
 
 CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* server)

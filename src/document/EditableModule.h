@@ -473,6 +473,12 @@ public:
     juce::OwnedArray<TButtonOverlay> buttonOverlays;
 
 private:
+    /** The "function" of the property grid's tree: "properties panel". */
+    static inline const juce::Identifier functionKey { "function" };
+
+    /** The folder extra files are kept relative to: the projects folder, else the documents folder. */
+    static juce::String ProjectsFolderPath (CGlobalsServer* server);
+
     template <typename Function> void CallModuleListeners (Function&& f)
     {
         moduleListeners.call ([&f] (Listener& l) { f (l); });

@@ -8,7 +8,6 @@
 
 namespace
 {
-const juce::Identifier panelFunctionKey ("function");
 const juce::String compressedEntryName ("compressed_project");
 
 /** Writes the file through a temporary file in its folder that is renamed over it. */
@@ -61,15 +60,6 @@ juce::ValueTree ReadWholeTree (const juce::MemoryBlock& bytes)
     return tree;
 }
 
-juce::String ProjectsFolderPath (CGlobalsServer* server)
-{
-    auto folder = server != nullptr ? server->GetProjectsFolder() : juce::File();
-
-    if (folder == juce::File())
-        folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-
-    return folder.getFullPathName();
-}
 
 void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
 {
@@ -647,7 +637,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     propertyPanelTree.removeListener (this);
     propertyPanelTree = moduleTree.createCopy();
-    propertyPanelTree.setProperty (panelFunctionKey, "properties panel", nullptr);
+    propertyPanelTree.setProperty (functionKey, "properties panel", nullptr);
     propertyPanelTree.addListener (this);
 
     auto* artManager = resources != nullptr ? resources : ResourceManager::GetInstance();
@@ -773,4 +763,14 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     }
 
     return true;
+}
+
+juce::String CEditableModule::ProjectsFolderPath (CGlobalsServer* server)
+{
+    auto folder = server != nullptr ? server->GetProjectsFolder() : juce::File();
+
+    if (folder == juce::File())
+        folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    return folder.getFullPathName();
 }

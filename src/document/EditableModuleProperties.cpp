@@ -10,7 +10,6 @@
 
 namespace
 {
-const juce::Identifier functionKey ("function");
 const juce::Identifier extraFileID ("extra-file UUID");
 const juce::Identifier extraFileName ("extra-file file name");
 const juce::Identifier extraFileResType ("extra-file restype");
@@ -25,13 +24,6 @@ void ShowWarning (const juce::String& titleKey, const juce::String& body)
                                                          { juce::translate ("OK") }));
 }
 
-juce::String ProjectsFolderPath (CGlobalsServer* server)
-{
-    if (server != nullptr)
-        return server->GetProjectsFolder().getFullPathName();
-
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
-}
 } // namespace
 
 //==============================================================================

@@ -10,7 +10,7 @@
 namespace
 {
 /** Records the module's notices as text. */
-struct ModuleEvents : public CEditableModule::Listener
+struct PropertyEvents : public CEditableModule::Listener
 {
     void OnModuleWidthChanged (int pixels) override { calls.add ("width " + juce::String (pixels)); }
     void OnModuleNameChanged (const juce::String& text) override { calls.add ("name " + text); }
@@ -75,7 +75,7 @@ protected:
 
     CModuleDesignerLookAndFeel lookAndFeel;
     CPropertyPanel panel;
-    ModuleEvents events;
+    PropertyEvents events;
 };
 } // namespace
 

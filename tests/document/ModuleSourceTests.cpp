@@ -41,7 +41,8 @@ protected:
 
     static juce::File Golden (const juce::String& name)
     {
-        return juce::File (__FILE__).getSiblingFile ("data").getChildFile (name);
+        // The compiler cache may hand the compiler a relative source path: the folder comes from the build.
+        return juce::File (KORVALE_TEST_SOURCE_DIR).getChildFile ("document/data").getChildFile (name);
     }
 
     IndentingHub hub;
