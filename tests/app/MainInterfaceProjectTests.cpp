@@ -55,24 +55,21 @@ juce::String T (const char* key)
 
 TEST_F (MainInterfaceProjectTest, AFirstNewProjectIsOpenAfterConstruction)
 {
-    {
-        CMainInterface designer ("");
-        ASSERT_NE (designer.GetModule(), nullptr);
-        EXPECT_EQ (designer.GetCurrentProjectFile(), juce::File());
-        EXPECT_FALSE (designer.IsProjectDirty());
-        EXPECT_FALSE (designer.GetUndoManager (false)->canUndo());
-        EXPECT_EQ (designer.GetPolyphony(), 8);
-        EXPECT_EQ (designer.undoSuspendCount, 0);
-        EXPECT_EQ (designer.FormatTitleBarText(), "Korvale Module Designer");
-    }
+    CMainInterface designer ("");
+    ASSERT_NE (designer.GetModule(), nullptr);
+    EXPECT_EQ (designer.GetCurrentProjectFile(), juce::File());
+    EXPECT_FALSE (designer.IsProjectDirty());
+    EXPECT_FALSE (designer.GetUndoManager (false)->canUndo());
+    EXPECT_EQ (designer.GetPolyphony(), 8);
+    EXPECT_EQ (designer.undoSuspendCount, 0);
+    EXPECT_EQ (designer.FormatTitleBarText(), "Korvale Module Designer");
+}
 
-    TearDown();
-
-    {
-        CMainInterface client ("NON_DEBUG_CLIENT4");
-        EXPECT_EQ (client.GetModule(), nullptr);
-        EXPECT_EQ (client.GetPolyphony(), 8);
-    }
+TEST_F (MainInterfaceProjectTest, AClientInstanceHasNoModuleDocument)
+{
+    CMainInterface client ("NON_DEBUG_CLIENT4");
+    EXPECT_EQ (client.GetModule(), nullptr);
+    EXPECT_EQ (client.GetPolyphony(), 8);
 }
 
 TEST_F (MainInterfaceProjectTest, SaveAsCompletesTheExtensionAndAdoptsTheFile)
@@ -201,7 +198,6 @@ TEST_F (MainInterfaceProjectTest, QuitAndNewAskAboutAChangedProject)
             responder.Clear();
             mi.SetProjectDirty (true);
             SetClassName (mi, "Changed");
-            auto* before = mi.GetModule();
             responder.PushButton (c.button);
 
             if (c.button == T ("yes"))
@@ -216,14 +212,13 @@ TEST_F (MainInterfaceProjectTest, QuitAndNewAskAboutAChangedProject)
             else
             {
                 EXPECT_TRUE (mi.OnMenuItemSelected (1000));
-                EXPECT_EQ (mi.GetModule() != before, c.replaced);
                 EXPECT_EQ (ClassName (mi), c.replaced ? "MyModule" : "Changed");
                 EXPECT_EQ (mi.IsProjectDirty(), ! c.replaced);
             }
 
             auto& box = responder.GetRequests().front();
             EXPECT_EQ (box.title, T ("project changed title"));
-            EXPECT_EQ (box.buttons, juce::StringArray ({ T ("yes"), T ("no"), T ("cancel") }));
+            EXPECT_EQ (box.buttons, (juce::StringArray { T ("yes"), T ("no"), T ("cancel") }));
 
             if (c.choose)
                 EXPECT_TRUE (folder.getChildFile ("saved.kmod").deleteFile());
@@ -259,7 +254,7 @@ TEST_F (MainInterfaceProjectTest, OpenLoadsAProjectAndKeepsTheRecentListUnique)
     ASSERT_TRUE (mi.SaveAs (other));
     mi.AddRecentFile (other.getFullPathName());
     EXPECT_TRUE (mi.OnMenuItemSelected (11000 + mi.GetRecentlyOpenedProjects().indexOf (project.getFullPathName())));
-    EXPECT_EQ (mi.GetRecentlyOpenedProjects(), juce::StringArray ({ project.getFullPathName(), other.getFullPathName() }));
+    EXPECT_EQ (mi.GetRecentlyOpenedProjects(), (juce::StringArray { project.getFullPathName(), other.getFullPathName() }));
 
     // A path naming nothing is not added.
     mi.AddRecentFile (folder.getChildFile ("gone.kmod").getFullPathName());

@@ -6,6 +6,14 @@ namespace
 class MenuStuffTest : public KorvaleTest
 {
 protected:
+    MenuStuffTest()
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+            "language: test\n\"menu_view:unzoom\" = \"Actual Size ($PCT$%)\"\n\"menu:undo\" = \"Undo\"\n", false));
+    }
+
+    ~MenuStuffTest() override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
+
     juce::PopupMenu Menu (CMainMenuBarModel& model, int index) { return model.getMenuForIndex (index, {}); }
 
     MenuStateHub hub;
@@ -29,7 +37,7 @@ TCatItem CatalogModule (const juce::String& name, const juce::String& maker, int
 TEST_F (MenuStuffTest, DesignerBarHasSixMenusInOrderAndStaysSoOverRebuilds)
 {
     CMainMenuBarModel model (&hub);
-    EXPECT_EQ (model.getMenuBarNames(), juce::StringArray ({ T ("menu:file"), T ("menu:edit"), T ("menu:build"),
+    EXPECT_EQ (model.getMenuBarNames(), (juce::StringArray { T ("menu:file"), T ("menu:edit"), T ("menu:build"),
                                                              T ("menu:debug"), T ("menu:view"), T ("menu:help") }));
 
     for (int i = 0; i < 10; ++i)
@@ -258,7 +266,7 @@ TEST_F (MenuStuffTest, ClientBarHasFourMenusWithStatesBeforeTheModuleRuns)
     hub.zoom = 1.5f;
     CMainMenuBarModel model (&hub);
     EXPECT_EQ (model.getMenuBarNames(),
-               juce::StringArray ({ T ("menu:edit"), T ("menu:view"), T ("menu:modules"), T ("menu:polyphony") }));
+               (juce::StringArray { T ("menu:edit"), T ("menu:view"), T ("menu:modules"), T ("menu:polyphony") }));
 
     model.UpdateMenus();
     model.UpdateMenus();
