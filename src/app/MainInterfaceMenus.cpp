@@ -65,18 +65,12 @@ const TCommand designerCommands[] = {
 };
 
 const TCommand clientCommands[] = {
-    { 3000, "menu:undo", "Edit" },
-    { 3001, "menu:redo", "Edit" },
-    { 3005, "menu:noModules", "Modules" },
-    { 3007, "menu:tempo", "Edit" },
-    { 3008, "menu:screenshot", "Edit" },
-    { 3009, "menu:screenshotHiRes", "Edit" },
-    { 7006, "menu_view:zoom in", "View" },
-    { 7007, "menu_view:zoom out", "View" },
-    { 7008, "menu_view:unzoom", "View" },
-    { 7009, "menu:mtk", "View" },
-    { 10005, "menu_view:zoom in", "View" },
-    { 10006, "menu_view:zoom in", "View" },
+    { 3000, "menu:undo", "Edit" },           { 3001, "menu:redo", "Edit" },
+    { 3005, "menu:noModules", "Modules" },   { 3007, "menu:tempo", "Edit" },
+    { 3008, "menu:screenshot", "Edit" },     { 3009, "menu:screenshotHiRes", "Edit" },
+    { 7006, "menu_view:zoom in", "View" },   { 7007, "menu_view:zoom out", "View" },
+    { 7008, "menu_view:unzoom", "View" },    { 7009, "menu:mtk", "View" },
+    { 10005, "menu_view:zoom in", "View" },  { 10006, "menu_view:zoom in", "View" },
     { 10007, "menu_view:zoom out", "View" },
 };
 
@@ -160,15 +154,32 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
 
         switch (commandID)
         {
-            case 1001: result.addDefaultKeypress ('o', command); break;
-            case 1003: result.addDefaultKeypress ('s', command); break;
-            case 3002: result.addDefaultKeypress ('f', command); break;
-            case 7006: result.addDefaultKeypress ('+', command); break;
-            case 7007: result.addDefaultKeypress ('-', command); break;
-            case 10005: result.addDefaultKeypress ('=', command); break;
-            case 10006: result.addDefaultKeypress (juce::KeyPress::numberPadAdd, command); break;
-            case 10007: result.addDefaultKeypress (juce::KeyPress::numberPadSubtract, command); break;
-            default: break;
+            case 1001:
+                result.addDefaultKeypress ('o', command);
+                break;
+            case 1003:
+                result.addDefaultKeypress ('s', command);
+                break;
+            case 3002:
+                result.addDefaultKeypress ('f', command);
+                break;
+            case 7006:
+                result.addDefaultKeypress ('+', command);
+                break;
+            case 7007:
+                result.addDefaultKeypress ('-', command);
+                break;
+            case 10005:
+                result.addDefaultKeypress ('=', command);
+                break;
+            case 10006:
+                result.addDefaultKeypress (juce::KeyPress::numberPadAdd, command);
+                break;
+            case 10007:
+                result.addDefaultKeypress (juce::KeyPress::numberPadSubtract, command);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -466,11 +477,11 @@ bool CMainInterface::CanAddCatalogModulesToCabinet()
 
 void CMainInterface::LoadModulesCatalog()
 {
-    static const char* const categoryKeys[] = { "cat:Controller", "cat:cvProc",   "cat:Drums",     "cat:Effect",
-                                                "cat:envGen",     "cat:filter",   "cat:inst",      "cat:io",
-                                                "cat:logic",      "cat:meter",    "cat:MIDI",      "cat:mixer",
-                                                "cat:osc",        "cat:polyUtil", "cat:Processor", "cat:seq",
-                                                "cat:Source",     "cat:switch",   "cat:Utility",   "cat:visual",
+    static const char* const categoryKeys[] = { "cat:Controller",    "cat:cvProc",   "cat:Drums",     "cat:Effect",
+                                                "cat:envGen",        "cat:filter",   "cat:inst",      "cat:io",
+                                                "cat:logic",         "cat:meter",    "cat:MIDI",      "cat:mixer",
+                                                "cat:osc",           "cat:polyUtil", "cat:Processor", "cat:seq",
+                                                "cat:Source",        "cat:switch",   "cat:Utility",   "cat:visual",
                                                 "cat:inDevelopment", "cat:inBeta" };
     modulesCatalog.clear();
 

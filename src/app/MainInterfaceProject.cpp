@@ -41,9 +41,10 @@ bool CMainInterface::QueryDirtyProject()
     if (! IsProjectDirty())
         return true;
 
-    auto request = DialogLayer::MakeMessageBox (
-        DialogLayer::Icon::question, juce::translate ("project changed title"), juce::translate ("project changed body"),
-        { juce::translate ("yes"), juce::translate ("no"), juce::translate ("cancel") });
+    auto request =
+        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, juce::translate ("project changed title"),
+                                     juce::translate ("project changed body"),
+                                     { juce::translate ("yes"), juce::translate ("no"), juce::translate ("cancel") });
     auto answer = DialogLayer::ShowModal (request);
 
     if (answer.closed || answer.result == 0 || answer.result == 3)
@@ -231,7 +232,8 @@ void CMainInterface::AddRecentFile (const juce::String& path)
     recentProjects.insert (0, path);
 }
 
-juce::File CMainInterface::FindProjectOnCommandLine (const juce::String& commandLine, const juce::StringArray& arguments)
+juce::File CMainInterface::FindProjectOnCommandLine (const juce::String& commandLine,
+                                                     const juce::StringArray& arguments)
 {
     for (auto& argument : arguments)
     {

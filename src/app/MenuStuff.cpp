@@ -66,7 +66,8 @@ juce::Array<int> CountNames (const juce::Array<TCatItem>& modules)
 //==============================================================================
 CMainMenuBarModel::CMainMenuBarModel (CGlobalsServer* server) : CGlobalsClient (server)
 {
-    const char* const designerTitles[] = { "menu:file", "menu:edit", "menu:build", "menu:debug", "menu:view", "menu:help" };
+    const char* const designerTitles[] = { "menu:file",  "menu:edit", "menu:build",
+                                           "menu:debug", "menu:view", "menu:help" };
     const char* const clientTitles[] = { "menu:edit", "menu:view", "menu:modules", "menu:polyphony" };
 
     if (IsRunningAsChildProcess())
@@ -144,7 +145,8 @@ void CMainMenuBarModel::UpdateMenus()
     FillHelpMenu();
 
     menuList.clearQuick();
-    menuList.addArray ({ fileMenu.get(), editMenu.get(), buildMenu.get(), debugMenu.get(), viewMenu.get(), helpMenu.get() });
+    menuList.addArray (
+        { fileMenu.get(), editMenu.get(), buildMenu.get(), debugMenu.get(), viewMenu.get(), helpMenu.get() });
     menuItemsChanged();
 }
 
@@ -180,10 +182,10 @@ void CMainMenuBarModel::FillEditMenu (juce::PopupMenu::Item& templ)
     const bool canUndo = undo != nullptr && undo->canUndo();
     const bool canRedo = undo != nullptr && undo->canRedo();
 
-    AddCommandItem (menu, templ, 3000, WithDescription ("menu:undo", canUndo, canUndo ? undo->getUndoDescription() : ""),
-                    canUndo);
-    AddCommandItem (menu, templ, 3001, WithDescription ("menu:redo", canRedo, canRedo ? undo->getRedoDescription() : ""),
-                    canRedo);
+    AddCommandItem (menu, templ, 3000,
+                    WithDescription ("menu:undo", canUndo, canUndo ? undo->getUndoDescription() : ""), canUndo);
+    AddCommandItem (menu, templ, 3001,
+                    WithDescription ("menu:redo", canRedo, canRedo ? undo->getRedoDescription() : ""), canRedo);
     menu.addSeparator();
     AddCommandItem (menu, templ, 3002, juce::translate ("menu:find"), true);
     menu.addItem (3003, juce::translate ("menu:skinEditor"), true);
@@ -218,7 +220,8 @@ void CMainMenuBarModel::FillBuildMenu (juce::PopupMenu::Item& templ)
     AddCommandItem (menu, templ, 5003, juce::translate ("menu:profile"), idle);
     menu.addSeparator();
     menu.addItem (5004, juce::translate ("menu:export source"), true);
-    AddCommandItem (menu, templ, 5006, juce::translate ("menu:publish"), hasHub && (idle || (building && backgroundCompile)));
+    AddCommandItem (menu, templ, 5006, juce::translate ("menu:publish"),
+                    hasHub && (idle || (building && backgroundCompile)));
     menu.addSeparator();
     AddCommandItem (menu, templ, 5007, juce::translate ("menu.clearTestSettings"),
                     hasHub && globalsServer->ProjectHasTestModeSettings() && idle);
@@ -287,7 +290,8 @@ void CMainMenuBarModel::FillViewMenu (juce::PopupMenu::Item& templ)
     AddCommandItem (grid, templ, 12003, juce::translate ("submenu_grid:hp"), true, size == 14.4f);
     grid.addSeparator();
 
-    const char* const snapKeys[] = { "menu_grid:snapLeft", "menu_grid:snapRight", "menu_grid:snapTop", "menu_grid:snapBottom" };
+    const char* const snapKeys[] = { "menu_grid:snapLeft", "menu_grid:snapRight", "menu_grid:snapTop",
+                                     "menu_grid:snapBottom" };
 
     for (int side = 0; side < 4; ++side)
         grid.addItem (12004 + side, juce::translate (snapKeys[side]), size > 0.0f, (snap & (1u << side)) != 0);
@@ -487,8 +491,8 @@ void CMainMenuBarModel::BuildProfilerModuleList (const juce::Array<TCatalogModul
     const auto manufacturers = globalsServer->GetProfilerManufacturers();
 
     for (auto& m : manufacturers)
-        Log ("Manufacturer: id = <" + m.id + "> name = <" + m.name + ">  slug = <" + m.slug + ">  site = <" + m.website +
-             ">");
+        Log ("Manufacturer: id = <" + m.id + "> name = <" + m.name + ">  slug = <" + m.slug + ">  site = <" +
+             m.website + ">");
 
     for (int g = 0; g < juce::jmin (groups.size(), numCategoryMenus); ++g)
     {

@@ -57,7 +57,10 @@ public:
 
     /** The extra items of a system application menu (where the platform has one); while the model
         holds them, the designer's Edit menu carries no Preferences item of its own. */
-    void SetApplicationMenuExtras (std::unique_ptr<juce::PopupMenu> extras) { applicationMenuExtras = std::move (extras); }
+    void SetApplicationMenuExtras (std::unique_ptr<juce::PopupMenu> extras)
+    {
+        applicationMenuExtras = std::move (extras);
+    }
     juce::PopupMenu* GetApplicationMenuExtras() const { return applicationMenuExtras.get(); }
 
     /** The top-level menus in bar order. */

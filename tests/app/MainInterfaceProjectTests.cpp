@@ -77,9 +77,10 @@ TEST_F (MainInterfaceProjectTest, SaveAsCompletesTheExtensionAndAdoptsTheFile)
     auto folder = MakeProjectFolder();
     CMainInterface mi ("");
 
-    const std::pair<const char*, const char*> cases[] = {
-        { "first", "first.kmod" }, { "second.txt", "second.kmod" }, { "Third.KMOD", "Third.KMOD" }, { "a.b.c", "a.b.kmod" }
-    };
+    const std::pair<const char*, const char*> cases[] = { { "first", "first.kmod" },
+                                                          { "second.txt", "second.kmod" },
+                                                          { "Third.KMOD", "Third.KMOD" },
+                                                          { "a.b.c", "a.b.kmod" } };
 
     for (auto& c : cases)
     {
@@ -201,8 +202,8 @@ TEST_F (MainInterfaceProjectTest, QuitAndNewAskAboutAChangedProject)
             responder.PushButton (c.button);
 
             if (c.button == T ("yes"))
-                responder.PushFiles (c.choose ? juce::Array<juce::File> { folder.getChildFile ("saved.kmod") }
-                                              : juce::Array<juce::File> {});
+                responder.PushFiles (c.choose ? juce::Array<juce::File>{ folder.getChildFile ("saved.kmod") }
+                                              : juce::Array<juce::File>{});
 
             if (quit)
             {
@@ -218,7 +219,7 @@ TEST_F (MainInterfaceProjectTest, QuitAndNewAskAboutAChangedProject)
 
             auto& box = responder.GetRequests().front();
             EXPECT_EQ (box.title, T ("project changed title"));
-            EXPECT_EQ (box.buttons, (juce::StringArray { T ("yes"), T ("no"), T ("cancel") }));
+            EXPECT_EQ (box.buttons, (juce::StringArray{ T ("yes"), T ("no"), T ("cancel") }));
 
             if (c.choose)
                 EXPECT_TRUE (folder.getChildFile ("saved.kmod").deleteFile());
@@ -254,7 +255,8 @@ TEST_F (MainInterfaceProjectTest, OpenLoadsAProjectAndKeepsTheRecentListUnique)
     ASSERT_TRUE (mi.SaveAs (other));
     mi.AddRecentFile (other.getFullPathName());
     EXPECT_TRUE (mi.OnMenuItemSelected (11000 + mi.GetRecentlyOpenedProjects().indexOf (project.getFullPathName())));
-    EXPECT_EQ (mi.GetRecentlyOpenedProjects(), (juce::StringArray { project.getFullPathName(), other.getFullPathName() }));
+    EXPECT_EQ (mi.GetRecentlyOpenedProjects(),
+               (juce::StringArray{ project.getFullPathName(), other.getFullPathName() }));
 
     // A path naming nothing is not added.
     mi.AddRecentFile (folder.getChildFile ("gone.kmod").getFullPathName());

@@ -37,15 +37,15 @@ TCatItem CatalogModule (const juce::String& name, const juce::String& maker, int
 TEST_F (MenuStuffTest, DesignerBarHasSixMenusInOrderAndStaysSoOverRebuilds)
 {
     CMainMenuBarModel model (&hub);
-    EXPECT_EQ (model.getMenuBarNames(), (juce::StringArray { T ("menu:file"), T ("menu:edit"), T ("menu:build"),
-                                                             T ("menu:debug"), T ("menu:view"), T ("menu:help") }));
+    EXPECT_EQ (model.getMenuBarNames(), (juce::StringArray{ T ("menu:file"), T ("menu:edit"), T ("menu:build"),
+                                                            T ("menu:debug"), T ("menu:view"), T ("menu:help") }));
 
     for (int i = 0; i < 10; ++i)
         model.UpdateMenus();
 
     ASSERT_EQ (model.GetMenuList().size(), 6);
-    EXPECT_EQ (Ids (Menu (model, 0)), (std::vector<int> { 1000, 1001, -2, -1, 1003, 1004 }));
-    EXPECT_EQ (Ids (Menu (model, 5)), (std::vector<int> { 9001, -1, 9000 }));
+    EXPECT_EQ (Ids (Menu (model, 0)), (std::vector<int>{ 1000, 1001, -2, -1, 1003, 1004 }));
+    EXPECT_EQ (Ids (Menu (model, 5)), (std::vector<int>{ 9001, -1, 9000 }));
     EXPECT_EQ (Menu (model, -1).getNumItems(), 0);
     EXPECT_EQ (Menu (model, 6).getNumItems(), 0);
 
@@ -95,7 +95,7 @@ TEST_F (MenuStuffTest, EditMenuLabelsUndoAndRedoWithTheTransactionNames)
     auto edit = Menu (model, 1);
     EXPECT_EQ (FindEntry (edit, 3000).text, T ("menu:undo"));
     EXPECT_FALSE (FindEntry (edit, 3000).enabled);
-    EXPECT_EQ (Ids (edit), (std::vector<int> { 3000, 3001, -1, 3002, 3003, -1, 3004 }));
+    EXPECT_EQ (Ids (edit), (std::vector<int>{ 3000, 3001, -1, 3002, 3003, -1, 3004 }));
 
     juce::ValueTree tree ("t");
     hub.undo.beginNewTransaction ("Move Knob 1");
@@ -129,10 +129,42 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
     };
 
     const Case cases[] = {
-        { 2, false, true, { 5000, 5002, 5001, 5003, -1, 5004, 5006, -1, 5007 }, T ("menu:test mode"), true, true, true, true },
-        { 1, false, true, { 5000, 6002, 5003, -1, 5004, 5006, -1, 5007 }, T ("menu:stop running"), false, true, false, false },
-        { 0, false, true, { 5000, 5001, 5003, -1, 5004, 5006, -1, 5007 }, T ("menu:building"), false, false, false, false },
-        { 0, true, false, { 5000, 5001, 5003, -1, 5004, 5006, -1, 5007 }, T ("menu:building"), false, false, true, false },
+        { 2,
+          false,
+          true,
+          { 5000, 5002, 5001, 5003, -1, 5004, 5006, -1, 5007 },
+          T ("menu:test mode"),
+          true,
+          true,
+          true,
+          true },
+        { 1,
+          false,
+          true,
+          { 5000, 6002, 5003, -1, 5004, 5006, -1, 5007 },
+          T ("menu:stop running"),
+          false,
+          true,
+          false,
+          false },
+        { 0,
+          false,
+          true,
+          { 5000, 5001, 5003, -1, 5004, 5006, -1, 5007 },
+          T ("menu:building"),
+          false,
+          false,
+          false,
+          false },
+        { 0,
+          true,
+          false,
+          { 5000, 5001, 5003, -1, 5004, 5006, -1, 5007 },
+          T ("menu:building"),
+          false,
+          false,
+          true,
+          false },
     };
 
     CMainMenuBarModel model (&hub);
@@ -199,7 +231,7 @@ TEST_F (MenuStuffTest, ViewMenuShowsZoomPercentageGridAndSnapSides)
         bool unzoom;
     };
 
-    for (auto& c : { ZoomCase { 1.0f, "100", false }, ZoomCase { 0.5f, "50", true }, ZoomCase { 1.25f, "125", true } })
+    for (auto& c : { ZoomCase{ 1.0f, "100", false }, ZoomCase{ 0.5f, "50", true }, ZoomCase{ 1.25f, "125", true } })
     {
         hub.zoom = c.zoom;
         model.UpdateMenus();
@@ -221,7 +253,8 @@ TEST_F (MenuStuffTest, ViewMenuShowsZoomPercentageGridAndSnapSides)
 
     hub.snap = 1u | 8u;
 
-    for (auto& c : { GridCase { 0.0f, 12000 }, GridCase { 10.0f, 12001 }, GridCase { 14.4f, 12003 }, GridCase { 15.0f, 0 } })
+    for (auto& c :
+         { GridCase{ 0.0f, 12000 }, GridCase{ 10.0f, 12001 }, GridCase{ 14.4f, 12003 }, GridCase{ 15.0f, 0 } })
     {
         hub.grid = c.size;
         model.UpdateMenus();
@@ -240,7 +273,7 @@ TEST_F (MenuStuffTest, ViewMenuShowsZoomPercentageGridAndSnapSides)
 
     hub.maximised = true;
     model.UpdateMenus();
-    EXPECT_EQ (Ids (Menu (model, 4)), (std::vector<int> { 7005, -1, 7006, 7007, 7008, -1, -2 }));
+    EXPECT_EQ (Ids (Menu (model, 4)), (std::vector<int>{ 7005, -1, 7006, 7007, 7008, -1, -2 }));
 }
 
 TEST_F (MenuStuffTest, WithoutAHubTheMenusShowTheirFallbacks)
@@ -266,14 +299,14 @@ TEST_F (MenuStuffTest, ClientBarHasFourMenusWithStatesBeforeTheModuleRuns)
     hub.zoom = 1.5f;
     CMainMenuBarModel model (&hub);
     EXPECT_EQ (model.getMenuBarNames(),
-               (juce::StringArray { T ("menu:edit"), T ("menu:view"), T ("menu:modules"), T ("menu:polyphony") }));
+               (juce::StringArray{ T ("menu:edit"), T ("menu:view"), T ("menu:modules"), T ("menu:polyphony") }));
 
     model.UpdateMenus();
     model.UpdateMenus();
     ASSERT_EQ (model.GetMenuList().size(), 4);
 
     auto edit = Menu (model, 0);
-    EXPECT_EQ (Ids (edit), (std::vector<int> { 3000, 3001, -1, 3007, -1, 3008, 3009 }));
+    EXPECT_EQ (Ids (edit), (std::vector<int>{ 3000, 3001, -1, 3007, -1, 3008, 3009 }));
     EXPECT_FALSE (FindEntry (edit, 3007).enabled);
     EXPECT_TRUE (FindEntry (edit, 3008).enabled);
     EXPECT_TRUE (FindEntry (edit, 3009).enabled);
