@@ -1,6 +1,8 @@
 #pragma once
 
 #include "designer_controls/ControlTypes.h"
+#include "store/KorvaleWeb.h"
+#include "store/TCatItem.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,6 +14,7 @@ class CEditableModule;
 class CEditableControl;
 class CCodeEditor;
 class ResourceManager;
+class CBasePane;
 class CPropertyPanel;
 class SkinObj;
 
@@ -75,6 +78,9 @@ public:
     virtual juce::File GetProjectsFolder() const { return {}; }
 
     virtual float CurrentZoomLevel() const { return 1.0f; }
+    virtual bool CanZoomIn() const { return false; }
+    virtual bool CanZoomOut() const { return false; }
+    virtual bool CanUnzoom() const { return false; }
     /** The grid spacing in pixels; 0 or less: no grid. */
     virtual float GetGridSize() const { return 0.0f; }
     virtual void SetGridSize (float) {}
@@ -86,6 +92,36 @@ public:
 
     /** Rebuilds the menus from the current state. */
     virtual void UpdateMenus() {}
+
+    //==============================================================================
+    // What the menus show.
+
+    /** The five panes of the designer (controls palette, design canvas, source, properties,
+        output); null where a pane is not made. */
+    virtual CBasePane* GetControlsPane() { return nullptr; }
+    virtual CBasePane* GetDesignPane() { return nullptr; }
+    virtual CBasePane* GetSourceCodePane() { return nullptr; }
+    virtual CBasePane* GetPropertiesPane() { return nullptr; }
+    virtual CBasePane* GetOutputPane() { return nullptr; }
+
+    /** A docked pane's own visibility; a detached pane: its window is shown and not minimised. */
+    virtual bool IsPaneVisible (const CBasePane*) const { return false; }
+    virtual bool AreAnyPanesMaximized() const { return false; }
+
+    virtual bool ProjectHasTestModeSettings() const { return false; }
+    virtual bool IsDebuggingUnderway() const { return false; }
+    virtual bool IsDebugExecutionUnderway() const { return false; }
+
+    // Client instances.
+    virtual bool EnableClientMenus() const { return false; }
+    virtual bool IsWaitingForLogin() const { return false; }
+    virtual bool IsDownloadingCatalogOrModules() const { return false; }
+
+    /** The store modules by category (22 groups once loaded); null without a holder. */
+    virtual const juce::Array<TCatalogModuleCollection>* GetModulesCatalog() { return nullptr; }
+    virtual bool CanAddCatalogModulesToCabinet() { return false; }
+    virtual bool HaveLoadedProfilerModeManufacturers() const { return false; }
+    virtual juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const { return {}; }
 
     //==============================================================================
     // Folders last used, as full paths; the setters check nothing.

@@ -41,7 +41,12 @@ public:
         KorvaleWeb::DeleteInstance();
     }
 
-    void systemRequestedQuit() override { quit(); }
+    void systemRequestedQuit() override
+    {
+        if (mainWindow == nullptr || mainWindow->GetMainInterface() == nullptr ||
+            mainWindow->GetMainInterface()->QueryQuit())
+            quit();
+    }
 
     void anotherInstanceStarted (const juce::String&) override {}
 

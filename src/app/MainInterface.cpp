@@ -7,7 +7,8 @@
 #include "components/SVNCache.h"
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/mdLookAndFeel.h"
-#include "designer_ui/mdUtilities.h"
+#include "designer_ui/ModalDialogLauncher.h"
+#include "document/EditableModule.h"
 #include "host_ui/ExitThread.h"
 #include "host_ui/KorvaleInterface.h"
 #include "host_ui/WebBrowser.h"
@@ -84,7 +85,7 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     // Hook: the design pane with the test cabinet; in the designer the source, properties and
     // output panes and the software updater.
     undoManager.addChangeListener (this);
-    // Hook: the first new project (OnNewProject).
+    OnNewProject();
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
     paneManager->SetCommandTarget (this);
@@ -116,6 +117,9 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 CMainInterface::~CMainInterface()
 {
     messageBoxPresenter.reset();
+    menuBarModel = nullptr;
+    // The module document goes while the engine, the record and the cabinet manager still exist.
+    moduleDocument.reset();
     paneManager.reset();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
@@ -473,7 +477,7 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins and the module document.
+    // Hook: in the designer the skins. The module document is made by the first new project.
 
     paneManager = std::make_unique<CPaneManager> (this);
 
@@ -581,11 +585,6 @@ void CMainInterface::SetGridSize (float size)
     UpdateMenus();
 }
 
-void CMainInterface::UpdateMenus()
-{
-    // Hook: the menu bar model rebuilds its menus.
-}
-
 void CMainInterface::SetShowCompilerWarnings (bool show)
 {
     bShowCompilerWarnings = show;
@@ -680,16 +679,6 @@ juce::String CMainInterface::GetWindowStateString() const
     return mainWindow != nullptr ? mainWindow->getWindowStateAsString() : juce::String();
 }
 
-void CMainInterface::CloseApp (bool askToSave)
-{
-    if (application == nullptr)
-        return;
-
-    // Hook: the changed-project question when askToSave is set.
-    juce::ignoreUnused (askToSave);
-    juce::JUCEApplicationBase::quit();
-}
-
 void CMainInterface::QueueMessageFromDebugMaster (const juce::ValueTree& message)
 {
     {
@@ -757,45 +746,6 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
     }
 }
 
-bool CMainInterface::OnMenuItemSelected (int id)
-{
-    static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
-
-    if (id >= 12000 && id <= 12003)
-    {
-        SetGridSize (gridSizes[id - 12000]);
-        return true;
-    }
-
-    if (id >= 12004 && id <= 12007)
-    {
-        // Left, right, top, bottom: a side switched on switches its opposite side off.
-        const unsigned int side = 1u << (id - 12004);
-        const unsigned int opposite = (id == 12004 || id == 12006) ? side << 1 : side >> 1;
-        const unsigned int edgeBit = id <= 12005 ? (1u << 4) : (1u << 5);
-        auto flags = snapToGridProperties;
-
-        if ((flags & side) != 0)
-            flags &= ~side;
-        else
-            flags = (flags | side) & ~opposite & ~edgeBit;
-
-        SetSnapToGridProperties (flags);
-        UpdateMenus();
-        return true;
-    }
-
-    // Hook: the designer's and the client's menu commands.
-    return false;
-}
-
-void CMainInterface::getAllCommands (juce::Array<juce::CommandID>&)
-{
-    // Hook: the menus register their command ids with their key presses.
-}
-
-void CMainInterface::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
-
 bool CMainInterface::perform (const InvocationInfo& info)
 {
     // A menu pick reaches OnMenuItemSelected through the menu bar model.
@@ -803,20 +753,6 @@ bool CMainInterface::perform (const InvocationInfo& info)
         return true;
 
     return OnMenuItemSelected (info.commandID);
-}
-
-bool CMainInterface::isInterestedInFileDrag (const juce::StringArray& files)
-{
-    for (auto& file : files)
-        if (file.endsWithIgnoreCase (".kmod"))
-            return true;
-
-    return false;
-}
-
-void CMainInterface::filesDropped (const juce::StringArray&, int, int)
-{
-    // Hook: a dropped project file is opened.
 }
 
 //==============================================================================

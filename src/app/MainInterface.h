@@ -12,6 +12,8 @@ struct KorvaleObjects;
 class SVNCache;
 class CMainWindow;
 class CPaneManager;
+class CMainMenuBarModel;
+class CEditableModule;
 
 /**
     The designer's main component: it builds every other part of the application in one
@@ -256,6 +258,72 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    //==============================================================================
+    // Project commands (designer).
+
+    /** Asks whether to save a changed project; false when the user cancelled or the save failed. */
+    bool QueryDirtyProject();
+
+    /** Replaces the project by a new, empty, untitled one. */
+    void OnNewProject();
+
+    /** Opens a project file; with askToSave it asks the changed-project question itself. */
+    void OpenProject (juce::File& file, bool askToSave);
+
+    /** Saves to the file and adopts it; false, reported, when there is no document or the save failed. */
+    bool SaveAs (juce::File& file);
+
+    /** Asks for a file name, then saves; false when the user cancelled or the save failed. */
+    bool SaveAs();
+
+    /** Puts an existing project file's path at the front of the recent-projects list. */
+    void AddRecentFile (const juce::String& path);
+
+    /** The project named on the command line, if any: the argument that ends in ".kmod". */
+    static juce::File FindProjectOnCommandLine (const juce::String& commandLine, const juce::StringArray& arguments);
+
+    /** The designer's resources folder: "resources" in the common data folder. */
+    static juce::File GetResourcesRootFolder();
+
+    /** May the application quit now? Offers to save a changed project first. */
+    bool QueryQuit();
+
+    juce::File GetCurrentProjectFile() const { return currentProjectFile; }
+    CEditableModule* GetModule() override { return moduleDocument.get(); }
+
+    //==============================================================================
+    // Menus and commands.
+
+    void SetMenuBarModel (CMainMenuBarModel* model) { menuBarModel = model; }
+    CMainMenuBarModel* GetMenuBarModel() const { return menuBarModel; }
+
+    bool IsUndoUnderway() const override { return bUndoUnderway; }
+    bool IsRedoUnderway() const override { return bRedoUnderway; }
+    bool IsPaneVisible (const CBasePane* pane) const override;
+    bool AreAnyPanesMaximized() const override;
+    int MaxRecentProjectsToShow() const override { return 15; }
+
+    /** 1 to 16 voices; other counts are ignored. */
+    void SetPolyphony (int voices);
+
+    bool EnableClientMenus() const override { return bClientMenusEnabled; }
+    void SetClientMenusEnabled (bool enabled) { bClientMenusEnabled = enabled; }
+    bool IsWaitingForLogin() const override { return bWaitingForLogin; }
+    bool IsDownloadingCatalogOrModules() const override { return bDownloadingCatalog; }
+    const juce::Array<TCatalogModuleCollection>* GetModulesCatalog() override { return &modulesCatalog; }
+    bool CanAddCatalogModulesToCabinet() override;
+    bool HaveLoadedProfilerModeManufacturers() const override { return bProfilerManufacturersLoaded; }
+    juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const override { return profilerManufacturers; }
+
+    /** Rebuilds the module groups: the store categories in their fixed order. */
+    void LoadModulesCatalog();
+
+    /** The module groups, for the parts that fill them. */
+    juce::Array<TCatalogModuleCollection>& GetModulesCatalogForUpdate() { return modulesCatalog; }
+
+    /** The user's manufacturers have arrived from the store. */
+    void SetProfilerManufacturers (const juce::Array<KorvaleWeb::TManufacturerInfo>& manufacturers);
+
     /** The lines OnLog has handed over and the message thread has not shown yet. */
     juce::StringArray TakePendingLogLines();
 
@@ -360,6 +428,25 @@ private:
     std::atomic<bool> bForwardLog{ true };
 
     std::unique_ptr<TimeStampLogger> logger;
+
+    // Project and menus.
+    std::unique_ptr<CEditableModule> moduleDocument;
+    CMainMenuBarModel* menuBarModel = nullptr; // owned by the main window
+    bool bUndoUnderway = false;
+    bool bRedoUnderway = false;
+    bool bPreCompileQuestionAsked = false;
+    bool bClientMenusEnabled = false;
+    bool bWaitingForLogin = false;
+    bool bDownloadingCatalog = false;
+    bool bProfilerManufacturersLoaded = false;
+    juce::Array<TCatalogModuleCollection> modulesCatalog;
+    juce::Array<KorvaleWeb::TManufacturerInfo> profilerManufacturers;
+
+    bool DoCommonMenuCommand (int id);
+    bool DoDesignerMenuCommand (int id);
+    bool DoClientMenuCommand (int id);
+    void OpenProjectFromMenu (const juce::File& file);
+    void ReportSaveFailure (const juce::File& file);
 
     // Shows the dialog layer's message boxes inside this window.
     std::unique_ptr<SafeMsgPresenter> messageBoxPresenter;

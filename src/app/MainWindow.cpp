@@ -16,6 +16,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         return;
 
     mainInterface->SetMainWindow (this);
+    CreateMenuBar();
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
 
@@ -39,7 +40,52 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (designerFile);
     }
 
+    mainInterface->UpdateMenus();
+    mainInterface->OnNewProject();
+
+    if (! mainInterface->IsRunningAsChildProcess())
+    {
+        auto project = CMainInterface::FindProjectOnCommandLine (commandLine, arguments);
+
+        if (project != juce::File())
+            mainInterface->OpenProject (project, true);
+    }
+
     setVisible (true);
+}
+
+void CMainWindow::CreateMenuBar()
+{
+    menuBarModel = std::make_unique<CMainMenuBarModel> (mainInterface);
+    menuBarModel->UpdateMenus();
+    menuBarModel->SetOwner (mainInterface);
+
+    if (auto* undo = mainInterface->GetUndoManager (false))
+        undo->addChangeListener (menuBarModel.get());
+
+    // About and Preferences sit in the Help and Edit menus: this platform has no application menu.
+    mainInterface->SetMenuBarModel (menuBarModel.get());
+    setMenuBar (menuBarModel.get());
+
+    if (auto* commands = mainInterface->GetCommandManager())
+    {
+        if (mainInterface->IsRunningAsChildProcess())
+        {
+            auto* keys = commands->getKeyMappings();
+            constexpr auto command = juce::ModifierKeys::commandModifier;
+            keys->resetToDefaultMappings();
+            keys->addKeyPress (3000, juce::KeyPress ('z', command, 0));
+            keys->addKeyPress (3001, juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0));
+            keys->addKeyPress (7006, juce::KeyPress ('+', command, 0));
+            keys->addKeyPress (10005, juce::KeyPress ('=', command, 0));
+            keys->addKeyPress (10006, juce::KeyPress (juce::KeyPress::numberPadAdd, command, 0));
+            keys->addKeyPress (7007, juce::KeyPress ('-', command, 0));
+            keys->addKeyPress (10007, juce::KeyPress (juce::KeyPress::numberPadSubtract, command, 0));
+            keys->addKeyPress (7009, juce::KeyPress ('k', command, 0));
+        }
+
+        addKeyListener (commands->getKeyMappings());
+    }
 }
 
 CMainWindow::~CMainWindow()
@@ -50,6 +96,24 @@ CMainWindow::~CMainWindow()
         mainInterface->SaveToPropertiesFile (*propertiesFile);
         CMainInterface::SavePropertiesFile (*propertiesFile);
         propertiesFile.reset();
+    }
+
+    if (menuBarModel != nullptr)
+    {
+        setMenuBar (nullptr);
+
+        if (mainInterface != nullptr)
+        {
+            if (auto* undo = mainInterface->GetUndoManager (false))
+                undo->removeChangeListener (menuBarModel.get());
+
+            if (auto* commands = mainInterface->GetCommandManager())
+                removeKeyListener (commands->getKeyMappings());
+
+            mainInterface->SetMenuBarModel (nullptr);
+        }
+
+        menuBarModel.reset();
     }
 
     if (mainInterface != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainInterface.h"
+#include "MenuStuff.h"
 
 /**
     The application's one document window. It owns the main interface and the designer's
@@ -16,12 +17,16 @@ public:
 
     CMainInterface* GetMainInterface() const { return mainInterface; }
     juce::PropertiesFile* GetPropertiesFile() const { return propertiesFile.get(); }
+    CMainMenuBarModel* GetMenuBarModel() const { return menuBarModel.get(); }
 
     static constexpr const char* windowStateKey = "main window state";
 
 private:
     CMainInterface* mainInterface = nullptr; // owned as the window's content
     std::unique_ptr<juce::PropertiesFile> propertiesFile;
+    std::unique_ptr<CMainMenuBarModel> menuBarModel;
+
+    void CreateMenuBar();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainWindow)
 };

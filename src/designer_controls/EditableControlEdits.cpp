@@ -1,4 +1,5 @@
 #include "EditableControl.h"
+#include "designer_ui/ModalDialogLauncher.h"
 #include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"

@@ -306,23 +306,6 @@ bool IsValidNumberOfKnobSteps (const juce::String& text)
     return true;
 }
 
-bool ShowYesNoMessageBox (juce::MessageBoxIconType icon, juce::String title, juce::String message)
-{
-    auto layerIcon = DialogLayer::Icon::none;
-
-    switch (icon)
-    {
-        case juce::MessageBoxIconType::WarningIcon: layerIcon = DialogLayer::Icon::warning; break;
-        case juce::MessageBoxIconType::InfoIcon: layerIcon = DialogLayer::Icon::info; break;
-        case juce::MessageBoxIconType::QuestionIcon: layerIcon = DialogLayer::Icon::question; break;
-        case juce::MessageBoxIconType::NoIcon: break;
-    }
-
-    auto answer = DialogLayer::ShowModal (DialogLayer::MakeMessageBox (
-        layerIcon, title, message, { juce::translate ("yes"), juce::translate ("no") }));
-    return answer.result == 1;
-}
-
 bool IsExistingFile (const juce::String& path)
 {
     if (path.containsChar ('\\'))

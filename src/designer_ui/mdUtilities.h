@@ -27,10 +27,6 @@ bool StringIsNumber (const juce::String& text);
 /** True for a non-negative 32-bit whole number written with digits only (trimmed first). */
 bool IsValidNumberOfKnobSteps (const juce::String& text);
 
-/** Asks a question with the buttons "yes" and "no" (translated) and waits for the answer;
-    the title and message are shown as given. True when "yes" was pressed. */
-bool ShowYesNoMessageBox (juce::MessageBoxIconType icon, juce::String title, juce::String message);
-
 /** True when the absolute path names an existing file that is not a directory. */
 bool IsExistingFile (const juce::String& path);
 

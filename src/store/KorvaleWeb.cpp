@@ -69,3 +69,15 @@ juce::String KorvaleWeb::GetBaseAddress() const
 {
     return bUseTestServer ? stagingBaseAddress : storeBaseAddress;
 }
+
+juce::String KorvaleWeb::GetUserName() const
+{
+    const juce::ScopedLock hold (loginLock);
+    return userName;
+}
+
+void KorvaleWeb::SetUserName (const juce::String& name)
+{
+    const juce::ScopedLock hold (loginLock);
+    userName = name;
+}

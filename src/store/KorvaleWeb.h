@@ -35,6 +35,19 @@ public:
     /** A copy of the login the client holds now. */
     TKorvWebVars GetKorvWebVars() const;
 
+    /** One of the logged-in user's manufacturers. */
+    struct TManufacturerInfo
+    {
+        juce::String id;
+        juce::String name;
+        juce::String slug;
+        juce::String website;
+    };
+
+    /** The logged-in user's name; empty while nobody is logged in. Any thread. */
+    juce::String GetUserName() const;
+    void SetUserName (const juce::String& name);
+
     /** The staging base address while the test-server switch is on, else the store's. */
     juce::String GetBaseAddress() const;
 
@@ -58,4 +71,5 @@ private:
     // Guards the login, which the worker thread reads.
     juce::CriticalSection loginLock;
     TKorvWebVars login;
+    juce::String userName;
 };

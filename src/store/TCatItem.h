@@ -53,3 +53,11 @@ struct TCatItem
     juce::Time sale_end_date;
     bool is_upgrade = false;
 };
+
+/** One store category's modules as the client instance's Modules menu lists them: the
+    category's translated title and its modules sorted by name. */
+struct TCatalogModuleCollection
+{
+    juce::String title;
+    juce::Array<TCatItem> modules;
+};
