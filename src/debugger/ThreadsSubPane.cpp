@@ -22,7 +22,7 @@ void CThreadsSubPane::resized()
 {
     auto w = getWidth();
     auto h = getHeight();
-    auto listWidth = (int) (threadListProportion * (double) w);
+    auto listWidth = juce::roundToInt (threadListProportion * (double) w);
 
     threadList.setBounds (0, 0, listWidth, h);
     resizerBar.setBounds (listWidth, 0, resizerBarWidth, h);

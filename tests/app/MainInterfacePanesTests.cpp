@@ -7,6 +7,8 @@
 #include "patch/CabinetMgr.h"
 #include "support/MessagePump.h"
 
+#include <thread>
+
 namespace
 {
 class MainInterfacePanesTest : public MainInterfaceTest
@@ -64,8 +66,9 @@ TEST_F (MainInterfacePanesTest, DesignerShowsFivePanesInTwoRows)
 
     // The pane manager owns the layout of later resizes too.
     designer.setSize (1600, 900);
-    EXPECT_NEAR (source->getWidth(), 0.35 * 1600, 20);
+    EXPECT_EQ (source->getRight(), 1600);
     EXPECT_EQ (output->getWidth(), 1600);
+    EXPECT_EQ (output->getBottom(), 900);
 
     // The command manager knows the main interface's commands and the hub reaches the panes.
     EXPECT_NE (designer.GetCommandManager(), nullptr);

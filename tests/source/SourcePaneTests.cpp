@@ -133,8 +133,8 @@ TEST_F (SourcePaneTest, ConstructionGivesOneModuleEditorBesideTheFunctionsColumn
     EXPECT_EQ (editor->getHeight(), pane->GetBody().getHeight());
 
     // Too narrow for the find bar: the bar moves left so the editors keep its width.
-    pane->setSize (500, 600);
-    EXPECT_EQ (bar->getX(), 500 - 4 - CSourcePane::findBarMinimumWidth);
+    pane->setSize (300, 600);
+    EXPECT_EQ (bar->getX(), 300 - 4 - CSourcePane::findBarMinimumWidth);
     EXPECT_EQ (functions->getWidth(), bar->getX());
     EXPECT_EQ (editor->getX(), bar->getRight());
 
@@ -218,10 +218,10 @@ TEST_F (SourcePaneTest, ModuleChangesRewriteTheirKeyedLines)
     EXPECT_EQ (LineText (Line ("class declaration")), "public class Fuzz extends KorvaleModule");
     EXPECT_TRUE (LineText (Line ("ctor")).contains ("Fuzz"));
 
-    module->moduleTree.setProperty (CEditableModule::manufacturer, "Acme Audio", nullptr);
-    pane->OnManufacturerChanged ({});
-    EXPECT_EQ (LineText (Line ("super")).trim(), module->GenerateModuleConstructorSuperCall().trim());
-    EXPECT_TRUE (LineText (Line ("super")).contains ("Acme Audio"));
+    module->moduleTree.setProperty (CEditableModule::idModuleName, "Acme Fuzz", nullptr);
+    pane->OnModuleNameChanged ({});
+    EXPECT_EQ (LineText (Line ("super")), module->GenerateModuleConstructorSuperCall());
+    EXPECT_TRUE (LineText (Line ("super")).contains ("\"Acme Fuzz\""));
 
     // A package line deleted by hand: nothing changes, the parse is still scheduled.
     Document().RemoveLine (Line ("package"), false);
@@ -230,7 +230,7 @@ TEST_F (SourcePaneTest, ModuleChangesRewriteTheirKeyedLines)
     module->moduleTree.setProperty (CEditableModule::packageName, "org.example.other", nullptr);
     pane->OnPackageNameChanged ({});
     EXPECT_EQ (Document().getAllContent(), before);
-    EXPECT_TRUE (component->IsInactivityTimerPending());
+    EXPECT_TRUE (component->isTimerRunning());
 
     // While a project is being opened no parse is scheduled.
     component->stopTimer();
