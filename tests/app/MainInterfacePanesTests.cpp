@@ -51,7 +51,9 @@ TEST_F (MainInterfacePanesTest, DesignerShowsFivePanesInTwoRows)
     EXPECT_GT (output->getY(), design->getBottom() - 1);
     EXPECT_EQ (output->getWidth(), 1280);
 
-    const std::pair<CBasePane*, double> shares[] = { { controls, 0.15 }, { design, 0.35 }, { properties, 0.15 }, { source, 0.35 } };
+    const std::pair<CBasePane*, double> shares[] = {
+        { controls, 0.15 }, { design, 0.35 }, { properties, 0.15 }, { source, 0.35 }
+    };
     int x = -1;
 
     for (auto& [pane, share] : shares)

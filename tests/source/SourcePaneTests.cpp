@@ -82,14 +82,17 @@ protected:
         auto id = control->controlTree.getProperty (CEditableControl::UUID).toString();
 
         for (int i = 0; i < Document().getNumLines(); ++i)
-            if (auto* line = Document().getLineObject (i); line->properties != nullptr &&
-                                                            line->properties->getProperty ("Control ID").toString() == id)
+            if (auto* line = Document().getLineObject (i);
+                line->properties != nullptr && line->properties->getProperty ("Control ID").toString() == id)
                 ++count;
 
         return count;
     }
 
-    CEditableControl* AddKnob() { return module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false); }
+    CEditableControl* AddKnob()
+    {
+        return module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
+    }
 
     SourcePaneHub hub;
     CEditableModule* module = nullptr;
