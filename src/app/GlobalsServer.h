@@ -257,6 +257,10 @@ public:
     /** The indentation unit repeated level times. */
     virtual juce::String GetCodeIndentation (int level) const;
 
+    /** Hands the text to the output pane, which shows it line by line on the message thread;
+        nothing without an output pane. Any thread. */
+    virtual void PostOutputString (const juce::String&) {}
+
     /** The name of the skin with that id; empty when none matches. */
     virtual juce::String GetSkinName (juce::Uuid) const { return {}; }
 

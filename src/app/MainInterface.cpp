@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "components/ResourceManager.h"
 #include "components/SVNCache.h"
+#include "debugger/OutputPane.h"
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/mdLookAndFeel.h"
 #include "designer_ui/ModalDialogLauncher.h"
@@ -12,6 +13,10 @@
 #include "host_ui/ExitThread.h"
 #include "host_ui/KorvaleInterface.h"
 #include "host_ui/WebBrowser.h"
+#include "document/ControlsPane.h"
+#include "document/EditableModule.h"
+#include "document/GuiDesignerPanel.h"
+#include "document/PropertiesPane.h"
 #include "java/JavaModule.h"
 #include "java/KorvaleCommon.h"
 #include "patch/CabinetMgr.h"
@@ -20,6 +25,7 @@
 #include "prefs/ServiceSettings.h"
 #include "prefs/SystemFacts.h"
 #include "prefs/UtilityFunctions.h"
+#include "source/SourcePane.h"
 #include "store/KorvaleWeb.h"
 
 using mainInterface::applicationName;
@@ -82,9 +88,9 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     CreateHostRuntimeParts();
 
     // Panes, layout and commands.
-    // Hook: the design pane with the test cabinet; in the designer the source, properties and
-    // output panes and the software updater.
+    CreatePanes();
     undoManager.addChangeListener (this);
+    // Hook: in the designer the software updater (product 1, version "2.7.0"), kept for GetSoftwareUpdater.
     OnNewProject();
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
@@ -96,8 +102,10 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     else
         setSize (1280, 650);
 
-    // Hook: the panes as children and the pane rows; this component as the pane manager's listener.
+    ArrangePanes();
+    paneManager->AddListener (this);
     resized();
+    // The audio callback's two scratch buffers stay unallocated until it first needs them.
 
     // Hook: the store web client's set-up with the local catalog refresh, this component as its
     // action listener and the web status window.
@@ -118,9 +126,20 @@ CMainInterface::~CMainInterface()
 {
     messageBoxPresenter.reset();
     menuBarModel = nullptr;
-    // The module document goes while the engine, the record and the cabinet manager still exist.
-    moduleDocument.reset();
+
+    if (paneManager != nullptr)
+        paneManager->RemoveListener (this);
+
     paneManager.reset();
+
+    // The module goes while the panes that follow it and the Java engine still exist; the panes
+    // go before the look-and-feel and the cabinet manager they show.
+    moduleDocument.reset();
+    outputPane.reset();
+    propertiesPane.reset();
+    sourcePane.reset();
+    designPane.reset();
+    controlsPane.reset();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
     removeActionListener (this);
@@ -477,11 +496,76 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins. The module document is made by the first new project.
+    // Hook: in the designer the skins. The first new project replaces this module document.
+
+    if (! IsRunningAsChildProcess())
+        moduleDocument = std::make_unique<CEditableModule> (korvaleObjects.get(), this);
 
     paneManager = std::make_unique<CPaneManager> (this);
 
-    // Hook: in the designer the controls pane and the user's control sets.
+    if (! IsRunningAsChildProcess())
+        controlsPane = std::make_unique<CControlsPane> (this);
+
+    // Hook: in the designer the user's control sets.
+}
+
+void CMainInterface::CreatePanes()
+{
+    designPane = std::make_unique<CGuiDesignerPanel> (this, korvaleObjects.get());
+
+    if (IsRunningAsChildProcess())
+    {
+        designPane->bShowTitleBar = false;
+        designPane->resized();
+        return;
+    }
+
+    sourcePane = std::make_unique<CSourcePane> (this);
+
+    // The pane's editors take the designer's editor settings.
+    sourcePane->SetNumSpacesPerTab (spacesPerTab, false);
+    sourcePane->SetCodeEditorUsingTabs (bCodeEditorUsesTabs, false);
+
+    propertiesPane = std::make_unique<CPropertiesPane> (this);
+    outputPane = std::make_unique<COutputPane> (this);
+}
+
+void CMainInterface::ArrangePanes()
+{
+    addAndMakeVisible (designPane.get());
+    designPane->AddListener (this);
+
+    if (IsRunningAsChildProcess())
+    {
+        paneManager->AddRow (1.0);
+        paneManager->AddPane (designPane.get(), 0, 1.0);
+        return;
+    }
+
+    addAndMakeVisible (controlsPane.get());
+    addAndMakeVisible (sourcePane.get());
+    sourcePane->AddListener (this);
+    addAndMakeVisible (propertiesPane.get());
+    addAndMakeVisible (outputPane.get());
+    outputPane->AddListener (this);
+
+    paneManager->AddRow (0.8);
+    paneManager->AddRow (0.2);
+    paneManager->AddPane (controlsPane.get(), 0, 0.15);
+    paneManager->AddPane (designPane.get(), 0, 0.35);
+    paneManager->AddPane (propertiesPane.get(), 0, 0.15);
+    paneManager->AddPane (sourcePane.get(), 0, 0.35);
+    paneManager->AddPane (outputPane.get(), 1, 1.0);
+}
+
+void CMainInterface::OnPaneReattached (CBasePane* pane)
+{
+    if (pane == nullptr)
+        return;
+
+    addAndMakeVisible (pane);
+    resized();
+    UpdateMenus();
 }
 
 void CMainInterface::InstallStringsFile()
@@ -642,35 +726,118 @@ void CMainInterface::SetProjectFileZipCompressionLevel (int level)
         zipCompressionLevel = level;
 }
 
+juce::Font CMainInterface::GetCodeEditorFont() const
+{
+    return sourcePane != nullptr ? sourcePane->GetCodeEditorFont() : codeEditorFont;
+}
+
 void CMainInterface::SetCodeEditorTypeface (const juce::String& typeface)
 {
     codeEditorFont.setTypefaceName (typeface);
+
+    if (sourcePane != nullptr)
+        sourcePane->SetCodeEditorTypeface (typeface);
 }
 
 void CMainInterface::SetCodeEditorFontHeight (float height)
 {
     codeEditorFont.setHeight (height);
+
+    if (sourcePane != nullptr)
+        sourcePane->SetCodeEditorFontHeight (height);
 }
 
-void CMainInterface::SetCodeEditorUsingTabs (bool useTabs, bool)
+bool CMainInterface::IsCodeEditorUsingTabs() const
 {
-    // Hook: the source pane converts the module source when asked to.
+    return sourcePane != nullptr ? sourcePane->IsCodeEditorUsingTabs() : bCodeEditorUsesTabs;
+}
+
+void CMainInterface::SetCodeEditorUsingTabs (bool useTabs, bool convertSource)
+{
+    if (sourcePane != nullptr)
+        sourcePane->SetCodeEditorUsingTabs (useTabs, convertSource);
+
     bCodeEditorUsesTabs = useTabs;
 }
 
-void CMainInterface::SetNumSpacesPerTab (int spaces, bool)
+int CMainInterface::GetNumSpacesPerTab() const
+{
+    return sourcePane != nullptr ? sourcePane->GetNumSpacesPerTab() : spacesPerTab;
+}
+
+void CMainInterface::SetNumSpacesPerTab (int spaces, bool rewriteSource)
 {
     if (spaces < 1 || spaces > 9)
         return;
 
-    // Hook: the source pane rewrites the module source's indentation when asked to.
+    if (sourcePane != nullptr)
+        sourcePane->SetNumSpacesPerTab (spaces, rewriteSource);
+
     spacesPerTab = spaces;
 }
 
-void CMainInterface::SetCodeEditorIndentingClass (bool indent, bool)
+void CMainInterface::SetCodeEditorIndentingClass (bool indent, bool rewriteSource)
 {
-    // Hook: the source pane adds or removes the class indentation when asked to.
+    // The pane compares with the setting as it was, so it goes first.
+    if (sourcePane != nullptr)
+        sourcePane->SetCodeEditorIndentingClass (indent, rewriteSource);
+
     bCodeEditorIndentsClass = indent;
+}
+
+//==============================================================================
+CCodeEditor* CMainInterface::GetModuleCodeEditor()
+{
+    return sourcePane != nullptr ? sourcePane->GetModuleCodeEditor() : nullptr;
+}
+
+int CMainInterface::GetLineNumber (const juce::String& key)
+{
+    return sourcePane != nullptr ? sourcePane->GetLineNumber (key) : -1;
+}
+
+int CMainInterface::GetSourceCodeLineNumberForControl (const CEditableControl* control, const juce::String& key)
+{
+    return sourcePane != nullptr ? sourcePane->GetLineNumberForControl (control, key) : -1;
+}
+
+void CMainInterface::EnableCodeUpdates (bool enable, const juce::String& reason)
+{
+    if (sourcePane != nullptr)
+        sourcePane->EnableCodeUpdates (enable, reason);
+
+    CGlobalsServer::EnableCodeUpdates (enable, reason);
+}
+
+int CMainInterface::GetCodeUpdateReferenceCount() const
+{
+    return sourcePane != nullptr ? sourcePane->GetCodeUpdateReferenceCount() : 0;
+}
+
+juce::String CMainInterface::GetCodeIndentation (int level) const
+{
+    return sourcePane != nullptr ? sourcePane->GetCodeIndentation (level) : CGlobalsServer::GetCodeIndentation (level);
+}
+
+void CMainInterface::PostOutputString (const juce::String& text)
+{
+    if (outputPane != nullptr)
+        outputPane->PostOutputString (text);
+}
+
+float CMainInterface::CurrentZoomLevel() const
+{
+    return designPane != nullptr ? designPane->GetZoomLevel() : 1.0f;
+}
+
+bool CMainInterface::ProcessKeyPressCommand (const juce::KeyPress& key)
+{
+    if (commandManager == nullptr)
+        return false;
+
+    auto id = commandManager->getKeyMappings()->findCommandForKeyPress (key);
+
+    return id >= 1 && commandManager->invokeDirectly (id, false);
 }
 
 //==============================================================================
@@ -738,7 +905,10 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
     }
     else if (message == logMessageAction)
     {
-        // Hook: the output pane shows the lines; until then they stay queued for it.
+        // Without an output pane the lines stay queued.
+        if (outputPane != nullptr)
+            for (auto& line : TakePendingLogLines())
+                outputPane->PostOutputString (line);
     }
     else if (message == queuedMessageAction)
     {

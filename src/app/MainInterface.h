@@ -2,9 +2,14 @@
 
 #include "GlobalsServer.h"
 #include "TimeStampLogger.h"
+#include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
+#include "debugger/OutputPane.h"
+#include "designer_ui/PaneManager.h"
+#include "document/GuiDesignerPanel.h"
 #include "host_ui/SafeMsgPresenter.h"
 #include "java/JavaEngine.h"
+#include "source/SourcePane.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -13,6 +18,8 @@ class SVNCache;
 class CMainWindow;
 class CPaneManager;
 class CMainMenuBarModel;
+class CControlsPane;
+class CPropertiesPane;
 class CEditableModule;
 
 /**
@@ -25,6 +32,11 @@ class CEditableModule;
 class CMainInterface : public juce::AudioAppComponent,
                        public juce::ChangeListener,
                        public CGlobalsServer,
+                       public CPaneManager::Listener,
+                       public CSourcePane::Listener,
+                       public COutputPane::Listener,
+                       public CGuiDesignerPanel::Listener,
+                       public CCodeEditorGlobals,
                        public juce::ApplicationCommandTarget,
                        public juce::ActionListener,
                        public juce::ActionBroadcaster,
@@ -197,12 +209,12 @@ public:
     int GetProjectFileZipCompressionLevel() const override { return zipCompressionLevel; }
     void SetProjectFileZipCompressionLevel (int level) override;
 
-    juce::Font GetCodeEditorFont() const override { return codeEditorFont; }
+    juce::Font GetCodeEditorFont() const override;
     void SetCodeEditorTypeface (const juce::String& typeface) override;
     void SetCodeEditorFontHeight (float height) override;
-    bool IsCodeEditorUsingTabs() const override { return bCodeEditorUsesTabs; }
+    bool IsCodeEditorUsingTabs() const override;
     void SetCodeEditorUsingTabs (bool useTabs, bool convertSource) override;
-    int GetNumSpacesPerTab() const override { return spacesPerTab; }
+    int GetNumSpacesPerTab() const override;
     void SetNumSpacesPerTab (int spaces, bool rewriteSource) override;
     bool IsCodeEditorIndentingClass() const override { return bCodeEditorIndentsClass; }
     void SetCodeEditorIndentingClass (bool indent, bool rewriteSource) override;
@@ -229,6 +241,39 @@ public:
 
     /** The pane manager over this component's whole area; null in a proxy instance. */
     CPaneManager* GetPaneManager() const { return paneManager.get(); }
+
+    /** The panes; null where the instance has none (a client instance has the design pane only). */
+    CControlsPane* GetControlsPane() const { return controlsPane.get(); }
+    CGuiDesignerPanel* GetDesignPane() const { return designPane.get(); }
+    CSourcePane* GetSourceCodePane() const { return sourcePane.get(); }
+    CPropertiesPane* GetPropertiesPane() const { return propertiesPane.get(); }
+    COutputPane* GetOutputPane() const { return outputPane.get(); }
+
+    //==============================================================================
+    // Hub operations answered by the module document and the panes.
+    CEditableModule* GetModule() override { return moduleDocument.get(); }
+    CCodeEditor* GetModuleCodeEditor() override;
+    int GetLineNumber (const juce::String& key) override;
+    int GetSourceCodeLineNumberForControl (const CEditableControl* control, const juce::String& key) override;
+    void EnableCodeUpdates (bool enable, const juce::String& reason) override;
+    int GetCodeUpdateReferenceCount() const override;
+    juce::String GetCodeIndentation (int level) const override;
+    void PostOutputString (const juce::String& text) override;
+    float CurrentZoomLevel() const override;
+
+    // CCodeEditorGlobals
+    bool ProcessKeyPressCommand (const juce::KeyPress& key) override;
+
+    // CPaneManager::Listener
+    void OnPaneClosed() override { UpdateMenus(); }
+    void OnPaneMaximized() override { UpdateMenus(); }
+    void OnPaneRestored() override { UpdateMenus(); }
+    void OnPaneDetached (CBasePane*) override { UpdateMenus(); }
+    void OnPaneReattached (CBasePane* pane) override;
+    void OnDetachedPaneMinimizeStateChanged (CBasePane*, bool) override { UpdateMenus(); }
+
+    // CGuiDesignerPanel::Listener
+    void OnZoomLevelChanged (CGuiDesignerPanel*, float) override { UpdateMenus(); }
 
     //==============================================================================
     // JavaEngine::JavaEngineListener (any thread)
@@ -289,7 +334,6 @@ public:
     bool QueryQuit();
 
     juce::File GetCurrentProjectFile() const { return currentProjectFile; }
-    CEditableModule* GetModule() override { return moduleDocument.get(); }
 
     //==============================================================================
     // Menus and commands.
@@ -344,6 +388,8 @@ private:
     void SaveAudioSettings (juce::PropertiesFile& file);
     void SavePaneLayout (juce::PropertiesFile& file);
     void LoadPaneLayout (const juce::PropertiesFile& file);
+    void CreatePanes();
+    void ArrangePanes();
 
     //==============================================================================
     bool bDebuggerClient = false;
@@ -368,6 +414,15 @@ private:
     std::unique_ptr<SVNCache> imageCache;
     std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+
+    // The module being designed; designer only.
+    std::unique_ptr<CEditableModule> moduleDocument;
+
+    std::unique_ptr<CControlsPane> controlsPane;
+    std::unique_ptr<CGuiDesignerPanel> designPane;
+    std::unique_ptr<CSourcePane> sourcePane;
+    std::unique_ptr<CPropertiesPane> propertiesPane;
+    std::unique_ptr<COutputPane> outputPane;
 
     // Holds plain pointers to the panes and the command manager: it goes before either.
     std::unique_ptr<CPaneManager> paneManager;
@@ -430,7 +485,6 @@ private:
     std::unique_ptr<TimeStampLogger> logger;
 
     // Project and menus.
-    std::unique_ptr<CEditableModule> moduleDocument;
     CMainMenuBarModel* menuBarModel = nullptr; // owned by the main window
     bool bUndoUnderway = false;
     bool bRedoUnderway = false;

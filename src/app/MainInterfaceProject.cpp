@@ -1,6 +1,11 @@
 // The project commands of the main interface: the changed-project question, new, open, save,
 // save as, the recent-projects list and quitting.
 #include "MainInterface.h"
+#include "prefs/LogLine.h"
+#include "document/GuiDesignerPanel.h"
+#include "document/PropertiesPane.h"
+#include "patch/Cabinet.h"
+#include "source/SourcePane.h"
 #include "MainWindow.h"
 #include "MenuStuff.h"
 #include "designer_ui/ModalDialogLauncher.h"
@@ -10,12 +15,6 @@
 namespace
 {
 const char* const projectExtension = ".kmod";
-
-void Log (const juce::String& line)
-{
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        juce::Logger::writeToLog (line);
-}
 
 void ShowWarning (const juce::String& titleKey, const juce::String& bodyKey, const juce::File& file)
 {
@@ -67,10 +66,15 @@ void CMainInterface::OnNewProject()
     ++undoSuspendCount;
 
     // Hook: leave test mode and stop a client instance that runs for debugging or a test run.
-    // Hook: the design pane's zoom back to 1.0.
+    if (designPane != nullptr)
+        designPane->Zoom (1.0f);
+
     UpdateMenus();
 
-    // Hook: the module document leaves the design pane's test cabinet before it goes.
+    if (moduleDocument != nullptr && designPane != nullptr)
+        if (auto* cabinet = designPane->GetTestCabinet())
+            cabinet->Remove (moduleDocument.get(), false, false);
+
     moduleDocument.reset();
 
     if (! IsRunningAsChildProcess())
@@ -79,10 +83,41 @@ void CMainInterface::OnNewProject()
     SetPolyphony (8);
 
     // Hook: both saved test-mode states are cleared.
-    // Hook: the source pane, the design pane and this component listen to the new module document;
-    // the built-in screw images and button overlays are registered with it; the design pane puts it
-    // into the test cabinet; the source pane is reset to the new module's source; the properties
-    // pane shows the module's properties; the output pane is emptied.
+    // Hook: the built-in screw images and button overlays are registered with the module document.
+    if (moduleDocument != nullptr && sourcePane != nullptr)
+        moduleDocument->AddListener (sourcePane.get());
+
+    if (designPane != nullptr)
+    {
+        auto* cabinet = designPane->GetTestCabinet();
+
+        if (moduleDocument != nullptr && cabinet != nullptr && cabinet->GetModule (moduleDocument->serialID) == nullptr)
+            cabinet->Add (moduleDocument.get(), { 0, 0 }, false);
+
+        designPane->Zoom (1.0f);
+        designPane->resized();
+    }
+
+    // The source pane starts again from the new module's source.
+    // Hook: stopping the build processes and the parse, closing the extra editors and the functions tree.
+    if (sourcePane != nullptr)
+        if (auto* editor = sourcePane->GetModuleCodeEditor())
+        {
+            if (editor->component != nullptr)
+                editor->component->loadContent ({}, false);
+
+            if (moduleDocument != nullptr)
+                moduleDocument->AddInitialModuleSourceToEditor (editor, nullptr, false);
+        }
+
+    if (propertiesPane != nullptr && moduleDocument != nullptr)
+    {
+        auto* panel = propertiesPane->GetPropertyPanel();
+        panel->clear();
+        moduleDocument->FillPropertyPanel (panel);
+    }
+
+    // Hook: the output pane's lines are removed.
 
     SetProjectDirty (false);
 
@@ -104,7 +139,7 @@ void CMainInterface::OnNewProject()
 
 void CMainInterface::OpenProject (juce::File& file, bool askToSave)
 {
-    Log ("OpenProject: " + file.getFileName());
+    WriteLogLine ("OpenProject: " + file.getFileName());
 
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
@@ -112,7 +147,7 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
     // A file that does not decode is refused before anything is replaced.
     if (! CEditableModule::ReadProjectFile (file).isValid())
     {
-        Log ("OpenProject: " + file.getFullPathName() + " is not a readable project");
+        WriteLogLine ("OpenProject: " + file.getFullPathName() + " is not a readable project");
         ShowWarning ("open failed title", "open failed body", file);
         return;
     }
@@ -134,7 +169,7 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         // The document is still the new, empty one.
         isOpeningProject = false;
         --undoSuspendCount;
-        Log ("OpenProject: could not load " + file.getFullPathName());
+        WriteLogLine ("OpenProject: could not load " + file.getFullPathName());
         ShowWarning ("open failed title", "open failed body", file);
         return;
     }
@@ -216,7 +251,7 @@ bool CMainInterface::SaveAs()
 
 void CMainInterface::ReportSaveFailure (const juce::File& file)
 {
-    Log ("Save failed: " + file.getFullPathName());
+    WriteLogLine ("Save failed: " + file.getFullPathName());
     ShowWarning ("save failed title", "save failed body", file);
 }
 

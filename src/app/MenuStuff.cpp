@@ -1,4 +1,5 @@
 #include "MenuStuff.h"
+#include "prefs/LogLine.h"
 #include "MainInterface.h"
 #include "KorvaleObjects.h"
 #include "patch/CabinetMgr.h"
@@ -9,12 +10,6 @@ constexpr int numCategoryMenus = 22;
 
 // Room for this many modules in each group's id range.
 constexpr int maxModulesPerGroup = 1000;
-
-void Log (const juce::String& line)
-{
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        juce::Logger::writeToLog (line);
-}
 
 /** Adds a copy of the template (which carries the command manager) with this id, text and state. */
 void AddCommandItem (juce::PopupMenu& menu, juce::PopupMenu::Item& templ, int id, const juce::String& text,
@@ -486,12 +481,12 @@ void CMainMenuBarModel::AddProfilerListing (bool enabled)
 void CMainMenuBarModel::BuildProfilerModuleList (const juce::Array<TCatalogModuleCollection>& groups)
 {
     profilerModules.clear();
-    Log ("Initializing modules list: associated manufacturers");
+    WriteLogLine ("Initializing modules list: associated manufacturers");
 
     const auto manufacturers = globalsServer->GetProfilerManufacturers();
 
     for (auto& m : manufacturers)
-        Log ("Manufacturer: id = <" + m.id + "> name = <" + m.name + ">  slug = <" + m.slug + ">  site = <" +
+        WriteLogLine ("Manufacturer: id = <" + m.id + "> name = <" + m.name + ">  slug = <" + m.slug + ">  site = <" +
              m.website + ">");
 
     for (int g = 0; g < juce::jmin (groups.size(), numCategoryMenus); ++g)
@@ -518,7 +513,7 @@ void CMainMenuBarModel::BuildProfilerModuleList (const juce::Array<TCatalogModul
                     continue;
 
                 category.modules.add ({ module.name, i, counts[i] != 1 });
-                Log ("Valid Profiler Module: name " + module.name + ", manufacturer = " + module.manufacturer +
+                WriteLogLine ("Valid Profiler Module: name " + module.name + ", manufacturer = " + module.manufacturer +
                      ", manufacturer id = " + makerId);
             }
         }

@@ -230,6 +230,9 @@ public:
     double getXOffset() const noexcept { return xOffset; }
     int getPopupMenuLine() const noexcept { return popupMenuLine; }
     bool IsInactivityTimerPending() const noexcept { return inactivityTimerPending; }
+
+    /** Starts the 1000 ms inactivity countdown again, as an edit does. */
+    void RestartInactivityTimer();
     juce::CriticalSection& getTokenLock() noexcept { return tokenLock; }
     juce::OwnedArray<CKorvaleCodeEditorLine>& getParseLines() noexcept { return parseLines; }
     const juce::OwnedArray<CKorvaleCodeEditorLine>& getDisplayLines() const noexcept { return lines; }
@@ -270,7 +273,6 @@ private:
     bool skipBackwardsToPreviousTab();
     void insertTabAtCaret();
     bool IsSelectionEditable() const;
-    void RestartInactivityTimer();
     void RestartInactivityCountdown();
     void SetEditedLineRange (int first, int last);
     void FinishKeyPress (const juce::KeyPress& key, bool handledAsCommand);

@@ -5,8 +5,8 @@
 
 namespace
 {
-const int identifierToken = 4;
-const int stringToken = 7;
+const int tooltipIdentifierToken = 4;
+const int tooltipStringToken = 7;
 
 bool IsInVisibleRange (const CJavaVariable& v, juce::int64 codeIndex)
 {
@@ -110,9 +110,9 @@ juce::String CKorvaleCodeEditorComponent::GetTooltipInternal()
             auto backwards = hoveredPosition;
             SyntaxToken dot, receiver;
 
-            if (backwards.DecrementToNextMeaningfulToken (dot) && dot.tokenType != stringToken &&
+            if (backwards.DecrementToNextMeaningfulToken (dot) && dot.tokenType != tooltipStringToken &&
                 dot.text.trim() == "." && backwards.DecrementToNextMeaningfulToken (receiver) &&
-                receiver.tokenType == identifierToken && IsValidJavaVariableName (receiver.text.trim()))
+                receiver.tokenType == tooltipIdentifierToken && IsValidJavaVariableName (receiver.text.trim()))
             {
                 hasReceiver = true;
                 receiverName = receiver.text.trim();

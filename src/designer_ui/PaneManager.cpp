@@ -10,6 +10,11 @@ CPaneManager::CPaneManager (juce::Component* parentComponent, juce::Component* a
 
 CPaneManager::~CPaneManager()
 {
+    RemoveAllRows();
+}
+
+void CPaneManager::RemoveAllRows()
+{
     for (auto* row : rows)
         for (auto* list : { &row->openPanes, &row->closedPanes })
             for (auto* record : *list)

@@ -54,6 +54,10 @@ public:
     void SetWindowAnchor (juce::Component* anchor) { windowAnchor = anchor; }
 
     void AddRow (double heightProportion);
+
+    /** Takes every pane out of the layout: the rows, their bars and the detached records go;
+        the panes stay with their owner. */
+    void RemoveAllRows();
     void AddPane (CBasePane* pane, int rowIndex, double widthProportion);
 
     void UpdateSizesAndPositions();

@@ -719,6 +719,9 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
             auto& document = editor->document;
             document.remove (0, document.getNumCharacters(), false, false);
             document.insert (moduleCode.getProperty ("MODULE.SOURCE").toString(), 0, false, false, nullptr);
+
+            // Breakpoints come back on the lines whose text is unchanged.
+            editor->UpdateBreakpointsFromSourceValueTree (moduleCode);
         }
 
     if (server != nullptr)

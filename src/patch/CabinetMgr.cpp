@@ -1,4 +1,5 @@
 #include "CabinetMgr.h"
+#include "Cabinet.h"
 #include "app/KorvaleObjects.h"
 #include "modules/Module.h"
 
@@ -18,6 +19,8 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
     cableMgr = std::make_unique<CableMgr> (objects, this);
     addAndMakeVisible (cableMgr.get());
 
+    setViewedComponent (&cabinetsContent, false);
+
     setSize (600, 400);
     setComponentID ("CABINET_MGR");
 }
@@ -27,6 +30,8 @@ CabinetMgr::~CabinetMgr()
     updateQueue->Clear();
     updateQueue.reset();
     cableMgr.reset();
+    cabinets.clear();
+    setViewedComponent (nullptr, false);
 
     if (objects != nullptr && objects->cabinetMgr == this)
         objects->cabinetMgr = nullptr;
@@ -127,4 +132,53 @@ bool CabinetMgr::OnSafeMsgButtonClicked (juce::String, int)
 bool CabinetMgr::OnDialogClose (juce::String)
 {
     return true;
+}
+
+//==============================================================================
+Cabinet* CabinetMgr::CreateNewCabinet (KorvaleObjects* objectsToUse, int width)
+{
+    return new Cabinet (objectsToUse, width);
+}
+
+Cabinet* CabinetMgr::Add (int index, bool)
+{
+    auto* cabinet = CreateNewCabinet (objects, MinCabinetWidth);
+
+    if (cabinet == nullptr)
+        return nullptr;
+
+    cabinetsContent.addAndMakeVisible (cabinet);
+    cabinets.insert (index, cabinet);
+    UpdateCabinetSizes (true);
+    SelectCabinet (cabinet);
+    return cabinet;
+}
+
+void CabinetMgr::SelectCabinet (Cabinet* cabinet)
+{
+    for (auto* c : cabinets)
+        c->SetSelected (c == cabinet);
+}
+
+void CabinetMgr::UpdateCabinetSizes (bool useMinimum)
+{
+    int width = useMinimum ? MinCabinetWidth : 0;
+
+    for (auto* cabinet : cabinets)
+        width = juce::jmax (width, cabinet->GetModulesWidth());
+
+    if (bWidenCabinetsToView)
+        width = juce::jmax (width, getMaximumVisibleWidth());
+
+    auto position = getViewPosition();
+    int y = 0;
+
+    for (auto* cabinet : cabinets)
+    {
+        cabinet->setBounds (0, y, width, cabinet->getHeight());
+        y += cabinet->getHeight();
+    }
+
+    cabinetsContent.setSize (width, y);
+    setViewPosition (position);
 }

@@ -9,6 +9,7 @@
 
 struct KorvaleObjects;
 class Module;
+class Cabinet;
 
 /**
     The rack of one patch: the scrolling view of its cabinets, and the owner of what belongs to
@@ -51,6 +52,29 @@ public:
     ThreadSafeKorvaleComponentManager& GetUpdateQueue() { return *updateQueue; }
 
     CableMgr* GetCableMgr() const { return cableMgr.get(); }
+
+    /** Makes a new cabinet (CreateNewCabinet with the new-cabinet width), shows it in the rack at
+        index (-1 appends), fits the sizes and selects it; undoable is not recorded yet. */
+    Cabinet* Add (int index, bool undoable);
+
+    /** The cabinet a new one is made as; derived managers make their own kinds. */
+    virtual Cabinet* CreateNewCabinet (KorvaleObjects* objectsToUse, int width);
+
+    int GetNumCabinets() const { return cabinets.size(); }
+    Cabinet* GetCabinet (int index) const { return cabinets[index]; }
+
+    /** Gives every cabinet the largest of the minimum widths (the new-cabinet width too with
+        useMinimum, the visible width when widening is on), stacks them and sizes the content. */
+    void UpdateCabinetSizes (bool useMinimum);
+
+    /** Selects one cabinet (null: none); every other one is shown unselected. */
+    void SelectCabinet (Cabinet* cabinet);
+
+    /** The width of a new cabinet, which is also the least width of every cabinet. */
+    int MinCabinetWidth = 600;
+
+    /** Every cabinet is widened to the visible width of the view. */
+    bool bWidenCabinetsToView = false;
     SafeMsgDialog& GetMsgBox() { return msgBox; }
 
     KorvaleObjects* objects = nullptr;
@@ -84,6 +108,10 @@ private:
     std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;
     SafeMsgDialog msgBox{ this, this };
     std::unique_ptr<CableMgr> cableMgr;
+
+    /** The scrolled component that holds the cabinets, top to bottom. */
+    juce::Component cabinetsContent;
+    juce::OwnedArray<Cabinet> cabinets;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetMgr)
     JUCE_DECLARE_NON_COPYABLE (CabinetMgr)

@@ -20,7 +20,8 @@ public:
 
 using Values = std::vector<std::pair<juce::String, juce::String>>;
 
-/** A designer whose pane manager holds a top row A, B, C (and D when asked) and a bottom row "out". */
+/** A designer whose pane manager, emptied of the designer's own panes, holds a top row A, B, C
+    (and D when asked) and a bottom row "out". */
 class PaneLayoutTest : public MainInterfaceTest
 {
 protected:
@@ -30,6 +31,7 @@ protected:
         mi = std::make_unique<CMainInterface> ("");
         manager = mi->GetPaneManager();
         ASSERT_NE (manager, nullptr);
+        manager->RemoveAllRows();
     }
 
     void TearDown() override

@@ -47,10 +47,6 @@ protected:
     }
 };
 
-juce::String T (const char* key)
-{
-    return juce::translate (key);
-}
 } // namespace
 
 TEST_F (MainInterfaceProjectTest, AFirstNewProjectIsOpenAfterConstruction)

@@ -19,10 +19,6 @@ protected:
     MenuStateHub hub;
 };
 
-juce::String T (const char* key)
-{
-    return juce::translate (key);
-}
 
 TCatItem CatalogModule (const juce::String& name, const juce::String& maker, int makerId = 0)
 {

@@ -108,3 +108,9 @@ inline std::vector<int> Ids (const juce::PopupMenu& menu)
 
     return ids;
 }
+
+/** The translated text of a key. */
+inline juce::String T (const char* key)
+{
+    return juce::translate (key);
+}

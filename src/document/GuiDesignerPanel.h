@@ -1,0 +1,72 @@
+#pragma once
+
+#include "designer_ui/BasePane.h"
+
+class Cabinet;
+class Module;
+
+/**
+    The design pane: the cabinet manager shown in the pane's body, with the test cabinet that
+    holds the module being designed (and, during a test run, the module under test). It zooms
+    the cabinet manager and tells its listeners of every zoom change.
+
+    Message thread only.
+*/
+class CGuiDesignerPanel : public CBasePane
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnZoomLevelChanged (CGuiDesignerPanel*, float) {}
+    };
+
+    CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* objects);
+    ~CGuiDesignerPanel() override;
+
+    void AddListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
+    void RemoveListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
+
+    /** Scales the cabinet manager to level and sizes the scrollable body to match; nothing
+        without a cabinet manager. */
+    void Zoom (float level);
+    float GetZoomLevel() const { return zoomLevel; }
+    float MinZoomLevel() const { return 0.25f; }
+    float MaxZoomLevel() const { return 5.0f; }
+
+    /** Builds the test-signal module of a test run. */
+    void InitializeTestSignalsModule();
+
+    /** Sets the body's scrollable size to the cabinet manager's size times the zoom level. */
+    void UpdateViewableAreaFromCabinetManager();
+
+    Cabinet* GetTestCabinet() const { return testCabinet; }
+    Module* GetTestModeModule() const { return testModeModule; }
+    Module* GetTestSignalsModule() const { return testSignalsModule; }
+    juce::Colour GetBackgroundColour() const { return backgroundColour; }
+
+    void paint (juce::Graphics& g) override;
+    void PaintBody (juce::Graphics& g, int width, int height) override;
+    void resized() override;
+    void OnBodyResized() override;
+    void OnScrollBarMoved (bool bVertical, double offset) override;
+
+private:
+    void PlaceCabinetManager();
+
+    KorvaleObjects* korvaleObjects = nullptr;
+    juce::Colour backgroundColour{ 0xFFF0F0F0 };
+    float zoomLevel = 1.0f;
+    Module* testSignalsModule = nullptr;
+    Cabinet* testCabinet = nullptr; // owned by the cabinet manager
+    Module* testModeModule = nullptr;
+    bool bTestSignalsModuleInTestCabinet = false;
+    bool bTestModeModuleInTestCabinet = false;
+    int lastBodyWidth = -1;
+    int lastBodyHeight = -1;
+    juce::Point<int> scrollOffset;
+    juce::Array<Listener*> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CGuiDesignerPanel)
+};

@@ -1,0 +1,39 @@
+#include "PropertiesPane.h"
+#include "designer_ui/mdLookAndFeel.h"
+
+CPropertiesPane::CPropertiesPane (CGlobalsServer* server) : CBasePane (server, 100, 300, "Properties")
+{
+    titleBar.titleText = juce::translate ("tab:properties");
+
+    if (server != nullptr)
+        if (auto* lookAndFeel = server->GetLookAndFeelManager())
+            setLookAndFeel (lookAndFeel);
+
+    body.addAndMakeVisible (propertyPanel);
+}
+
+CPropertiesPane::~CPropertiesPane()
+{
+    setLookAndFeel (nullptr);
+}
+
+void CPropertiesPane::EnablePropertyPanelUpdates (bool enable)
+{
+    if (! enable)
+    {
+        ++suspendedUpdateCount;
+        return;
+    }
+
+    if (--suspendedUpdateCount > 0 || bRebuildRunning)
+        return;
+
+    // Hook: the grid shows the control remembered during the hold (when still in the module),
+    // else the module's own rows, once the module fills the grid.
+    controlRememberedWhileSuspended = juce::Uuid::null();
+}
+
+void CPropertiesPane::OnBodyResized()
+{
+    propertyPanel.setBounds (body.getLocalBounds());
+}

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "code_editor/CodeEditor.h"
+#include "debugger/DebuggerRecords.h"
+#include "designer_ui/BasePane.h"
+#include "document/EditableModule.h"
+#include "source/FunctionsAndVariablesPane.h"
+
+/**
+    The source pane: the code editor of the module's Java source (always the first editor) and
+    one per extra Java file, one shown at a time, with the functions column to their left. It
+    keeps the generated lines of the module source in step with the module document and its
+    controls, answers the generators' indentation questions and rewrites the indentation when
+    the editor settings change.
+
+    Message thread only.
+*/
+class CSourcePane : public CBasePane,
+                    public CEditableModule::Listener,
+                    public CEditableControl::Listener,
+                    public CFunctionsAndVariablesPane::Listener,
+                    public juce::ComboBox::Listener,
+                    public CCodeEditor::Listener,
+                    public juce::ActionListener,
+                    public juce::ActionBroadcaster
+{
+public:
+    /** How the pane reports builds and debugger stops to the main interface. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnBuildStarting() {}
+        virtual void OnBuildFinished (bool, const juce::String&) {}
+        virtual void OnBuildOutputReceived (const juce::String&) {}
+        virtual void OnBreakpointHit (const TLocation&) {}
+        virtual void OnStepCompleted (const TLocation&) {}
+        virtual void OnExecutionPaused() {}
+        virtual void OnExecutionResumed() {}
+        virtual void OnCachedCallStackReply (const unsigned char*) {}
+    };
+
+    /** Which lines an indentation rewrite touches, by their read-only flag. */
+    enum TCodeType
+    {
+        allLines = 0,
+        readOnlyLines = 1,
+        editableLines = 2
+    };
+
+    explicit CSourcePane (CGlobalsServer* server);
+    ~CSourcePane() override;
+
+    void AddListener (Listener* listener) { listeners.add (listener); }
+    void RemoveListener (Listener* listener) { listeners.remove (listener); }
+
+    //==============================================================================
+    // Editors.
+
+    /** The editor of the module source; null when there is none. */
+    CCodeEditor* GetModuleCodeEditor() const;
+    CCodeEditor* GetCurrentEditor() const { return currentEditor; }
+    int GetNumEditors() const { return editors.size(); }
+    CCodeEditor* GetEditor (int index) const { return editors[index]; }
+    juce::ComboBox* GetFileChooser() const { return fileChooser.get(); }
+    CFunctionsAndVariablesPane* GetFunctionsPane() const { return functionsPane.get(); }
+    juce::Component* GetResizerBar() const { return resizerBar.get(); }
+
+    /** Makes the editor the one shown; null changes nothing. */
+    void BringEditorToTop (CCodeEditor* editor, bool grabFocus);
+
+    /** The full class name held by the module editor's component. */
+    juce::String GetModuleFullClassName() const;
+
+    //==============================================================================
+    // Keeping the module source in step with the designer.
+
+    void UpdateSourceForControl (CEditableControl* control);
+    void UpdateConstructorSuperCall();
+
+    /** The first line of the module source keyed "ID" = key; -1 when none. */
+    int GetLineNumber (const juce::String& key) const;
+
+    /** The first line keyed "ID" = key whose "Control ID" is the control's "UUID"; -1 when none. */
+    int GetLineNumberForControl (const CEditableControl* control, const juce::String& key) const;
+
+    /** The whole text of the module source; empty without a module editor. */
+    juce::String GetModuleSourceCode() const;
+
+    void FillLinePropertiesTree (juce::ValueTree& tree) const;
+
+    //==============================================================================
+    // The code-update lock: while held, the designer's changes leave the source alone.
+
+    void EnableCodeUpdates (bool enable, const juce::String& reason);
+    bool IsCodeUpdatingDisabled() const { return codeUpdateCount > 0; }
+    int GetCodeUpdateReferenceCount() const { return codeUpdateCount; }
+
+    //==============================================================================
+    // Indentation, tabs and code font.
+
+    juce::String GetStandardCodeIndentation() const;
+    juce::String GetCodeIndentation (int steps) const;
+    juce::Font GetCodeEditorFont() const;
+    void SetCodeEditorTypeface (const juce::String& typeface);
+    void SetCodeEditorFontHeight (float height);
+    bool IsCodeEditorUsingTabs() const { return bUsingTabs; }
+    void SetCodeEditorUsingTabs (bool useTabs, bool rewriteCode);
+    int GetNumSpacesPerTab() const;
+    void SetNumSpacesPerTab (int spaces, bool rewriteCode);
+    void SetCodeEditorIndentingClass (bool indent, bool rewriteCode);
+    bool GetClassOpeningAndClosingBracketLineNumbers (int& opening, int& closing) const;
+    void AddClassIndent (bool usingTabs, int spacesPerTab, TCodeType type);
+    void RemoveClassIndent (bool usingTabs, int spacesPerTab, TCodeType type);
+    void RewriteCodeSpacesPerTab (int oldSpaces, int newSpaces, TCodeType type);
+    void ConvertTabsToSpaces (int spacesPerTab, TCodeType type);
+
+    //==============================================================================
+    // CBasePane
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void OnBodyResized() override { resized(); }
+    void OnMinimized() override;
+    void OnRestored() override;
+    void SaveToPropertiesFile (juce::PropertiesFile& file, const juce::String& prefix) override;
+    void LoadFromPropertiesFile (const juce::PropertiesFile& file, const juce::String& prefix) override;
+
+    void actionListenerCallback (const juce::String& message) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+
+    // CEditableModule::Listener
+    void OnNewControlAdded (CEditableControl* control) override;
+    void OnControlDeleted (const juce::String& id) override;
+    void OnPackageNameChanged (const juce::String&) override;
+    void OnClassNameChanged (const juce::String&) override;
+    void OnModuleWidthChanged (int) override { UpdateConstructorSuperCall(); }
+    void OnManufacturerChanged (const juce::String&) override { UpdateConstructorSuperCall(); }
+    void OnModuleTypeChanged (const juce::String&) override { UpdateConstructorSuperCall(); }
+    void OnModuleNameChanged (const juce::String&) override { UpdateConstructorSuperCall(); }
+    void OnModuleBackgroundChanged (const juce::String&) override;
+    void OnControlInitializationCodeRegenerated() override;
+
+    // CEditableControl::Listener
+    void OnLeftPositionChanged (CEditableControl* control, int) override { UpdateSourceForControl (control); }
+    void OnTopPositionChanged (CEditableControl* control, int) override { UpdateSourceForControl (control); }
+    void OnWidthChanged (CEditableControl* control, int) override { UpdateSourceForControl (control); }
+    void OnHeightChanged (CEditableControl* control, int) override { UpdateSourceForControl (control); }
+    void OnControlNameChanged (CEditableControl* control, const juce::String&) override
+    {
+        UpdateSourceForControl (control);
+    }
+    void OnControlVariableNameChanged (CEditableControl* control, const juce::String&) override
+    {
+        UpdateSourceForControl (control);
+    }
+    void OnSkinChanged (CEditableControl* control, const juce::String&) override { UpdateSourceForControl (control); }
+    void OnOverlayChanged (CEditableControl* control) override { UpdateSourceForControl (control); }
+    void OnPropertyChanged (CEditableControl* control, const juce::String& property) override;
+
+    /** The find bar's least width, from its buttons and spacings, which the editor area keeps. */
+    static constexpr int findBarMinimumWidth = 4 * 12 + 4 * 12 + 32 + 2 * 8 + 75;
+
+    static constexpr const char* funcsAreaWidthKey = "source pane funcs area width";
+    static constexpr const char* libraryHeightKey = "source pane library height";
+
+private:
+    /** The bar between the functions column and the editors. */
+    class CResizerBar : public juce::StretchableLayoutResizerBar
+    {
+    public:
+        using juce::StretchableLayoutResizerBar::StretchableLayoutResizerBar;
+    };
+
+    /** Restarts the module editor's inactivity countdown, after which the source is parsed;
+        nothing while a project is being opened. */
+    void ScheduleParse();
+
+    /** Replaces the line keyed key of the module source with the generated text. */
+    void ReplaceKeyedLine (const juce::String& key, const std::function<juce::String (CEditableModule&)>& generate);
+
+    /** Runs rewrite on the text (without line break) of every line that type selects in
+        [first, last); rewrite answers false to leave the line alone. */
+    void RewriteLines (int first, int last, TCodeType type, const std::function<bool (juce::String&)>& rewrite);
+
+    bool IsOpeningProject() const { return globalsServer != nullptr && globalsServer->isOpeningProject; }
+    CEditableModule* GetModule() const { return globalsServer != nullptr ? globalsServer->GetModule() : nullptr; }
+
+    CCodeEditor* currentEditor = nullptr;
+    juce::OwnedArray<CCodeEditor> editors;
+    std::unique_ptr<juce::ComboBox> fileChooser;
+    std::unique_ptr<CFunctionsAndVariablesPane> functionsPane;
+    juce::StretchableLayoutManager layout;
+    std::unique_ptr<CResizerBar> resizerBar;
+    juce::ListenerList<Listener> listeners;
+    juce::Uuid moduleEditorId;
+    int nextEditorNumber = 1;
+    int codeUpdateCount = 0;
+    bool bUsingTabs = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CSourcePane)
+};

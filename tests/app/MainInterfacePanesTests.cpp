@@ -1,0 +1,226 @@
+#include "MainInterfaceTestTools.h"
+#include "designer_ui/PaneManager.h"
+#include "document/ControlsPane.h"
+#include "document/EditableModule.h"
+#include "document/PropertiesPane.h"
+#include "patch/Cabinet.h"
+#include "patch/CabinetMgr.h"
+#include "support/MessagePump.h"
+
+#include <thread>
+
+namespace
+{
+class MainInterfacePanesTest : public MainInterfaceTest
+{
+protected:
+    static juce::String OpenPaneNames (const CPaneManagerRow& row)
+    {
+        juce::StringArray names;
+
+        for (auto* entry : row.openPanes)
+            names.add (entry->pane->GetPaneName());
+
+        return names.joinIntoString (",");
+    }
+};
+} // namespace
+
+TEST_F (MainInterfacePanesTest, DesignerShowsFivePanesInTwoRows)
+{
+    CMainInterface designer ("");
+    ASSERT_EQ (designer.getWidth(), 1280);
+    ASSERT_EQ (designer.getHeight(), 650);
+
+    auto* controls = designer.GetControlsPane();
+    auto* design = designer.GetDesignPane();
+    auto* properties = designer.GetPropertiesPane();
+    auto* source = designer.GetSourceCodePane();
+    auto* output = designer.GetOutputPane();
+    ASSERT_TRUE (controls != nullptr && design != nullptr && properties != nullptr && source != nullptr &&
+                 output != nullptr);
+
+    const auto& rows = designer.GetPaneManager()->GetRows();
+    ASSERT_EQ (rows.size(), 2);
+    EXPECT_EQ (OpenPaneNames (*rows[0]), "Controls,design,Properties,source code");
+    EXPECT_EQ (OpenPaneNames (*rows[1]), "output");
+
+    // The top row takes about 80 % of the height; its panes share the width about 15 : 35 : 15 : 35.
+    EXPECT_NEAR (design->getHeight(), 0.8 * 650, 10);
+    EXPECT_NEAR (output->getHeight(), 0.2 * 650, 10);
+    EXPECT_GT (output->getY(), design->getBottom() - 1);
+    EXPECT_EQ (output->getWidth(), 1280);
+
+    const std::pair<CBasePane*, double> shares[] = {
+        { controls, 0.15 }, { design, 0.35 }, { properties, 0.15 }, { source, 0.35 }
+    };
+    int x = -1;
+
+    for (auto& [pane, share] : shares)
+    {
+        SCOPED_TRACE (pane->GetPaneName());
+        EXPECT_TRUE (pane->isVisible());
+        EXPECT_EQ (pane->getParentComponent(), &designer);
+        EXPECT_NEAR (pane->getWidth(), share * 1280, 15);
+        EXPECT_GT (pane->getX(), x);
+        x = pane->getX();
+    }
+
+    // The pane manager owns the layout of later resizes too.
+    designer.setSize (1600, 900);
+    EXPECT_EQ (source->getRight(), 1600);
+    EXPECT_EQ (output->getWidth(), 1600);
+    EXPECT_EQ (output->getBottom(), 900);
+
+    // The command manager knows the main interface's commands and the hub reaches the panes.
+    EXPECT_NE (designer.GetCommandManager(), nullptr);
+    EXPECT_EQ (designer.GetModuleCodeEditor(), source->GetModuleCodeEditor());
+    EXPECT_EQ (designer.CurrentZoomLevel(), 1.0f);
+    EXPECT_EQ (controls->GetList().getName(), "ControlsList");
+    EXPECT_EQ (controls->GetList().GetModel()->getNumRows(), 25);
+    EXPECT_EQ (controls->GetControlTypeFromUUID (controls->GetList().GetModel()->rows[9]->id), kControlTypeKnob);
+    EXPECT_EQ (controls->GetControlTypeFromUUID (juce::Uuid()), (TControlTypes) 0);
+    EXPECT_EQ (properties->GetPropertyPanel()->GetMessageWhenEmpty(), "(nothing selected)");
+    EXPECT_EQ (properties->GetPropertyPanel()->getBounds(), properties->GetBody().getLocalBounds());
+}
+
+TEST_F (MainInterfacePanesTest, DesignPaneHoldsTheModuleInTheTestCabinet)
+{
+    CMainInterface designer ("");
+    auto* design = designer.GetDesignPane();
+    auto* manager = designer.GetCabinetManager();
+    ASSERT_NE (design, nullptr);
+    ASSERT_NE (designer.GetModule(), nullptr);
+
+    EXPECT_EQ (design->GetBackgroundColour(), juce::Colour (0xFFF0F0F0));
+    EXPECT_EQ (design->GetZoomLevel(), 1.0f);
+    EXPECT_EQ (design->GetTitleBar().titleText, "tab:design");
+    EXPECT_TRUE (design->GetTitleBar().isVisible());
+    EXPECT_EQ (manager->getParentComponent(), &design->GetBody());
+    EXPECT_TRUE (manager->isVisible());
+
+    auto* cabinet = design->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    EXPECT_EQ (manager->GetNumCabinets(), 1);
+    EXPECT_FALSE (cabinet->IsSelected());
+    EXPECT_EQ (designer.GetModule()->getParentComponent(), cabinet);
+    EXPECT_EQ (designer.GetModule()->getPosition(), juce::Point<int> (0, 0));
+    EXPECT_EQ (designer.GetModule()->cabinet, cabinet);
+    EXPECT_EQ (cabinet->GetModule (designer.GetModule()->serialID), designer.GetModule());
+    EXPECT_EQ (design->GetTestModeModule(), nullptr);
+
+    // Zooming scales the cabinet manager, stays within its range and tells the listeners.
+    struct ZoomListener : CGuiDesignerPanel::Listener
+    {
+        void OnZoomLevelChanged (CGuiDesignerPanel*, float level) override { levels.add (level); }
+        juce::Array<float> levels;
+    } listener;
+
+    design->AddListener (&listener);
+    design->Zoom (2.0f);
+    EXPECT_EQ (designer.CurrentZoomLevel(), 2.0f);
+    EXPECT_EQ (manager->getTransform(), juce::AffineTransform::scale (2.0f));
+    design->Zoom (1.0f);
+    EXPECT_TRUE (manager->getTransform().isIdentity());
+    EXPECT_EQ (listener.levels, juce::Array<float> (2.0f, 1.0f));
+    EXPECT_EQ (design->MinZoomLevel(), 0.25f);
+    EXPECT_EQ (design->MaxZoomLevel(), 5.0f);
+    design->RemoveListener (&listener);
+}
+
+TEST_F (MainInterfacePanesTest, ClientShowsTheDesignPaneAloneWithoutTitleBar)
+{
+    CMainInterface client ("NON_DEBUG_CLIENT7");
+    ASSERT_EQ (client.getWidth(), 800);
+    ASSERT_EQ (client.getHeight(), 450);
+
+    auto* design = client.GetDesignPane();
+    ASSERT_NE (design, nullptr);
+    EXPECT_EQ (client.GetControlsPane(), nullptr);
+    EXPECT_EQ (client.GetSourceCodePane(), nullptr);
+    EXPECT_EQ (client.GetPropertiesPane(), nullptr);
+    EXPECT_EQ (client.GetOutputPane(), nullptr);
+    EXPECT_EQ (client.GetModule(), nullptr);
+    EXPECT_EQ (client.GetModuleCodeEditor(), nullptr);
+
+    const auto& rows = client.GetPaneManager()->GetRows();
+    ASSERT_EQ (rows.size(), 1);
+    EXPECT_EQ (OpenPaneNames (*rows[0]), "design");
+    EXPECT_EQ (design->getBounds(), client.getLocalBounds());
+    EXPECT_FALSE (design->GetTitleBar().isVisible());
+    EXPECT_EQ (design->GetBody().getBounds(), design->getLocalBounds());
+
+    // The test cabinet exists; the cabinet manager is hidden again at the end of start-up.
+    ASSERT_NE (design->GetTestCabinet(), nullptr);
+    EXPECT_EQ (client.GetCabinetManager()->getParentComponent(), &design->GetBody());
+    EXPECT_FALSE (client.GetCabinetManager()->isVisible());
+
+    // Without an output pane, text for it goes nowhere and Java's log lines stay queued.
+    client.PostOutputString ("lost");
+}
+
+TEST_F (MainInterfacePanesTest, PaneTitlesShowTheirKeysWithoutAStringsFile)
+{
+    // An empty data folder has no strings file (and no Common Interface: the failure is answered).
+    auto emptyData = home.GetFolder().getChildFile ("empty-data");
+    ASSERT_TRUE (emptyData.createDirectory());
+    ScopedEnvironment environment ("KORVALE_DATA_DIR", emptyData.getFullPathName());
+    responder.PushResult (1);
+
+    CMainInterface designer ("");
+    EXPECT_EQ (designer.GetDesignPane()->GetTitleBar().titleText, "tab:design");
+    EXPECT_EQ (designer.GetPropertiesPane()->GetTitleBar().titleText, "tab:properties");
+    EXPECT_EQ (designer.GetOutputPane()->GetTitleBar().titleText, "tab:output");
+    EXPECT_EQ (designer.GetSourceCodePane()->GetTitleBar().titleText, "tab:code");
+    EXPECT_EQ (designer.GetControlsPane()->GetTitleBar().titleText, "tab:controls");
+}
+
+TEST_F (MainInterfacePanesTest, OutputPaneShowsOnlyItsListAndTakesTextFromAnyThread)
+{
+    CMainInterface designer ("");
+    auto* output = designer.GetOutputPane();
+    ASSERT_NE (output, nullptr);
+
+    auto& list = output->GetOutputList();
+    EXPECT_TRUE (list.isVisible());
+    EXPECT_EQ (list.getBounds(), output->GetBody().getLocalBounds());
+    EXPECT_FALSE (output->GetThreadsSubPane().isVisible());
+    ASSERT_NE (output->GetClassTreeView(), nullptr);
+    ASSERT_NE (output->GetLocalsTreeView(), nullptr);
+    EXPECT_EQ (output->GetClassTreeView()->getName(), "class tab");
+    EXPECT_EQ (output->GetLocalsTreeView()->getName(), "locals tab");
+    EXPECT_FALSE (output->GetClassTreeView()->isVisible());
+    EXPECT_FALSE (output->GetLocalsTreeView()->isVisible());
+
+    // Made once: asking again keeps the same trees.
+    auto* classTree = output->GetClassTreeView();
+    output->CreateClassTreeViewIfNeeded();
+    EXPECT_EQ (output->GetClassTreeView(), classTree);
+
+    const auto& properties = list.GetModel()->properties;
+    EXPECT_EQ (properties.fontName, juce::Font::getDefaultMonospacedFontName());
+    EXPECT_EQ (properties.fontHeight, 12.0f);
+
+    // Posted from another thread, the text arrives on the message thread one row per line.
+    std::thread poster ([&designer] { designer.PostOutputString ("first\nsecond"); });
+    poster.join();
+    EXPECT_TRUE (output->GetOutputLines().isEmpty());
+    ASSERT_TRUE (PumpUntil ([&] { return output->GetOutputLines().size() == 2; }));
+    EXPECT_EQ (output->GetOutputLines(), juce::StringArray ("first", "second"));
+
+    // Java's log lines reach the pane too.
+    designer.OnLog ("from java");
+    ASSERT_TRUE (PumpUntil ([&] { return output->GetOutputLines().size() == 3; }));
+    EXPECT_EQ (output->GetOutputLines()[2], "from java");
+
+    // The threads view: the thread list takes 0.4 of the width and is never dragged below 150 pixels.
+    auto& threads = output->GetThreadsSubPane();
+    threads.setSize (1000, 100);
+    EXPECT_EQ (threads.GetThreadList().getWidth(), 400);
+    EXPECT_EQ (threads.GetResizerBar().getX(), 400);
+    EXPECT_EQ (threads.GetCallStackList().getX(), 400 + CThreadsSubPane::resizerBarWidth);
+    EXPECT_EQ (threads.GetCallStackList().getRight(), 1000);
+    threads.GetResizerBar().setTopLeftPosition (20, 0);
+    threads.OnDragPositionChanged (&threads.GetResizerBar());
+    EXPECT_EQ (threads.GetThreadList().getWidth(), 150);
+}
