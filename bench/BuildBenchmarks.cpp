@@ -47,12 +47,12 @@ void BM_BuildModuleOfFiftyControls (benchmark::State& state)
     hub.module->moduleTree.setProperty (CEditableModule::className, "BenchBuild50", nullptr);
     hub.javacVersion = "17";
 
-    const TControlTypes kinds[] = { kControlTypeKnob, kControlTypeSlider, kControlTypeButton,
-                                    kControlTypeToggleButton, kControlTypeLED };
+    const TControlTypes kinds[] = { kControlTypeKnob, kControlTypeSlider, kControlTypeButton, kControlTypeToggleButton,
+                                    kControlTypeLED };
 
     for (int i = 0; i < 50; ++i)
-        hub.module->AddControl (kinds[i % 5], { 10 + (i % 10) * 60, 10 + (i / 10) * 60 }, false, nullptr, false,
-                                false, false);
+        hub.module->AddControl (kinds[i % 5], { 10 + (i % 10) * 60, 10 + (i / 10) * 60 }, false, nullptr, false, false,
+                                false);
 
     hub.module->AddInitialModuleSourceToEditor (hub.codeEditor.get(), nullptr, false);
 

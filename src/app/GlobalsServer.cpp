@@ -188,10 +188,11 @@ bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& f
     for (int i = 0; i < scratch.document.getNumLines(); ++i)
         lines.add (scratch.document.getLine (i).trimCharactersAtEnd ("\r\n"));
 
-    if (onlyIfChanged && file.existsAsFile() && juce::StringArray::fromLines (file.loadFileAsString()) == lines)
-        return true;
-
     auto text = lines.joinIntoString ("\r\n") + "\r\n";
+
+    if (onlyIfChanged && file.existsAsFile()
+        && juce::StringArray::fromLines (file.loadFileAsString()) == juce::StringArray::fromLines (text))
+        return true;
     juce::TemporaryFile temporary (file);
 
     {

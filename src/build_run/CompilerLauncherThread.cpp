@@ -3,11 +3,7 @@
 
 CompilerLauncherThread::CompilerLauncherThread (TLauncherType launcherType, CModuleBuilder* builder,
                                                 const juce::Uuid& id, bool debugBuild, bool backgroundBuild)
-    : juce::Thread (id.toString()),
-      owner (builder),
-      debug (debugBuild),
-      background (backgroundBuild),
-      launcherId (id),
+    : juce::Thread (id.toString()), owner (builder), debug (debugBuild), background (backgroundBuild), launcherId (id),
       type (launcherType)
 {
     if (owner != nullptr)

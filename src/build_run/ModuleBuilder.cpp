@@ -8,14 +8,14 @@
 
 namespace
 {
-const char* const javaKeywords[] = { "abstract", "assert", "boolean", "break", "byte", "case", "catch", "char",
-                                     "class", "const", "continue", "default", "do", "double", "else", "enum",
-                                     "extends", "final", "finally", "float", "for", "goto", "if", "implements",
-                                     "import", "instanceof", "int", "interface", "long", "native", "new",
-                                     "package", "private", "protected", "public", "return", "short", "static",
-                                     "strictfp", "super", "switch", "synchronized", "this", "throw", "throws",
-                                     "transient", "try", "void", "volatile", "while", "true", "false", "null",
-                                     "_" };
+const char* const javaKeywords[] = {
+    "abstract",  "assert",   "boolean",  "break",    "byte",    "case",         "catch",     "char",       "class",
+    "const",     "continue", "default",  "do",       "double",  "else",         "enum",      "extends",    "final",
+    "finally",   "float",    "for",      "goto",     "if",      "implements",   "import",    "instanceof", "int",
+    "interface", "long",     "native",   "new",      "package", "private",      "protected", "public",     "return",
+    "short",     "static",   "strictfp", "super",    "switch",  "synchronized", "this",      "throw",      "throws",
+    "transient", "try",      "void",     "volatile", "while",   "true",         "false",     "null",       "_"
+};
 
 juce::String WithTrailingSeparator (const juce::String& path)
 {
@@ -59,8 +59,8 @@ bool IsOnSearchPath (const juce::String& tool)
     auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
 
     for (auto& folder : juce::StringArray::fromTokens (path, ":", {}))
-        if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder)
-            && juce::File (folder).getChildFile (tool).existsAsFile())
+        if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) &&
+            juce::File (folder).getChildFile (tool).existsAsFile())
             return true;
 
     return false;
@@ -91,10 +91,7 @@ class CModuleBuilder::ProcessReader : public juce::Thread
 public:
     ProcessReader (CModuleBuilder& builder, juce::ChildProcess& childProcess,
                    std::function<void (CModuleBuilder&)> whenEnded)
-        : juce::Thread ("build output reader"),
-          owner (builder),
-          process (childProcess),
-          onEnd (std::move (whenEnded))
+        : juce::Thread ("build output reader"), owner (builder), process (childProcess), onEnd (std::move (whenEnded))
     {
     }
 
@@ -120,12 +117,13 @@ public:
             if (numRead > 0)
             {
                 juce::MemoryBlock chunk (buffer, (size_t) numRead);
-                owner.Post ([chunk] (CModuleBuilder& b)
-                {
-                    auto size = (int) chunk.getSize();
-                    memcpy (b.outputBuffer, chunk.getData(), (size_t) size);
-                    b.ProcessChildProcessOutputBuffer (size);
-                });
+                owner.Post (
+                    [chunk] (CModuleBuilder& b)
+                    {
+                        auto size = (int) chunk.getSize();
+                        memcpy (b.outputBuffer, chunk.getData(), (size_t) size);
+                        b.ProcessChildProcessOutputBuffer (size);
+                    });
                 continue;
             }
 
@@ -140,12 +138,13 @@ public:
 
         auto exitCode = (int) process.getExitCode();
         auto* self = this;
-        owner.Post ([exitCode, self, whenEnded = onEnd] (CModuleBuilder& b)
-        {
-            b.readers.removeObject (self);
-            b.lastExitCode = exitCode;
-            whenEnded (b);
-        });
+        owner.Post (
+            [exitCode, self, whenEnded = onEnd] (CModuleBuilder& b)
+            {
+                b.readers.removeObject (self);
+                b.lastExitCode = exitCode;
+                whenEnded (b);
+            });
     }
 
 private:
@@ -172,11 +171,12 @@ CModuleBuilder::~CModuleBuilder()
 void CModuleBuilder::Post (std::function<void (CModuleBuilder&)> work)
 {
     juce::WeakReference<CModuleBuilder> weak (this);
-    juce::MessageManager::callAsync ([weak, work = std::move (work)]
-    {
-        if (auto* builder = weak.get())
-            work (*builder);
-    });
+    juce::MessageManager::callAsync (
+        [weak, work = std::move (work)]
+        {
+            if (auto* builder = weak.get())
+                work (*builder);
+        });
 }
 
 void CModuleBuilder::PostOutput (const juce::String& text)
@@ -279,8 +279,8 @@ void CModuleBuilder::ClearBuildProcessFolder() const
     auto designerFolder = GetDesignerTempFolder();
 
     // Only a module's own folder inside the designer's temporary folder, never that folder itself.
-    if (folder.isDirectory() && folder.isAChildOf (PlatformPaths::GetTemporaryFolder())
-        && folder.isAChildOf (designerFolder))
+    if (folder.isDirectory() && folder.isAChildOf (PlatformPaths::GetTemporaryFolder()) &&
+        folder.isAChildOf (designerFolder))
         folder.deleteRecursively();
 }
 
@@ -370,8 +370,8 @@ void CModuleBuilder::Compile (bool debug, bool background)
             return;
 
         pendingCompiles[(background ? 0 : 2) + (debug ? 0 : 1)] = true;
-        Log (juce::String ("Compile: queueing ") + (debug ? "debug" : "release") + (background ? " bg" : " fg")
-             + " compile");
+        Log (juce::String ("Compile: queueing ") + (debug ? "debug" : "release") + (background ? " bg" : " fg") +
+             " compile");
         return;
     }
 
@@ -391,8 +391,8 @@ void CModuleBuilder::Compile (bool debug, bool background)
     request->extraJavaFiles = GetExtraJavaFiles();
     request->extraJarFiles = GetExtraJarFiles();
     request->javacVersion = globalsServer != nullptr ? globalsServer->javacVersion : juce::String();
-    request->designerTempFolder = globalsServer != nullptr ? CMainInterface::GetModuleDesignerTempFolder()
-                                                           : PlatformPaths::GetTemporaryFolder();
+    request->designerTempFolder =
+        globalsServer != nullptr ? CMainInterface::GetModuleDesignerTempFolder() : PlatformPaths::GetTemporaryFolder();
     request->showWarnings = globalsServer != nullptr && globalsServer->ShouldShowCompilerWarnings();
     request->verbose = globalsServer != nullptr && globalsServer->ShouldShowVerboseCompilerOutput();
     request->background = background;
@@ -400,6 +400,8 @@ void CModuleBuilder::Compile (bool debug, bool background)
     if (globalsServer != nullptr)
         globalsServer->SetIsDoingBackgroundCompile (background);
 
+    // The last build's jar copies go before this build makes its own under the same names.
+    ClearTempJarFiles();
     preparing = true;
     launchers.add (new CompilerLauncherThread (ltCompile, this, juce::Uuid(), debug, background))->startThread();
 }
@@ -411,7 +413,14 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
     jassert (request != nullptr);
     auto& r = *request;
     auto fail = [this] (const juce::String& jarPath)
-    { Post ([jarPath] (CModuleBuilder& b) { b.preparing = false; b.ReportBuildEnd (false, jarPath); }); };
+    {
+        Post (
+            [jarPath] (CModuleBuilder& b)
+            {
+                b.preparing = false;
+                b.ReportBuildEnd (false, jarPath);
+            });
+    };
 
     if (r.javacVersion.isEmpty())
     {
@@ -467,13 +476,13 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
     }
 
     auto classPath = JavaEngine::GetJarFilePath() + "korvale.jar";
-    Post ([] (CModuleBuilder& b) { b.ClearTempJarFiles(); });
     juce::StringArray jarCopies;
 
     for (auto& path : r.extraJarFiles)
     {
         juce::File source (juce::File::isAbsolutePath (path) ? path : juce::String());
-        auto copy = PlatformPaths::GetConfinedChild (buildFolder, PlatformPaths::MakeLegalFileName (source.getFileName()));
+        auto copy =
+            PlatformPaths::GetConfinedChild (buildFolder, PlatformPaths::MakeLegalFileName (source.getFileName()));
 
         if (source.existsAsFile() && copy != juce::File() && source.copyFileTo (copy) && copy.existsAsFile())
         {
@@ -523,16 +532,18 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
         buildState = 0;
         auto folder = GetJDKFolder();
 
-        Post ([background] (CModuleBuilder& b)
-        {
-            for (auto& pending : b.pendingCompiles)
-                pending = false;
+        Post (
+            [background] (CModuleBuilder& b)
+            {
+                for (auto& pending : b.pendingCompiles)
+                    pending = false;
 
-            if (! background)
-                DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, TRANS ("no.javac.title"),
-                                                                TRANS ("no.javac.body"), { TRANS ("OK") }),
-                                   nullptr);
-        });
+                if (! background)
+                    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::warning,
+                                                                    TRANS ("no.javac.title"), TRANS ("no.javac.body"),
+                                                                    { TRANS ("OK") }),
+                                       nullptr);
+            });
 
         Log (folder.isNotEmpty() ? "Java compiler failed to launch. JDK Path is <" + folder + ">"
                                  : juce::String ("Java compiler failed to launch. Not attempting to use a JDK Path "
@@ -550,11 +561,12 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
     Log ("Compile started");
     PostOutput (TRANS ("compile.start"));
 
-    Post ([] (CModuleBuilder& b)
-    {
-        b.preparing = false;
-        b.StartReader (b.compileProcess, [] (CModuleBuilder& builder) { builder.OnCompileComplete(); });
-    });
+    Post (
+        [] (CModuleBuilder& b)
+        {
+            b.preparing = false;
+            b.StartReader (b.compileProcess, [] (CModuleBuilder& builder) { builder.OnCompileComplete(); });
+        });
 }
 
 void CModuleBuilder::StartReader (juce::ChildProcess& process, std::function<void (CModuleBuilder&)> onEnd)
@@ -587,7 +599,7 @@ void CModuleBuilder::StartVersionProbes()
         auto command = GetToolPath (tool);
         auto* probe = versionProbes.add (new juce::ChildProcess());
 
-        if (probe->start (juce::StringArray { command, "-version" },
+        if (probe->start (juce::StringArray{ command, "-version" },
                           juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         {
             Log (juce::String ("Requested ") + tool + " version via command <" + command + " -version>");
@@ -595,13 +607,14 @@ void CModuleBuilder::StartVersionProbes()
             if (globalsServer != nullptr && probe->isRunning())
                 globalsServer->versionAnswerPending = true;
 
-            StartReader (*probe, [probe] (CModuleBuilder& b)
-            {
-                b.versionProbes.removeObject (probe);
+            StartReader (*probe,
+                         [probe] (CModuleBuilder& b)
+                         {
+                             b.versionProbes.removeObject (probe);
 
-                if (b.versionProbes.isEmpty() && b.globalsServer != nullptr)
-                    b.globalsServer->versionAnswerPending = false;
-            });
+                             if (b.versionProbes.isEmpty() && b.globalsServer != nullptr)
+                                 b.globalsServer->versionAnswerPending = false;
+                         });
         }
         else
         {
@@ -687,8 +700,8 @@ void CModuleBuilder::OnCompileComplete()
     else
     {
         auto packagePath = GetBuildPackageName().replaceCharacter ('.', '/');
-        auto path = packagePath.isEmpty() ? GetClassFilePath()
-                                          : WithTrailingSeparator (GetBuildProcessFolder()) + packagePath;
+        auto path =
+            packagePath.isEmpty() ? GetClassFilePath() : WithTrailingSeparator (GetBuildProcessFolder()) + packagePath;
         path = WithTrailingSeparator (path) + GetBuildClassName() + ".class";
         succeeded = juce::File (path).existsAsFile();
         message = TRANS (succeeded ? "compile.success" : "compile.fail.noclass");
@@ -715,13 +728,18 @@ void CModuleBuilder::OnCompileComplete()
     }
 
     auto packageName = GetBuildPackageName();
-    juce::StringArray arguments { GetToolPath ("jar"), "cvf", destination, "-C",
-                                  packageName.isNotEmpty() ? GetBuildProcessFolder() : GetClassFilePath(), "." };
+    juce::StringArray arguments{ GetToolPath ("jar"),
+                                 "cvf",
+                                 destination,
+                                 "-C",
+                                 packageName.isNotEmpty() ? GetBuildProcessFolder() : GetClassFilePath(),
+                                 "." };
     lastJarArguments = arguments;
 
     auto found = juce::File::isAbsolutePath (arguments[0]) ? juce::File (arguments[0]).existsAsFile()
                                                            : IsOnSearchPath (arguments[0]);
-    auto started = found && jarProcess.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    auto started =
+        found && jarProcess.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
 
     if (globalsServer == nullptr || ! globalsServer->IsDoingBackgroundCompile())
         Log ("jar command line: " + arguments.joinIntoString (" "));

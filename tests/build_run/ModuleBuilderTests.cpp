@@ -171,7 +171,8 @@ TEST_F (ModuleBuilderTest, ModuleWithEveryControlKindCompilesAndPacksIntoItsJar)
 
     auto folder = BuildFolder();
     auto jar = folder.getChildFile (className + ".jar");
-    EXPECT_EQ (folder.getParentDirectory(), juce::File (PlatformPaths::GetTemporaryFolder()).getChildFile ("KorvaleModuleDesigner"));
+    EXPECT_EQ (folder.getParentDirectory(),
+               juce::File (PlatformPaths::GetTemporaryFolder()).getChildFile ("KorvaleModuleDesigner"));
     EXPECT_EQ (recorder.jarPath, jar.getFullPathName());
     EXPECT_EQ (recorder.starts, 1);
 
@@ -181,14 +182,27 @@ TEST_F (ModuleBuilderTest, ModuleWithEveryControlKindCompilesAndPacksIntoItsJar)
 
     // What the tools were given, and the lines that say so.
     auto javac = PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin/javac").getFullPathName();
-    juce::StringArray expected { javac, "-g", "-Xlint:all", "-encoding", "utf-8", "--release", "17", "-classpath",
-                                 JavaEngine::GetJarFilePath() + "korvale.jar", "-d", folder.getFullPathName(),
-                                 folder.getChildFile (className + ".java").getFullPathName() };
+    juce::StringArray expected{ javac,
+                                "-g",
+                                "-Xlint:all",
+                                "-encoding",
+                                "utf-8",
+                                "--release",
+                                "17",
+                                "-classpath",
+                                JavaEngine::GetJarFilePath() + "korvale.jar",
+                                "-d",
+                                folder.getFullPathName(),
+                                folder.getChildFile (className + ".java").getFullPathName() };
     EXPECT_EQ (builder.lastCompileArguments, expected);
     EXPECT_TRUE (log.Contains ("Compiling command line: " + expected.joinIntoString (" ")));
 
-    juce::StringArray jarArguments { PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin/jar").getFullPathName(),
-                                     "cvf", jar.getFullPathName(), "-C", folder.getFullPathName(), "." };
+    juce::StringArray jarArguments{ PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin/jar").getFullPathName(),
+                                    "cvf",
+                                    jar.getFullPathName(),
+                                    "-C",
+                                    folder.getFullPathName(),
+                                    "." };
     EXPECT_EQ (builder.lastJarArguments, jarArguments);
     EXPECT_TRUE (log.Contains ("jar command line: " + jarArguments.joinIntoString (" ")));
     EXPECT_TRUE (log.Contains ("Compile started"));
@@ -214,7 +228,8 @@ TEST_F (ModuleBuilderTest, CompileErrorReachesTheListenersAndMakesNoJar)
     ASSERT_TRUE (Build (false));
     EXPECT_EQ (recorder.results, juce::Array<bool> ({ false }));
     EXPECT_EQ (recorder.jarPath, "");
-    EXPECT_TRUE (ContainsLineStarting (recorder.lines, BuildFolder().getChildFile (className + ".java").getFullPathName() + ":"))
+    EXPECT_TRUE (
+        ContainsLineStarting (recorder.lines, BuildFolder().getChildFile (className + ".java").getFullPathName() + ":"))
         << recorder.lines.joinIntoString ("\n");
     EXPECT_TRUE (recorder.lines.contains ("compile.fail 1"));
     EXPECT_FALSE (recorder.lines.contains ("link.start"));
@@ -324,7 +339,8 @@ TEST_F (ModuleBuilderTest, BuildsThatEndEarlyStillReportTheirEnd)
 
     EXPECT_EQ (recorder.results, juce::Array<bool> ({ false, false }));
     EXPECT_EQ (builder.lastCompileArguments[0], "javac");
-    EXPECT_TRUE (log.Contains ("Java compiler failed to launch. Not attempting to use a JDK Path (because none is provided)."));
+    EXPECT_TRUE (
+        log.Contains ("Java compiler failed to launch. Not attempting to use a JDK Path (because none is provided)."));
     ASSERT_TRUE (PumpUntil ([&] { return responder.GetNumRequests() == 1; }));
     EXPECT_EQ (responder.GetLastRequest().title, "no.javac.title");
     EXPECT_EQ (builder.buildState, 0);
@@ -429,7 +445,8 @@ TEST_F (ModuleBuilderTest, VersionProbesAndOutputLines)
     };
 
     for (auto& c : { Case{ "a\nb\n", { "a", "b", "" } }, Case{ "one\r\ntwo", { "one", "two" } },
-                     Case{ "x \"q\nr\" y\nz", { "x \"qr\" y", "z" } }, Case{ "say \"open\nstill\nopen", { "say \"openstillopen" } } })
+                     Case{ "x \"q\nr\" y\nz", { "x \"qr\" y", "z" } },
+                     Case{ "say \"open\nstill\nopen", { "say \"openstillopen" } } })
     {
         recorder.lines.clear();
         auto length = (int) strlen (c.text);
@@ -458,7 +475,8 @@ TEST_F (ModuleBuilderTest, VersionProbesAndOutputLines)
 
 TEST_F (ModuleBuilderTest, JDKFolderIsFoundBelowThePreferenceOrInTheJavaHome)
 {
-    EXPECT_EQ (builder.GetJDKFolder(), PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin").getFullPathName() + "/");
+    EXPECT_EQ (builder.GetJDKFolder(),
+               PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin").getFullPathName() + "/");
 
     auto jdk = home.GetFolder().getChildFile ("jdk");
     auto tools = jdk.getChildFile ("b/deep/bin");
@@ -473,4 +491,65 @@ TEST_F (ModuleBuilderTest, JDKFolderIsFoundBelowThePreferenceOrInTheJavaHome)
 
     hub.jdkPreference = jdk.getChildFile ("missing").getFullPathName();
     EXPECT_EQ (builder.GetJDKFolder(), "");
+}
+
+namespace
+{
+/** A builder whose owner has extra Java and jar files, as the source pane supplies them. */
+class ExtraFilesBuilder : public CModuleBuilder
+{
+public:
+    using CModuleBuilder::CModuleBuilder;
+
+    juce::Array<TExtraJavaFile> GetExtraJavaFiles() const override { return javaFiles; }
+    juce::StringArray GetExtraJarFiles() const override { return jarFiles; }
+
+    juce::Array<TExtraJavaFile> javaFiles;
+    juce::StringArray jarFiles;
+};
+} // namespace
+
+TEST_F (ModuleBuilderTest, ExtraJavaAndJarFilesAreCopiedIntoTheBuildFolderOnly)
+{
+    ExtraFilesBuilder extra (&hub);
+    Recorder extraRecorder;
+    extra.AddListener (&extraRecorder);
+
+    Generate();
+    AddUserLine ("user code and variables", "int two = Util.Two();");
+
+    auto library = home.GetFolder().getChildFile ("library.jar");
+    ASSERT_TRUE (juce::File (JavaEngine::GetJarFilePath() + "korvale.jar").copyFileTo (library));
+    extra.javaFiles.add (
+        { "Util.java", "package com.mycompany.newmodule;\nclass Util { static int Two() { return 2; } }\n", {} });
+    extra.jarFiles = { library.getFullPathName(), home.GetFolder().getChildFile ("missing.jar").getFullPathName() };
+
+    extra.Compile (true, false);
+    ASSERT_TRUE (PumpUntil ([&] { return extraRecorder.results.size() == 1; }, 120000));
+    ASSERT_EQ (extraRecorder.results, juce::Array<bool> ({ true })) << extraRecorder.lines.joinIntoString ("\n");
+
+    auto folder = juce::File (extra.GetBuildProcessFolder());
+    auto& arguments = extra.lastCompileArguments;
+    EXPECT_EQ (arguments[arguments.indexOf ("-classpath") + 1],
+               JavaEngine::GetJarFilePath() + "korvale.jar:" + folder.getChildFile ("library.jar").getFullPathName());
+    EXPECT_EQ (arguments[arguments.size() - 2], folder.getChildFile (className + ".java").getFullPathName());
+    EXPECT_EQ (arguments[arguments.size() - 1], folder.getChildFile ("Util.java").getFullPathName());
+
+    // The jar copies are gone before the jar is packed; the extra class is in it.
+    EXPECT_TRUE (extra.tempJarFiles.isEmpty());
+    EXPECT_FALSE (folder.getChildFile ("library.jar").exists());
+    juce::ZipFile zip (folder.getChildFile (className + ".jar"));
+    EXPECT_NE (zip.getEntry ("com/mycompany/newmodule/Util.class"), nullptr);
+    EXPECT_EQ (zip.getEntry ("library.jar"), nullptr);
+
+    // A file name that would leave the build folder stops the build before anything is written.
+    extra.javaFiles = { { "../Escape.java", "class Escape {}", {} } };
+    extra.Compile (true, false);
+    ASSERT_TRUE (PumpUntil ([&] { return extraRecorder.results.size() == 2; }, 120000));
+    EXPECT_FALSE (extraRecorder.results[1]);
+    EXPECT_TRUE (extraRecorder.lines.contains ("compile.fail.badName"));
+    EXPECT_FALSE (folder.getSiblingFile ("Escape.java").exists());
+
+    extra.RemoveListener (&extraRecorder);
+    extra.ClearBuildProcessFolder();
 }
