@@ -108,6 +108,9 @@ public:
     juce::ChildProcess compileProcess;
     juce::ChildProcess jarProcess;
 
+    /** The "-version" probes still running. */
+    juce::OwnedArray<juce::ChildProcess> versionProbes;
+
     /** 0 idle, 1 compiler running, 2 compile succeeded and the jar step is being prepared, 3 jar tool running. */
     std::atomic<int> buildState{ 0 };
 
@@ -164,7 +167,6 @@ private:
     bool preparing = false;
 
     juce::OwnedArray<ProcessReader> readers;
-    juce::OwnedArray<juce::ChildProcess> versionProbes;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CModuleBuilder)
     JUCE_DECLARE_NON_COPYABLE (CModuleBuilder)

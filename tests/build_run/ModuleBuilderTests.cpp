@@ -484,7 +484,7 @@ TEST_F (ModuleBuilderTest, JDKFolderIsFoundBelowThePreferenceOrInTheJavaHome)
     tools.getChildFile ("javac").replaceWithText ("");
     tools.getChildFile ("jar").replaceWithText ("");
     jdk.getChildFile ("a").createDirectory();
-    jdk.getChildFile ("a/loop").createSymbolicLink (jdk, true);
+    ASSERT_TRUE (jdk.createSymbolicLink (jdk.getChildFile ("a/loop"), true));
 
     hub.jdkPreference = jdk.getFullPathName();
     EXPECT_EQ (builder.GetJDKFolder(), tools.getFullPathName() + "/");
@@ -543,7 +543,8 @@ TEST_F (ModuleBuilderTest, ExtraJavaAndJarFilesAreCopiedIntoTheBuildFolderOnly)
     EXPECT_EQ (zip.getEntry ("library.jar"), nullptr);
 
     // A file name that would leave the build folder stops the build before anything is written.
-    extra.javaFiles = { { "../Escape.java", "class Escape {}", {} } };
+    extra.javaFiles.clearQuick();
+    extra.javaFiles.add ({ "../Escape.java", "class Escape {}", {} });
     extra.Compile (true, false);
     ASSERT_TRUE (PumpUntil ([&] { return extraRecorder.results.size() == 2; }, 120000));
     EXPECT_FALSE (extraRecorder.results[1]);
