@@ -64,7 +64,24 @@ public:
     virtual bool InTestMode() const { return GetBuildAndRunState() == 1; }
     virtual bool IsCurrentBuildDebugVersion() const { return false; }
     virtual bool IsDoingBackgroundCompile() const { return false; }
+    virtual void SetIsDoingBackgroundCompile (bool) {}
+
+    /** Called when a background build has ended. */
+    virtual void OnBackgroundCompileComplete (bool) {}
+
+    /** Shows a line in the output pane (any thread). */
+    virtual void PostOutputString (const juce::String&) {}
+
+    /** Shows a line in the output pane (message thread). */
+    virtual void AddOutputString (const juce::String& text) { PostOutputString (text); }
+
     virtual int GetDebuggerPort() const { return -1; }
+
+    /** Set while the java or javac version probe runs and no version answer has been taken. */
+    bool versionAnswerPending = false;
+
+    /** The versions the probes answered ("java version" and "javac" lines); empty until then. */
+    juce::String javaVersion, javacVersion;
 
     virtual bool IsProjectDirty() const { return false; }
     virtual void SetProjectDirty (bool) {}
@@ -302,4 +319,10 @@ public:
     void BoundsCheckMoveRequestForSelectedControls (int& dx, int& dy);
     void SelectControl (CEditableControl* control, bool addToSelection);
     void EnableCodeUpdatesAndUpdateCode (const juce::String& reason);
+
+    /** Writes the module's Java source with the marker comments around every user section into
+        the file, every line ended by CR LF, through a temporary file. With onlyIfChanged nothing
+        is written when the file already holds the same lines. False when there is no module or
+        the file could not be written. */
+    bool ExportModuleSourceWithReadOnlyMarkerComments (juce::File& file, bool onlyIfChanged);
 };

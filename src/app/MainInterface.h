@@ -145,7 +145,7 @@ public:
     int GetBuildAndRunState() const override { return buildAndRunState; }
     bool IsCurrentBuildDebugVersion() const override { return bCurrentBuildIsDebug; }
     bool IsDoingBackgroundCompile() const override { return bDoingBackgroundCompile; }
-    void SetIsDoingBackgroundCompile (bool doing) { bDoingBackgroundCompile = doing; }
+    void SetIsDoingBackgroundCompile (bool doing) override { bDoingBackgroundCompile = doing; }
     int GetDebuggerPort() const override { return debuggerPort; }
 
     bool IsProjectDirty() const override { return bProjectDirty; }

@@ -340,14 +340,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         if (sourceFile.existsAsFile() && ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
             WriteLogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
 
-        if (server != nullptr)
-        {
-            auto source = GetModuleSourceCode();
-
-            if (! WriteFileAtomically (sourceFile, [&source] (juce::OutputStream& out)
-                                       { return out.writeText (source, false, false, nullptr); }))
-                WriteLogLine ("Save: could not write the module source " + sourceFile.getFullPathName());
-        }
+        if (server != nullptr && ! server->ExportModuleSourceWithReadOnlyMarkerComments (sourceFile, true))
+            WriteLogLine ("Save: could not write the module source " + sourceFile.getFullPathName());
 
         moduleTree.setProperty (idModuleSourceFileWriteDate, juce::Time::getCurrentTime().toISO8601 (true), nullptr);
     }

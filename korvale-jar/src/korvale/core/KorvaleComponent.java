@@ -78,6 +78,14 @@ public class KorvaleComponent
         _SetTransparency(transparency);
     }
 
+    /** Whether the component draws its pictures at double density. */
+    public void SetHighDensity(boolean highDensity)
+    {
+        this.highDensity = highDensity;
+    }
+
+    private boolean highDensity;
+
     public void SetWantsMouseNotifications(boolean wants)
     {
         _SetWantsMouseNotifications(wants);

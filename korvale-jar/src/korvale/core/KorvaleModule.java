@@ -43,6 +43,16 @@ public abstract class KorvaleModule
     public String name = "";
     public ModuleType type = ModuleType.ModuleType_Utility;
 
+    /** The components on the module's panel, in the order they were added. */
+    protected final java.util.ArrayList<KorvaleComponent> components = new java.util.ArrayList<>();
+
+    /** Adds a component the module made to its panel's list; a null or repeated one is ignored. */
+    public void AddComponent(KorvaleComponent component)
+    {
+        if (component != null && !components.contains(component))
+            components.add(component);
+    }
+
     /** Panel events; true when the module handled the notification. */
     public boolean Notify(KorvaleComponent component, ModuleNotifications notification, double doubleValue,
                           long longValue, int x, int y, Object object)

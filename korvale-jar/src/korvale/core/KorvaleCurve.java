@@ -1,0 +1,6 @@
+package korvale.core;
+
+/** A curve on a module's panel that the user can edit. */
+public class KorvaleCurve extends KorvaleComponent
+{
+}

@@ -1,0 +1,6 @@
+package korvale.core;
+
+/** A number shown in digits on a module's panel. */
+public class KorvaleDigitalCounter extends KorvaleComponent
+{
+}

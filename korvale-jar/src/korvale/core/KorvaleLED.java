@@ -1,0 +1,6 @@
+package korvale.core;
+
+/** A light on a module's panel. */
+public class KorvaleLED extends KorvaleComponent
+{
+}

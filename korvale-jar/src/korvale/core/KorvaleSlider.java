@@ -1,0 +1,6 @@
+package korvale.core;
+
+/** A linear fader on a module's panel, vertical or horizontal. */
+public class KorvaleSlider extends KorvaleComponent
+{
+}

@@ -1,0 +1,6 @@
+package korvale.core;
+
+/** A level meter on a module's panel. */
+public class KorvaleVUMeter extends KorvaleComponent
+{
+}

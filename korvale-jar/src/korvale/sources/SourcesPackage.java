@@ -1,0 +1,9 @@
+package korvale.sources;
+
+/** Keeps the package present for the module source's import of it; not visible outside it. */
+final class SourcesPackage
+{
+    private SourcesPackage()
+    {
+    }
+}

@@ -1,0 +1,556 @@
+#include "build_run/ModuleBuilder.h"
+#include "designer_controls/ControlFactory.h"
+#include "designer_controls/EditableControl.h"
+#include "java/JavaEngine.h"
+#include "prefs/PlatformPaths.h"
+#include "support/DesignerHub.h"
+#include "support/LogCapture.h"
+#include "support/MessagePump.h"
+#include "support/ScriptedResponder.h"
+#include "support/TestHome.h"
+
+namespace
+{
+/** A hub that keeps the background flag and records what reaches the output pane. */
+class BuildHub : public TestDesignerHub
+{
+public:
+    bool IsDoingBackgroundCompile() const override { return background; }
+    void SetIsDoingBackgroundCompile (bool doing) override { background = doing; }
+    void OnBackgroundCompileComplete (bool succeeded) override
+    {
+        background = false;
+        backgroundResults.add (succeeded);
+    }
+    void PostOutputString (const juce::String& text) override { posted.add (text); }
+    juce::String GetJDKLocationPreference() const override { return jdkPreference; }
+
+    bool background = false;
+    juce::Array<bool> backgroundResults;
+    juce::StringArray posted;
+    juce::String jdkPreference;
+};
+
+/** Records a build's notifications in the order they come. */
+class Recorder : public CModuleBuilder::Listener
+{
+public:
+    void OnBuildStarting() override { ++starts; }
+    void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
+    void OnBuildFinished (bool succeeded, const juce::String& path) override
+    {
+        results.add (succeeded);
+        jarPath = path;
+    }
+
+    int starts = 0;
+    juce::StringArray lines;
+    juce::Array<bool> results;
+    juce::String jarPath;
+};
+
+/** Sets an environment variable for the scope and puts the old value back. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
+    {
+        if (auto* old = getenv (name))
+            previous = std::string (old);
+
+        setenv (name, value.toRawUTF8(), 1);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (previous)
+            setenv (name, previous->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+bool ContainsLineStarting (const juce::StringArray& lines, const juce::String& start)
+{
+    for (auto& line : lines)
+        if (line.startsWith (start))
+            return true;
+
+    return false;
+}
+} // namespace
+
+class ModuleBuilderTest : public KorvaleTest
+{
+protected:
+    ModuleBuilderTest()
+    {
+        module = &hub.MakeModule();
+        hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+        hub.javacVersion = "17.0.2";
+
+        // Tests run side by side: each builds a class of its own name in the shared temporary folder.
+        className = "BuildTest" + juce::String::toHexString (juce::Random().nextInt64()).toUpperCase();
+        module->moduleTree.setProperty (CEditableModule::className, className, nullptr);
+        builder.AddListener (&recorder);
+    }
+
+    ~ModuleBuilderTest() override
+    {
+        builder.ClearBuildProcessFolder();
+        builder.RemoveListener (&recorder);
+        hub.module.reset();
+    }
+
+    void Generate() { module->AddInitialModuleSourceToEditor (hub.codeEditor.get(), nullptr, false); }
+
+    /** Puts a line of the developer's own after the keyed line that opens a user section. */
+    void AddUserLine (const juce::String& key, const juce::String& text)
+    {
+        auto& document = hub.codeEditor->document;
+        auto line = document.GetLineNumberContainingValue ("ID", key);
+        ASSERT_GE (line, 0) << key;
+        document.AddLine (text, line + 1, false, nullptr, true);
+    }
+
+    /** Asks for a foreground build and runs the message loop until it has ended. */
+    bool Build (bool debug = true)
+    {
+        auto before = recorder.results.size();
+        builder.Compile (debug, false);
+        return PumpUntil ([&] { return recorder.results.size() > before; }, 120000);
+    }
+
+    juce::File BuildFolder() const { return juce::File (builder.GetBuildProcessFolder()); }
+
+    BuildHub hub;
+    CEditableModule* module = nullptr;
+    CModuleBuilder builder{ &hub };
+    Recorder recorder;
+    juce::String className;
+};
+
+TEST_F (ModuleBuilderTest, ModuleWithEveryControlKindCompilesAndPacksIntoItsJar)
+{
+    LogCapture log;
+    module->moduleTree.setProperty (CEditableModule::packageName, "com.acme.filters", nullptr);
+    hub.javacVersion = "21.0.1";
+
+    int x = 0;
+    juce::StringArray expectedClasses;
+
+    for (auto& kind : GetAllControlKinds())
+    {
+        auto* control = module->AddControl (kind.type, { 10 + (x += 5), 10 }, false, nullptr, false, false, false);
+        ASSERT_NE (control, nullptr) << kind.typeNameKey;
+
+        // Drawn shapes are background objects by default; as foreground ones they get a variable.
+        control->controlTree.setProperty (CEditableControl::idIsBackgroundObject, false, nullptr);
+
+        if (kind.type == kControlTypeKnob)
+            control->controlTree.setProperty (CEditableControl::idIsHighResolution, true, nullptr);
+
+        if (juce::String (kind.javaClass).isNotEmpty())
+            expectedClasses.addIfNotAlreadyThere (kind.javaClass);
+    }
+
+    Generate();
+    auto source = hub.codeEditor->document.getAllContent();
+
+    for (auto& javaClass : expectedClasses)
+        EXPECT_TRUE (source.contains ("private " + javaClass + " ")) << javaClass;
+
+    EXPECT_TRUE (source.contains ("SetHighDensity( true );"));
+
+    ASSERT_TRUE (Build());
+    ASSERT_EQ (recorder.results, juce::Array<bool> ({ true })) << recorder.lines.joinIntoString ("\n");
+
+    auto folder = BuildFolder();
+    auto jar = folder.getChildFile (className + ".jar");
+    EXPECT_EQ (folder.getParentDirectory(),
+               juce::File (PlatformPaths::GetTemporaryFolder()).getChildFile ("KorvaleModuleDesigner"));
+    EXPECT_EQ (recorder.jarPath, jar.getFullPathName());
+    EXPECT_EQ (recorder.starts, 1);
+
+    juce::ZipFile zip (jar);
+    EXPECT_NE (zip.getEntry ("com/acme/filters/" + className + ".class"), nullptr);
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "*.java").isEmpty());
+
+    // What the tools were given, and the lines that say so.
+    auto javac = PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin/javac").getFullPathName();
+    juce::StringArray expected{ javac,
+                                "-g",
+                                "-Xlint:all",
+                                "-encoding",
+                                "utf-8",
+                                "--release",
+                                "17",
+                                "-classpath",
+                                JavaEngine::GetJarFilePath() + "korvale.jar",
+                                "-d",
+                                folder.getFullPathName(),
+                                folder.getChildFile (className + ".java").getFullPathName() };
+    EXPECT_EQ (builder.lastCompileArguments, expected);
+    EXPECT_TRUE (log.Contains ("Compiling command line: " + expected.joinIntoString (" ")));
+
+    juce::StringArray jarArguments{ PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin/jar").getFullPathName(),
+                                    "cvf",
+                                    jar.getFullPathName(),
+                                    "-C",
+                                    folder.getFullPathName(),
+                                    "." };
+    EXPECT_EQ (builder.lastJarArguments, jarArguments);
+    EXPECT_TRUE (log.Contains ("jar command line: " + jarArguments.joinIntoString (" ")));
+    EXPECT_TRUE (log.Contains ("Compile started"));
+
+    auto order = { "compile.start", "compile.success", "link.start", "link.success" };
+    int previous = -1;
+
+    for (auto* line : order)
+    {
+        auto index = recorder.lines.indexOf (line);
+        EXPECT_GT (index, previous) << line;
+        previous = index;
+    }
+
+    EXPECT_EQ (builder.buildState, 0);
+}
+
+TEST_F (ModuleBuilderTest, CompileErrorReachesTheListenersAndMakesNoJar)
+{
+    Generate();
+    AddUserLine ("user code and variables", "int broken = ;");
+
+    ASSERT_TRUE (Build (false));
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ false }));
+    EXPECT_EQ (recorder.jarPath, "");
+    EXPECT_TRUE (
+        ContainsLineStarting (recorder.lines, BuildFolder().getChildFile (className + ".java").getFullPathName() + ":"))
+        << recorder.lines.joinIntoString ("\n");
+    EXPECT_TRUE (recorder.lines.contains ("compile.fail 1"));
+    EXPECT_FALSE (recorder.lines.contains ("link.start"));
+    EXPECT_FALSE (BuildFolder().getChildFile (className + ".jar").exists());
+    EXPECT_EQ (builder.lastCompileArguments[1], "-g:none");
+
+    // The folder holds the failed build's source until the next build clears it.
+    EXPECT_TRUE (BuildFolder().getChildFile (className + ".java").existsAsFile());
+    EXPECT_EQ (builder.buildState, 0);
+}
+
+TEST_F (ModuleBuilderTest, EmptyPackageBuildsIntoTheFolderItself)
+{
+    Generate();
+    ASSERT_TRUE (Build());
+    ASSERT_EQ (recorder.results, juce::Array<bool> ({ true })) << recorder.lines.joinIntoString ("\n");
+
+    // Package "com.mycompany.newmodule" of the template is not the empty one the module names.
+    module->moduleTree.setProperty (CEditableModule::packageName, "", nullptr);
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+    ASSERT_TRUE (Build());
+    ASSERT_EQ (recorder.results, juce::Array<bool> ({ true, true })) << recorder.lines.joinIntoString ("\n");
+    EXPECT_EQ (builder.GetClassFilePath(), BuildFolder().getFullPathName() + "/");
+    EXPECT_EQ (builder.lastJarArguments[4], BuildFolder().getFullPathName() + "/");
+    juce::ZipFile zip (BuildFolder().getChildFile (className + ".jar"));
+    EXPECT_NE (zip.getEntry (className + ".class"), nullptr);
+}
+
+TEST_F (ModuleBuilderTest, SourceInAnotherPackageThanTheModuleNamesGivesNoClassFile)
+{
+    Generate();
+    module->moduleTree.setProperty (CEditableModule::packageName, "com.other", nullptr);
+
+    ASSERT_TRUE (Build());
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ false }));
+    EXPECT_TRUE (recorder.lines.contains ("compile.fail.noclass"));
+}
+
+TEST_F (ModuleBuilderTest, NamesThatAreNoJavaNamesNeverReachTheFileSystem)
+{
+    Generate();
+    auto base = juce::File (PlatformPaths::GetTemporaryFolder()).getChildFile ("KorvaleModuleDesigner");
+    auto outside = base.getSiblingFile ("escaped" + className);
+
+    struct Case
+    {
+        juce::String className, packageName;
+    };
+
+    for (auto& c : { Case{ "../escaped" + className, "" }, Case{ "a/b", "" }, Case{ "class", "" },
+                     Case{ "Good" + className, "com/../../escaped" + className }, Case{ "Good" + className, "com..x" },
+                     Case{ "", "" } })
+    {
+        recorder.lines.clear();
+        module->moduleTree.setProperty (CEditableModule::className, c.className, nullptr);
+        module->moduleTree.setProperty (CEditableModule::packageName, c.packageName, nullptr);
+        auto finished = recorder.results.size();
+
+        ASSERT_TRUE (Build()) << c.className;
+        EXPECT_EQ (recorder.results.size(), finished + 1);
+        EXPECT_FALSE (recorder.results.getLast()) << c.className << " " << c.packageName;
+        EXPECT_TRUE (recorder.lines.contains ("compile.fail.badName")) << c.className << " " << c.packageName;
+        EXPECT_FALSE (outside.exists());
+        EXPECT_FALSE (base.getChildFile ("Good" + className).exists());
+        EXPECT_TRUE (base.isDirectory());
+    }
+
+    struct Name
+    {
+        const char* name;
+        bool valid;
+    };
+
+    for (auto n : { Name{ "Gain", true }, Name{ "_x$1", true }, Name{ "1abc", false }, Name{ "a-b", false },
+                    Name{ "enum", false }, Name{ "", false }, Name{ "a.b", false } })
+        EXPECT_EQ (CModuleBuilder::IsValidJavaIdentifier (n.name), n.valid) << n.name;
+
+    EXPECT_TRUE (CModuleBuilder::IsValidPackageName ("com.acme.filters"));
+    EXPECT_TRUE (CModuleBuilder::IsValidPackageName (""));
+    EXPECT_FALSE (CModuleBuilder::IsValidPackageName ("com.acme."));
+}
+
+TEST_F (ModuleBuilderTest, BuildsThatEndEarlyStillReportTheirEnd)
+{
+    LogCapture log;
+    ScriptedResponder responder (true);
+    Generate();
+
+    // No compiler version yet: refused before anything is prepared.
+    hub.javacVersion = {};
+    ASSERT_TRUE (Build());
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ false }));
+    EXPECT_TRUE (log.Contains ("Not running compile, don't know compiler version yet"));
+    EXPECT_EQ (hub.posted.size(), 1);
+    EXPECT_EQ (recorder.starts, 0);
+
+    // No JDK anywhere: the compiler cannot be started.
+    hub.javacVersion = "17.0.2";
+    auto empty = home.GetFolder().getChildFile ("empty");
+    empty.createDirectory();
+    {
+        ScopedEnvironment javaHome ("JAVA_HOME", empty.getFullPathName());
+        ScopedEnvironment path ("PATH", empty.getFullPathName());
+        ASSERT_TRUE (Build());
+    }
+
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ false, false }));
+    EXPECT_EQ (builder.lastCompileArguments[0], "javac");
+    EXPECT_TRUE (
+        log.Contains ("Java compiler failed to launch. Not attempting to use a JDK Path (because none is provided)."));
+    ASSERT_TRUE (PumpUntil ([&] { return responder.GetNumRequests() == 1; }));
+    EXPECT_EQ (responder.GetLastRequest().title, "no.javac.title");
+    EXPECT_EQ (builder.buildState, 0);
+
+    // A background build that cannot start shows no message box and tells the hub it failed.
+    {
+        ScopedEnvironment javaHome ("JAVA_HOME", empty.getFullPathName());
+        ScopedEnvironment path ("PATH", empty.getFullPathName());
+        builder.Compile (true, true);
+        ASSERT_TRUE (PumpUntil ([&] { return recorder.results.size() == 3; }));
+    }
+
+    PumpFor (50);
+    EXPECT_EQ (responder.GetNumRequests(), 1);
+    EXPECT_EQ (hub.backgroundResults, juce::Array<bool> ({ false }));
+}
+
+TEST_F (ModuleBuilderTest, RequestsDuringABackgroundBuildAreQueuedAndTheBestOneRuns)
+{
+    LogCapture log;
+    Generate();
+
+    builder.Compile (true, true);
+    EXPECT_TRUE (hub.background);
+    builder.Compile (true, true);
+    builder.Compile (false, false);
+    builder.Compile (false, false);
+    builder.Compile (true, false);
+
+    for (auto* line : { "Compile: queueing debug bg compile", "Compile: queueing release fg compile",
+                        "Compile: queueing debug fg compile" })
+        EXPECT_TRUE (log.Contains (line)) << line;
+
+    ASSERT_TRUE (PumpUntil ([&] { return recorder.results.size() == 2; }, 120000));
+    PumpFor (300);
+
+    // The foreground release request won, once; its command line was logged, the background one's not.
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ true, true }));
+    EXPECT_EQ (recorder.starts, 2);
+    EXPECT_EQ (builder.lastCompileArguments[1], "-g:none");
+    int commandLines = 0;
+
+    for (auto& line : log.GetLines())
+        if (line.startsWith ("Compiling command line: "))
+            ++commandLines;
+
+    EXPECT_EQ (commandLines, 1);
+
+    // During a foreground build a request is dropped.
+    builder.Compile (true, false);
+    builder.Compile (true, false);
+    ASSERT_TRUE (PumpUntil ([&] { return recorder.results.size() == 3; }, 120000));
+    PumpFor (300);
+    EXPECT_EQ (recorder.results.size(), 3);
+}
+
+TEST_F (ModuleBuilderTest, MessageLoopKeepsRunningWhileABuildRuns)
+{
+    struct Ticker : juce::Timer
+    {
+        void timerCallback() override
+        {
+            auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (last > 0)
+                longestGap = juce::jmax (longestGap, now - last);
+
+            last = now;
+            ++ticks;
+        }
+
+        double last = 0, longestGap = 0;
+        int ticks = 0;
+    } ticker;
+
+    Generate();
+    ticker.startTimer (10);
+    auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (Build());
+    auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    ticker.stopTimer();
+
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ true }));
+    EXPECT_GT (elapsed, 200.0);
+    EXPECT_GT (ticker.ticks, (int) (elapsed / 10.0 / 4.0));
+    EXPECT_LT (ticker.longestGap, 250.0);
+}
+
+TEST_F (ModuleBuilderTest, VersionProbesAndOutputLines)
+{
+    hub.javacVersion = {};
+    builder.StartVersionProbes();
+    EXPECT_TRUE (hub.versionAnswerPending);
+    ASSERT_TRUE (PumpUntil ([&] { return ! hub.versionAnswerPending && builder.versionProbes.isEmpty(); }, 60000));
+    EXPECT_TRUE (hub.javaVersion.startsWith ("17")) << hub.javaVersion;
+    EXPECT_TRUE (hub.javacVersion.startsWith ("17")) << hub.javacVersion;
+
+    struct Case
+    {
+        const char* text;
+        juce::StringArray lines;
+    };
+
+    for (auto& c : { Case{ "a\nb\n", { "a", "b", "" } }, Case{ "one\r\ntwo", { "one", "two" } },
+                     Case{ "x \"q\nr\" y\nz", { "x \"qr\" y", "z" } },
+                     Case{ "say \"open\nstill\nopen", { "say \"openstillopen" } } })
+    {
+        recorder.lines.clear();
+        auto length = (int) strlen (c.text);
+        memcpy (builder.outputBuffer, c.text, (size_t) length);
+        builder.ProcessChildProcessOutputBuffer (length);
+        EXPECT_EQ (recorder.lines, c.lines) << c.text;
+        EXPECT_EQ (builder.outputBuffer[0], 0);
+    }
+
+    // Answers are taken only while pending, each once.
+    hub.javaVersion = {};
+    hub.javacVersion = {};
+    hub.versionAnswerPending = true;
+
+    for (auto* text : { "javac 17.0.2\n", "javac 99\n", "openjdk version \"17.0.9\" 2023-10-17\n" })
+    {
+        auto length = (int) strlen (text);
+        memcpy (builder.outputBuffer, text, (size_t) length);
+        builder.ProcessChildProcessOutputBuffer (length);
+    }
+
+    EXPECT_EQ (hub.javacVersion, "17.0.2");
+    EXPECT_EQ (hub.javaVersion, "17.0.9");
+    EXPECT_FALSE (hub.versionAnswerPending);
+}
+
+TEST_F (ModuleBuilderTest, JDKFolderIsFoundBelowThePreferenceOrInTheJavaHome)
+{
+    EXPECT_EQ (builder.GetJDKFolder(),
+               PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin").getFullPathName() + "/");
+
+    auto jdk = home.GetFolder().getChildFile ("jdk");
+    auto tools = jdk.getChildFile ("b/deep/bin");
+    tools.createDirectory();
+    tools.getChildFile ("javac").replaceWithText ("");
+    tools.getChildFile ("jar").replaceWithText ("");
+    jdk.getChildFile ("a").createDirectory();
+    ASSERT_TRUE (jdk.createSymbolicLink (jdk.getChildFile ("a/loop"), true));
+
+    hub.jdkPreference = jdk.getFullPathName();
+    EXPECT_EQ (builder.GetJDKFolder(), tools.getFullPathName() + "/");
+
+    hub.jdkPreference = jdk.getChildFile ("missing").getFullPathName();
+    EXPECT_EQ (builder.GetJDKFolder(), "");
+}
+
+namespace
+{
+/** A builder whose owner has extra Java and jar files, as the source pane supplies them. */
+class ExtraFilesBuilder : public CModuleBuilder
+{
+public:
+    using CModuleBuilder::CModuleBuilder;
+
+    juce::Array<TExtraJavaFile> GetExtraJavaFiles() const override { return javaFiles; }
+    juce::StringArray GetExtraJarFiles() const override { return jarFiles; }
+
+    juce::Array<TExtraJavaFile> javaFiles;
+    juce::StringArray jarFiles;
+};
+} // namespace
+
+TEST_F (ModuleBuilderTest, ExtraJavaAndJarFilesAreCopiedIntoTheBuildFolderOnly)
+{
+    ExtraFilesBuilder extra (&hub);
+    Recorder extraRecorder;
+    extra.AddListener (&extraRecorder);
+
+    Generate();
+    AddUserLine ("user code and variables", "int two = Util.Two();");
+
+    auto library = home.GetFolder().getChildFile ("library.jar");
+    ASSERT_TRUE (juce::File (JavaEngine::GetJarFilePath() + "korvale.jar").copyFileTo (library));
+    extra.javaFiles.add (
+        { "Util.java", "package com.mycompany.newmodule;\nclass Util { static int Two() { return 2; } }\n", {} });
+    extra.jarFiles = { library.getFullPathName(), home.GetFolder().getChildFile ("missing.jar").getFullPathName() };
+
+    extra.Compile (true, false);
+    ASSERT_TRUE (PumpUntil ([&] { return extraRecorder.results.size() == 1; }, 120000));
+    ASSERT_EQ (extraRecorder.results, juce::Array<bool> ({ true })) << extraRecorder.lines.joinIntoString ("\n");
+
+    auto folder = juce::File (extra.GetBuildProcessFolder());
+    auto& arguments = extra.lastCompileArguments;
+    EXPECT_EQ (arguments[arguments.indexOf ("-classpath") + 1],
+               JavaEngine::GetJarFilePath() + "korvale.jar:" + folder.getChildFile ("library.jar").getFullPathName());
+    EXPECT_EQ (arguments[arguments.size() - 2], folder.getChildFile (className + ".java").getFullPathName());
+    EXPECT_EQ (arguments[arguments.size() - 1], folder.getChildFile ("Util.java").getFullPathName());
+
+    // The jar copies are gone before the jar is packed; the extra class is in it.
+    EXPECT_TRUE (extra.tempJarFiles.isEmpty());
+    EXPECT_FALSE (folder.getChildFile ("library.jar").exists());
+    juce::ZipFile zip (folder.getChildFile (className + ".jar"));
+    EXPECT_NE (zip.getEntry ("com/mycompany/newmodule/Util.class"), nullptr);
+    EXPECT_EQ (zip.getEntry ("library.jar"), nullptr);
+
+    // A file name that would leave the build folder stops the build before anything is written.
+    extra.javaFiles.clearQuick();
+    extra.javaFiles.add ({ "../Escape.java", "class Escape {}", {} });
+    extra.Compile (true, false);
+    ASSERT_TRUE (PumpUntil ([&] { return extraRecorder.results.size() == 2; }, 120000));
+    EXPECT_FALSE (extraRecorder.results[1]);
+    EXPECT_TRUE (extraRecorder.lines.contains ("compile.fail.badName"));
+    EXPECT_FALSE (folder.getSiblingFile ("Escape.java").exists());
+
+    extra.RemoveListener (&extraRecorder);
+    extra.ClearBuildProcessFolder();
+}
