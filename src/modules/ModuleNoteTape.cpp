@@ -170,21 +170,28 @@ void ModuleNoteTape::ShowEditor()
 }
 
 //==============================================================================
-bool ModuleNoteTape::hitTest (int x, int y)
+int ModuleNoteTape::ZoneAt (int x, int y) const
 {
     auto w = getWidth();
-    auto h = getHeight();
-    int zone = zoneOutside;
 
-    if (y >= 0 && y < h)
-    {
-        if (x >= 0 && x < edgeZoneWidth)
-            zone = zoneLeftEdge;
-        else if (x >= edgeZoneWidth && x < w - edgeZoneWidth)
-            zone = zoneBody;
-        else if (x >= w - edgeZoneWidth && x < w)
-            zone = zoneRightEdge;
-    }
+    if (y < 0 || y >= getHeight())
+        return zoneOutside;
+
+    if (x >= 0 && x < edgeZoneWidth)
+        return zoneLeftEdge;
+
+    if (x >= edgeZoneWidth && x < w - edgeZoneWidth)
+        return zoneBody;
+
+    if (x >= w - edgeZoneWidth && x < w)
+        return zoneRightEdge;
+
+    return zoneOutside;
+}
+
+bool ModuleNoteTape::hitTest (int x, int y)
+{
+    auto zone = ZoneAt (x, y);
 
     if (zone != hoverZone)
     {
@@ -229,6 +236,7 @@ void ModuleNoteTape::mouseDown (const juce::MouseEvent& e)
 {
     dragStartBounds = getBounds();
     leftButtonDown = e.mods.isLeftButtonDown();
+    pressZone = ZoneAt (e.getMouseDownX(), e.getMouseDownY());
 }
 
 void ModuleNoteTape::mouseDrag (const juce::MouseEvent& e)
@@ -243,18 +251,18 @@ void ModuleNoteTape::mouseDrag (const juce::MouseEvent& e)
     auto w = dragStartBounds.getWidth(), h = dragStartBounds.getHeight();
     auto moduleWidth = module->getWidth(), moduleHeight = module->getHeight();
 
-    if (hoverZone == zoneBody)
+    if (pressZone == zoneBody)
     {
         x += dx;
         y += dy;
     }
-    else if (hoverZone == zoneRightEdge)
+    else if (pressZone == zoneRightEdge)
     {
         auto right = juce::jmin (x + w + dx, moduleWidth);
         x = juce::jmin (right, x);
         w = right - x;
     }
-    else if (hoverZone == zoneLeftEdge)
+    else if (pressZone == zoneLeftEdge)
     {
         x += dx;
         w = juce::jmax (w - dx, 0);

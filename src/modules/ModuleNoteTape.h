@@ -132,6 +132,13 @@ public:
     static juce::uint32 tapeIDGenerator;
 
 private:
+    /** The zone of a point in the label's own coordinates. */
+    int ZoneAt (int x, int y) const;
+
+    /** The zone of the last press: a drag moves or stretches by it, wherever the pointer has
+        been hit-tested since. */
+    int pressZone = zoneOutside;
+
     void BuildStyles();
     void ShowMenu (const juce::MouseEvent& e);
     void RecordEdit (const TapeStuff& before);

@@ -47,6 +47,19 @@ protected:
         return label.createComponentSnapshot (label.getLocalBounds(), false, 1.0f).getPixelAt (x, y);
     }
 
+    /** A window with room around the module, so that drags past the module stay inside it. */
+    struct Window
+    {
+        explicit Window (Module& module) : window (room, 1000, 800)
+        {
+            room.addAndMakeVisible (module);
+            module.setTopLeftPosition (300, 300);
+        }
+
+        juce::Component room;
+        UiDriver::TestWindow window;
+    };
+
     KorvaleObjects objects;
     CabinetMgr cabinet{ &objects, false };
     juce::UndoManager& undo = cabinet.undoManager;
@@ -92,7 +105,7 @@ TEST_F (ModuleNoteTapeTest, NewLabelsTakeTheirSizeTextPlaceAndTheStyleLastChosen
 
 TEST_F (ModuleNoteTapeTest, EveryStyleMovesAndStretchesWithTheMouseAndUndoes)
 {
-    UiDriver::TestWindow window (module, 300, 120);
+    Window window (module);
     auto* label = module.AddModuleNote ("Note", { 50, 40 }, false, false);
     ASSERT_EQ (label->styleNames.size(), 9);
 
@@ -133,7 +146,7 @@ TEST_F (ModuleNoteTapeTest, EveryStyleMovesAndStretchesWithTheMouseAndUndoes)
 
 TEST_F (ModuleNoteTapeTest, DragsStopAtTheModulesSidesAndTheMinimumWidth)
 {
-    UiDriver::TestWindow window (module, 300, 120);
+    Window window (module);
     auto* label = module.AddModuleNote ("Note", { 100, 50 }, false, false);
 
     struct Case
@@ -146,10 +159,10 @@ TEST_F (ModuleNoteTapeTest, DragsStopAtTheModulesSidesAndTheMinimumWidth)
     const Case cases[] = {
         { "left end past the right end", { 1, 9 }, { 150, 0 }, { 250, 50, 40, 19 } },
         { "right end past the left end", { 88, 9 }, { -150, 0 }, { 40, 50, 40, 19 } },
-        { "right end past the module's side", { 88, 9 }, { 300, 0 }, { 100, 50, 200, 19 } },
-        { "left end past the module's side", { 1, 9 }, { -300, 0 }, { 0, 50, 190, 19 } },
-        { "body past the top left", { 45, 9 }, { -400, -400 }, { 0, 0, 90, 19 } },
-        { "body past the bottom right", { 45, 9 }, { 400, 400 }, { 210, 101, 90, 19 } },
+        { "right end past the module's side", { 88, 9 }, { 250, 0 }, { 100, 50, 200, 19 } },
+        { "left end past the module's side", { 1, 9 }, { -250, 0 }, { 0, 50, 190, 19 } },
+        { "body past the top left", { 45, 9 }, { -250, -250 }, { 0, 0, 90, 19 } },
+        { "body past the bottom right", { 45, 9 }, { 250, 250 }, { 210, 101, 90, 19 } },
     };
 
     for (auto& c : cases)
@@ -186,7 +199,7 @@ TEST_F (ModuleNoteTapeTest, DragsStopAtTheModulesSidesAndTheMinimumWidth)
 
 TEST_F (ModuleNoteTapeTest, TypingWidensTheLabelAndACommitIsOneUndoStep)
 {
-    UiDriver::TestWindow window (module, 300, 120);
+    Window window (module);
     auto* label = module.AddModuleNote ("Short", { 150, 50 }, false, false);
     auto number = label->tapeID;
     ASSERT_TRUE (UiDriver::Focus (module));
@@ -233,7 +246,7 @@ TEST_F (ModuleNoteTapeTest, TypingWidensTheLabelAndACommitIsOneUndoStep)
 
 TEST_F (ModuleNoteTapeTest, TheMenuRecoloursEditsAndRemovesWithUndo)
 {
-    UiDriver::TestWindow window (module, 300, 120);
+    Window window (module);
     ScriptedResponder responder (true);
     auto* first = module.AddModuleNote ("One", { 0, 0 }, false, false);
     auto* second = module.AddModuleNote ("Two", { 0, 30 }, false, false);
