@@ -1,7 +1,6 @@
 #include "ControlTest.h"
 #include "designer_controls/ControlFactory.h"
 #include "components/KorvaleComponent.h"
-#include "components/ResourceManager.h"
 
 using C = CEditableControl;
 
@@ -501,5 +500,4 @@ TEST_F (ControlTest, SkinInitializationLoadsTheDefaultSkinAndTakesItsSize)
     }
 
     stored.UnloadSkin();
-    ResourceManager::DeleteInstance();
 }

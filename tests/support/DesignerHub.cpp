@@ -1,5 +1,7 @@
 #include "DesignerHub.h"
 
+#include "components/ResourceManager.h"
+
 TestDesignerHub::TestDesignerHub() = default;
 
 TestDesignerHub::~TestDesignerHub()
@@ -9,6 +11,9 @@ TestDesignerHub::~TestDesignerHub()
 
     for (auto& path : tempFiles)
         juce::File (path).deleteFile();
+
+    // The resource manager outlives its documents, as in the main interface, and goes with the hub.
+    ResourceManager::DeleteInstance();
 }
 
 juce::UndoManager* TestDesignerHub::GetUndoManager (bool forRecording)
