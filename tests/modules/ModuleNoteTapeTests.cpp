@@ -107,9 +107,10 @@ TEST_F (ModuleNoteTapeTest, EveryStyleMovesAndStretchesWithTheMouseAndUndoes)
 {
     Window window (module);
     auto* label = module.AddModuleNote ("Note", { 50, 40 }, false, false);
-    ASSERT_EQ (label->styleNames.size(), 9);
+    auto styleNames = label->styleNames; // undo replaces the label
+    ASSERT_EQ (styleNames.size(), 9);
 
-    for (auto& styleName : label->styleNames)
+    for (auto& styleName : styleNames)
     {
         SCOPED_TRACE (styleName.toStdString());
         label->SetStyle (styleName, false);
