@@ -53,6 +53,24 @@ ResourceManager* CGlobalsServer::GetResourceManager()
     return ResourceManager::GetInstance();
 }
 
+void CGlobalsServer::PrepForSkinReplacement (const juce::String& skinID)
+{
+    if (auto* module = GetModule())
+        module->PrepForSkinReplacement (skinID);
+}
+
+void CGlobalsServer::OnSkinReplacementComplete()
+{
+    if (auto* module = GetModule())
+        module->OnSkinReplacementComplete();
+}
+
+juce::Image* CGlobalsServer::GetThumbnailForSkin (juce::Uuid id)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetThumbnailForSkin (id) : nullptr;
+}
+
 void CGlobalsServer::EnableCodeUpdates (bool enable, const juce::String&)
 {
     if (auto* module = GetModule())

@@ -12,6 +12,8 @@ class CEditableModule;
 class CEditableControl;
 class CCodeEditor;
 class ResourceManager;
+class CPropertyPanel;
+class SkinObj;
 
 /**
     The designer's hub: panes and designer controls ask it for the parts of the application they
@@ -175,6 +177,27 @@ public:
     virtual CEditableModule* GetModule() { return nullptr; }
 
     virtual ResourceManager* GetResourceManager();
+
+    /** The property panel of the properties pane; null when there is none. */
+    virtual CPropertyPanel* GetPropertyPanel() { return nullptr; }
+
+    /** Refits the designer's cabinet to the module's width. */
+    virtual void UpdateCabinetWidth() {}
+
+    // The skin libraries: null outside the range.
+    virtual int NumBuiltInSkins() const { return 0; }
+    virtual int NumUserSkins() const { return 0; }
+    virtual SkinObj* GetBuiltInSkin (int) { return nullptr; }
+    virtual SkinObj* GetUserSkin (int) { return nullptr; }
+    virtual juce::Image* GetBuiltInSkinThumbnail (int) { return nullptr; }
+    virtual juce::Image* GetUserSkinThumbnail (int) { return nullptr; }
+
+    /** Skin replacement, passed on to the module document when there is one. */
+    virtual void PrepForSkinReplacement (const juce::String& skinID);
+    virtual void OnSkinReplacementComplete();
+
+    /** The library thumbnail of the skin with that id; null when none, or without a module. */
+    virtual juce::Image* GetThumbnailForSkin (juce::Uuid id);
 
     /** Holds back (false) and releases (true) rebuilds of the property panel. */
     virtual void EnablePropertyPanelUpdates (bool) {}

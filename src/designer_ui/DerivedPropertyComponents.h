@@ -122,6 +122,10 @@ public:
     juce::Uuid GetRowId() const { return rowId; }
     const juce::String& GetLastAcceptedText() const { return lastAcceptedText; }
 
+protected:
+    /** The text a refused edit goes back to. */
+    void SetLastAcceptedText (const juce::String& text) { lastAcceptedText = text; }
+
 private:
     friend class CLabelComp;
 

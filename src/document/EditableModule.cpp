@@ -1,5 +1,6 @@
 #include "EditableModule.h"
 #include "components/ResourceManager.h"
+#include "designer_ui/PropertyPanel.h"
 
 #define KORVALE_MODULE_ID(member, text) const juce::Identifier CEditableModule::member (text);
 KORVALE_MODULE_ID (idModuleName, "CEditableModule.name")
@@ -299,7 +300,13 @@ void CEditableModule::OnTimerTriggered (CModuleTimer* timer)
     if (timer != &refreshTimer)
         return;
 
-    // The module's own rows are refilled by the properties pane, which the hub reaches.
+    if (auto* panel = globalsServer != nullptr ? globalsServer->GetPropertyPanel() : nullptr)
+    {
+        panel->clear();
+        panel->updatePropHolderLayout();
+        FillPropertyPanel (panel);
+    }
+
     refreshTimer.stopTimer();
 }
 

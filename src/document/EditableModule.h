@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/GlobalsClient.h"
+#include "assets/ButtonOverlay.h"
 #include "designer_controls/EditableControl.h"
 #include "designer_ui/ImageWrapper.h"
+#include "designer_ui/NotifierButtonPropertyComponent.h"
 #include "document/ModuleLayers.h"
 #include "java/JavaModule.h"
 
@@ -15,6 +17,10 @@
 
     Message thread only.
 */
+class CPropertyPanel;
+class CPropertyComponentBase;
+class SkinObj;
+
 class CEditableModule : public JavaModule,
                         public CGlobalsClient,
                         public CInputChecker,
@@ -23,7 +29,8 @@ class CEditableModule : public JavaModule,
                         public juce::ActionBroadcaster,
                         public CModuleTimer::Listener,
                         public CEditableControl::Listener,
-                        public CSelectionRectLayer::Listener
+                        public CSelectionRectLayer::Listener,
+                        public CNotifierButtonPropertyComponent::Listener
 {
 public:
     /** How the module's observers (source pane, canvas, main interface) follow it; empty defaults. */
@@ -98,8 +105,69 @@ public:
     void PaintSelectionRectLayer (juce::Graphics& g) override;
     void OnTimerTriggered (CModuleTimer* timer) override;
     void actionListenerCallback (const juce::String& message) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+
+    //==============================================================================
+    // The module's rows in the property grid and their edits.
+
+    /** Adds the section of the module's own rows; nothing for a null panel. */
+    void FillPropertyPanel (CPropertyPanel* panel);
+
+    /** Appends a button control's overlay drop-down built from the module's registered overlays. */
+    void AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (juce::Array<CPropertyComponentBase*>& rows,
+                                                                  juce::Value& value, const juce::String& label,
+                                                                  const juce::String& tooltip);
+
+    /** The width list of the grid: stored width texts and the texts shown for them, 0.2 to 30.0 inches. */
+    static void GetModuleWidthChoices (juce::StringArray& displayTexts, juce::Array<juce::var>& storedValues);
+
+    /** The module type list of the grid: display keys and the stored Java expressions. */
+    static const juce::StringArray& GetModuleTypeKeys();
+    static const juce::StringArray& GetModuleTypeValues();
+
+    /** Pixels of a width text "inches.tenths", clamped to 14 to 2160; false, pixels untouched, for any other form. */
+    bool GetWidthInPixelsFromWidthInInches (const juce::String& text, int& pixels) const;
+
+    /** Writes the value into the document under the key as one named undo step. */
+    void GenerateUndoEvent (const juce::Identifier& key, const juce::String& transactionName, const juce::Value& value);
+
+    /** Copies the document's property into the grid's tree and applies what it means for the panel. */
+    void ResetPropertyPaneValueTreeToValueTree (const juce::Identifier& key);
+
+    /** Tells the module's listeners about a changed name, class, package, manufacturer, type or width. */
+    void SendPropertyChangedNotification (const juce::Identifier& key);
+
+    /** Registers the extra resource an extra-file record describes; with refresh, re-reads a newer file first. */
+    void RegisterResourcesForExtraResourceItem (juce::ValueTree& record, bool refresh);
+
+    /** Re-reads the extra JAR files that changed on disk; the number of records refreshed. */
+    int RefreshJarDataFromExternalFilesIfNewer();
+
+    /** Enters a resource into the lookup; an "overlay" also joins the module's overlay list. */
+    void RegisterResourceNameIDPair (const juce::String& id, const juce::String& name, const juce::String& type,
+                                     const juce::Image* image);
+
+    void OnButtonComponentClicked (CNotifierButtonPropertyComponent* row, juce::Uuid rowId) override;
+
+    //==============================================================================
+    // Skin replacement.
+
+    /** Switches the controls that show that skin to their kind's default skin until the replacement completes. */
+    void PrepForSkinReplacement (const juce::String& skinID);
+
+    /** Loads the replaced skin again into the controls that were switched away from it. */
+    void OnSkinReplacementComplete();
+
+    /** The library thumbnail of the skin with that id (built-in skins first); null when none. */
+    juce::Image* GetThumbnailForSkin (juce::Uuid id);
+
+    /** The name the loaded project gave a local skin or resource; empty when none. */
+    juce::String GetLocalSkinName (juce::Uuid id) const;
+
+    /** Points every control, live or deleted, that shows the old skin at the new one; records no undo. */
+    void ReplaceSkin (const juce::Uuid& oldID, const SkinObj& newSkin);
 
     //==============================================================================
     // Adding and deleting controls.
@@ -394,6 +462,15 @@ public:
 
     /** Skin names by id text, restored from the project. */
     juce::StringPairArray localSkinNames;
+
+    /** The controls switched to their default skin while a skin is replaced; not owned. */
+    juce::Array<CEditableControl*> pendingSkinReplacements;
+
+    /** The id text of the skin being replaced; empty when no replacement is pending. */
+    juce::String replacedSkinID;
+
+    /** The overlay images registered with the module, in registration order. */
+    juce::OwnedArray<TButtonOverlay> buttonOverlays;
 
 private:
     template <typename Function> void CallModuleListeners (Function&& f)

@@ -1,5 +1,6 @@
 #include "EditableModule.h"
 #include "components/KorvaleComponent.h"
+#include "components/ResourceManager.h"
 #include "designer_controls/ControlFactory.h"
 
 //==============================================================================
@@ -214,6 +215,14 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
     if (addingControl || ignorePropertyChanges)
         return;
 
+    auto replaying = globalsServer != nullptr && (globalsServer->IsUndoUnderway() || globalsServer->IsRedoUnderway());
+
+    if (parent == extraResourcesTree && replaying)
+    {
+        RegisterResourcesForExtraResourceItem (child, false);
+        globalsServer->SetProjectDirty (true);
+    }
+
     if (parent == controlsTree && child.hasType ("control"))
     {
         juce::Uuid id (child.getProperty (CEditableControl::UUID).toString());
@@ -252,6 +261,22 @@ void CEditableModule::valueTreeChildRemoved (juce::ValueTree& parent, juce::Valu
 {
     if (addingControl || deletingControls)
         return;
+
+    if (parent == extraResourcesTree)
+    {
+        if (globalsServer != nullptr && (globalsServer->IsUndoUnderway() || globalsServer->IsRedoUnderway()))
+        {
+            juce::Uuid id (child.getProperty ("extra-file UUID").toString());
+
+            if (auto* resources = globalsServer->GetResourceManager())
+                resources->UnloadResource (id);
+
+            extraResourceIds.removeString (id.toString());
+            globalsServer->SetProjectDirty (true);
+        }
+
+        return;
+    }
 
     if (parent == controlsTree && child.hasProperty (CEditableControl::UUID))
         DeleteControlByID (juce::Uuid (child.getProperty (CEditableControl::UUID).toString()), false);

@@ -260,6 +260,9 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     moduleCode.addChild (lineProperties, 0, nullptr);
     append (moduleCode);
 
+    if (server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
+        RefreshJarDataFromExternalFilesIfNewer();
+
     append (extraJarFilesTree);
 
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesStarting(); });
@@ -606,16 +609,9 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     ReplaceTreeContent (extraJarFilesTree, loaded.getChildWithName ("extra JAR files"));
 
-    if (server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
-    {
-        bool refreshed = false;
-
-        for (auto record : extraJarFilesTree)
-            refreshed = RefreshExtraFileValueTreeIfFileIsNewer (record, ProjectsFolderPath (server)) || refreshed;
-
-        if (refreshed && server != nullptr)
-            server->SetProjectDirty (true);
-    }
+    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
+        && RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
+        server->SetProjectDirty (true);
 
     ReplaceTreeContent (extraJavaFilesTree, loaded.getChildWithName ("extra Java files"));
 
@@ -624,6 +620,10 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
             server->SetProjectDirty (true);
 
     ReplaceTreeContent (extraResourcesTree, loaded.getChildWithName ("extra resources"));
+
+    for (auto record : extraResourcesTree)
+        RegisterResourcesForExtraResourceItem (record, true);
+
     ReplaceTreeContent (extraSkinsTree, loaded.getChildWithName ("extra skins"));
 
     auto* resources = server != nullptr ? server->GetResourceManager() : nullptr;

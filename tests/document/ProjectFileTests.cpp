@@ -171,6 +171,10 @@ TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
     juce::ValueTree record ("extra-file");
     record.setProperty ("extra-file file name", "table.bin", nullptr);
     record.setProperty ("extra-file size", 3, nullptr);
+    const juce::Uuid resourceID;
+    record.setProperty ("extra-file UUID", resourceID.toString(), nullptr);
+    record.setProperty ("extra-file restype", 5, nullptr);
+    record.setProperty ("extra-file buffer", juce::MemoryBlock ("abc", 3), nullptr);
     module->extraResourcesTree.appendChild (record, nullptr);
 
     juce::ValueTree skinRecord ("extra-skin");
@@ -213,10 +217,15 @@ TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
     EXPECT_EQ (loaded.moduleTree[CEditableModule::className].toString(), "Filter");
     EXPECT_EQ (loaded.moduleTree[CEditableModule::widthInches].toString(), "3.0");
     EXPECT_EQ ((int) loaded.moduleTree[CEditableModule::width], 216);
+    EXPECT_EQ (loaded.getWidth(), 216);
     EXPECT_EQ (loaded.moduleTree[CEditableModule::testModeModuleUUID].toString(), savedID);
     EXPECT_EQ (loaded.moduleID.toString(), savedID);
     EXPECT_EQ (hub.codeEditor->document.getAllContent(), "public class Filter {}\n");
     EXPECT_EQ (loaded.extraResourcesTree.getNumChildren(), 1);
+
+    // The extra resource is registered again for the loaded module.
+    EXPECT_TRUE (loaded.extraResourceIds.contains (resourceID.toString()));
+    EXPECT_EQ (loaded.GetRezID ("table.bin", "audio"), resourceID);
     EXPECT_EQ (loaded.extraSkinsTree.getNumChildren(), 1);
     EXPECT_EQ (loaded.bypassedSampleSection.beginCodeKey, "begin-key");
     EXPECT_EQ (loaded.bypassedSampleSection.userCode, juce::StringArray ("a = 1;", "b = 2;"));

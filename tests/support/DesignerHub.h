@@ -3,6 +3,7 @@
 #include "app/GlobalsServer.h"
 #include "app/KorvaleObjects.h"
 #include "code_editor/CodeEditor.h"
+#include "components/SkinObj.h"
 #include "document/EditableModule.h"
 
 /**
@@ -31,6 +32,15 @@ public:
     int GetProjectFileZipCompressionLevel() const override { return zipLevel; }
     bool BackupProjectWhenSaving() const override { return backups; }
     void AddTempFileToDeletionQueue (const juce::String& path) override { tempFiles.add (path); }
+    juce::File GetProjectsFolder() const override { return projectsFolder; }
+    CPropertyPanel* GetPropertyPanel() override { return propertyPanel; }
+    void UpdateCabinetWidth() override { ++cabinetWidthUpdates; }
+    int NumBuiltInSkins() const override { return builtInSkins.size(); }
+    int NumUserSkins() const override { return userSkins.size(); }
+    SkinObj* GetBuiltInSkin (int index) override { return builtInSkins[index]; }
+    SkinObj* GetUserSkin (int index) override { return userSkins[index]; }
+    juce::Image* GetBuiltInSkinThumbnail (int index) override { return builtInThumbnails[index]; }
+    juce::Image* GetUserSkinThumbnail (int index) override { return userThumbnails[index]; }
 
     /** Makes a fresh module document (the old one goes first). */
     CEditableModule& MakeModule();
@@ -60,6 +70,14 @@ public:
     bool projectDirty = false;
     int zipLevel = 0;
     bool backups = true;
+
+    juce::File projectsFolder;
+    CPropertyPanel* propertyPanel = nullptr;
+    int cabinetWidthUpdates = 0;
+
+    /** The skin libraries, each skin with its thumbnail at the same index. */
+    juce::OwnedArray<SkinObj> builtInSkins, userSkins;
+    juce::OwnedArray<juce::Image> builtInThumbnails, userThumbnails;
 
     /** The temporary files handed over for deletion; the hub deletes them when it goes. */
     juce::StringArray tempFiles;
