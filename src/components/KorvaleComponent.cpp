@@ -2,6 +2,7 @@
 #include "ResourceManager.h"
 #include "app/KorvaleObjects.h"
 #include "host_ui/DialogLayer.h"
+#include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
@@ -533,7 +534,10 @@ void KorvaleComponent::DoContextPopupMenu (juce::Point<int> screenPosition, bool
         juce::Rectangle<int> (screenPosition.x, screenPosition.y, 0, 0));
     auto result = DialogLayer::ShowModal (request).result;
 
-    // "Edit Value" opens the value tooltip for typing, which this host does not show yet.
+    if (result == editValueId && korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr &&
+        korvaleObjects->cabinetMgr->toolTipManager != nullptr)
+        korvaleObjects->cabinetMgr->toolTipManager->EditTip (this);
+
     if (result == returnToDefaultId && bHasDefault && korvaleObjects != nullptr &&
         korvaleObjects->cabinetMgr != nullptr)
     {

@@ -1,6 +1,7 @@
 #include "KorvaleKnob.h"
 #include "app/KorvaleObjects.h"
 #include "host_ui/ExitThread.h"
+#include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"
@@ -162,6 +163,10 @@ void KorvaleKnob::sliderValueChanged (juce::Slider*)
         else
             TellJava (v);
     }
+
+    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr && ! bValueFromJava &&
+        (wasDragged || mouseIsDown) && IsActuallyShowing())
+        korvaleObjects->cabinetMgr->toolTipManager->DoTipFor (this, mouseIsDown, wasDoubleClicked);
 
     bValueFromJava = false;
 }

@@ -3,9 +3,14 @@
 #include "components/ResourceManager.h"
 #include "components/UtilityFunctions.h"
 #include "host_ui/DialogLayer.h"
+#include "host_ui/KorvaleToolTipManager.h"
+#include "host_ui/WebBrowser.h"
 #include "java/JavaModule.h"
 #include "patch/KorvaleComponentUndo.h"
+#include "patch/ModuleStateUndo.h"
+#include "presets/PresetDB.h"
 #include "mapping/SnapshotManager.h"
+#include "modules/ModuleTapeUndo.h"
 #include "patch/CabinetMgr.h"
 #include "prefs/KorvalePrefs.h"
 
@@ -211,6 +216,7 @@ void Module::RandomizeModule()
     if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
         return;
 
+    KorvaleToolTipManager::ScopedSuspension quiet (korvaleObjects->cabinetMgr->toolTipManager.get());
     auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
     undoManager.beginNewTransaction (TRANS ("Randomize Module Controls"));
 
@@ -263,7 +269,22 @@ void Module::SaveToPresetTree (juce::ValueTree& tree)
     auto* variations = GetSnapshotManager();
 
     if (variations == nullptr || ! variations->isSavingSnapshot)
+    {
+        if (! labels.isEmpty())
+        {
+            juce::ValueTree notes ("Module_Notes");
+            tree.appendChild (notes, nullptr);
+
+            for (int i = 0; i < labels.size(); ++i)
+            {
+                juce::ValueTree note ("note" + juce::String (i));
+                notes.appendChild (note, nullptr);
+                labels[i]->SaveToPresetTree (note);
+            }
+        }
+
         tree.setProperty ("bVariationsAffectThisModule", bVariationsAffectThisModule, nullptr);
+    }
 
     tree.setProperty ("bypassed", bypassed, nullptr);
 }
@@ -276,10 +297,123 @@ void Module::LoadFromPresetTree (const juce::ValueTree& tree)
 
     auto* variations = GetSnapshotManager();
 
-    if ((variations == nullptr || ! variations->isLoadingSnapshot) && IsAllowedToSaveLoadVariations())
-        bVariationsAffectThisModule = tree.getProperty ("bVariationsAffectThisModule", true);
+    if (variations == nullptr || ! variations->isLoadingSnapshot)
+    {
+        // A state holds every label the module had, so it replaces the labels shown (a module
+        // preset or a state undo must not double them). Labels already there take the stored
+        // states in order and keep their numbers, which the label undo steps find them by.
+        auto notes = tree.getChildWithName ("Module_Notes");
+
+        while (labels.size() > notes.getNumChildren())
+            labels.removeLast();
+
+        for (int i = 0; i < notes.getNumChildren(); ++i)
+        {
+            auto note = notes.getChild (i);
+            auto* label = labels[i];
+
+            if (label == nullptr)
+            {
+                label = labels.add (new ModuleNoteTape (this, {}));
+                addAndMakeVisible (label);
+            }
+            else
+            {
+                label->SetStyle (DEFAULT_STYLE, false);
+            }
+
+            label->LoadFromPresetTree (note);
+        }
+
+        if (IsAllowedToSaveLoadVariations())
+            bVariationsAffectThisModule = tree.getProperty ("bVariationsAffectThisModule", true);
+    }
 
     Bypass (tree.getProperty ("bypassed", false), false);
+}
+
+//==============================================================================
+ModuleNoteTape* Module::AddModuleNote (juce::String text, juce::Point<int> position, bool undoable, bool showEditor)
+{
+    auto* label = new ModuleNoteTape (this, text);
+    addAndMakeVisible (label);
+
+    auto w = label->getWidth(), h = label->getHeight();
+    auto x = position.x < 0 ? 0 : juce::jmin (position.x, juce::jmax (0, getWidth() - w));
+    auto y = position.y < 0 ? 0 : juce::jmin (position.y, juce::jmax (0, getHeight() - h));
+    label->setBounds (x, y, juce::jmin (getWidth(), w), juce::jmin (getHeight(), h));
+    labels.add (label);
+
+    if (! undoable || korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return label;
+
+    auto* manager = korvaleObjects->cabinetMgr;
+    label->SetStyle (manager->labelStyle, false);
+
+    TapeStuff state;
+    label->FillTapeStuff (state);
+    manager->undoManager.beginNewTransaction ("Add Label");
+    manager->undoManager.perform (
+        new ModuleTapeUndo (korvaleObjects, ModuleTapeUndo::labelAdded, moduleID.toString(), label->tapeID, state, state));
+
+    if (showEditor)
+        label->ShowEditor();
+
+    return label;
+}
+
+void Module::RemoveModuleNote (ModuleNoteTape* label, bool undoable)
+{
+    auto index = labels.indexOf (label);
+
+    if (index < 0)
+        return;
+
+    if (undoable && korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
+    {
+        TapeStuff state;
+        label->FillTapeStuff (state);
+        auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
+        undoManager.beginNewTransaction ("Remove Label");
+        undoManager.perform (new ModuleTapeUndo (korvaleObjects, ModuleTapeUndo::labelRemoved, moduleID.toString(),
+                                                 label->tapeID, state, state));
+    }
+
+    labels.remove (index);
+}
+
+void Module::RemoveModuleNote (juce::uint32 tapeID)
+{
+    for (int i = 0; i < labels.size(); ++i)
+    {
+        if (labels[i]->tapeID == tapeID)
+        {
+            labels.remove (i);
+            return;
+        }
+    }
+}
+
+void Module::RemoveAllModuleNotes (bool undoable)
+{
+    if (undoable && ! labels.isEmpty() && korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
+    {
+        auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
+        undoManager.beginNewTransaction ("Remove Labels");
+
+        for (auto* label : labels)
+        {
+            TapeStuff state;
+            label->FillTapeStuff (state);
+            undoManager.perform (new ModuleTapeUndo (korvaleObjects, ModuleTapeUndo::labelRemoved,
+                                                     moduleID.toString(), label->tapeID, state, state));
+        }
+    }
+
+    for (int i = labels.size(); --i >= 0;)
+        labels.remove (i);
+
+    labels.clear();
 }
 
 //==============================================================================
@@ -640,6 +774,12 @@ void LogMenuLine (const juce::String& line)
     else
         std::cerr << line << std::endl;
 }
+
+/** Shows a file in the desktop's file browser: a folder is opened, a file's folder is. */
+void RevealToUser (const juce::File& file)
+{
+    WebBrowser::Open ((file.isDirectory() ? file : file.getParentDirectory()).getFullPathName());
+}
 } // namespace
 
 juce::PopupMenu Module::BuildContextMenu (const juce::StringArray& presetNames)
@@ -683,8 +823,8 @@ void Module::ShowContextMenu (juce::Point<int> position)
 {
     juce::String packageName;
 
-    if (auto* javaModule = dynamic_cast<JavaModule*> (this))
-        packageName = javaModule->GetPackageName();
+    if (auto* asJavaModule = dynamic_cast<JavaModule*> (this))
+        packageName = asJavaModule->GetPackageName();
 
     auto presetManager =
         korvaleObjects != nullptr ? (juce::int64) (juce::pointer_sized_int) korvaleObjects->presetMgr : 0;
@@ -692,7 +832,9 @@ void Module::ShowContextMenu (juce::Point<int> position)
     LogMenuLine ("Module::ShowContextMenu -  modulePackageName = " + packageName);
     LogMenuLine ("Module::ShowContextMenu -  mKorvaleObjects->presetManager = " + juce::String (presetManager));
     LogMenuLine ("Module::ShowContextMenu -  Before GetModulePresets()");
-    juce::StringArray presetNames; // the preset database of the preset manager is not part of this host yet
+    auto* javaModule = dynamic_cast<JavaModule*> (this);
+    auto* presets = PresetDB::GetInstance();
+    auto presetNames = javaModule != nullptr ? presets->GetModulePresets (packageName) : juce::StringArray();
     presetNames.sortNatural();
     LogMenuLine ("Module::ShowContextMenu -  After GetModulePresets()");
 
@@ -731,7 +873,48 @@ void Module::ShowContextMenu (juce::Point<int> position)
             bVariationsAffectThisModule = ! bVariationsAffectThisModule;
             break;
 
+        case menuSavePreset:
+            if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
+                korvaleObjects->cabinetMgr->DoMsgBoxWithEdit ("save_module_preset", "Save Module Preset",
+                                                              "Choose a name for this module preset.",
+                                                              SafeMsgDialog::NoIcon, moduleID.toString(), "Save");
+            break;
+
+        case menuManagePresets:
+        {
+            auto files = presets->GetModulePresetFiles (packageName);
+
+            if (! files.isEmpty())
+                RevealToUser (files.getFirst());
+            else if (auto folder = presets->GetModulePresetFolder(); folder.isDirectory())
+                RevealToUser (folder.getChildFile (packageName));
+
+            break;
+        }
+
         default:
+            if (chosen >= menuFirstPreset && chosen - menuFirstPreset < presetNames.size())
+                LoadModulePresetWithUndo (presetNames[chosen - menuFirstPreset]);
+
             break;
     }
+}
+
+void Module::LoadModulePresetWithUndo (const juce::String& presetName)
+{
+    juce::ValueTree before ("before");
+    SaveToPresetTree (before);
+
+    if (! PresetDB::GetInstance()->LoadModulePreset (dynamic_cast<JavaModule*> (this), presetName))
+        return;
+
+    juce::ValueTree after ("after");
+    SaveToPresetTree (after);
+
+    if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return;
+
+    auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
+    undoManager.beginNewTransaction (TRANS ("Load Module Preset"));
+    undoManager.perform (new ModuleStateUndo (korvaleObjects, moduleID.toString(), before, after));
 }

@@ -2,6 +2,7 @@
 
 #include "components/KorvaleComponent.h"
 #include "components/StateImage.h"
+#include "modules/ModuleNoteTape.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,6 +93,21 @@ public:
     void SetCursor (juce::MouseCursor& newCursor);
 
     //==============================================================================
+    /** Creates a label inside the module at `position` (moved in when it would stick out) and
+        keeps it. With `undoable` it takes the style last chosen for a label, is recorded as an
+        "Add Label" step and, with `showEditor`, opens its text editor. */
+    ModuleNoteTape* AddModuleNote (juce::String text, juce::Point<int> position, bool undoable, bool showEditor);
+
+    /** Removes and deletes one of the module's labels; nothing for another label. */
+    void RemoveModuleNote (ModuleNoteTape* label, bool undoable);
+
+    /** Removes and deletes the first label with that number, without undo. */
+    void RemoveModuleNote (juce::uint32 tapeID);
+
+    /** Removes and deletes every label; with `undoable` as one "Remove Labels" step. */
+    void RemoveAllModuleNotes (bool undoable);
+
+    //==============================================================================
     /** Enters one resource of the lookup: `name` maps to `id` under `type`. */
     void SetRezName (juce::String id, juce::String name, juce::String type);
 
@@ -174,6 +190,10 @@ public:
     juce::HashMap<juce::String, juce::StringPairArray> resourceNamesById{ 101 };
 
     juce::String droppableFileTypes;
+
+    /** The labels stuck on the module, in the order they were added. */
+    juce::OwnedArray<ModuleNoteTape> labels;
+
     bool bVariationsAffectThisModule = true;
     bool bypassed = false;
 
@@ -212,6 +232,9 @@ protected:
     juce::Array<KorvResource*> CollectResourcesInUse();
 
 private:
+    /** Applies a module preset and records the module's state before and after as one step. */
+    void LoadModulePresetWithUndo (const juce::String& presetName);
+
     void LoadBackgroundItem (SkinObj& skin, const juce::String& itemName, bool alwaysMainSet);
     void LoadSideItem (SkinObj& skin, int side);
     void RepaintDragStrip();

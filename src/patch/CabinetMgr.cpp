@@ -1,7 +1,10 @@
 #include "CabinetMgr.h"
 #include "Cabinet.h"
 #include "app/KorvaleObjects.h"
+#include "host_ui/KorvaleToolTipManager.h"
+#include "java/JavaModule.h"
 #include "modules/Module.h"
+#include "presets/PresetDB.h"
 
 CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
     : objects (objectsToUse), snapshotManager (objectsToUse),
@@ -16,6 +19,7 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
     if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         displayScale = display->scale;
 
+    toolTipManager = std::make_unique<KorvaleToolTipManager> (this);
     cableMgr = std::make_unique<CableMgr> (objects, this);
     addAndMakeVisible (cableMgr.get());
 
@@ -27,6 +31,8 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
 
 CabinetMgr::~CabinetMgr()
 {
+    toolTipManager->RemoveAll();
+    toolTipManager.reset();
     updateQueue->Clear();
     updateQueue.reset();
     cableMgr.reset();
@@ -124,8 +130,44 @@ void CabinetMgr::DoMsgBox (juce::String tag, juce::String title, juce::String me
         msgBox.showMessageBox (tag, icon, title, message, {}, {});
 }
 
-bool CabinetMgr::OnSafeMsgButtonClicked (juce::String, int)
+void CabinetMgr::DoMsgBoxWithEdit (juce::String tag, juce::String title, juce::String message,
+                                   SafeMsgDialog::AlertIconType icon, juce::var value, juce::String buttonText)
 {
+    msgBox.showGetTextBox (tag, icon, title, message, buttonText, value, {});
+}
+
+bool CabinetMgr::OnSafeMsgButtonClicked (juce::String tag, int result)
+{
+    if (tag == "save_module_preset" && result != 0)
+    {
+        auto name = msgBox.GetTextResult();
+
+        if (name.isEmpty())
+            return false;
+
+        for (auto* module : modules)
+        {
+            if (module->moduleID.toString() == msgBox.mUserValue.toString())
+            {
+                if (auto* javaModule = dynamic_cast<JavaModule*> (module);
+                    javaModule != nullptr && ! PresetDB::GetInstance()->SaveModulePreset (javaModule, name))
+                {
+                    juce::Component::SafePointer<CabinetMgr> manager (this);
+                    juce::MessageManager::callAsync (
+                        [manager, name]
+                        {
+                            if (manager != nullptr)
+                                manager->DoMsgBox ("save_module_preset_failed", "Save Module Preset",
+                                                   TRANS ("The module preset could not be saved:") + " " + name,
+                                                   SafeMsgDialog::WarningIcon, false);
+                        });
+                }
+
+                break;
+            }
+        }
+    }
+
     return true;
 }
 

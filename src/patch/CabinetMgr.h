@@ -10,6 +10,7 @@
 struct KorvaleObjects;
 class Module;
 class Cabinet;
+class KorvaleToolTipManager;
 
 /**
     The rack of one patch: the scrolling view of its cabinets, and the owner of what belongs to
@@ -34,6 +35,10 @@ public:
     /** Shows the manager's own message box: a yes/no box (Yes 3, No 2) or an OK box (1). */
     void DoMsgBox (juce::String tag, juce::String title, juce::String message, SafeMsgDialog::AlertIconType icon,
                    bool yesNo);
+
+    /** Shows the manager's text-entry box; `value` travels with it to the answer. */
+    void DoMsgBoxWithEdit (juce::String tag, juce::String title, juce::String message,
+                           SafeMsgDialog::AlertIconType icon, juce::var value, juce::String buttonText);
 
     bool OnSafeMsgButtonClicked (juce::String tag, int result) override;
     bool OnDialogClose (juce::String tag) override;
@@ -103,6 +108,9 @@ public:
 
     /** The style of labels added later: the one last chosen for any label. */
     juce::String labelStyle;
+
+    /** The value tooltips of the controls in the manager's modules. */
+    std::unique_ptr<KorvaleToolTipManager> toolTipManager;
 
 private:
     std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;

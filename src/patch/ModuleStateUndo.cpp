@@ -1,7 +1,8 @@
 #include "ModuleStateUndo.h"
 #include "CabinetMgr.h"
 #include "app/KorvaleObjects.h"
-#include "java/JavaModule.h"
+#include "host_ui/KorvaleToolTipManager.h"
+#include "modules/Module.h"
 
 ModuleStateUndo::ModuleStateUndo (KorvaleObjects* objectsToUse, juce::String id, juce::ValueTree before,
                                   juce::ValueTree after)
@@ -34,13 +35,9 @@ bool ModuleStateUndo::Apply (const juce::ValueTree& state)
     {
         if (module != nullptr && module->moduleID.toString() == moduleId)
         {
-            if (auto* javaModule = dynamic_cast<JavaModule*> (module))
-            {
-                javaModule->LoadFromPresetTree (state);
-                return true;
-            }
-
-            return false;
+            KorvaleToolTipManager::ScopedSuspension quiet (objects->cabinetMgr->toolTipManager.get());
+            module->LoadFromPresetTree (state);
+            return true;
         }
     }
 

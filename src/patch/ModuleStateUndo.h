@@ -6,7 +6,7 @@ struct KorvaleObjects;
 
 /**
     A module's whole state replaced: undo loads the state before, redo the state after, into
-    the Java-backed module whose id text matches (found among the cabinet manager's modules).
+    the module whose id text matches (found among the cabinet manager's modules).
     The change is made by the caller before the record is performed, so its first perform does
     nothing.
 */

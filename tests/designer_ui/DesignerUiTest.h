@@ -4,7 +4,7 @@
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
-#include "UiDriver.h"
+#include "support/UiDriver.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "UiDriver.h"
+#include "support/UiDriver.h"
 
 #include "support/MessagePump.h"
 
