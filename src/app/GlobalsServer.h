@@ -69,9 +69,6 @@ public:
     /** Called when a background build has ended. */
     virtual void OnBackgroundCompileComplete (bool) {}
 
-    /** Shows a line in the output pane (any thread). */
-    virtual void PostOutputString (const juce::String&) {}
-
     /** Shows a line in the output pane (message thread). */
     virtual void AddOutputString (const juce::String& text) { PostOutputString (text); }
 

@@ -6,7 +6,8 @@
 
 namespace
 {
-class PlainModule : public Module
+/** A module whose tooltip shows the control's value with two decimals. */
+class ValueTipModule : public Module
 {
 public:
     using Module::Module;
@@ -70,7 +71,7 @@ protected:
     KorvaleObjects objects;
     CabinetMgr cabinet{ &objects, false };
     KorvaleToolTipManager& manager = *cabinet.toolTipManager;
-    PlainModule module{ &objects, 300, 300 };
+    ValueTipModule module{ &objects, 300, 300 };
     Dial dial{ &objects };
 };
 } // namespace

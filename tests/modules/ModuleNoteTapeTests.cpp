@@ -1,4 +1,5 @@
 #include "app/KorvaleObjects.h"
+#include "support/PlainModule.h"
 #include "mapping/SnapshotManager.h"
 #include "modules/Module.h"
 #include "modules/ModuleNoteTape.h"
@@ -10,13 +11,6 @@
 
 namespace
 {
-class PlainModule : public Module
-{
-public:
-    using Module::Module;
-    juce::String GetTooltipText (KorvaleComponent*) override { return {}; }
-};
-
 class ModuleNoteTapeTest : public KorvaleTest
 {
 protected:
