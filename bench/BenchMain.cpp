@@ -1,5 +1,6 @@
 // Entry of the benchmark executable: starts the framework's GUI support (components, fonts),
 // runs the benchmarks, then releases the process-wide objects they created.
+#include "components/ResourceManager.h"
 #include "java/JavaEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    ResourceManager::DeleteInstance();
     JavaEngine::DeleteInstance();
     juce::Logger::setCurrentLogger (nullptr);
     return 0;
