@@ -1,6 +1,7 @@
 // The project commands of the main interface: the changed-project question, new, open, save,
 // save as, the recent-projects list and quitting.
 #include "MainInterface.h"
+#include "debugger/OutputPane.h"
 #include "prefs/LogLine.h"
 #include "document/GuiDesignerPanel.h"
 #include "document/PropertiesPane.h"
@@ -117,7 +118,11 @@ void CMainInterface::OnNewProject()
         moduleDocument->FillPropertyPanel (panel);
     }
 
-    // Hook: the output pane's lines are removed.
+    if (outputPane != nullptr)
+    {
+        outputPane->GetOutputList().GetModel()->ClearItems();
+        outputPane->GetOutputList().RequestUpdateContent();
+    }
 
     SetProjectDirty (false);
 

@@ -2,6 +2,11 @@
 #include "MenuTestTools.h"
 #include "app/MainWindow.h"
 #include "document/EditableModule.h"
+#include "code_editor/CodeEditor.h"
+#include "source/SourcePane.h"
+#include "patch/Cabinet.h"
+#include "document/GuiDesignerPanel.h"
+#include "debugger/OutputPane.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -59,6 +64,31 @@ TEST_F (MainInterfaceProjectTest, AFirstNewProjectIsOpenAfterConstruction)
     EXPECT_EQ (designer.GetPolyphony(), 8);
     EXPECT_EQ (designer.undoSuspendCount, 0);
     EXPECT_EQ (designer.FormatTitleBarText(), "Korvale Module Designer");
+}
+
+TEST_F (MainInterfaceProjectTest, ANewProjectReplacesTheModuleInTheCabinetAndThePanes)
+{
+    CMainInterface designer ("");
+    auto* cabinet = designer.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    auto firstId = designer.GetModule()->serialID;
+    SetClassName (designer, "OldModule");
+    designer.GetOutputPane()->PostOutputString ("old line");
+    PumpUntil ([&] { return designer.GetOutputPane()->GetOutputLines().size() == 1; });
+
+    designer.OnNewProject();
+
+    auto* module = designer.GetModule();
+    ASSERT_NE (module, nullptr);
+    EXPECT_EQ (cabinet->GetNumModules(), 1);
+    EXPECT_EQ (cabinet->GetModule (module->serialID), module);
+    EXPECT_EQ (cabinet->GetModule (firstId), nullptr);
+    EXPECT_EQ (designer.GetDesignPane()->GetZoomLevel(), 1.0f);
+
+    auto source = designer.GetSourceCodePane()->GetModuleCodeEditor()->component->getDocument().getAllContent();
+    EXPECT_TRUE (source.contains (module->GetModuleClassName()));
+    EXPECT_FALSE (source.contains ("OldModule"));
+    EXPECT_TRUE (designer.GetOutputPane()->GetOutputLines().isEmpty());
 }
 
 TEST_F (MainInterfaceProjectTest, AClientInstanceHasNoModuleDocument)
