@@ -1,4 +1,9 @@
 // Test entry: starts the framework on the main thread and installs the default dialog answerer.
+#include "components/ResourceManager.h"
+#include "java/JavaEngine.h"
+#include "prefs/KorvalePrefs.h"
+#include "presets/PresetDB.h"
+#include "store/KorvaleWeb.h"
 #include "support/ScriptedResponder.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +32,13 @@ int main (int argc, char** argv)
     auto result = RUN_ALL_TESTS();
 
     DialogLayer::SetResponder (nullptr);
+
+    // The process-wide objects a test left behind go as they do when the designer shuts down.
+    PresetDB::DeleteInstance();
+    KorvaleWeb::DeleteInstance();
+    ResourceManager::DeleteInstance();
+    KorvalePrefs::DeleteInstance();
+    JavaEngine::DeleteInstance();
     juce::Logger::setCurrentLogger (nullptr);
     return result;
 }
