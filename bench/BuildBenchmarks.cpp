@@ -1,32 +1,12 @@
 // The module build: the time from a build request to the finished jar for a module of 50 controls,
 // with the real javac and jar, while the message loop runs.
-#include "app/GlobalsServer.h"
-#include "app/KorvaleObjects.h"
+#include "BenchHub.h"
 #include "build_run/ModuleBuilder.h"
-#include "code_editor/CodeEditor.h"
-#include "document/EditableModule.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-/** The least of a designer that a module document and a build need. */
-class BuildBenchHub : public CGlobalsServer
-{
-public:
-    juce::Component* GetMainInterfaceComponent() override { return &mainComponent; }
-    juce::UndoManager* GetUndoManager (bool) override { return &undoManager; }
-    KorvaleObjects* GetKorvaleObjectStuff() override { return &objects; }
-    CEditableModule* GetModule() override { return module.get(); }
-    CCodeEditor* GetModuleCodeEditor() override { return codeEditor.get(); }
-
-    juce::Component mainComponent;
-    juce::UndoManager undoManager;
-    KorvaleObjects objects;
-    std::unique_ptr<CEditableModule> module;
-    std::unique_ptr<CCodeEditor> codeEditor;
-};
-
 class FinishWatcher : public CModuleBuilder::Listener
 {
 public:
@@ -41,7 +21,7 @@ public:
 
 void BM_BuildModuleOfFiftyControls (benchmark::State& state)
 {
-    BuildBenchHub hub;
+    BenchHub hub;
     hub.module = std::make_unique<CEditableModule> (&hub.objects, &hub);
     hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
     hub.module->moduleTree.setProperty (CEditableModule::className, "BenchBuild50", nullptr);

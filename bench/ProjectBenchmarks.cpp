@@ -1,34 +1,12 @@
 // The ".kmod" project file: saving and loading a module of 1,000 controls, bare and zipped.
-#include "app/GlobalsServer.h"
-#include "app/KorvaleObjects.h"
-#include "code_editor/CodeEditor.h"
-#include "document/EditableModule.h"
+#include "BenchHub.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-/** The least of a designer that a module document with its source needs, at a chosen compression level. */
-class ProjectBenchHub : public CGlobalsServer
-{
-public:
-    juce::Component* GetMainInterfaceComponent() override { return &mainComponent; }
-    juce::UndoManager* GetUndoManager (bool) override { return &undoManager; }
-    KorvaleObjects* GetKorvaleObjectStuff() override { return &objects; }
-    CEditableModule* GetModule() override { return module.get(); }
-    CCodeEditor* GetModuleCodeEditor() override { return codeEditor.get(); }
-    int GetProjectFileZipCompressionLevel() const override { return compressionLevel; }
-
-    juce::Component mainComponent;
-    juce::UndoManager undoManager;
-    KorvaleObjects objects;
-    std::unique_ptr<CEditableModule> module;
-    std::unique_ptr<CCodeEditor> codeEditor;
-    int compressionLevel = 0;
-};
-
 /** A hub whose module holds 1,000 controls of five kinds, with its source in the editor. */
-void MakeModuleOfThousandControls (ProjectBenchHub& hub)
+void MakeModuleOfThousandControls (BenchHub& hub)
 {
     hub.module = std::make_unique<CEditableModule> (&hub.objects, &hub);
     hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
@@ -51,7 +29,7 @@ juce::File BenchProjectFile()
 // Argument: the compression level (0 = bare value-tree stream, 6 = zip).
 void BM_SaveModuleOfThousandControls (benchmark::State& state)
 {
-    ProjectBenchHub hub;
+    BenchHub hub;
     hub.compressionLevel = (int) state.range (0);
     MakeModuleOfThousandControls (hub);
     auto file = BenchProjectFile();
@@ -70,7 +48,7 @@ void BM_SaveModuleOfThousandControls (benchmark::State& state)
 
 void BM_LoadModuleOfThousandControls (benchmark::State& state)
 {
-    ProjectBenchHub hub;
+    BenchHub hub;
     hub.compressionLevel = (int) state.range (0);
     MakeModuleOfThousandControls (hub);
     auto file = BenchProjectFile();

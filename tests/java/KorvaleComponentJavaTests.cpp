@@ -1,4 +1,4 @@
-#include "JavaTestTools.h"
+#include "JavaComponentTest.h"
 #include "support/PlainModule.h"
 #include "host_ui/ExitThread.h"
 #include "app/KorvaleObjects.h"
@@ -54,32 +54,15 @@ public:
     std::vector<double> shown, toldJava;
 };
 
-class KorvaleComponentJavaTest : public JavaTest
+class KorvaleComponentJavaTest : public JavaComponentTest
 {
 protected:
-    void SetUp() override
-    {
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        module = std::make_unique<PlainModule> (&objects, 200, 200);
-        env = Engine().GetJNIEnv();
-        ASSERT_NE (env, nullptr);
-        componentClass = JavaEngine::FindClass (env, "korvale/core/KorvaleComponent");
-        ASSERT_NE (componentClass, nullptr);
-    }
-
-    void TearDown() override
-    {
-        module.reset();
-        cabinet.reset();
-        JavaTest::TearDown();
-    }
+    KorvaleComponentJavaTest() : JavaComponentTest ("korvale/core/KorvaleComponent") {}
 
     /** A new Java component object (a global reference) named as given, of the test's module. */
     jobject NewJavaComponent (const char* componentName, const char* displayName)
     {
-        auto local = env->NewObject (componentClass, env->GetMethodID (componentClass, "<init>", "()V"));
+        auto local = env->NewObject (javaClass, env->GetMethodID (javaClass, "<init>", "()V"));
         SetString (local, "componentName", componentName);
         SetString (local, "displayName", displayName);
         SetLong (local, "moduleID", (jlong) module->serialID);
@@ -92,17 +75,17 @@ protected:
     void SetString (jobject object, const char* field, const char* text)
     {
         auto value = text != nullptr ? env->NewStringUTF (text) : nullptr;
-        env->SetObjectField (object, env->GetFieldID (componentClass, field, "Ljava/lang/String;"), value);
+        env->SetObjectField (object, env->GetFieldID (javaClass, field, "Ljava/lang/String;"), value);
     }
 
     void SetLong (jobject object, const char* field, jlong value)
     {
-        env->SetLongField (object, env->GetFieldID (componentClass, field, "J"), value);
+        env->SetLongField (object, env->GetFieldID (javaClass, field, "J"), value);
     }
 
     jlong GetLong (jobject object, const char* field)
     {
-        return env->GetLongField (object, env->GetFieldID (componentClass, field, "J"));
+        return env->GetLongField (object, env->GetFieldID (javaClass, field, "J"));
     }
 
     /** A control of the test's module bound to a new Java object, as a creating native leaves it. */
@@ -124,7 +107,7 @@ protected:
             [&]
             {
                 auto* threadEnv = JavaEngine::GetInstance()->GetJNIEnv();
-                auto id = threadEnv->GetMethodID (componentClass, method, signature);
+                auto id = threadEnv->GetMethodID (javaClass, method, signature);
                 threadEnv->CallVoidMethodA (object, id, arguments.data());
                 EXPECT_FALSE (threadEnv->ExceptionCheck());
                 threadEnv->ExceptionClear();
@@ -134,17 +117,10 @@ protected:
 
     void CallHere (jobject object, const char* method, const char* signature, std::vector<jvalue> arguments)
     {
-        env->CallVoidMethodA (object, env->GetMethodID (componentClass, method, signature), arguments.data());
+        env->CallVoidMethodA (object, env->GetMethodID (javaClass, method, signature), arguments.data());
         EXPECT_FALSE (env->ExceptionCheck());
     }
 
-    KorvaleCommon common;
-    ExitThread exitThread { "Exit Thread" };
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> cabinet;
-    std::unique_ptr<PlainModule> module;
-    JNIEnv* env = nullptr;
-    jclass componentClass = nullptr;
 };
 } // namespace
 

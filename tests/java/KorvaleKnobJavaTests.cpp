@@ -1,4 +1,4 @@
-#include "JavaTestTools.h"
+#include "JavaComponentTest.h"
 #include "support/PlainModule.h"
 #include "app/KorvaleObjects.h"
 #include "components/KorvaleKnob.h"
@@ -14,39 +14,21 @@
 
 namespace
 {
-class KorvaleKnobJavaTest : public JavaTest
+class KorvaleKnobJavaTest : public JavaComponentTest
 {
 protected:
-    void SetUp() override
-    {
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        module = std::make_unique<PlainModule> (&objects, 200, 200);
-        env = Engine().GetJNIEnv();
-        ASSERT_NE (env, nullptr);
-        knobClass = JavaEngine::FindClass (env, "korvale/core/KorvaleKnob");
-        ASSERT_NE (knobClass, nullptr);
-    }
-
-    void TearDown() override
-    {
-        module.reset();
-        cabinet.reset();
-        ResourceManager::DeleteInstance();
-        JavaTest::TearDown();
-    }
+    KorvaleKnobJavaTest() : JavaComponentTest ("korvale/core/KorvaleKnob") {}
 
     /** A Java knob object as module code leaves it before its create native runs. */
     jobject NewJavaKnob (const char* componentName, const char* displayName, jlong moduleID)
     {
-        auto local = env->AllocObject (knobClass);
-        env->SetObjectField (local, env->GetFieldID (knobClass, "componentName", "Ljava/lang/String;"),
+        auto local = env->AllocObject (javaClass);
+        env->SetObjectField (local, env->GetFieldID (javaClass, "componentName", "Ljava/lang/String;"),
                              env->NewStringUTF (componentName));
-        env->SetObjectField (local, env->GetFieldID (knobClass, "displayName", "Ljava/lang/String;"),
+        env->SetObjectField (local, env->GetFieldID (javaClass, "displayName", "Ljava/lang/String;"),
                              env->NewStringUTF (displayName));
-        env->SetLongField (local, env->GetFieldID (knobClass, "korvaleObjects", "J"), (jlong) (std::intptr_t) &objects);
-        env->SetLongField (local, env->GetFieldID (knobClass, "moduleID", "J"), moduleID);
+        env->SetLongField (local, env->GetFieldID (javaClass, "korvaleObjects", "J"), (jlong) (std::intptr_t) &objects);
+        env->SetLongField (local, env->GetFieldID (javaClass, "moduleID", "J"), moduleID);
         auto global = env->NewGlobalRef (local);
         env->DeleteLocalRef (local);
         return global;
@@ -54,17 +36,17 @@ protected:
 
     jlong Create (jobject knob, jlong moduleID, double minimum, double maximum, double defaultValue)
     {
-        auto id = env->CallLongMethod (knob, env->GetMethodID (knobClass, "CreateKnobGUIObject", "(JDDD)J"), moduleID,
+        auto id = env->CallLongMethod (knob, env->GetMethodID (javaClass, "CreateKnobGUIObject", "(JDDD)J"), moduleID,
                                        minimum, maximum, defaultValue);
         EXPECT_FALSE (env->ExceptionCheck());
         return id;
     }
 
-    double JavaValue (jobject knob) { return env->GetDoubleField (knob, env->GetFieldID (knobClass, "value", "D")); }
+    double JavaValue (jobject knob) { return env->GetDoubleField (knob, env->GetFieldID (javaClass, "value", "D")); }
 
     KorvaleKnob* NativeKnob (jobject knob)
     {
-        auto address = env->GetLongField (knob, env->GetFieldID (knobClass, "nativePointer", "J"));
+        auto address = env->GetLongField (knob, env->GetFieldID (javaClass, "nativePointer", "J"));
         return dynamic_cast<KorvaleKnob*> (reinterpret_cast<KorvaleComponent*> ((std::intptr_t) address));
     }
 
@@ -76,20 +58,13 @@ protected:
             [&]
             {
                 auto* threadEnv = JavaEngine::GetInstance()->GetJNIEnv();
-                threadEnv->CallVoidMethod (knob, threadEnv->GetMethodID (knobClass, method, signature), args...);
+                threadEnv->CallVoidMethod (knob, threadEnv->GetMethodID (javaClass, method, signature), args...);
                 EXPECT_FALSE (threadEnv->ExceptionCheck());
                 threadEnv->ExceptionClear();
             })
             .join();
     }
 
-    KorvaleCommon common;
-    ExitThread exitThread{ "Exit Thread" };
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> cabinet;
-    std::unique_ptr<PlainModule> module;
-    JNIEnv* env = nullptr;
-    jclass knobClass = nullptr;
 };
 } // namespace
 
@@ -178,17 +153,17 @@ TEST_F (KorvaleKnobJavaTest, SettersFromJavaThreadsApplyOnTheMessageThread)
     EXPECT_FALSE (knob->knobAdjustsRing);
 
     // The midpoint skew; a midpoint at an end of the range changes nothing.
-    env->CallVoidMethod (javaKnob, env->GetMethodID (knobClass, "_SetMidpointValue", "(D)V"), (jdouble) 0.25);
+    env->CallVoidMethod (javaKnob, env->GetMethodID (javaClass, "_SetMidpointValue", "(D)V"), (jdouble) 0.25);
     EXPECT_DOUBLE_EQ (knob->getSkewFactor(), std::log (0.5) / std::log (0.25));
-    env->CallVoidMethod (javaKnob, env->GetMethodID (knobClass, "_SetMidpointValue", "(D)V"), (jdouble) 1.0);
+    env->CallVoidMethod (javaKnob, env->GetMethodID (javaClass, "_SetMidpointValue", "(D)V"), (jdouble) 1.0);
     EXPECT_DOUBLE_EQ (knob->getSkewFactor(), std::log (0.5) / std::log (0.25));
-    env->CallVoidMethod (javaKnob, env->GetMethodID (knobClass, "_SetRangeSkewValue", "(DZ)V"), (jdouble) 0.5,
+    env->CallVoidMethod (javaKnob, env->GetMethodID (javaClass, "_SetRangeSkewValue", "(DZ)V"), (jdouble) 0.5,
                          (jboolean) JNI_TRUE);
     EXPECT_EQ (knob->getSkewFactor(), 0.5);
     EXPECT_TRUE (knob->isSymmetricSkew());
 
     // An unknown ring name leaves the knob without a ring.
-    env->CallVoidMethod (javaKnob, env->GetMethodID (knobClass, "_SetRingSkin", "(Ljava/lang/String;)V"),
+    env->CallVoidMethod (javaKnob, env->GetMethodID (javaClass, "_SetRingSkin", "(Ljava/lang/String;)V"),
                          env->NewStringUTF ("nothing"));
     EXPECT_FALSE (knob->dialOffImage.bHasMainSet);
     EXPECT_FALSE (env->ExceptionCheck());
