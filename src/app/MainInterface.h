@@ -2,6 +2,7 @@
 
 #include "GlobalsServer.h"
 #include "TimeStampLogger.h"
+#include "build_run/TTestModeState.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
 #include "debugger/OutputPane.h"
@@ -273,7 +274,7 @@ public:
     void OnDetachedPaneMinimizeStateChanged (CBasePane*, bool) override { UpdateMenus(); }
 
     // CGuiDesignerPanel::Listener
-    void OnZoomLevelChanged (CGuiDesignerPanel*, float) override { UpdateMenus(); }
+    void OnZoomLevelChanged (CGuiDesignerPanel*, float level) override;
 
     //==============================================================================
     // JavaEngine::JavaEngineListener (any thread)
@@ -334,6 +335,22 @@ public:
     bool QueryQuit();
 
     juce::File GetCurrentProjectFile() const { return currentProjectFile; }
+
+    void Zoom (float level) override;
+    void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode) override;
+
+    //==============================================================================
+    // The test-mode records the project keeps.
+
+    void LoadTestModeSettingsFromValueTree (const juce::ValueTree& tree, bool profiler) override;
+    void SaveTestModeSettingsToValueTree (juce::ValueTree& tree, bool profiler) override;
+    bool ProjectHasTestModeSettings() const override;
+
+    /** The record of the designer's test runs (a client's own, in a client instance). */
+    TTestModeState& GetTestModeSettings() { return testModeState; }
+
+    /** The record of the profiler client's test runs. */
+    TTestModeState& GetProfilerTestModeSettings() { return profilerTestModeState; }
 
     //==============================================================================
     // Menus and commands.
@@ -408,6 +425,7 @@ private:
     int undoChangeSkipCount = 0;
     juce::File lastProjectsFolder;
     juce::StringArray recentProjects;
+    TTestModeState testModeState{ this }, profilerTestModeState{ this };
 
     std::unique_ptr<KorvaleObjects> korvaleObjects;
     CabinetMgr* cabinetManager = nullptr; // owned through the record
