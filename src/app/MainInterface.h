@@ -346,12 +346,6 @@ public:
     void SaveTestModeSettingsToValueTree (juce::ValueTree& tree, bool profiler) override;
     bool ProjectHasTestModeSettings() const override;
 
-    /** The record of the designer's test runs (a client's own, in a client instance). */
-    TTestModeState& GetTestModeSettings() { return testModeState; }
-
-    /** The record of the profiler client's test runs. */
-    TTestModeState& GetProfilerTestModeSettings() { return profilerTestModeState; }
-
     //==============================================================================
     // Menus and commands.
 
@@ -425,6 +419,8 @@ private:
     int undoChangeSkipCount = 0;
     juce::File lastProjectsFolder;
     juce::StringArray recentProjects;
+
+    // The saved set-ups of test runs and of profiling runs.
     TTestModeState testModeState{ this }, profilerTestModeState{ this };
 
     std::unique_ptr<KorvaleObjects> korvaleObjects;
