@@ -86,6 +86,12 @@ int CGlobalsServer::GetSourceCodeLineNumberForControl (const CEditableControl* c
     return FindKeyedLine (GetModuleCodeEditor(), key, &id);
 }
 
+void CGlobalsServer::LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode)
+{
+    if (auto* editor = GetModuleCodeEditor())
+        editor->LoadSourceFromValueTree (moduleCode);
+}
+
 int CGlobalsServer::GetLineNumber (const juce::String& key)
 {
     return FindKeyedLine (GetModuleCodeEditor(), key, nullptr);

@@ -234,6 +234,19 @@ public:
     /** Refits the designer's cabinet to the module's width. */
     virtual void UpdateCabinetWidth() {}
 
+    /** Scales the designer canvas; nothing without one. */
+    virtual void Zoom (float) {}
+
+    /** Puts a project's stored module source ("module code": the text and its line properties)
+        into the module code editor. */
+    virtual void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode);
+
+    /** The test-mode records to and from a project document: the test record as its child
+        "test mode parent", with profiler the profiler record inside its child "profiler settings".
+        Nothing where no records are kept. */
+    virtual void LoadTestModeSettingsFromValueTree (const juce::ValueTree&, bool) {}
+    virtual void SaveTestModeSettingsToValueTree (juce::ValueTree&, bool) {}
+
     // The skin libraries: null outside the range.
     virtual int NumBuiltInSkins() const { return 0; }
     virtual int NumUserSkins() const { return 0; }

@@ -2,6 +2,7 @@
 
 #include "GlobalsServer.h"
 #include "TimeStampLogger.h"
+#include "build_run/TTestModeState.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
 #include "debugger/OutputPane.h"
@@ -273,7 +274,7 @@ public:
     void OnDetachedPaneMinimizeStateChanged (CBasePane*, bool) override { UpdateMenus(); }
 
     // CGuiDesignerPanel::Listener
-    void OnZoomLevelChanged (CGuiDesignerPanel*, float) override { UpdateMenus(); }
+    void OnZoomLevelChanged (CGuiDesignerPanel*, float level) override;
 
     //==============================================================================
     // JavaEngine::JavaEngineListener (any thread)
@@ -334,6 +335,16 @@ public:
     bool QueryQuit();
 
     juce::File GetCurrentProjectFile() const { return currentProjectFile; }
+
+    void Zoom (float level) override;
+    void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode) override;
+
+    //==============================================================================
+    // The test-mode records the project keeps.
+
+    void LoadTestModeSettingsFromValueTree (const juce::ValueTree& tree, bool profiler) override;
+    void SaveTestModeSettingsToValueTree (juce::ValueTree& tree, bool profiler) override;
+    bool ProjectHasTestModeSettings() const override;
 
     //==============================================================================
     // Menus and commands.
@@ -408,6 +419,9 @@ private:
     int undoChangeSkipCount = 0;
     juce::File lastProjectsFolder;
     juce::StringArray recentProjects;
+
+    // The saved set-ups of test runs and of profiling runs.
+    TTestModeState testModeState{ this }, profilerTestModeState{ this };
 
     std::unique_ptr<KorvaleObjects> korvaleObjects;
     CabinetMgr* cabinetManager = nullptr; // owned through the record
