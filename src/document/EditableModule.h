@@ -123,6 +123,10 @@ public:
     /** The width list of the grid: stored width texts and the texts shown for them, 0.2 to 30.0 inches. */
     static void GetModuleWidthChoices (juce::StringArray& displayTexts, juce::Array<juce::var>& storedValues);
 
+    /** The type and width of a new module. */
+    static constexpr const char* defaultModuleType = "ModuleType.ModuleType_Utility";
+    static constexpr const char* defaultWidthInches = "2.0";
+
     /** The module type list of the grid: display keys and the stored Java expressions. */
     static const juce::StringArray& GetModuleTypeKeys();
     static const juce::StringArray& GetModuleTypeValues();

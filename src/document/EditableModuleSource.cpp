@@ -2,6 +2,7 @@
 
 #include "app/GlobalsServer.h"
 #include "code_editor/CodeEditor.h"
+#include "designer_ui/mdUtilities.h"
 
 namespace
 {
@@ -225,6 +226,26 @@ void WriteLine (CKorvaleCodeDocument& document, const juce::String& text, int in
     document.AddLine (text, index, readOnly, &properties, true);
 }
 
+/** The stored module type when it is one of the type choices; a damaged one would break the source. */
+juce::String JavaModuleType (const juce::var& stored)
+{
+    auto text = stored.toString();
+    return CEditableModule::GetModuleTypeValues().contains (text) ? text
+                                                                  : juce::String (CEditableModule::defaultModuleType);
+}
+
+/** The stored width when it is a decimal number "inches.tenths"; a damaged one would break the source. */
+juce::String JavaModuleWidth (const juce::var& stored)
+{
+    auto text = stored.toString();
+    auto whole = text.upToFirstOccurrenceOf (".", false, false);
+    auto tenths = text.fromFirstOccurrenceOf (".", false, false);
+    auto isNumber = [] (const juce::String& digits)
+    { return digits.isNotEmpty() && digits.containsOnly ("0123456789"); };
+
+    return isNumber (whole) && isNumber (tenths) ? text : juce::String (CEditableModule::defaultWidthInches);
+}
+
 bool IsForeground (const CEditableControl* control)
 {
     return control != nullptr && ! (bool) control->controlTree.getProperty (CEditableControl::idIsBackgroundObject);
@@ -421,9 +442,9 @@ juce::String CEditableModule::GenerateModuleConstructorSuperCall() const
     auto body = globalsServer != nullptr ? globalsServer->GetCodeIndentation (1) : juce::String();
 
     return (body + "super( moduleID, korvaleObjects, \"%NAME%\", %TYPE%, %WIDTH% );")
-        .replace ("%NAME%", moduleTree.getProperty (idModuleName).toString())
-        .replace ("%TYPE%", moduleTree.getProperty (moduleType).toString())
-        .replace ("%WIDTH%", moduleTree.getProperty (widthInches).toString());
+        .replace ("%NAME%", EscapeJavaStringText (moduleTree.getProperty (idModuleName).toString()))
+        .replace ("%TYPE%", JavaModuleType (moduleTree.getProperty (moduleType)))
+        .replace ("%WIDTH%", JavaModuleWidth (moduleTree.getProperty (widthInches)));
 }
 
 void CEditableModule::AddModuleConstructorSourceToEditor (CCodeEditor* editor, int line)
@@ -531,7 +552,7 @@ void CEditableModule::UpdateSetSkinStatement (CCodeEditor* editor, bool addIfMis
     }
 
     auto body = globalsServer != nullptr ? globalsServer->GetCodeIndentation (1) : juce::String();
-    auto text = (body + "SetSkin( \"%SKIN_NAME%\" );").replace ("%SKIN_NAME%", skinID);
+    auto text = (body + "SetSkin( \"%SKIN_NAME%\" );").replace ("%SKIN_NAME%", EscapeJavaStringText (skinID));
 
     if (skinLine >= 0)
     {
