@@ -3,6 +3,9 @@
 #include "app/GlobalsServer.h"
 #include "code_editor/CodeEditor.h"
 #include "designer_ui/mdUtilities.h"
+#include "host_ui/DialogLayer.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -244,6 +247,18 @@ juce::String JavaModuleWidth (const juce::var& stored)
     { return digits.isNotEmpty() && digits.containsOnly ("0123456789"); };
 
     return isNumber (whole) && isNumber (tenths) ? text : juce::String (CEditableModule::defaultWidthInches);
+}
+
+/** The file's modification time to the millisecond: the framework reads whole seconds only on this
+    platform, and an edit in the same second as the last save or import would go unnoticed. */
+juce::Time GetModificationTimeInMilliseconds (const juce::File& file)
+{
+    struct stat info;
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return file.getLastModificationTime();
+
+    return juce::Time ((juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000);
 }
 
 bool IsForeground (const CEditableControl* control)
@@ -823,6 +838,31 @@ void CEditableModule::SetModuleExternalSourceFileLastModTime (const juce::Time& 
         moduleTree.setProperty (idModuleSourceFileWriteDate, time.toISO8601 (true), nullptr);
 }
 
+void CEditableModule::CheckAndUpdateModuleSourceFromExternalFile()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (globalsServer == nullptr || ! globalsServer->ShouldAutoImportModuleSource())
+        return;
+
+    auto stored = moduleTree.getProperty (idModuleSourceFileWriteDate).toString();
+    auto path = globalsServer->GetModuleExternalSourceFileName();
+
+    if (stored.isEmpty() || path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    juce::File file (path);
+
+    if (! file.existsAsFile() ||
+        GetModificationTimeInMilliseconds (file).toMilliseconds() <= juce::Time::fromISO8601 (stored).toMilliseconds())
+        return;
+
+    ImportModuleSourceFromExternalFile (file, false);
+
+    // Also after a failed import: the same faulty file is not tried again until it changes.
+    SetModuleExternalSourceFileLastModTime (GetModificationTimeInMilliseconds (file), false);
+}
+
 void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file, bool showAlert)
 {
     auto text = file.loadFileAsString();
@@ -885,10 +925,14 @@ void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file
             if (auto* logger = juce::Logger::getCurrentLogger())
                 logger->writeToLog (message);
 
+            if (globalsServer != nullptr &&
+                moduleTree.getProperty (idModuleSourceFileWriteDate).toString().isNotEmpty())
+                globalsServer->PostOutputString (message);
+
             if (showAlert)
-                juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon,
-                                                   TRANS ("sourceImportError.title"),
-                                                   TRANS (alertKey) + " " + marker, TRANS ("OK"));
+                DialogLayer::ShowModal (
+                    DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, TRANS ("sourceImportError.title"),
+                                                 TRANS (alertKey) + " " + marker, { TRANS ("OK") }));
 
             return;
         }
