@@ -174,6 +174,10 @@ public:
     virtual void SetShouldAutoUpdateExternalJarFiles (bool) {}
     virtual bool ShouldAutoImportModuleSource() const { return false; }
     virtual void SetShouldAutoImportModuleSource (bool) {}
+
+    /** The ".java" file the project save exports the module source to, beside the project file;
+        empty while the project file does not exist. */
+    virtual juce::String GetModuleExternalSourceFileName() const { return {}; }
     virtual juce::String GetJDKLocationPreference() const { return {}; }
     virtual void SetJDKLocationPreference (const juce::String&) {}
     virtual float GetSelectionRectOpacity() const { return 1.0f; }

@@ -335,6 +335,11 @@ public:
     bool QueryQuit();
 
     juce::File GetCurrentProjectFile() const { return currentProjectFile; }
+    juce::String GetModuleExternalSourceFileName() const override;
+
+    /** The main window has become the active window: the source editors and the module source
+        take over what was changed on disk meanwhile. */
+    void CheckExternallyEditedSources();
 
     void Zoom (float level) override;
     void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode) override;

@@ -259,6 +259,29 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
 
     AddRecentFile (file.getFullPathName());
     UpdateMenus();
+
+    // The module source may have been edited outside while the project was closed. The check
+    // runs once the project file is adopted, since it names the exported source.
+    moduleDocument->CheckAndUpdateModuleSourceFromExternalFile();
+}
+
+juce::String CMainInterface::GetModuleExternalSourceFileName() const
+{
+    if (! currentProjectFile.existsAsFile())
+        return {};
+
+    return CEditableModule::GetModuleSourceFileName (currentProjectFile);
+}
+
+void CMainInterface::CheckExternallyEditedSources()
+{
+    if (sourcePane != nullptr)
+        for (int i = 0; i < sourcePane->GetNumEditors(); ++i)
+            if (auto* editor = sourcePane->GetEditor (i))
+                editor->QueryAndUpdateFromExternalFile();
+
+    if (moduleDocument != nullptr)
+        moduleDocument->CheckAndUpdateModuleSourceFromExternalFile();
 }
 
 void CMainInterface::Zoom (float level)

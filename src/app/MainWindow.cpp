@@ -122,6 +122,15 @@ CMainWindow::~CMainWindow()
     clearContentComponent();
 }
 
+void CMainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+
+    // Coming back from another editor: take over what it changed on disk.
+    if (isActiveWindow() && mainInterface != nullptr && ! mainInterface->WasStartedAsProxy())
+        mainInterface->CheckExternallyEditedSources();
+}
+
 void CMainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();

@@ -14,6 +14,7 @@ public:
     ~CMainWindow() override;
 
     void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
 
     CMainInterface* GetMainInterface() const { return mainInterface; }
     juce::PropertiesFile* GetPropertiesFile() const { return propertiesFile.get(); }

@@ -27,6 +27,11 @@ bool StringIsNumber (const juce::String& text);
 /** True for a non-negative 32-bit whole number written with digits only (trimmed first). */
 bool IsValidNumberOfKnobSteps (const juce::String& text);
 
+/** The text as the inside of a Java string literal: backslashes, double quotes and control
+    characters are escaped, so that the literal holds exactly the text and stays on one line;
+    every other character, letters beyond ASCII too, stands as it is. */
+juce::String EscapeJavaStringText (const juce::String& text);
+
 /** True when the absolute path names an existing file that is not a directory. */
 bool IsExistingFile (const juce::String& path);
 
