@@ -150,11 +150,12 @@ juce::Result Failed (const juce::File& target, const juce::String& what)
 /** A new hidden file beside the target, only this process's; -1 with errno when none could be made. */
 int CreateTemporaryBeside (const juce::File& target, int mode, juce::File& temporary)
 {
+    juce::Random random; // one of its own: files are written from more than one thread
+
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary =
-            target.getSiblingFile ("." + target.getFileName() + "." +
-                                   juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+        temporary = target.getSiblingFile ("." + target.getFileName() + "." +
+                                           juce::String::toHexString (random.nextInt64()) + ".tmp");
         auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           (mode_t) mode);
 
