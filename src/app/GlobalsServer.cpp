@@ -3,6 +3,7 @@
 #include "components/ResourceManager.h"
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
+#include "prefs/AtomicFile.h"
 
 namespace
 {
@@ -217,21 +218,10 @@ bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& f
     if (onlyIfChanged && file.existsAsFile()
         && juce::StringArray::fromLines (file.loadFileAsString()) == juce::StringArray::fromLines (text))
         return true;
-    juce::TemporaryFile temporary (file);
 
+    if (auto written = AtomicFile::WriteText (file, text); written.failed())
     {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr) || (out.flush(), out.getStatus().failed()))
-        {
-            juce::Logger::writeToLog ("Export of the module source failed: could not write " + file.getFullPathName());
-            return false;
-        }
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-    {
-        juce::Logger::writeToLog ("Export of the module source failed: could not replace " + file.getFullPathName());
+        juce::Logger::writeToLog ("Export of the module source failed: " + written.getErrorMessage());
         return false;
     }
 

@@ -341,13 +341,7 @@ void CMainInterface::OpenLogFile (const juce::String& commandLine)
 //==============================================================================
 juce::File CMainInterface::GetModuleDesignerTempFolder()
 {
-    auto temp = PlatformPaths::GetTemporaryFolder();
-    auto folder = temp.getChildFile ("KorvaleModuleDesigner");
-
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return temp;
-
-    return folder;
+    return PlatformPaths::GetDesignerTempFolder();
 }
 
 void CMainInterface::CleanUpTempFolder (juce::Time now)
@@ -363,7 +357,8 @@ void CMainInterface::CleanUpTempFolder (juce::Time now)
     {
         for (auto& file : folder.findChildFiles (juce::File::findFiles, false, pattern))
         {
-            if (! file.existsAsFile())
+            // A link is not followed, not even to read its target's age.
+            if (file.isSymbolicLink() || ! file.existsAsFile())
                 continue;
 
             auto hours = (double) (now - file.getLastModificationTime()).inMilliseconds() / 1000.0 / 3600.0;

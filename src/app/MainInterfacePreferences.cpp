@@ -1,6 +1,7 @@
 // The designer's preferences file: where it lies, and every setting written into it and read back.
 #include "MainInterface.h"
 #include "MainInterfaceShared.h"
+#include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/mdUtilities.h"
@@ -76,6 +77,9 @@ void CMainInterface::InitializePropertiesFileOptions (juce::PropertiesFile::Opti
     options.osxLibrarySubFolder = "Application Support";
     options.folderName = applicationName;
 
+    // Only SavePropertiesFile writes the file: the framework's own writer misses a short write.
+    options.doNotSave = true;
+
     // The older file moves to the new name once, unless a file of the new name exists already.
     auto older = GetPropertiesFileFor (options);
     options.filenameSuffix = "settings";
@@ -92,15 +96,12 @@ bool CMainInterface::SavePropertiesFile (juce::PropertiesFile& file)
     target.getParentDirectory().createDirectory();
     chmod (target.getParentDirectory().getFullPathName().toRawUTF8(), S_IRWXU);
 
-    auto saved = file.save();
+    auto saved = AtomicFile::WriteProperties (file, S_IRUSR | S_IWUSR);
 
-    if (target.existsAsFile())
-        chmod (target.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
+    if (saved.failed())
+        WriteLogLine ("Could not write the preferences file " + saved.getErrorMessage());
 
-    if (! saved)
-        WriteLogLine ("Could not write the preferences file " + target.getFullPathName());
-
-    return saved;
+    return saved.wasOk();
 }
 
 juce::XmlElement::TextFormat CMainInterface::GetPreferredXMLFormat() const

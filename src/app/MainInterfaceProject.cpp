@@ -12,6 +12,7 @@
 #include "designer_ui/ModalDialogLauncher.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
+#include "prefs/AtomicFile.h"
 
 namespace
 {
@@ -349,6 +350,12 @@ bool CMainInterface::ProjectHasTestModeSettings() const
 bool CMainInterface::SaveAs (juce::File& file)
 {
     if (moduleDocument == nullptr)
+        return false;
+
+    // A project made read-only is replaced only when the user says so, and stays read-only.
+    if (AtomicFile::IsWriteProtected (file) &&
+        ! ShowYesNoMessageBox (juce::MessageBoxIconType::WarningIcon, juce::translate ("file read-only title"),
+                               juce::translate ("file read-only body").replace ("%FILE%", file.getFullPathName())))
         return false;
 
     if (! moduleDocument->SaveAs (file, BackupProjectWhenSaving()))

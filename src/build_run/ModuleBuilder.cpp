@@ -4,6 +4,7 @@
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
 #include "java/JavaEngine.h"
+#include "prefs/AtomicFile.h"
 #include "prefs/PlatformPaths.h"
 
 namespace
@@ -234,8 +235,7 @@ juce::File CModuleBuilder::GetDesignerTempFolder() const
     if (request != nullptr && request->designerTempFolder != juce::File())
         return request->designerTempFolder;
 
-    return globalsServer != nullptr ? CMainInterface::GetModuleDesignerTempFolder()
-                                    : PlatformPaths::GetTemporaryFolder();
+    return PlatformPaths::GetDesignerTempFolder();
 }
 
 juce::String CModuleBuilder::GetBuildClassName() const
@@ -391,8 +391,7 @@ void CModuleBuilder::Compile (bool debug, bool background)
     request->extraJavaFiles = GetExtraJavaFiles();
     request->extraJarFiles = GetExtraJarFiles();
     request->javacVersion = globalsServer != nullptr ? globalsServer->javacVersion : juce::String();
-    request->designerTempFolder =
-        globalsServer != nullptr ? CMainInterface::GetModuleDesignerTempFolder() : PlatformPaths::GetTemporaryFolder();
+    request->designerTempFolder = PlatformPaths::GetDesignerTempFolder();
     request->showWarnings = globalsServer != nullptr && globalsServer->ShouldShowCompilerWarnings();
     request->verbose = globalsServer != nullptr && globalsServer->ShouldShowVerboseCompilerOutput();
     request->background = background;
@@ -459,20 +458,33 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
         return fail ({});
     }
 
+    // Sources and classes live only in a folder no other user can write into.
+    if (r.designerTempFolder == juce::File())
+    {
+        Log ("Compile refused: there is no private temporary folder to build in");
+        return fail ({});
+    }
+
     ClearBuildProcessFolder();
     juce::File buildFolder (GetBuildProcessFolder());
-
-    juce::File (GetModuleJavaFileNameWithPath()).replaceWithText (r.moduleSource, false, false, nullptr);
-
     juce::StringArray copies;
+    auto written = AtomicFile::WriteText (juce::File (GetModuleJavaFileNameWithPath()), r.moduleSource);
 
     for (auto& file : r.extraJavaFiles)
     {
+        if (written.failed())
+            break;
+
         auto copy = PlatformPaths::GetConfinedChild (buildFolder, file.fileName);
-        copy.deleteFile();
-        copy.replaceWithText (file.text, false, false, nullptr);
+        written = AtomicFile::WriteText (copy, file.text);
         file.buildCopyPath = copy.getFullPathName();
         copies.add (file.buildCopyPath);
+    }
+
+    if (written.failed())
+    {
+        Log ("Compile refused: " + written.getErrorMessage());
+        return fail ({});
     }
 
     auto classPath = JavaEngine::GetJarFilePath() + "korvale.jar";
@@ -484,7 +496,7 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
         auto copy =
             PlatformPaths::GetConfinedChild (buildFolder, PlatformPaths::MakeLegalFileName (source.getFileName()));
 
-        if (source.existsAsFile() && copy != juce::File() && source.copyFileTo (copy) && copy.existsAsFile())
+        if (source.existsAsFile() && copy != juce::File() && AtomicFile::Copy (source, copy).wasOk())
         {
             classPath << ":" << copy.getFullPathName();
             jarCopies.add (copy.getFullPathName());

@@ -352,13 +352,19 @@ public:
     /** The module source file that goes beside a project file: its name with ".java". */
     static juce::String GetModuleSourceFileName (const juce::File& projectFile);
 
-    /** Writes the local copies of extra Java files that are older than their records. */
+    /** Writes the local copies of extra Java files that are older than their records; only files
+        the user chose for this document (`AddUserChosenExtraJavaFile`) are ever written. */
     void SaveExtraJavaFileRecords();
+
+    /** Allows the save to write this file back as an extra Java file: the user picked it. A record
+        read from a project file can name any file in the projects folder, so records alone never
+        make the save write a file. */
+    void AddUserChosenExtraJavaFile (const juce::File& file);
 
     /** The module's complete Java source as its editor holds it. */
     juce::String GetModuleSourceCode() const;
 
-    /** The designer's temporary folder (the system's without a hub). */
+    /** The designer's private temporary folder (invalid when none could be made). */
     juce::File GetModuleDesignerTempFolder() const;
 
     //==============================================================================
@@ -467,6 +473,9 @@ public:
 
     /** Pictures the background skin wrote while no hub takes them for deletion; deleted with the module. */
     juce::StringArray backgroundTempFiles;
+
+    /** The extra Java files the user picked for this document, as their links resolve. */
+    juce::Array<juce::File> userChosenExtraJavaFiles;
 
     /** Skin names by id text, restored from the project. */
     juce::StringPairArray localSkinNames;

@@ -5,41 +5,11 @@
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_ui/mdUtilities.h"
+#include "prefs/AtomicFile.h"
 
 namespace
 {
 const juce::String compressedEntryName ("compressed_project");
-
-/** Writes the file through a temporary file in its folder that is renamed over it. */
-bool WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
-{
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! write (out))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
-
-bool CopyFileAtomically (const juce::File& source, const juce::File& target)
-{
-    juce::MemoryBlock bytes;
-
-    if (! source.loadFileAsData (bytes))
-        return false;
-
-    return WriteFileAtomically (target, [&bytes] (juce::OutputStream& out)
-                                { return bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize()); });
-}
 
 /** The one value tree the bytes hold; invalid unless they are exactly one whole tree (the
     framework's reader answers the part before damaged data, which writes back differently). */
@@ -149,16 +119,26 @@ void CEditableModule::SaveExtraJavaFileRecords()
         if (file.getLastModificationTime() >= recordTime)
             continue;
 
-        if (buffer->getSize() > 0
-            && ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
-                                      { return out.write (buffer->getData(), buffer->getSize()); }))
+        if (! userChosenExtraJavaFiles.contains (AtomicFile::ResolveLinks (file)))
         {
-            WriteLogLine ("Save: could not write extra Java file " + local);
+            WriteLogLine ("Save: extra Java file not written, it was not chosen for this project: " + local);
             continue;
         }
 
+        if (buffer->getSize() > 0)
+            if (auto written = AtomicFile::WriteData (file, buffer->getData(), buffer->getSize()); written.failed())
+            {
+                WriteLogLine ("Save: could not write extra Java file " + written.getErrorMessage());
+                continue;
+            }
+
         record.setProperty ("extra-file last write time", file.getLastModificationTime().toISO8601 (true), nullptr);
     }
+}
+
+void CEditableModule::AddUserChosenExtraJavaFile (const juce::File& file)
+{
+    userChosenExtraJavaFiles.addIfNotAlreadyThere (AtomicFile::ResolveLinks (file));
 }
 
 bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
@@ -169,8 +149,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     // The previous project is kept as a copy: the project file itself is only ever replaced
     // by the finished new file, so a failed save loses nothing.
     if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
-        if (! CopyFileAtomically (target, juce::File (target.getFullPathName() + ".bak")))
-            WriteLogLine ("Save: could not write the backup of " + target.getFullPathName());
+        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak")); backup.failed())
+            WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
     if (target.isDirectory())
     {
@@ -347,8 +327,10 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         juce::File sourceFile (GetModuleSourceFileName (target));
 
-        if (sourceFile.existsAsFile() && ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
-            WriteLogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
+        if (sourceFile.existsAsFile())
+            if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"));
+                backup.failed())
+                WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
         if (server != nullptr && ! server->ExportModuleSourceWithReadOnlyMarkerComments (sourceFile, true))
             WriteLogLine ("Save: could not write the module source " + sourceFile.getFullPathName());
@@ -358,30 +340,31 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
 
-    auto written = WriteFileAtomically (target, [this, level] (juce::OutputStream& out)
-    {
-        if (level < 1 || level > 9)
-        {
-            moduleTree.writeToStream (out);
-            return true;
-        }
+    auto written = AtomicFile::Write (target,
+                                      [this, level] (juce::OutputStream& out)
+                                      {
+                                          if (level < 1 || level > 9)
+                                          {
+                                              moduleTree.writeToStream (out);
+                                              return true;
+                                          }
 
-        juce::MemoryOutputStream stream;
-        moduleTree.writeToStream (stream);
-        stream.flush();
+                                          juce::MemoryOutputStream stream;
+                                          moduleTree.writeToStream (stream);
+                                          stream.flush();
 
-        juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level, compressedEntryName,
-                          juce::Time::getCurrentTime());
-        return builder.writeToStream (out, nullptr);
-    });
+                                          juce::ZipFile::Builder builder;
+                                          builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true),
+                                                            level, compressedEntryName, juce::Time::getCurrentTime());
+                                          return builder.writeToStream (out, nullptr);
+                                      });
 
     for (auto& child : gathered)
         moduleTree.removeChild (child, nullptr);
 
-    if (! written)
+    if (written.failed())
     {
-        WriteLogLine ("Save failed: could not write " + target.getFullPathName());
+        WriteLogLine ("Save failed: " + written.getErrorMessage());
         return false;
     }
 
@@ -431,14 +414,24 @@ juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce
 
     static const char* const extensions[] = { ".png", ".jpg", ".gif", ".svg" };
     auto kind = (int) holder.GetType();
-    juce::File folder (GetModuleDesignerTempFolder().getFullPathName());
+    auto folder = GetModuleDesignerTempFolder();
+
+    if (folder == juce::File())
+        return {};
+
     auto target = folder.getNonexistentChildFile (hiRes ? "hi-res module background" : "module background",
                                                   kind >= 0 && kind < 4 ? extensions[kind] : "", false);
 
     auto source = holder.GetSourcePath().isNotEmpty() ? holder.GetSourcePath() : holder.GetTemporaryPath();
 
-    if (! IsExistingFile (source) || ! juce::File (source).copyFileTo (target))
+    if (! IsExistingFile (source))
         return {};
+
+    if (auto copied = AtomicFile::Copy (juce::File (source), target); copied.failed())
+    {
+        WriteLogLine ("LoadBackgroundImageFromValueTreeBuffer: " + copied.getErrorMessage());
+        return {};
+    }
 
     return target.getFullPathName();
 }

@@ -4,6 +4,7 @@
 #include "prefs/PlatformPaths.h"
 #include "support/TestHome.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,28 +21,17 @@ juce::String RunTool (const juce::StringArray& arguments)
     if (! tool.start (arguments))
         return {};
 
-    return tool.readAllProcessOutput();
+    auto output = tool.readAllProcessOutput();
+    tool.waitForProcessToFinish (5000); // reaped, or every call would leave a zombie behind
+    return output;
 }
 
 /** True when a window of that title belongs to the process (the display may be shared) and is on screen. */
+juce::String FindWindow (const juce::String& title, pid_t pid);
+
 bool WindowIsMapped (const juce::String& title, pid_t pid)
 {
-    juce::StringArray lines;
-    lines.addLines (RunTool ({ "xwininfo", "-root", "-tree" }));
-
-    for (auto& line : lines)
-    {
-        if (! line.contains ("\"" + title + "\""))
-            continue;
-
-        auto id = line.trim().upToFirstOccurrenceOf (" ", false, false);
-
-        if (RunTool ({ "xprop", "-id", id, "_NET_WM_PID" }).trim().endsWith ("= " + juce::String (pid)) &&
-            RunTool ({ "xwininfo", "-id", id }).contains ("IsViewable"))
-            return true;
-    }
-
-    return false;
+    return FindWindow (title, pid).isNotEmpty();
 }
 
 /** Waits for the child to end; true with its exit status when it ended in time. */
@@ -58,7 +48,8 @@ bool WaitForExit (pid_t pid, int timeoutMs, int& status)
     return false;
 }
 
-pid_t Start (const juce::StringArray& arguments)
+/** Starts the application; its standard output and error go to the output file when one is given. */
+pid_t Start (const juce::StringArray& arguments, const juce::File& output = {})
 {
     auto app = PlatformPaths::GetExecutableFolder().getChildFile ("KorvaleModuleDesigner");
     std::vector<std::string> strings{ app.getFullPathName().toStdString() };
@@ -72,9 +63,62 @@ pid_t Start (const juce::StringArray& arguments)
         argv.push_back (s.data());
 
     argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+
+    if (output != juce::File())
+    {
+        posix_spawn_file_actions_addopen (&actions, 1, output.getFullPathName().toRawUTF8(),
+                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    }
+
     pid_t pid = 0;
-    return posix_spawn (&pid, strings[0].c_str(), nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    auto started = posix_spawn (&pid, strings[0].c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    return started ? pid : -1;
 }
+
+/** The X id of the process's viewable window of that title; empty when there is none. */
+juce::String FindWindow (const juce::String& title, pid_t pid)
+{
+    juce::StringArray lines;
+    lines.addLines (RunTool ({ "xwininfo", "-root", "-tree" }));
+
+    for (auto& line : lines)
+    {
+        // The window's name, not its class, which every window of the application carries.
+        if (! line.contains ("\"" + title + "\": ("))
+            continue;
+
+        auto id = line.trim().upToFirstOccurrenceOf (" ", false, false);
+
+        if (RunTool ({ "xprop", "-id", id, "_NET_WM_PID" }).trim().endsWith ("= " + juce::String (pid)) &&
+            RunTool ({ "xwininfo", "-id", id }).contains ("IsViewable"))
+            return id;
+    }
+
+    return {};
+}
+
+/** True when the process has its handler for the signal in place (as /proc tells). */
+bool CatchesSignal (pid_t pid, int signalNumber)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString());
+
+    for (auto& line : lines)
+        if (line.startsWith ("SigCgt:"))
+            return (line.fromFirstOccurrenceOf (":", false, false).trim().getHexValue64() >> (signalNumber - 1) & 1) !=
+                   0;
+
+    return false;
+}
+
+/** What a crash or an abort prints on the way out. */
+const char* const crashTexts[] = { "pure virtual", "terminate called", "double free", "free():",
+                                   "corrupted",    "Aborted",          "Segmentation" };
 
 unsigned int FileMode (const juce::File& file)
 {
@@ -127,8 +171,6 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
         FAIL() << "the application did not start; log:\n" << log.loadFileAsString();
     }
 
-    // The application takes the quit signal over from Java once its window is up.
-    juce::Thread::sleep (500);
     ASSERT_EQ (kill (pid, SIGTERM), 0);
     ASSERT_TRUE (WaitForExit (pid, 30000, status)) << "the application did not quit";
     EXPECT_TRUE (WIFEXITED (status));
@@ -184,4 +226,124 @@ TEST_F (ApplicationProxyTest, ProxyStartsItsCommandAndEndsWithoutALog)
     EXPECT_TRUE (marker.existsAsFile());
     EXPECT_FALSE (CMainInterface::GetLogFolder().exists());
     EXPECT_FALSE (PlatformPaths::GetUserApplicationDataFolder().getChildFile ("Korvale Module Designer").exists());
+}
+
+//==============================================================================
+class ApplicationQuitTest : public KorvaleTest
+{
+protected:
+    juce::File Output() const { return home.GetFolder().getChildFile ("output.txt"); }
+
+    static juce::File Log() { return CMainInterface::GetLogFolder().getChildFile ("ModuleDesigner.log"); }
+
+    /** Sends SIGTERM once the moment has come (asked every pollMs), then expects a clean end with
+        the settings saved. */
+    void QuitWhen (const std::function<bool (pid_t)>& moment, int pollMs)
+    {
+        auto pid = Start ({}, Output());
+        ASSERT_GT (pid, 0);
+        int status = 0;
+        auto came = false;
+
+        for (int waited = 0; waited < 60000 && ! came; waited += pollMs)
+        {
+            came = moment (pid);
+
+            if (! came)
+                juce::Thread::sleep (pollMs);
+        }
+
+        if (! came)
+        {
+            kill (pid, SIGKILL);
+            WaitForExit (pid, 5000, status);
+            FAIL() << "the moment never came; log:\n" << Log().loadFileAsString();
+        }
+
+        ASSERT_EQ (kill (pid, SIGTERM), 0);
+
+        if (! WaitForExit (pid, 60000, status))
+        {
+            kill (pid, SIGKILL);
+            WaitForExit (pid, 5000, status);
+            FAIL() << "the application did not quit";
+        }
+
+        auto output = Output().loadFileAsString();
+        EXPECT_TRUE (WIFEXITED (status)) << output;
+        EXPECT_EQ (WIFEXITED (status) ? WEXITSTATUS (status) : -WTERMSIG (status), 0) << output;
+
+        for (auto* text : crashTexts)
+            EXPECT_FALSE (output.contains (text)) << output;
+
+        auto preferences = PlatformPaths::GetUserApplicationDataFolder().getChildFile (
+            "Korvale Module Designer/Korvale Module Designer.settings");
+        EXPECT_TRUE (preferences.loadFileAsString().contains ("main window state"));
+        EXPECT_TRUE (
+            PlatformPaths::GetHostRuntimeFolder().getChildFile ("Settings/Korvale Modular.settings").existsAsFile());
+    }
+};
+
+// From the first moment the process can catch it, through the start of the Java engine (which would
+// take the signal over) and the building of the window, to the running designer.
+TEST_F (ApplicationQuitTest, AQuitSignalEndsTheDesignerCleanlyAtAnyMoment)
+{
+    ASSERT_NE (getenv ("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
+
+    struct Moment
+    {
+        const char* name;
+        std::function<bool (pid_t)> came;
+        int pollMs;
+    };
+
+    auto logHas = [] (const char* text) { return Log().loadFileAsString().contains (text); };
+
+    const Moment moments[] = {
+        { "as soon as the signal is caught", [] (pid_t pid) { return CatchesSignal (pid, SIGTERM); }, 1 },
+        { "while the Java engine starts", [&] (pid_t) { return logHas ("Creating new VM.."); }, 2 },
+        { "once the Java engine runs", [&] (pid_t) { return logHas ("Global Java engine initialization = "); }, 2 },
+        { "with the window up", [] (pid_t pid) { return WindowIsMapped ("Korvale Module Designer", pid); }, 100 },
+    };
+
+    for (auto& moment : moments)
+    {
+        SCOPED_TRACE (moment.name);
+        Log().deleteFile();
+        PlatformPaths::GetUserApplicationDataFolder().deleteRecursively();
+        QuitWhen (moment.came, moment.pollMs);
+    }
+}
+
+TEST_F (ApplicationQuitTest, AQuitSignalWhileTheSaveAsChooserIsOpenEndsCleanly)
+{
+    ASSERT_NE (getenv ("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
+    const auto chooserTitle =
+        juce::LocalisedStrings (PlatformPaths::GetShippedDataFolder().getChildFile ("english.mds"), false)
+            .translate ("Save As");
+
+    juce::uint32 lastPress = 0;
+
+    QuitWhen (
+        [&] (pid_t pid)
+        {
+            if (! Log().loadFileAsString().contains ("Global Java engine initialization = "))
+                return false;
+
+            if (WindowIsMapped (chooserTitle, pid))
+                return true;
+
+            // Save of a new project asks where to save it. Pressed again until the chooser shows,
+            // each time on the window as it is then: the first one may be replaced while it starts.
+            if (juce::Time::getMillisecondCounter() - lastPress > 1000)
+            {
+                if (auto window = FindWindow ("Korvale Module Designer", pid); window.isNotEmpty())
+                    RunTool ({ "xdotool", "key", "--window", window, "ctrl+s" });
+
+                lastPress = juce::Time::getMillisecondCounter();
+            }
+
+            return false;
+        },
+        100);
 }
