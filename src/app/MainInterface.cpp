@@ -830,6 +830,36 @@ float CMainInterface::CurrentZoomLevel() const
     return designPane != nullptr ? designPane->GetZoomLevel() : 1.0f;
 }
 
+float CMainInterface::MinZoomLevel() const
+{
+    return designPane != nullptr ? designPane->MinZoomLevel() : CGlobalsServer::MinZoomLevel();
+}
+
+float CMainInterface::MaxZoomLevel() const
+{
+    return designPane != nullptr ? designPane->MaxZoomLevel() : CGlobalsServer::MaxZoomLevel();
+}
+
+bool CMainInterface::CanZoomIn() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() < MaxZoomLevel();
+}
+
+bool CMainInterface::CanZoomOut() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() > MinZoomLevel();
+}
+
+bool CMainInterface::CanUnzoom() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() != 1.0f;
+}
+
+CPropertyPanel* CMainInterface::GetPropertyPanel()
+{
+    return propertiesPane != nullptr ? propertiesPane->GetPropertyPanel() : nullptr;
+}
+
 bool CMainInterface::ProcessKeyPressCommand (const juce::KeyPress& key)
 {
     if (commandManager == nullptr)

@@ -6,7 +6,9 @@
 #include "components/ResourceManager.h"
 #include "debugger/OutputPane.h"
 #include "designer_ui/PaneManager.h"
+#include "document/ControlsPane.h"
 #include "document/GuiDesignerPanel.h"
+#include "document/PropertiesPane.h"
 #include "host_ui/SafeMsgPresenter.h"
 #include "java/JavaEngine.h"
 #include "source/SourcePane.h"
@@ -18,8 +20,6 @@ class SVNCache;
 class CMainWindow;
 class CPaneManager;
 class CMainMenuBarModel;
-class CControlsPane;
-class CPropertiesPane;
 class CEditableModule;
 
 /**
@@ -136,7 +136,7 @@ public:
     CabinetMgr* GetCabinetManager() override { return cabinetManager; }
 
     /** The process-wide resource manager, created on first use. */
-    ResourceManager* GetResourceManager() { return ResourceManager::GetInstance(); }
+    ResourceManager* GetResourceManager() override { return ResourceManager::GetInstance(); }
     CModuleDesignerLookAndFeel* GetLookAndFeelManager() override { return lookAndFeel.get(); }
     juce::ApplicationCommandManager* GetCommandManager() override { return commandManager.get(); }
     juce::AudioDeviceManager* GetAudioDeviceManager() override { return &deviceManager; }
@@ -243,11 +243,12 @@ public:
     CPaneManager* GetPaneManager() const { return paneManager.get(); }
 
     /** The panes; null where the instance has none (a client instance has the design pane only). */
-    CControlsPane* GetControlsPane() const { return controlsPane.get(); }
-    CGuiDesignerPanel* GetDesignPane() const { return designPane.get(); }
-    CSourcePane* GetSourceCodePane() const { return sourcePane.get(); }
-    CPropertiesPane* GetPropertiesPane() const { return propertiesPane.get(); }
-    COutputPane* GetOutputPane() const { return outputPane.get(); }
+    CControlsPane* GetControlsPane() override { return controlsPane.get(); }
+    CGuiDesignerPanel* GetDesignPane() override { return designPane.get(); }
+    CSourcePane* GetSourceCodePane() override { return sourcePane.get(); }
+    CPropertiesPane* GetPropertiesPane() override { return propertiesPane.get(); }
+    COutputPane* GetOutputPane() override { return outputPane.get(); }
+    CPropertyPanel* GetPropertyPanel() override;
 
     //==============================================================================
     // Hub operations answered by the module document and the panes.
@@ -260,6 +261,13 @@ public:
     juce::String GetCodeIndentation (int level) const override;
     void PostOutputString (const juce::String& text) override;
     float CurrentZoomLevel() const override;
+    float MinZoomLevel() const override;
+    float MaxZoomLevel() const override;
+
+    /** The design pane is shown and its zoom can go up, down, or back to 1.0. */
+    bool CanZoomIn() const override;
+    bool CanZoomOut() const override;
+    bool CanUnzoom() const override;
 
     // CCodeEditorGlobals
     bool ProcessKeyPressCommand (const juce::KeyPress& key) override;
