@@ -205,6 +205,11 @@ CMainInterface::~CMainInterface()
         imageCacheHeldByMainInterface = nullptr;
     }
 
+    // Last, once nothing that was made from them is left.
+    for (auto& path : tempFilesToDelete)
+        if (juce::File::isAbsolutePath (path))
+            juce::File (path).deleteFile();
+
     if (logger != nullptr)
     {
         juce::LocalisedStrings::setCurrentMappings (nullptr);
@@ -496,7 +501,9 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins. The first new project replaces this module document.
+    // Hook: in the designer the skins and overlays. The first new project replaces this module document.
+    if (! IsRunningAsChildProcess())
+        LoadScrews();
 
     if (! IsRunningAsChildProcess())
         moduleDocument = std::make_unique<CEditableModule> (korvaleObjects.get(), this);
@@ -566,6 +573,25 @@ void CMainInterface::OnPaneReattached (CBasePane* pane)
     addAndMakeVisible (pane);
     resized();
     UpdateMenus();
+}
+
+void CMainInterface::LoadScrews()
+{
+    auto folder = GetResourcesRootFolder().getChildFile ("screws");
+
+    for (int number = 1; number <= 6; ++number)
+    {
+        auto stem = "screw-head-" + juce::String (number).paddedLeft ('0', 2);
+
+        for (auto [suffix, list] :
+             { std::pair ("-new.svg", &newScrewImages), std::pair ("-worn.svg", &wornScrewImages) })
+        {
+            auto file = folder.getChildFile (stem + suffix);
+
+            if (file.existsAsFile())
+                list->add (file.getFullPathName());
+        }
+    }
 }
 
 void CMainInterface::InstallStringsFile()

@@ -269,6 +269,17 @@ public:
     bool CanZoomOut() const override;
     bool CanUnzoom() const override;
 
+    void AddTempFileToDeletionQueue (const juce::String& path) override
+    {
+        tempFilesToDelete.addIfNotAlreadyThere (path);
+    }
+
+    /** The screw heads found in the resources' "screws" folder at start-up (designer only). */
+    int GetNumNewScrewImages() const override { return newScrewImages.size(); }
+    int GetNumWornScrewImages() const override { return wornScrewImages.size(); }
+    juce::String GetNewScrewImageInfo (int index) const override { return newScrewImages[index]; }
+    juce::String GetWornScrewImageInfo (int index) const override { return wornScrewImages[index]; }
+
     // CCodeEditorGlobals
     bool ProcessKeyPressCommand (const juce::KeyPress& key) override;
 
@@ -390,6 +401,7 @@ private:
     void CreateHostRuntimeParts();
     void InstallStringsFile();
     void ReportJavaEngineFailure();
+    void LoadScrews();
 
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();
@@ -509,6 +521,12 @@ private:
     bool DoClientMenuCommand (int id);
     void OpenProjectFromMenu (const juce::File& file);
     void ReportSaveFailure (const juce::File& file);
+
+    // Deleted when the main interface goes, that is when the application quits.
+    juce::StringArray tempFilesToDelete;
+
+    // Full paths of the screw pictures, in number order.
+    juce::StringArray newScrewImages, wornScrewImages;
 
     // Shows the dialog layer's message boxes inside this window.
     std::unique_ptr<SafeMsgPresenter> messageBoxPresenter;

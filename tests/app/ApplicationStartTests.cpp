@@ -1,5 +1,6 @@
 // Runs the real application binary under the test display in each of its roles and checks what
 // it leaves behind.
+#include "MainInterfaceTestTools.h"
 #include "app/MainInterface.h"
 #include "prefs/PlatformPaths.h"
 #include "support/TestHome.h"
@@ -101,6 +102,14 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
     ASSERT_NE (getenv ("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
     const auto role = GetParam();
 
+    // The application's temporary files go to a folder of the test's own.
+    auto tempFolder = home.GetFolder().getChildFile ("tmp");
+    ASSERT_TRUE (tempFolder.createDirectory().wasOk());
+    ScopedEnvironment tempVariable ("TMPDIR", tempFolder.getFullPathName());
+    auto designerTemp = tempFolder.getChildFile ("KorvaleModuleDesigner");
+    auto pictures = [&designerTemp]
+    { return designerTemp.findChildFiles (juce::File::findFiles, false, "*.png").size(); };
+
     auto pid = Start ({ role.argument });
     ASSERT_GT (pid, 0);
 
@@ -127,12 +136,18 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
         FAIL() << "the application did not start; log:\n" << log.loadFileAsString();
     }
 
+    // The designer's module drew its background into temporary pictures.
+    EXPECT_EQ (pictures() > 0, ! role.client);
+
     // The application takes the quit signal over from Java once its window is up.
     juce::Thread::sleep (500);
     ASSERT_EQ (kill (pid, SIGTERM), 0);
     ASSERT_TRUE (WaitForExit (pid, 30000, status)) << "the application did not quit";
     EXPECT_TRUE (WIFEXITED (status));
     EXPECT_EQ (WEXITSTATUS (status), 0);
+
+    // Its temporary files went with it.
+    EXPECT_EQ (pictures(), 0);
 
     auto text = log.loadFileAsString();
     EXPECT_TRUE (text.contains ("Module Designer version : 2.7.0"));
