@@ -46,6 +46,8 @@ const char* const updateMenusAction = "update menus";
 SVNCache* imageCacheHeldByMainInterface = nullptr;
 
 // A client mode is a whole argument: the mode word directly followed by the pipe number's digits.
+// The word alone is a client whose number is missing: it runs as a client whose pipe does not
+// open, so it never takes the designer's place or its log.
 bool MatchClientArgument (const juce::String& argument, const char* modeWord, juce::String& pipeNumber)
 {
     if (! argument.startsWith (modeWord))
@@ -53,7 +55,7 @@ bool MatchClientArgument (const juce::String& argument, const char* modeWord, ju
 
     auto digits = argument.substring ((int) strlen (modeWord));
 
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+    if (! digits.containsOnly ("0123456789"))
         return false;
 
     pipeNumber = digits;
@@ -289,7 +291,7 @@ bool CMainInterface::CheckStartupMode (const juce::String&, const juce::StringAr
         pipeNumber = debugPipe;
     }
 
-    clientPipeNumber = pipeNumber.getIntValue();
+    clientPipeNumber = pipeNumber.isEmpty() ? -1 : pipeNumber.getIntValue();
     designerPipeName = juce::String (pipeBaseName) + pipeNumber;
 
     // Hook: the designer channel (the client end of the pipe named designerPipeName, opened, never

@@ -55,7 +55,8 @@ public:
     bool IsRunningAsNonDebuggerClient() const override { return bNonDebuggerClient; }
     bool IsRunningAsProfilerClient() const override { return bProfilerClient; }
 
-    /** The pipe number a client instance was started with; -1 in the designer. */
+    /** The pipe number a client instance was started with; -1 in the designer and in a client
+        started without one. */
     int GetClientPipeNumber() const { return clientPipeNumber; }
 
     /** The name of the pipe to the designer ("korvale module designer debugger pipe" and the number);

@@ -146,8 +146,9 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
     EXPECT_TRUE (WIFEXITED (status));
     EXPECT_EQ (WEXITSTATUS (status), 0);
 
-    // Its temporary files went with it.
+    // Its temporary files went with it; a client instance never touched the designer's log.
     EXPECT_EQ (pictures(), 0);
+    EXPECT_EQ (CMainInterface::GetLogFolder().getChildFile ("ModuleDesigner.log").exists(), ! role.client);
 
     auto text = log.loadFileAsString();
     EXPECT_TRUE (text.contains ("Module Designer version : 2.7.0"));
@@ -174,6 +175,7 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
 INSTANTIATE_TEST_SUITE_P (Roles, ApplicationStartTest,
                           ::testing::Values (Role{ "Designer", "start-test-argument", false },
                                              Role{ "DebugClient", "DEBUG_CLIENT5", true },
+                                             Role{ "DebugClientWithoutPipeNumber", "DEBUG_CLIENT", true },
                                              Role{ "PlainClient", "NON_DEBUG_CLIENT6", true },
                                              Role{ "ProfilingClient", "PROFILE_CLIENT7", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
