@@ -529,6 +529,15 @@ void CMainInterface::CreatePanes()
         return;
     }
 
+    // The first new project comes before the main window reads the preferences: its source is
+    // written with the user's editor settings, read here.
+    {
+        juce::PropertiesFile::Options options;
+        InitializePropertiesFileOptions (options);
+        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        ReadCodeEditorSettings (preferences, spacesPerTab, bCodeEditorUsesTabs, bCodeEditorIndentsClass);
+    }
+
     sourcePane = std::make_unique<CSourcePane> (this);
 
     // The pane's editors take the designer's editor settings.

@@ -107,6 +107,10 @@ public:
     void LoadFromPropertiesFile (const juce::PropertiesFile& file);
     static void LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file);
 
+    /** The code editor's settings in the file; a tab size above 9 leaves tabSize as it is. */
+    static void ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
+                                        bool& indentClass);
+
     /** The pass phrase of the stored login; a shipped setting. */
     static juce::String GetLoginPassPhrase();
 

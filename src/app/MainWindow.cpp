@@ -40,8 +40,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (designerFile);
     }
 
+    // The main interface made the first new project; its source already follows the editor settings.
     mainInterface->UpdateMenus();
-    mainInterface->OnNewProject();
 
     if (! mainInterface->IsRunningAsChildProcess())
     {

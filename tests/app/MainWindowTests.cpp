@@ -1,5 +1,6 @@
 #include "MainInterfaceTestTools.h"
 #include "app/MainWindow.h"
+#include "code_editor/CodeEditor.h"
 #include "prefs/UtilityFunctions.h"
 #include "store/KorvaleWeb.h"
 
@@ -66,4 +67,24 @@ TEST_F (MainWindowTest, ClientTakesTheStoredLoginFromTheDesignersFile)
     EXPECT_TRUE (Folder().getChildFile ("Korvale Module Designer Client.settings").existsAsFile());
     EXPECT_FALSE (
         Folder().getChildFile ("Korvale Module Designer.settings").loadFileAsString().contains ("main window state"));
+}
+
+TEST_F (MainWindowTest, TheFirstNewProjectIsMadeOnceWithTheEditorSettingsOfThePreferences)
+{
+    WriteDesignerFile ("<VALUE name=\"code editor uses tabs\" val=\"1\"/>\n");
+    CMainWindow window ("Korvale Module Designer", "");
+    auto* mi = window.GetMainInterface();
+
+    auto messages = Messages (DesignerLog());
+    int newProjects = 0;
+
+    for (auto& message : messages)
+        newProjects += message == "OnNewProject" ? 1 : 0;
+
+    EXPECT_EQ (newProjects, 1);
+
+    // Made before the preferences were read by the window, it still follows their editor settings.
+    EXPECT_TRUE (mi->IsCodeEditorUsingTabs());
+    auto source = mi->GetSourceCodePane()->GetModuleCodeEditor()->component->getDocument().getAllContent();
+    EXPECT_TRUE (source.contains ("\n\t")) << source;
 }
