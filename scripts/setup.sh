@@ -17,6 +17,8 @@ packages=(
     fonts-dejavu-core fonts-liberation
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils zip unzip
+    # input and screenshots for the tests that use the application as a user does
+    xdotool imagemagick
 )
 
 missing=()
