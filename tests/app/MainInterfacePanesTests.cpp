@@ -94,7 +94,7 @@ TEST_F (MainInterfacePanesTest, DesignPaneHoldsTheModuleInTheTestCabinet)
 
     EXPECT_EQ (design->GetBackgroundColour(), juce::Colour (0xFFF0F0F0));
     EXPECT_EQ (design->GetZoomLevel(), 1.0f);
-    EXPECT_EQ (design->GetTitleBar().titleText, "tab:design");
+    EXPECT_EQ (design->GetTitleBar().titleText, juce::translate ("tab:design"));
     EXPECT_TRUE (design->GetTitleBar().isVisible());
     EXPECT_EQ (manager->getParentComponent(), &design->GetBody());
     EXPECT_TRUE (manager->isVisible());
