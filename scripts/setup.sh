@@ -16,7 +16,9 @@ packages=(
     # fonts the look-and-feel draws with
     fonts-dejavu-core fonts-liberation
     # tests and benchmarks
-    googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils xdotool zip unzip
+    googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils zip unzip
+    # input and screenshots for the tests that use the application as a user does
+    xdotool imagemagick
 )
 
 missing=()

@@ -46,6 +46,8 @@ const char* const updateMenusAction = "update menus";
 SVNCache* imageCacheHeldByMainInterface = nullptr;
 
 // A client mode is a whole argument: the mode word directly followed by the pipe number's digits.
+// The word alone is a client whose number is missing: it runs as a client whose pipe does not
+// open, so it never takes the designer's place or its log.
 bool MatchClientArgument (const juce::String& argument, const char* modeWord, juce::String& pipeNumber)
 {
     if (! argument.startsWith (modeWord))
@@ -53,7 +55,7 @@ bool MatchClientArgument (const juce::String& argument, const char* modeWord, ju
 
     auto digits = argument.substring ((int) strlen (modeWord));
 
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+    if (! digits.containsOnly ("0123456789"))
         return false;
 
     pipeNumber = digits;
@@ -205,6 +207,11 @@ CMainInterface::~CMainInterface()
         imageCacheHeldByMainInterface = nullptr;
     }
 
+    // Last, once nothing that was made from them is left.
+    for (auto& path : tempFilesToDelete)
+        if (juce::File::isAbsolutePath (path))
+            juce::File (path).deleteFile();
+
     if (logger != nullptr)
     {
         juce::LocalisedStrings::setCurrentMappings (nullptr);
@@ -284,7 +291,7 @@ bool CMainInterface::CheckStartupMode (const juce::String&, const juce::StringAr
         pipeNumber = debugPipe;
     }
 
-    clientPipeNumber = pipeNumber.getIntValue();
+    clientPipeNumber = pipeNumber.isEmpty() ? -1 : pipeNumber.getIntValue();
     designerPipeName = juce::String (pipeBaseName) + pipeNumber;
 
     // Hook: the designer channel (the client end of the pipe named designerPipeName, opened, never
@@ -491,7 +498,9 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins. The first new project replaces this module document.
+    // Hook: in the designer the skins and overlays. The first new project replaces this module document.
+    if (! IsRunningAsChildProcess())
+        LoadScrews();
 
     if (! IsRunningAsChildProcess())
         moduleDocument = std::make_unique<CEditableModule> (korvaleObjects.get(), this);
@@ -513,6 +522,15 @@ void CMainInterface::CreatePanes()
         designPane->bShowTitleBar = false;
         designPane->resized();
         return;
+    }
+
+    // The first new project comes before the main window reads the preferences: its source is
+    // written with the user's editor settings, read here.
+    {
+        juce::PropertiesFile::Options options;
+        InitializePropertiesFileOptions (options);
+        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        ReadCodeEditorSettings (preferences, spacesPerTab, bCodeEditorUsesTabs, bCodeEditorIndentsClass);
     }
 
     sourcePane = std::make_unique<CSourcePane> (this);
@@ -561,6 +579,25 @@ void CMainInterface::OnPaneReattached (CBasePane* pane)
     addAndMakeVisible (pane);
     resized();
     UpdateMenus();
+}
+
+void CMainInterface::LoadScrews()
+{
+    auto folder = GetResourcesRootFolder().getChildFile ("screws");
+
+    for (int number = 1; number <= 6; ++number)
+    {
+        auto stem = "screw-head-" + juce::String (number).paddedLeft ('0', 2);
+
+        for (auto [suffix, list] :
+             { std::pair ("-new.svg", &newScrewImages), std::pair ("-worn.svg", &wornScrewImages) })
+        {
+            auto file = folder.getChildFile (stem + suffix);
+
+            if (file.existsAsFile())
+                list->add (file.getFullPathName());
+        }
+    }
 }
 
 void CMainInterface::InstallStringsFile()
@@ -823,6 +860,36 @@ void CMainInterface::PostOutputString (const juce::String& text)
 float CMainInterface::CurrentZoomLevel() const
 {
     return designPane != nullptr ? designPane->GetZoomLevel() : 1.0f;
+}
+
+float CMainInterface::MinZoomLevel() const
+{
+    return designPane != nullptr ? designPane->MinZoomLevel() : CGlobalsServer::MinZoomLevel();
+}
+
+float CMainInterface::MaxZoomLevel() const
+{
+    return designPane != nullptr ? designPane->MaxZoomLevel() : CGlobalsServer::MaxZoomLevel();
+}
+
+bool CMainInterface::CanZoomIn() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() < MaxZoomLevel();
+}
+
+bool CMainInterface::CanZoomOut() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() > MinZoomLevel();
+}
+
+bool CMainInterface::CanUnzoom() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() != 1.0f;
+}
+
+CPropertyPanel* CMainInterface::GetPropertyPanel()
+{
+    return propertiesPane != nullptr ? propertiesPane->GetPropertyPanel() : nullptr;
 }
 
 bool CMainInterface::ProcessKeyPressCommand (const juce::KeyPress& key)

@@ -218,14 +218,16 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
         SetShouldAutoUpdateExternalJarFiles (file.getBoolValue ("auto-update external jar files", true));
         SetShouldAutoImportModuleSource (file.getBoolValue ("auto-import module source", false));
 
-        auto tabSize = file.getIntValue ("code editor tab size", 3);
-        SetNumSpacesPerTab (tabSize <= 0 ? 3 : tabSize, false);
-        SetCodeEditorUsingTabs (file.getBoolValue ("code editor uses tabs", false), false);
+        int tabSize = GetNumSpacesPerTab();
+        bool useTabs = false, indentClass = false;
+        ReadCodeEditorSettings (file, tabSize, useTabs, indentClass);
+        SetNumSpacesPerTab (tabSize, false);
+        SetCodeEditorUsingTabs (useTabs, false);
         SetShouldEditorDisplayTypeTooltips (file.getBoolValue ("code editor type tooltips", true));
         SetShouldEditorDisplayDebuggerTooltips (file.getBoolValue ("code editor debugger tooltips", true));
         SetAutoUpdateApp (file.getBoolValue ("auto update", false));
         SetProjectFileZipCompressionLevel (file.getIntValue ("compress project files", 0));
-        SetCodeEditorIndentingClass (file.getBoolValue ("code editor indent class", false), false);
+        SetCodeEditorIndentingClass (indentClass, false);
         SetBackupProjectWhenSaving (file.getBoolValue ("backup files when saving", true));
         SetResetZoomWhenSwitchingModes (file.getBoolValue ("reset zoom on mode switch", true));
         SetTooltipsEnabledForLibrary (file.getBoolValue ("enable library tooltips", true));
@@ -280,6 +282,19 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
 
     // Hook: the output pane's variable views read their column widths.
     LoadPaneLayout (file);
+}
+
+void CMainInterface::ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
+                                             bool& indentClass)
+{
+    auto stored = file.getIntValue ("code editor tab size", 3);
+    stored = stored <= 0 ? 3 : stored;
+
+    if (stored <= 9)
+        tabSize = stored;
+
+    useTabs = file.getBoolValue ("code editor uses tabs", false);
+    indentClass = file.getBoolValue ("code editor indent class", false);
 }
 
 void CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file)

@@ -105,6 +105,7 @@ bool CMainInterface::QueryDirtyProject()
 
 void CMainInterface::OnNewProject()
 {
+    WriteLogLine ("OnNewProject");
     ++undoSuspendCount;
 
     // Hook: leave test mode and stop a client instance that runs for debugging or a test run.

@@ -40,8 +40,11 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (designerFile);
     }
 
+    // The main interface made the first new project; its source already follows the editor settings.
     mainInterface->UpdateMenus();
-    mainInterface->OnNewProject();
+
+    // Shown first: a project that cannot be opened is refused in a box inside the window.
+    setVisible (true);
 
     if (! mainInterface->IsRunningAsChildProcess())
     {
@@ -50,8 +53,6 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         if (project != juce::File())
             mainInterface->OpenProject (project, true);
     }
-
-    setVisible (true);
 }
 
 void CMainWindow::CreateMenuBar()

@@ -166,6 +166,9 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
     addAndMakeVisible (selectionRectLayer);
 
     setBounds (getX(), getY(), 144, 360);
+
+    // The designed module is no rack module: a right-click on it offers no presets, duplicate or removal.
+    showsContextMenu = false;
     UpdateCustomBackgroundImage (false, false);
 }
 

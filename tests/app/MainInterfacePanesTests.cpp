@@ -94,7 +94,7 @@ TEST_F (MainInterfacePanesTest, DesignPaneHoldsTheModuleInTheTestCabinet)
 
     EXPECT_EQ (design->GetBackgroundColour(), juce::Colour (0xFFF0F0F0));
     EXPECT_EQ (design->GetZoomLevel(), 1.0f);
-    EXPECT_EQ (design->GetTitleBar().titleText, "tab:design");
+    EXPECT_EQ (design->GetTitleBar().titleText, juce::translate ("tab:design"));
     EXPECT_TRUE (design->GetTitleBar().isVisible());
     EXPECT_EQ (manager->getParentComponent(), &design->GetBody());
     EXPECT_TRUE (manager->isVisible());
@@ -223,4 +223,28 @@ TEST_F (MainInterfacePanesTest, OutputPaneShowsOnlyItsListAndTakesTextFromAnyThr
     threads.GetResizerBar().setTopLeftPosition (20, 0);
     threads.OnDragPositionChanged (&threads.GetResizerBar());
     EXPECT_EQ (threads.GetThreadList().getWidth(), 150);
+}
+
+TEST_F (MainInterfacePanesTest, ARightClickOnTheDesignedModuleOpensNoModuleMenu)
+{
+    CMainInterface designer ("");
+    auto* module = designer.GetModule();
+    ASSERT_NE (module, nullptr);
+
+    const juce::Point<float> where (70.0f, 100.0f);
+    const auto now = juce::Time::getCurrentTime();
+    const auto right = juce::ModifierKeys::rightButtonModifier;
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    juce::MouseEvent down (source, where, right, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, module, module, now, where, now, 1,
+                           false);
+    juce::MouseEvent up (source, where, right, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, module, module, now, where, now, 1, false);
+    module->mouseDown (down);
+    module->mouseUp (up);
+
+    // The runtime module menu (presets, duplicate, remove...) is not the designed module's.
+    for (auto& request : responder.GetRequests())
+        EXPECT_NE (request.kind, DialogLayer::Kind::popupMenu);
+
+    EXPECT_EQ (designer.GetModule(), module);
+    EXPECT_EQ (module->cabinet, designer.GetDesignPane()->GetTestCabinet());
 }
