@@ -278,3 +278,52 @@ TEST (JavaCodeTokenizer, EditorLines)
         EXPECT_EQ (second.tokens.getLast().text.trim(), "c");
     }
 }
+
+TEST (JavaCodeTokenizer, EditorLineColumnsAcrossTokens)
+{
+    CKorvaleCodeDocument doc;
+    doc.insert ("\tint a;\n\tb\tc\nlast", 0, false, false, nullptr);
+    CJavaCodeTokenizer tokenizer;
+    CKorvaleCodeDocument::Position selectionStart (doc, 0, 2), selectionEnd (doc, 1, 2);
+    juce::OwnedArray<CKorvaleCodeEditorLine> rows;
+    CKorvaleCodeDocument::Iterator it (doc);
+
+    for (int line = 0; line < 4; ++line)
+        rows.add (new CKorvaleCodeEditorLine())->update (doc, line, it, &tokenizer, 4, selectionStart, selectionEnd);
+
+    auto rowText = [&] (int row)
+    {
+        juce::String text;
+
+        for (auto& t : rows[row]->tokens)
+            text << t.text;
+
+        return text;
+    };
+
+    // A tab stop is counted from the start of the row, not of the token holding the tab.
+    EXPECT_EQ (rowText (0), "    int a;\n");
+    EXPECT_EQ (rowText (1), "    b   c\n");
+    EXPECT_EQ (rows[1]->tokens[1].text, "   c");
+    EXPECT_EQ (rows[1]->tokens[1].start, 2) << "starts are indices in the line's own text";
+    EXPECT_EQ (rowText (2), "last");
+    EXPECT_TRUE (rows[3]->tokens.isEmpty()) << "no tokens beyond the last line";
+
+    EXPECT_EQ (std::make_pair (rows[0]->highlightColumnStart, rows[0]->highlightColumnEnd), std::make_pair (5, 11));
+    EXPECT_EQ (std::make_pair (rows[1]->highlightColumnStart, rows[1]->highlightColumnEnd), std::make_pair (0, 5));
+    EXPECT_EQ (std::make_pair (rows[2]->highlightColumnStart, rows[2]->highlightColumnEnd), std::make_pair (0, 0));
+
+    // A second pass over unchanged text and selection changes nothing; a new selection does.
+    CKorvaleCodeDocument::Iterator again (doc);
+    EXPECT_FALSE (rows[0]->update (doc, 0, again, &tokenizer, 4, selectionStart, selectionEnd));
+    CKorvaleCodeDocument::Iterator third (doc);
+    EXPECT_TRUE (rows[0]->update (doc, 0, third, &tokenizer, 4, selectionEnd, selectionEnd));
+    EXPECT_EQ (std::make_pair (rows[0]->highlightColumnStart, rows[0]->highlightColumnEnd), std::make_pair (0, 0));
+
+    // Without a tokenizer a row is one token holding the line.
+    CKorvaleCodeEditorLine plain;
+    EXPECT_TRUE (plain.update (doc, 1, third, nullptr, 4, selectionEnd, selectionEnd));
+    ASSERT_EQ (plain.tokens.size(), 1);
+    EXPECT_EQ (plain.tokens[0].tokenType, -1);
+    EXPECT_EQ (plain.tokens[0].text, "    b   c\n");
+}
