@@ -293,6 +293,9 @@ private:
     bool IsSelectionEditable() const;
     bool IsCommandEnabled (juce::CommandID commandID) const;
 
+    /** The translated name of one of the standard editing commands. */
+    static juce::String GetEditingCommandName (juce::CommandID commandID);
+
     CKorvaleCodeDocument::Position DocumentStart() const;
     CKorvaleCodeDocument::Position DocumentEnd() const;
 

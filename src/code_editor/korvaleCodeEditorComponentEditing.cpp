@@ -855,7 +855,21 @@ const TEditingCommand editingCommands[] = {
     { juce::StandardApplicationCommandIDs::redo,      "Redo",       "Redo",                                                                'z', juce::ModifierKeys::shiftModifier },
     // clang-format on
 };
+const TEditingCommand* FindEditingCommand (juce::CommandID id)
+{
+    for (auto& command : editingCommands)
+        if (command.id == id)
+            return &command;
+
+    return nullptr;
+}
 } // namespace
+
+juce::String CKorvaleCodeEditorComponent::GetEditingCommandName (juce::CommandID commandID)
+{
+    auto* row = FindEditingCommand (commandID);
+    return row != nullptr ? juce::translate (row->name) : juce::String();
+}
 
 juce::ApplicationCommandTarget* CKorvaleCodeEditorComponent::getNextCommandTarget()
 {
@@ -870,10 +884,9 @@ void CKorvaleCodeEditorComponent::getAllCommands (juce::Array<juce::CommandID>& 
 
 void CKorvaleCodeEditorComponent::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    auto row = std::find_if (std::begin (editingCommands), std::end (editingCommands),
-                             [commandID] (const TEditingCommand& c) { return c.id == commandID; });
+    auto* row = FindEditingCommand (commandID);
 
-    if (row == std::end (editingCommands))
+    if (row == nullptr)
         return;
 
     result.setInfo (juce::translate (row->name), juce::translate (row->description), "Editing", 0);
