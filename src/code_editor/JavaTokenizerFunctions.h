@@ -25,7 +25,13 @@ inline bool isIdentifierStart (juce::juce_wchar c) noexcept
 
 inline bool isIdentifierBody (juce::juce_wchar c) noexcept
 {
-    return isIdentifierStart (c) || juce::CharacterFunctions::isDigit (c);
+    return c == '$' || c == '_' || juce::CharacterFunctions::isLetterOrDigit (c);
+}
+
+/** The digits that start a number; other scripts' digits start none. */
+inline bool isDecimalDigit (juce::juce_wchar c) noexcept
+{
+    return c >= '0' && c <= '9';
 }
 
 /** True for a character of the set; never for the terminating zero. */
@@ -163,7 +169,7 @@ template <typename Iterator> int readNextToken (Iterator& source)
     if (first == 0)
         return Token::tokenType_error;
 
-    if (juce::CharacterFunctions::isDigit (first) || first == '.')
+    if (isDecimalDigit (first) || first == '.')
     {
         const auto number = parseNumber (source);
 

@@ -65,7 +65,15 @@ CKorvaleCodeDocumentLine::CKorvaleCodeDocumentLine (const juce::String& lineText
 void CKorvaleCodeDocumentLine::UpdateLength()
 {
     length = text.length();
-    lengthWithoutLineBreak = text.trimCharactersAtEnd ("\r\n").length();
+
+    // The line break is the run of carriage returns and line feeds that ends the text.
+    auto end = text.getCharPointer().findTerminatingNull();
+    int breakLength = 0;
+
+    while (breakLength < length && IsLineBreak (*--end))
+        ++breakLength;
+
+    lengthWithoutLineBreak = length - breakLength;
 }
 
 void CKorvaleCodeDocumentLine::SetSearchText (const juce::String& searchFor, int spacesPerTab)
@@ -240,8 +248,8 @@ void CKorvaleCodeDocument::Iterator::EnterLine (int lineIndex) noexcept
 {
     jassert (document != nullptr);
     line = lineIndex;
-    lineText = document->getLine (lineIndex);
-    cursor = lineText.getCharPointer();
+    auto* entered = document->lines[lineIndex];
+    cursor = entered != nullptr ? entered->text.getCharPointer() : juce::String().getCharPointer();
 }
 
 juce::juce_wchar CKorvaleCodeDocument::Iterator::nextChar() noexcept
@@ -269,7 +277,8 @@ juce::juce_wchar CKorvaleCodeDocument::Iterator::peekNextChar() const noexcept
     if (! cursor.isEmpty())
         return *cursor;
 
-    return document->getLine (line + 1)[0];
+    auto* next = document->lines[line + 1];
+    return next != nullptr ? *next->text.getCharPointer() : 0;
 }
 
 void CKorvaleCodeDocument::Iterator::skip() noexcept

@@ -123,10 +123,9 @@ public:
 
         const CKorvaleCodeDocument* document = nullptr;
 
-        // The iterator keeps its own reference to the line's text, so the cursor stays valid
-        // even when the document replaces the line.
-        juce::String lineText;
-        juce::String::CharPointerType cursor{ lineText.getCharPointer() };
+        // Points into the current line's text (an empty text past the last line). Like every
+        // iterator it is valid only until the document changes that line.
+        juce::String::CharPointerType cursor{ juce::String().getCharPointer() };
         int line = 0, position = 0;
     };
 

@@ -599,17 +599,14 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     auto& rows = forDisplay ? lines : *destination;
     const auto firstLine = forDisplay ? firstLineOnScreen : 0;
     const auto numRows = forDisplay ? linesOnScreen + 1 : document.getNumLines();
-    juce::SparseSet<int> changedRows;
+    const auto rowsRemade = rows.size() != numRows;
 
-    if (rows.size() != numRows)
+    if (rowsRemade)
     {
         rows.clear();
 
         while (rows.size() < numRows)
             rows.add (new CKorvaleCodeEditorLine());
-
-        if (forDisplay)
-            changedRows.addRange ({ 0, numRows });
     }
 
     // A whole-document rebuild starts at the document start and touches no shared state, so
@@ -630,20 +627,25 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     const auto& rowSelectionEnd = forDisplay ? selectionEnd : noSelection;
     const auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
 
+    // Remade rows all count as changed.
+    auto firstChanged = rowsRemade ? 0 : numRows, lastChanged = rowsRemade ? numRows - 1 : -1;
+
     for (int i = 0; i < numRows; ++i)
+    {
         if (rows.getUnchecked (i)->update (document, firstLine + i, source, codeTokeniser, tabWidth, rowSelectionStart,
                                            rowSelectionEnd))
-            changedRows.addRange ({ i, i + 1 });
+        {
+            firstChanged = juce::jmin (firstChanged, i);
+            lastChanged = juce::jmax (lastChanged, i);
+        }
+    }
 
     if (! forDisplay)
         return;
 
-    if (! changedRows.isEmpty())
-    {
-        const auto changed = changedRows.getTotalRange();
-        repaint (0, changed.getStart() * lineHeight - 1, verticalScrollBar.getX(),
-                 changed.getLength() * lineHeight + 2);
-    }
+    if (firstChanged <= lastChanged)
+        repaint (0, firstChanged * lineHeight - 1, verticalScrollBar.getX(),
+                 (lastChanged - firstChanged + 1) * lineHeight + 2);
 
     if (gutter != nullptr)
         gutter->ShowLineCount (document.getNumLines());

@@ -415,12 +415,6 @@ TEST (CodeDocument, IteratorWalksLinesAsTheTokenizerExpects)
     EXPECT_EQ (atEnd.getPosition(), doc.getNumCharacters());
     EXPECT_EQ (atEnd.nextChar(), 0);
 
-    // An iterator keeps reading the text it started on, even after the line is replaced.
-    CKorvaleCodeDocument::Iterator held (doc);
-    held.skip();
-    doc.remove (0, 4, false, false);
-    EXPECT_EQ (held.nextChar(), 'b');
-
     CKorvaleCodeDocument empty;
     CKorvaleCodeDocument::Iterator none (empty);
     EXPECT_TRUE (none.isEOF());
