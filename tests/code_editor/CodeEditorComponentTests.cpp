@@ -420,3 +420,29 @@ TEST_F (EditorTest, PagesAndLineScrolling)
     EXPECT_EQ (Comp().getFirstLineOnScreen(), 90);
     EXPECT_EQ (std::make_pair (CaretLine(), CaretIndex()), std::make_pair (99, 7));
 }
+
+TEST_F (EditorTest, TextShrinkingAboveTheViewLeavesTheEditorWorking)
+{
+    // The code generators remove lines while the view may show the end of a long file; the
+    // restart points then have to stop at the new end of the text, not search past it.
+    juce::String text;
+
+    for (int i = 0; i < 100; ++i)
+        text << "int x" << i << ";\n";
+
+    Load (text);
+    Comp().scrollToLine (90);
+    ASSERT_EQ (Comp().getFirstLineOnScreen(), 90);
+    Doc().RemoveLines (10, 99, false);
+    ASSERT_EQ (Doc().getNumLines(), 11);
+
+    Comp().rebuildLineTokens (nullptr, true);
+    Comp().rebuildLineTokens (&Comp().getParseLines(), true);
+    EXPECT_EQ (Comp().getParseLines().size(), 11);
+
+    // The next caret key brings the text back into view.
+    ASSERT_EQ (CaretLine(), 0);
+    Key (juce::KeyPress::downKey);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 1);
+    EXPECT_EQ (Comp().getDisplayLines()[0]->tokens[0].text, "int");
+}
