@@ -3,6 +3,7 @@
 #include "store/KorvaleWeb.h"
 
 #include <csignal>
+#include <pthread.h>
 
 namespace
 {
@@ -11,6 +12,45 @@ std::atomic<bool> terminationRequested{ false };
 void OnTerminationSignal (int)
 {
     terminationRequested = true;
+}
+
+// SIGTERM and SIGINT are the system's quit requests on this platform.
+sigset_t QuitSignals()
+{
+    sigset_t signals;
+    sigemptyset (&signals);
+    sigaddset (&signals, SIGTERM);
+    sigaddset (&signals, SIGINT);
+    return signals;
+}
+
+// A program started from here begins with the quit signals as the system sets them.
+void ReleaseQuitSignalsInChild()
+{
+    std::signal (SIGTERM, SIG_DFL);
+    std::signal (SIGINT, SIG_DFL);
+    auto signals = QuitSignals();
+    sigprocmask (SIG_UNBLOCK, &signals, nullptr);
+}
+
+// Until the window is up a quit request waits. Ignored, the signals are left alone by the Java VM,
+// which would otherwise end the process from its own thread while the designer is being built;
+// blocked (threads started meanwhile inherit the mask), a request that comes stays pending.
+void HoldQuitRequests()
+{
+    pthread_atfork (nullptr, nullptr, ReleaseQuitSignalsInChild);
+    auto signals = QuitSignals();
+    pthread_sigmask (SIG_BLOCK, &signals, nullptr);
+    std::signal (SIGTERM, SIG_IGN);
+    std::signal (SIGINT, SIG_IGN);
+}
+
+void TakeQuitRequests()
+{
+    std::signal (SIGTERM, OnTerminationSignal);
+    std::signal (SIGINT, OnTerminationSignal);
+    auto signals = QuitSignals();
+    pthread_sigmask (SIG_UNBLOCK, &signals, nullptr);
 }
 } // namespace
 
@@ -24,12 +64,10 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
+        HoldQuitRequests();
         mainWindow = std::make_unique<CMainWindow> (getApplicationName(), commandLine, getCommandLineParameterArray());
         mainWindow->GetMainInterface()->SetApplication (this);
-
-        // SIGTERM and SIGINT are the system's quit requests on this platform.
-        std::signal (SIGTERM, OnTerminationSignal);
-        std::signal (SIGINT, OnTerminationSignal);
+        TakeQuitRequests();
         startTimer (200);
     }
 

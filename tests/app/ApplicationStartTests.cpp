@@ -163,6 +163,47 @@ INSTANTIATE_TEST_SUITE_P (Roles, ApplicationStartTest,
                                              Role{ "ProfilingClient", "PROFILE_CLIENT7", true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+class ApplicationQuitTest : public KorvaleTest
+{
+};
+
+// A quit request that comes while the designer is still being built waits for the window, and the
+// designer then quits its own way; the Java VM does not end the process under it.
+TEST_F (ApplicationQuitTest, AQuitRequestDuringStartUpQuitsCleanlyOnceTheWindowIsUp)
+{
+    ASSERT_NE (getenv ("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
+    auto pid = Start ({ "early-quit-argument" });
+    ASSERT_GT (pid, 0);
+
+    auto log = CMainInterface::GetLogFolder().getChildFile ("ModuleDesigner.log");
+    auto vmRunning = false;
+
+    for (int waited = 0; waited < 60000 && ! vmRunning; waited += 20)
+    {
+        vmRunning = log.loadFileAsString().contains ("JVM successfully created.");
+
+        if (! vmRunning)
+            juce::Thread::sleep (20);
+    }
+
+    int status = 0;
+
+    if (! vmRunning)
+    {
+        kill (pid, SIGKILL);
+        WaitForExit (pid, 5000, status);
+        FAIL() << "the Java VM did not start; log:\n" << log.loadFileAsString();
+    }
+
+    ASSERT_EQ (kill (pid, SIGTERM), 0);
+    ASSERT_TRUE (WaitForExit (pid, 60000, status)) << "the application did not quit";
+    EXPECT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+    EXPECT_TRUE (PlatformPaths::GetUserApplicationDataFolder()
+                     .getChildFile ("Korvale Module Designer/Korvale Module Designer.settings")
+                     .existsAsFile());
+}
+
 class ApplicationProxyTest : public KorvaleTest
 {
 };
