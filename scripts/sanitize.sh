@@ -6,10 +6,11 @@
 #
 # Leak checking: LeakSanitizer cannot check a process that holds the Java virtual machine (the VM
 # keeps its own allocations for the life of the process and runs threads the check cannot stop
-# safely). The option below turns leak checking on for every test, and each test process turns it
-# off for itself when it has loaded the VM: tests/support/TestMain.cpp answers LeakSanitizer's
-# __lsan_is_turned_off() with whether libjvm.so is loaded. So every test that starts no VM is
-# checked for leaks, with no list of tests to keep up to date.
+# safely). The options below turn leak checking on for every process, and each process turns it
+# off for itself once it has loaded the VM: cmake/SanitizerHooks.cpp, linked into every test
+# executable and the designer of this build, answers LeakSanitizer's __lsan_is_turned_off() with
+# whether libjvm.so is loaded. So every test that starts no VM is checked for leaks, and there is
+# no list of tests or label to keep up to date.
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
