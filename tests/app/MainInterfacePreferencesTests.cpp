@@ -87,7 +87,8 @@ TEST_F (PreferencesTest, FileLiesInTheDesignersFolderAndTheOlderFileMovesOnce)
 
 TEST_F (PreferencesTest, EverySettingRoundTripsAndTheLoginIsKeptPrivately)
 {
-    CMainInterface designer ("");
+    auto first = std::make_unique<CMainInterface> ("");
+    auto& designer = *first;
     auto projects = MakeFolder ("projects");
     auto images = MakeFolder ("images");
     auto jars = MakeFolder ("jars");
@@ -159,6 +160,9 @@ TEST_F (PreferencesTest, EverySettingRoundTripsAndTheLoginIsKeptPrivately)
         EXPECT_TRUE (file->getBoolValue ("UseTestServer"));
     }
 
+    // One designer at a time, as in the application: each takes the process-wide objects (the
+    // resources its panes use among them) with it when it goes.
+    first.reset();
     KorvaleWeb::DeleteInstance();
     CMainInterface second ("");
     auto file = OpenFile (second);
