@@ -627,7 +627,7 @@ void CMainInterface::ReportJavaEngineFailure()
 //==============================================================================
 juce::UndoManager* CMainInterface::GetUndoManager (bool honourSuppression)
 {
-    if (honourSuppression && undoSuspendCount > 0)
+    if (honourSuppression && IsUndoSuspended())
         return nullptr;
 
     return &undoManager;

@@ -477,9 +477,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     auto* server = globalsServer;
     generatingModuleCode = true;
-
-    if (server != nullptr)
-        server->EnableCodeUpdates (false, "LoadFromProjectFile");
+    const ScopedCodeUpdateHold held (server, "LoadFromProjectFile", ScopedCodeUpdateHold::releaseOnly);
 
     moduleTree.setProperty (zOrderStart, juce::String(), nullptr);
     moduleTree.setProperty (zOrderFinish, juce::String(), nullptr);
@@ -746,9 +744,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
             editor->UpdateBreakpointsFromSourceValueTree (moduleCode);
     }
 
-    if (server != nullptr)
-        ++server->undoSuspendCount;
-
+    const ScopedUndoSuspension quiet (server, true);
     normalResBackgroundImage.ClearImage();
     hiResBackgroundImage.ClearImage();
 
@@ -779,19 +775,14 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
         server->SetNumSpacesPerTab (server->GetNumSpacesPerTab(), false);
     }
 
+    // Nothing is left for the end of the hold to deliver.
     for (auto* control : controls)
         control->codeUpdatePending = false;
-
-    if (server != nullptr)
-        server->EnableCodeUpdates (true, "LoadFromProjectFile");
 
     zOrderUpdating = false;
 
     if (server != nullptr)
-    {
-        --server->undoSuspendCount;
         server->SetProjectDirty (false);
-    }
 
     return true;
 }

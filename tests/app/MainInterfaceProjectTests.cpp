@@ -66,7 +66,7 @@ TEST_F (MainInterfaceProjectTest, AFirstNewProjectIsOpenAfterConstruction)
     EXPECT_FALSE (designer.IsProjectDirty());
     EXPECT_FALSE (designer.GetUndoManager (false)->canUndo());
     EXPECT_EQ (designer.GetPolyphony(), 8);
-    EXPECT_EQ (designer.undoSuspendCount, 0);
+    EXPECT_FALSE (designer.IsUndoSuspended());
     EXPECT_EQ (designer.FormatTitleBarText(), "Korvale Module Designer");
 }
 
@@ -277,7 +277,7 @@ TEST_F (MainInterfaceProjectTest, OpenLoadsAProjectAndKeepsTheRecentListUnique)
     EXPECT_EQ (ClassName (mi), "EchoModule");
     EXPECT_EQ (mi.GetCurrentProjectFile(), project);
     EXPECT_FALSE (mi.IsProjectDirty());
-    EXPECT_EQ (mi.undoSuspendCount, 0);
+    EXPECT_FALSE (mi.IsUndoSuspended());
     EXPECT_FALSE (mi.isOpeningProject);
 
     // Opened again from the Recent submenu: still one entry, at the front.
