@@ -150,6 +150,9 @@ public:
     virtual juce::String GetLastExportModuleSourceFolder() const { return {}; }
     virtual void SetLastExportModuleSourceFolder (const juce::String&) {}
 
+    /** The folder GetProjectsFolder gives while it exists. */
+    virtual void SetProjectsFolder (const juce::File&) {}
+
     //==============================================================================
     // Designer settings.
     virtual bool UseOpenGLRequested() const { return false; }

@@ -155,6 +155,7 @@ public:
     juce::String GetCurrentProjectFileName() const { return currentProjectFile.getFileName(); }
     const juce::StringArray& GetRecentlyOpenedProjects() const override { return recentProjects; }
     juce::File GetProjectsFolder() const override;
+    void SetProjectsFolder (const juce::File& folder) override { lastProjectsFolder = folder; }
 
     float GetGridSize() const override { return gridSize; }
     void SetGridSize (float size) override;
