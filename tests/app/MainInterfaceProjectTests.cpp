@@ -380,6 +380,23 @@ TEST_F (MainInterfaceProjectTest, ANewProjectInTheMiddleOfAGestureLeavesUndoAndS
     EXPECT_TRUE (mi.GetSourceCodePane()->GetModuleCodeEditor()->document.getAllContent().contains (variable));
 }
 
+TEST_F (MainInterfaceProjectTest, TheClassNameRowTakesOnlyNamesTheBuilderTakes)
+{
+    CMainInterface mi ("");
+    auto& grid = mi.GetModule()->propertyPanelTree;
+
+    for (auto* refused : { "caf\xc3\xa9", "1abc", "class", "_", "a b" })
+    {
+        responder.Clear();
+        grid.setProperty (CEditableModule::className, juce::String::fromUTF8 (refused), nullptr);
+        EXPECT_EQ (BoxTitles(), juce::StringArray (T ("invalid class name title"))) << refused;
+        EXPECT_EQ (ClassName (mi), "MyModule") << refused;
+    }
+
+    grid.setProperty (CEditableModule::className, "$Gain_2", nullptr);
+    EXPECT_EQ (ClassName (mi), "$Gain_2");
+}
+
 //==============================================================================
 TEST_F (MainInterfaceProjectTest, RunningDesignerMenusReachTheCommandHandler)
 {
