@@ -74,6 +74,21 @@ private:
     std::optional<std::string> previous;
 };
 
+/** Sets the C library's character classes for the scope and puts the old ones back. */
+class ScopedCharacterLocale
+{
+public:
+    explicit ScopedCharacterLocale (const char* name) : previous (setlocale (LC_CTYPE, nullptr))
+    {
+        setlocale (LC_CTYPE, name);
+    }
+
+    ~ScopedCharacterLocale() { setlocale (LC_CTYPE, previous.c_str()); }
+
+private:
+    std::string previous;
+};
+
 bool ContainsLineStarting (const juce::StringArray& lines, const juce::String& start)
 {
     for (auto& line : lines)
@@ -389,6 +404,10 @@ TEST_F (ModuleBuilderTest, NamesThatAreNoJavaNamesNeverReachTheFileSystem)
 TEST_F (ModuleBuilderTest, TheGridAndTheBuilderTakeTheSameJavaNames)
 {
     ScriptedResponder responder (true);
+
+    // Under a UTF-8 locale the C library counts letters beyond ASCII as letters: the rule must not
+    // depend on the locale the process runs in.
+    const ScopedCharacterLocale utf8 ("C.UTF-8");
     Generate();
     auto* knob = module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
     ASSERT_NE (knob, nullptr);
