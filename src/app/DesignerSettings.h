@@ -106,39 +106,40 @@ juce::var GetCodeEditorFontHeight (const CGlobalsServer&);
 void SetCodeEditorFontHeight (CGlobalsServer&, const juce::var&);
 void SetSelectionRectOpacity (CGlobalsServer&, const juce::var&);
 
-using G = CGlobalsServer;
-using S = TDesignerSetting;
+// Short names that keep the rows below on one line each.
+using Hub = CGlobalsServer;
+using Row = TDesignerSetting;
 
 // clang-format off
-inline const S lastProjectsFolder           { "last projects folder",             juce::String(), GetProjectsFolderPath,                                  SetFolder<&G::SetProjectsFolder>,                      S::everyInstance };
-inline const S lastImagesFolder             { "last images folder",               juce::String(), Get<&G::GetLastImageFolder>,                            SetFolder<&G::SetLastImageFolder>,                     S::everyInstance };
-inline const S lastJarFilesFolder           { "last jar files folder",            juce::String(), Get<&G::GetLastCustomJarFilesFolder>,                   SetFolder<&G::SetLastCustomJarFilesFolder>,            S::everyInstance };
-inline const S lastExtraResourcesFolder     { "last extra resources folder",      juce::String(), Get<&G::GetLastCustomResourcesFolder>,                  SetFolder<&G::SetLastCustomResourcesFolder>,           S::everyInstance };
-inline const S lastAudioFilesFolder         { "last audio files folder",          juce::String(), Get<&G::GetLastAudioFilePath>,                          SetFolder<&G::SetLastAudioFilePath>,                   S::everyInstance };
-inline const S lastModuleSourceExportFolder { "last module source export folder", juce::String(), Get<&G::GetLastExportModuleSourceFolder>,               SetFolder<&G::SetLastExportModuleSourceFolder>,        S::everyInstance };
-inline const S useOpenGL                    { "use openGL",                       false,          Get<&G::UseOpenGLRequested>,                            Set<&G::SetUseOpenGL>,                                 S::readByDesigner, MainDisplayIsHighResolution };
-inline const S jdkFolder                    { "jdk folder",                       juce::String(), Get<&G::GetJDKLocationPreference>,                      Set<&G::SetJDKLocationPreference>,                     S::everyInstance };
-inline const S autoUpdate                   { "auto update",                      false,          Get<&G::ShouldUpdateSoftwareAutomatically>,             Set<&G::SetAutoUpdateApp>,                             S::readByDesigner };
-inline const S compressProjectFiles         { "compress project files",           0,              Get<&G::GetProjectFileZipCompressionLevel>,             Set<&G::SetProjectFileZipCompressionLevel>,            S::readByDesigner };
-inline const S codeEditorUsesTabs           { "code editor uses tabs",            false,          Get<&G::IsCodeEditorUsingTabs>,                         SetKeepingSource<&G::SetCodeEditorUsingTabs>,          S::readByDesigner };
-inline const S codeEditorTabSize            { "code editor tab size",             3,              Get<&G::GetNumSpacesPerTab>,                            SetTabSize,                                            S::readByDesigner };
-inline const S codeEditorTypeTooltips       { "code editor type tooltips",        true,           Get<&G::ShouldEditorDisplayTypeTooltips>,               Set<&G::SetShouldEditorDisplayTypeTooltips>,           S::readByDesigner };
-inline const S codeEditorDebuggerTooltips   { "code editor debugger tooltips",    true,           Get<&G::ShouldEditorDisplayDebuggerTooltips>,           Set<&G::SetShouldEditorDisplayDebuggerTooltips>,       S::readByDesigner };
-inline const S codeEditorIndentClass        { "code editor indent class",         false,          Get<&G::IsCodeEditorIndentingClass>,                    SetKeepingSource<&G::SetCodeEditorIndentingClass>,     S::readByDesigner };
-inline const S backupFilesWhenSaving        { "backup files when saving",         true,           Get<&G::BackupProjectWhenSaving>,                       Set<&G::SetBackupProjectWhenSaving>,                   S::readByDesigner };
-inline const S resetZoomOnModeSwitch        { "reset zoom on mode switch",        true,           Get<&G::ResetZoomWhenSwitchingModes>,                   Set<&G::SetResetZoomWhenSwitchingModes>,               S::readByDesigner };
-inline const S gridSize                     { "grid size",                        0.0,            Get<&G::GetGridSize>,                                   Set<&G::SetGridSize>,                                  S::readByDesigner, Get<&G::GetGridSize> };
-inline const S snapOptions                  { "snap options",                     0,              Get<&G::GetSnapToGridProperties>,                       Set<&G::SetSnapToGridProperties>,                      S::readByDesigner };
-inline const S codeEditorTypeface           { "code editor typeface",             juce::String(), GetCodeEditorTypeface,                                  SetCodeEditorTypeface,                                 S::readByDesigner };
-inline const S codeEditorFontHeight         { "code editor font height",          juce::String(), GetCodeEditorFontHeight,                                SetCodeEditorFontHeight,                               S::readByDesigner };
-inline const S selectionRectOpacity         { "selection rect opacity",           1.0,            Get<&G::GetSelectionRectOpacity>,                       SetSelectionRectOpacity,                               S::readByDesigner };
-inline const S showCompilerWarnings         { "show compiler warnings",           true,           Get<&G::ShouldShowCompilerWarnings>,                    Set<&G::SetShowCompilerWarnings>,                      S::designerOnly };
-inline const S verboseCompilerOutput        { "verbose compiler output",          false,          Get<&G::ShouldShowVerboseCompilerOutput>,               Set<&G::SetShowVerboseCompilerOutput>,                 S::designerOnly };
-inline const S enableAutoComplete           { "enable auto complete",             false,          Get<&G::IsAutoCompleteEnabled>,                         Set<&G::EnableAutoComplete>,                           S::designerOnly };
-inline const S enableLibraryTooltips        { "enable library tooltips",          true,           Get<&G::AreTooltipsEnabledForLibrary>,                  Set<&G::SetTooltipsEnabledForLibrary>,                 S::designerOnly };
-inline const S autoUpdateExternalSource     { "auto-update external source",      false,          Get<&G::ShouldAutoUpdateExternallyEditedSourceFiles>,   Set<&G::SetAutoUpdateExternallyEditedSourceFiles>,     S::designerOnly };
-inline const S autoUpdateExternalJarFiles   { "auto-update external jar files",   true,           Get<&G::ShouldAutoUpdateExternalJarFiles>,              Set<&G::SetShouldAutoUpdateExternalJarFiles>,          S::designerOnly };
-inline const S autoImportModuleSource       { "auto-import module source",        false,          Get<&G::ShouldAutoImportModuleSource>,                  Set<&G::SetShouldAutoImportModuleSource>,              S::designerOnly };
+inline const Row lastProjectsFolder           { "last projects folder",             juce::String(), GetProjectsFolderPath,                                  SetFolder<&Hub::SetProjectsFolder>,                  Row::everyInstance };
+inline const Row lastImagesFolder             { "last images folder",               juce::String(), Get<&Hub::GetLastImageFolder>,                          SetFolder<&Hub::SetLastImageFolder>,                 Row::everyInstance };
+inline const Row lastJarFilesFolder           { "last jar files folder",            juce::String(), Get<&Hub::GetLastCustomJarFilesFolder>,                 SetFolder<&Hub::SetLastCustomJarFilesFolder>,        Row::everyInstance };
+inline const Row lastExtraResourcesFolder     { "last extra resources folder",      juce::String(), Get<&Hub::GetLastCustomResourcesFolder>,                SetFolder<&Hub::SetLastCustomResourcesFolder>,       Row::everyInstance };
+inline const Row lastAudioFilesFolder         { "last audio files folder",          juce::String(), Get<&Hub::GetLastAudioFilePath>,                        SetFolder<&Hub::SetLastAudioFilePath>,               Row::everyInstance };
+inline const Row lastModuleSourceExportFolder { "last module source export folder", juce::String(), Get<&Hub::GetLastExportModuleSourceFolder>,             SetFolder<&Hub::SetLastExportModuleSourceFolder>,    Row::everyInstance };
+inline const Row useOpenGL                    { "use openGL",                       false,          Get<&Hub::UseOpenGLRequested>,                          Set<&Hub::SetUseOpenGL>,                             Row::readByDesigner, MainDisplayIsHighResolution };
+inline const Row jdkFolder                    { "jdk folder",                       juce::String(), Get<&Hub::GetJDKLocationPreference>,                    Set<&Hub::SetJDKLocationPreference>,                 Row::everyInstance };
+inline const Row autoUpdate                   { "auto update",                      false,          Get<&Hub::ShouldUpdateSoftwareAutomatically>,           Set<&Hub::SetAutoUpdateApp>,                         Row::readByDesigner };
+inline const Row compressProjectFiles         { "compress project files",           0,              Get<&Hub::GetProjectFileZipCompressionLevel>,           Set<&Hub::SetProjectFileZipCompressionLevel>,        Row::readByDesigner };
+inline const Row codeEditorUsesTabs           { "code editor uses tabs",            false,          Get<&Hub::IsCodeEditorUsingTabs>,                       SetKeepingSource<&Hub::SetCodeEditorUsingTabs>,      Row::readByDesigner };
+inline const Row codeEditorTabSize            { "code editor tab size",             3,              Get<&Hub::GetNumSpacesPerTab>,                          SetTabSize,                                          Row::readByDesigner };
+inline const Row codeEditorTypeTooltips       { "code editor type tooltips",        true,           Get<&Hub::ShouldEditorDisplayTypeTooltips>,             Set<&Hub::SetShouldEditorDisplayTypeTooltips>,       Row::readByDesigner };
+inline const Row codeEditorDebuggerTooltips   { "code editor debugger tooltips",    true,           Get<&Hub::ShouldEditorDisplayDebuggerTooltips>,         Set<&Hub::SetShouldEditorDisplayDebuggerTooltips>,   Row::readByDesigner };
+inline const Row codeEditorIndentClass        { "code editor indent class",         false,          Get<&Hub::IsCodeEditorIndentingClass>,                  SetKeepingSource<&Hub::SetCodeEditorIndentingClass>, Row::readByDesigner };
+inline const Row backupFilesWhenSaving        { "backup files when saving",         true,           Get<&Hub::BackupProjectWhenSaving>,                     Set<&Hub::SetBackupProjectWhenSaving>,               Row::readByDesigner };
+inline const Row resetZoomOnModeSwitch        { "reset zoom on mode switch",        true,           Get<&Hub::ResetZoomWhenSwitchingModes>,                 Set<&Hub::SetResetZoomWhenSwitchingModes>,           Row::readByDesigner };
+inline const Row gridSize                     { "grid size",                        0.0,            Get<&Hub::GetGridSize>,                                 Set<&Hub::SetGridSize>,                              Row::readByDesigner, Get<&Hub::GetGridSize> };
+inline const Row snapOptions                  { "snap options",                     0,              Get<&Hub::GetSnapToGridProperties>,                     Set<&Hub::SetSnapToGridProperties>,                  Row::readByDesigner };
+inline const Row codeEditorTypeface           { "code editor typeface",             juce::String(), GetCodeEditorTypeface,                                  SetCodeEditorTypeface,                               Row::readByDesigner };
+inline const Row codeEditorFontHeight         { "code editor font height",          juce::String(), GetCodeEditorFontHeight,                                SetCodeEditorFontHeight,                             Row::readByDesigner };
+inline const Row selectionRectOpacity         { "selection rect opacity",           1.0,            Get<&Hub::GetSelectionRectOpacity>,                     SetSelectionRectOpacity,                             Row::readByDesigner };
+inline const Row showCompilerWarnings         { "show compiler warnings",           true,           Get<&Hub::ShouldShowCompilerWarnings>,                  Set<&Hub::SetShowCompilerWarnings>,                  Row::designerOnly };
+inline const Row verboseCompilerOutput        { "verbose compiler output",          false,          Get<&Hub::ShouldShowVerboseCompilerOutput>,             Set<&Hub::SetShowVerboseCompilerOutput>,             Row::designerOnly };
+inline const Row enableAutoComplete           { "enable auto complete",             false,          Get<&Hub::IsAutoCompleteEnabled>,                       Set<&Hub::EnableAutoComplete>,                       Row::designerOnly };
+inline const Row enableLibraryTooltips        { "enable library tooltips",          true,           Get<&Hub::AreTooltipsEnabledForLibrary>,                Set<&Hub::SetTooltipsEnabledForLibrary>,             Row::designerOnly };
+inline const Row autoUpdateExternalSource     { "auto-update external source",      false,          Get<&Hub::ShouldAutoUpdateExternallyEditedSourceFiles>, Set<&Hub::SetAutoUpdateExternallyEditedSourceFiles>, Row::designerOnly };
+inline const Row autoUpdateExternalJarFiles   { "auto-update external jar files",   true,           Get<&Hub::ShouldAutoUpdateExternalJarFiles>,            Set<&Hub::SetShouldAutoUpdateExternalJarFiles>,      Row::designerOnly };
+inline const Row autoImportModuleSource       { "auto-import module source",        false,          Get<&Hub::ShouldAutoImportModuleSource>,                Set<&Hub::SetShouldAutoImportModuleSource>,          Row::designerOnly };
 // clang-format on
 
 /** Every setting, in the order the file is written. The store login, the audio settings, the

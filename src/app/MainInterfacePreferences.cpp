@@ -4,7 +4,6 @@
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "designer_ui/PaneManager.h"
-#include "designer_ui/mdUtilities.h"
 #include "prefs/PlatformPaths.h"
 #include "prefs/ServiceSettings.h"
 #include "prefs/UtilityFunctions.h"
