@@ -143,9 +143,9 @@ inline const Row autoImportModuleSource       { "auto-import module source",    
 // clang-format on
 
 /** Every setting, in the order the file is written. The store login, the audio settings, the
-    recent projects and the pane layout, which are more than one key each, are written by their
-    owners: the login and the audio settings between the settings read by every instance and
-    those of the designer only. */
+    recent projects and the pane layout, more than one key each, are written by their owners: the
+    login and the audio settings come between the settings every instance writes and those only
+    the designer writes. */
 inline const TDesignerSetting* const inFileOrder[] = {
     &lastProjectsFolder,
     &lastImagesFolder,
