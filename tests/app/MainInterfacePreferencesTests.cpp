@@ -100,7 +100,7 @@ TEST_F (PreferencesTest, EverySettingRoundTripsAndTheLoginIsKeptPrivately)
 
     designer.LoadFromPropertiesFile (*FileWith ({}));
     auto values = FileWith ({});
-    values->setValue ("last projects folder", projects.getFullPathName());
+    values->setValue (DesignerSettings::lastProjectsFolder.key, projects.getFullPathName());
     values->setValue ("recently opened 0", projectA.getFullPathName());
     values->setValue ("recently opened 1", projectB.getFullPathName());
     designer.LoadFromPropertiesFile (*values);
