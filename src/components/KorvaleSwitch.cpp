@@ -70,10 +70,13 @@ void KorvaleSwitch::OnLoadSkin (SkinObj& skinToLoad)
 
     numPositions = positionImages.size();
 
+    // Read before the new range clamps it: a position the skin lacks goes back to 0, not to the last.
+    auto outOfRange = getValue() >= numPositions;
+
     if (numPositions >= 2)
         setRange (0.0, numPositions - 1.0, 1.0);
 
-    if (getValue() >= numPositions)
+    if (outOfRange)
     {
         setValue (0.0, juce::dontSendNotification);
         SetDefaultPosition (0);
