@@ -127,7 +127,6 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     if (designer)
     {
         SaveAudioSettings (file);
-        // Hook: the software updater writes "lastUpdateAsk" and "bAllowAskDialog".
 
         for (auto* setting : DesignerSettings::inFileOrder)
             if (setting->reach == TDesignerSetting::designerOnly)
@@ -139,7 +138,6 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     for (int i = 0; i < juce::jmin (recent.size(), maxRecentProjects); ++i)
         file.setValue (recentlyOpenedKey + juce::String (i), recent[i]);
 
-    // Hook: the output pane's variable views write their column widths.
     SavePaneLayout (file);
 }
 
@@ -155,9 +153,7 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
     if (designer)
     {
         LoadKorvaleWebStuffFromPropertiesFile (file);
-        // Hook: the store web client starts (user information, catalog and library).
         LoadAudioSettings (file);
-        // Hook: the software updater reads its state.
     }
 
     recentProjects.clear();
@@ -173,7 +169,6 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
             recentProjects.add (path);
     }
 
-    // Hook: the output pane's variable views read their column widths.
     LoadPaneLayout (file);
 }
 
