@@ -1,5 +1,6 @@
 #include "SkinObj.h"
 #include "ResourceManager.h"
+#include "designer_ui/ValueTreeDataCheck.h"
 
 #include <sys/stat.h>
 
@@ -116,7 +117,8 @@ bool SkinObj::LoadSkin (const juce::Uuid& id)
     if (stored == nullptr || stored->type != KRezSkin)
         return false;
 
-    auto tree = juce::ValueTree::readFromData (stored->data.getData(), stored->data.getSize());
+    // The stored bytes may have come in a project or a package from anywhere.
+    auto tree = ValueTreeDataCheck::Read (stored->data.getData(), stored->data.getSize());
     LoadSkin (tree);
     return skinTree.isValid();
 }

@@ -4,6 +4,7 @@
 #include "components/SkinObj.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/PlatformPaths.h"
+#include "designer_ui/ValueTreeDataCheck.h"
 
 namespace
 {
@@ -32,165 +33,17 @@ bool RefusePackageName (const char* titleKey, const char* bodyKey, const juce::S
         body = body.replace ("%WORD%", word);
 
     DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, juce::translate (titleKey), body,
-                                                         {juce::translate ("OK")}));
+                                                         { juce::translate ("OK") }));
     return false;
 }
 
 juce::File FileFromPath (const juce::String& path)
 {
-    if (!juce::File::isAbsolutePath (path))
+    if (! juce::File::isAbsolutePath (path))
         return {};
 
     return juce::File (path);
 }
-
-/** Walks the framework's binary value-tree form without building anything, so that damaged
-    bytes are refused before the framework's reader trusts their counts and sizes (which it
-    uses to reserve memory and to loop). Mirrors ValueTree::readFromStream and
-    var::readFromStream byte for byte. */
-class ValueTreeDataChecker
-{
-public:
-    ValueTreeDataChecker (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), size (size)
-    {
-    }
-
-    bool CheckTree (int depth)
-    {
-        int numProperties = 0, numChildren = 0;
-
-        if (depth > maxDepth || !SkipString() || !ReadCompressedInt (numProperties) ||
-            !IsPlausibleCount (numProperties))
-            return false;
-
-        for (int i = 0; i < numProperties; ++i)
-            if (!SkipString() || !CheckVar (depth + 1))
-                return false;
-
-        if (!ReadCompressedInt (numChildren) || !IsPlausibleCount (numChildren))
-            return false;
-
-        for (int i = 0; i < numChildren; ++i)
-            if (!CheckTree (depth + 1))
-                return false;
-
-        return true;
-    }
-
-private:
-    enum VarMarker
-    {
-        varInt = 1,
-        varBoolTrue = 2,
-        varBoolFalse = 3,
-        varDouble = 4,
-        varString = 5,
-        varInt64 = 6,
-        varArray = 7,
-        varBinary = 8
-    };
-
-    static constexpr int maxDepth = 1000;
-
-    size_t Remaining() const { return size - position; }
-
-    bool IsPlausibleCount (int count) const { return count >= 0 && (size_t)count <= Remaining(); }
-
-    bool Skip (size_t numBytes)
-    {
-        if (numBytes > Remaining())
-            return false;
-
-        position += numBytes;
-        return true;
-    }
-
-    /** A zero-terminated, non-empty text (a type or a property name). */
-    bool SkipString()
-    {
-        auto start = position;
-
-        while (position < size && bytes[position] != 0)
-            ++position;
-
-        if (position >= size || position == start)
-            return false;
-
-        ++position;
-        return true;
-    }
-
-    bool ReadCompressedInt (int& value)
-    {
-        if (Remaining() < 1)
-            return false;
-
-        auto sizeByte = bytes[position++];
-        auto numBytes = (size_t)(sizeByte & 0x7f);
-
-        if (numBytes > 4 || numBytes > Remaining())
-            return false;
-
-        juce::uint32 number = 0;
-
-        for (size_t i = 0; i < numBytes; ++i)
-            number |= (juce::uint32)bytes[position + i] << (8 * i);
-
-        position += numBytes;
-        auto magnitude = (juce::int64) (juce::int32)number;
-        value = (int)((sizeByte & 0x80) != 0 ? -magnitude : magnitude);
-        return true;
-    }
-
-    bool CheckVar (int depth)
-    {
-        int numBytes = 0;
-
-        if (depth > maxDepth || !ReadCompressedInt (numBytes))
-            return false;
-
-        if (numBytes <= 0)
-            return true;
-
-        if (Remaining() < 1)
-            return false;
-
-        switch (bytes[position++])
-        {
-            case varInt:
-                return Skip (4);
-            case varInt64:
-            case varDouble:
-                return Skip (8);
-            case varBoolTrue:
-            case varBoolFalse:
-                return true;
-
-            case varArray:
-            {
-                int numElements = 0;
-
-                if (!ReadCompressedInt (numElements) || (numElements > 0 && (size_t)numElements > Remaining()))
-                    return false;
-
-                for (int i = 0; i < numElements; ++i)
-                    if (!CheckVar (depth + 1))
-                        return false;
-
-                return true;
-            }
-
-            case varString:
-            case varBinary:
-            default:
-                return Skip ((size_t)numBytes - 1);
-        }
-    }
-
-    const juce::uint8* bytes;
-    size_t size;
-    size_t position = 0;
-};
 } // namespace
 
 //==============================================================================
@@ -202,18 +55,18 @@ bool IsValidJavaVariableName (const juce::String& text)
     auto p = text.getCharPointer();
     auto first = p.getAndAdvance();
 
-    if (!(IsAsciiLetter (first) || first == '_' || first == '$'))
+    if (! (IsAsciiLetter (first) || first == '_' || first == '$'))
         return false;
 
-    while (!p.isEmpty())
+    while (! p.isEmpty())
     {
         auto c = p.getAndAdvance();
 
-        if (!(IsAsciiLetter (c) || IsAsciiDigit (c) || c == '_' || c == '$'))
+        if (! (IsAsciiLetter (c) || IsAsciiDigit (c) || c == '_' || c == '$'))
             return false;
     }
 
-    return !IsJavaReservedWord (text);
+    return ! IsJavaReservedWord (text);
 }
 
 bool IsValidPackageName (const juce::String& name, bool allowUpperCase, bool)
@@ -229,7 +82,7 @@ bool IsValidPackageName (const juce::String& name, bool allowUpperCase, bool)
     if (allowUpperCase)
         allowed << "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-    if (!name.containsOnly (allowed))
+    if (! name.containsOnly (allowed))
         return RefusePackageName ("package.invalidChar.title", "package.invalidChar.body");
 
     if (name.startsWithChar ('.') || name.endsWithChar ('.'))
@@ -258,12 +111,12 @@ bool StringIsPositiveNumber (const juce::String& text)
     if (trimmed.containsOnly ("0123456789"))
         return true;
 
-    if (!trimmed.containsOnly (".0123456789e"))
+    if (! trimmed.containsOnly (".0123456789e"))
         return false;
 
     int numPoints = 0, numExponents = 0;
 
-    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
     {
         numPoints += *p == '.' ? 1 : 0;
         numExponents += *p == 'e' ? 1 : 0;
@@ -290,12 +143,12 @@ bool IsValidNumberOfKnobSteps (const juce::String& text)
 {
     auto trimmed = text.trim();
 
-    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789"))
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789"))
         return false;
 
     juce::int64 value = 0;
 
-    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
     {
         value = value * 10 + (*p - '0');
 
@@ -316,12 +169,12 @@ bool IsExistingFile (const juce::String& path)
 
 juce::String CreateLegalFileName (const juce::String& name)
 {
-    static const juce::juce_wchar escapedCharacters[] = {'"', '#', '@', ',', ';', ':',  '<',
-                                                         '>', '*', '^', '|', '?', '\\', '/'};
+    static const juce::juce_wchar escapedCharacters[] = { '"', '#', '@', ',', ';', ':',  '<',
+                                                          '>', '*', '^', '|', '?', '\\', '/' };
     auto result = name;
 
     for (auto c : escapedCharacters)
-        result = result.replace (juce::String::charToString (c), "&" + juce::String ((int)c) + "&");
+        result = result.replace (juce::String::charToString (c), "&" + juce::String ((int) c) + "&");
 
     // A leading tilde would make the framework read the name as a home folder.
     if (result.startsWithChar ('~'))
@@ -352,12 +205,12 @@ bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const
 {
     auto file = FileFromPath (path);
 
-    if (!file.existsAsFile() || file.getSize() <= 0)
+    if (! file.existsAsFile() || file.getSize() <= 0)
         return false;
 
     juce::MemoryBlock data;
 
-    if (!file.loadFileAsData (data) || data.isEmpty())
+    if (! file.loadFileAsData (data) || data.isEmpty())
     {
         juce::Logger::writeToLog ("Could not read the whole of " + file.getFullPathName());
         return false;
@@ -390,11 +243,11 @@ juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& reco
         if (isExistingFileInBase (file))
             return file.getFullPathName();
 
-        if (file.existsAsFile() && !file.isAChildOf (base))
+        if (file.existsAsFile() && ! file.isAChildOf (base))
             juce::Logger::writeToLog ("Extra file outside the projects folder not used: " + macAbsPath);
     }
 
-    for (auto& relativePath : {macRelativePath, windowsRelativePath})
+    for (auto& relativePath : { macRelativePath, windowsRelativePath })
     {
         if (relativePath.isEmpty())
             continue;
@@ -410,8 +263,8 @@ juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& reco
 
 bool RefreshExtraFileValueTreeIfFileIsNewer (juce::ValueTree& record, const juce::String& baseFolder)
 {
-    if (!record.isValid() || !record.hasProperty (TExtraFileRecord::lastWriteTime) ||
-        !record.hasProperty (TExtraFileRecord::buffer))
+    if (! record.isValid() || ! record.hasProperty (TExtraFileRecord::lastWriteTime) ||
+        ! record.hasProperty (TExtraFileRecord::buffer))
         return false;
 
     auto stored = juce::Time::fromISO8601 (record[TExtraFileRecord::lastWriteTime].toString()).toMilliseconds();
@@ -426,7 +279,7 @@ bool RefreshExtraFileValueTreeIfFileIsNewer (juce::ValueTree& record, const juce
         return false;
 
     // The time moves on only with the bytes, so a file that could not be read is tried again.
-    if (!SaveFileToValueTree (local, record, TExtraFileRecord::buffer, nullptr))
+    if (! SaveFileToValueTree (local, record, TExtraFileRecord::buffer, nullptr))
         return false;
 
     record.setProperty (TExtraFileRecord::lastWriteTime, juce::Time (modified).toISO8601 (true), nullptr);
@@ -440,7 +293,7 @@ int IndexToColumn (int index, const juce::String& line, int tabSize)
     {
         int numTabs = 0;
 
-        for (auto p = line.getCharPointer(); !p.isEmpty(); ++p)
+        for (auto p = line.getCharPointer(); ! p.isEmpty(); ++p)
             numTabs += *p == '\t' ? 1 : 0;
 
         return index + (tabSize - 1) * numTabs;
@@ -524,7 +377,7 @@ bool IsFixedWidthFont (const juce::Font& font)
     auto width = font.getStringWidthFloat ("A");
 
     for (auto p = others; *p != 0; ++p)
-        if (font.getStringWidthFloat (juce::String::charToString ((juce::juce_wchar)*p)) != width)
+        if (font.getStringWidthFloat (juce::String::charToString ((juce::juce_wchar) *p)) != width)
             return false;
 
     return true;
@@ -540,7 +393,7 @@ juce::Rectangle<int> GetBoundingRectOfComponentsChildren (const juce::Component&
     {
         auto* child = component.getChildComponent (i);
 
-        if (child == nullptr || !child->isVisible())
+        if (child == nullptr || ! child->isVisible())
             continue;
 
         auto bounds = child->getBounds();
@@ -558,7 +411,7 @@ juce::Rectangle<int> GetBoundingRectOfComponentsChildren (const juce::Component&
         lastRow = juce::jmax (lastRow, juce::jmin (y + h - 1, height - 1));
     }
 
-    return {left, top, lastColumn - left + 1, lastRow - top + 1};
+    return { left, top, lastColumn - left + 1, lastRow - top + 1 };
 }
 
 void AddPointerToValueTree (void* pointer, juce::ValueTree& tree, const juce::String& name, juce::UndoManager* undo)
@@ -571,13 +424,7 @@ void AddPointerToValueTree (void* pointer, juce::ValueTree& tree, const juce::St
 
 void ReadValueTreeFromMemoryBlock (juce::ValueTree& tree, const juce::MemoryBlock& data)
 {
-    if (!ValueTreeDataChecker (data.getData(), data.getSize()).CheckTree (0))
-    {
-        tree = {};
-        return;
-    }
-
-    tree = juce::ValueTree::readFromData (data.getData(), data.getSize());
+    tree = ValueTreeDataCheck::Read (data.getData(), data.getSize());
 }
 
 //==============================================================================

@@ -5,6 +5,8 @@
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_ui/mdUtilities.h"
+#include "designer_ui/ValueTreeDataCheck.h"
+#include "designer_ui/ZipEntryReader.h"
 
 namespace
 {
@@ -40,26 +42,6 @@ bool CopyFileAtomically (const juce::File& source, const juce::File& target)
     return WriteFileAtomically (target, [&bytes] (juce::OutputStream& out)
                                 { return bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize()); });
 }
-
-/** The one value tree the bytes hold; invalid unless they are exactly one whole tree (the
-    framework's reader answers the part before damaged data, which writes back differently). */
-juce::ValueTree ReadWholeTree (const juce::MemoryBlock& bytes)
-{
-    juce::MemoryInputStream in (bytes, false);
-    auto tree = juce::ValueTree::readFromStream (in);
-
-    if (! tree.isValid())
-        return {};
-
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-
-    if (out.getDataSize() != bytes.getSize() || std::memcmp (out.getData(), bytes.getData(), bytes.getSize()) != 0)
-        return {};
-
-    return tree;
-}
-
 
 void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
 {
@@ -149,9 +131,9 @@ void CEditableModule::SaveExtraJavaFileRecords()
         if (file.getLastModificationTime() >= recordTime)
             continue;
 
-        if (buffer->getSize() > 0
-            && ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
-                                      { return out.write (buffer->getData(), buffer->getSize()); }))
+        if (buffer->getSize() > 0 &&
+            ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
+                                   { return out.write (buffer->getData(), buffer->getSize()); }))
         {
             WriteLogLine ("Save: could not write extra Java file " + local);
             continue;
@@ -260,8 +242,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         auto record = extraResourcesTree.getChild (i);
         WriteLogLine ("Extra Resource " + juce::String (i) + ": name " +
-                 record.getProperty ("extra-file file name").toString() + ", size = " +
-                 record.getProperty ("extra-file size").toString());
+                      record.getProperty ("extra-file file name").toString() +
+                      ", size = " + record.getProperty ("extra-file size").toString());
     }
 
     append (extraResourcesTree);
@@ -325,8 +307,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         juce::ValueTree lines ("breakpointLines");
 
         for (int k = 0; k < bypassedSampleSection.breakpointLines.size(); ++k)
-            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k],
-                               nullptr);
+            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k], nullptr);
 
         bypassed.appendChild (lines, nullptr);
     }
@@ -337,7 +318,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         juce::File sourceFile (GetModuleSourceFileName (target));
 
-        if (sourceFile.existsAsFile() && ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
+        if (sourceFile.existsAsFile() &&
+            ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
             WriteLogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
 
         if (server != nullptr && ! server->ExportModuleSourceWithReadOnlyMarkerComments (sourceFile, true))
@@ -348,23 +330,25 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
 
-    auto written = WriteFileAtomically (target, [this, level] (juce::OutputStream& out)
-    {
-        if (level < 1 || level > 9)
-        {
-            moduleTree.writeToStream (out);
-            return true;
-        }
+    auto written =
+        WriteFileAtomically (target,
+                             [this, level] (juce::OutputStream& out)
+                             {
+                                 if (level < 1 || level > 9)
+                                 {
+                                     moduleTree.writeToStream (out);
+                                     return true;
+                                 }
 
-        juce::MemoryOutputStream stream;
-        moduleTree.writeToStream (stream);
-        stream.flush();
+                                 juce::MemoryOutputStream stream;
+                                 moduleTree.writeToStream (stream);
+                                 stream.flush();
 
-        juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level, compressedEntryName,
-                          juce::Time::getCurrentTime());
-        return builder.writeToStream (out, nullptr);
-    });
+                                 juce::ZipFile::Builder builder;
+                                 builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level,
+                                                   compressedEntryName, juce::Time::getCurrentTime());
+                                 return builder.writeToStream (out, nullptr);
+                             });
 
     for (auto& child : gathered)
         moduleTree.removeChild (child, nullptr);
@@ -385,18 +369,10 @@ juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
+    if (file.getSize() > (juce::int64) maxProjectBytes)
     {
-        juce::ZipFile zip (file);
-
-        if (zip.getNumEntries() > 0)
-            if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
-            {
-                juce::MemoryBlock bytes;
-                entry->readIntoMemoryBlock (bytes);
-
-                if (auto tree = ReadWholeTree (bytes); tree.isValid())
-                    return tree;
-            }
+        WriteLogLine ("ReadProjectFile: " + file.getFullPathName() + " is larger than a project can be");
+        return {};
     }
 
     juce::MemoryBlock bytes;
@@ -404,7 +380,33 @@ juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return {};
 
-    return ReadWholeTree (bytes);
+    return ReadProjectData (bytes.getData(), bytes.getSize());
+}
+
+juce::ValueTree CEditableModule::ReadProjectData (const void* data, size_t size, size_t maxBytes)
+{
+    // A compressed project is a zip whose first entry is the bare tree; only a tree that is
+    // exactly its bytes counts (the framework's reader answers the part before damaged data,
+    // which would write back differently).
+    {
+        juce::MemoryInputStream in (data, size, false);
+        juce::ZipFile zip (in);
+        juce::MemoryBlock inflated;
+
+        if (zip.getNumEntries() > 0)
+        {
+            if (! ReadZipEntry (zip, 0, maxBytes, inflated))
+                WriteLogLine ("ReadProjectData: the compressed project is damaged or inflates to more than " +
+                              juce::String ((juce::int64) maxBytes) + " bytes");
+            else if (auto tree = ValueTreeDataCheck::ReadWhole (inflated.getData(), inflated.getSize()); tree.isValid())
+                return tree;
+        }
+    }
+
+    if (size > maxBytes)
+        return {};
+
+    return ValueTreeDataCheck::ReadWhole (data, size);
 }
 
 juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes)
@@ -442,8 +444,8 @@ bool CEditableModule::ImageFileExistsAndIsNewerThanProjectFile (const juce::Stri
     if (! IsExistingFile (projectPath))
         return false;
 
-    return juce::File (imagePath).getLastModificationTime().toMilliseconds()
-           > juce::File (projectPath).getLastModificationTime().toMilliseconds();
+    return juce::File (imagePath).getLastModificationTime().toMilliseconds() >
+           juce::File (projectPath).getLastModificationTime().toMilliseconds();
 }
 
 void CEditableModule::TUserCodeSectionsInformation::Clear()
@@ -554,8 +556,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     ignorePropertyChanges = true;
     copy (backgroundImageFile);
     copy (backgroundImageFileName);
-    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString()
-             + ", " + moduleTree.getProperty (backgroundImageFileName).toString());
+    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString() +
+                  ", " + moduleTree.getProperty (backgroundImageFileName).toString());
 
     if (moduleTree.getProperty (backgroundImageFile).toString().startsWith (tempFolder))
         moduleTree.setProperty (backgroundImageFile, juce::String(), nullptr);
@@ -587,8 +589,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     ReplaceTreeContent (extraJarFilesTree, loaded.getChildWithName ("extra JAR files"));
 
-    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
-        && RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
+    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles()) &&
+        RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
         server->SetProjectDirty (true);
 
     ReplaceTreeContent (extraJavaFilesTree, loaded.getChildWithName ("extra Java files"));
@@ -606,7 +608,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     auto* resources = server != nullptr ? server->GetResourceManager() : nullptr;
 
-    if (auto travelling = loaded.getChildWithName ("extra skins resources"); travelling.isValid() && resources != nullptr)
+    if (auto travelling = loaded.getChildWithName ("extra skins resources");
+        travelling.isValid() && resources != nullptr)
     {
         for (const auto& record : travelling)
         {
@@ -725,7 +728,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     hiResBackgroundImage.ClearImage();
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (backgroundImageFile).toString(),
-                                                 file.getFullPathName()))
+                                                  file.getFullPathName()))
     {
         preferDiskImage = true;
 
@@ -734,7 +737,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     }
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (hiResBackgroundImageFile).toString(),
-                                                 file.getFullPathName()))
+                                                  file.getFullPathName()))
     {
         preferDiskHiResImage = true;
 

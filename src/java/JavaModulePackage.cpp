@@ -3,60 +3,13 @@
 #include "JavaEngine.h"
 #include "JavaModule.h"
 #include "components/ResourceManager.h"
+#include "designer_ui/ValueTreeDataCheck.h"
 
 namespace
 {
 // Jars with at most this many entries are unpacked when the package is read; larger ones stay
 // whole and give their classes out on request.
 constexpr int maxEntriesUnpackedAtOnce = 100;
-
-/** Reads the whole stream as one package tree. A package that does not decode to exactly the
-    bytes it holds (damaged, truncated or with trailing data) gives an invalid tree. */
-juce::ValueTree ReadPackageTree (juce::InputStream& stream)
-{
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes);
-
-    if (bytes.isEmpty())
-        return {};
-
-    auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
-
-    if (!tree.isValid())
-        return {};
-
-    juce::MemoryOutputStream written (bytes.getSize());
-    tree.writeToStream (written);
-
-    if (written.getDataSize() != bytes.getSize() ||
-        std::memcmp (written.getData(), bytes.getData(), bytes.getSize()) != 0)
-        return {};
-
-    return tree;
-}
-
-std::unique_ptr<char[]> ReadWholeEntry (juce::ZipFile& zip, int index, int& bytesRead)
-{
-    bytesRead = 0;
-    auto* entry = zip.getEntry (index);
-
-    if (entry->uncompressedSize <= 0 || entry->uncompressedSize > std::numeric_limits<int>::max())
-        return {};
-
-    std::unique_ptr<juce::InputStream> entryStream (zip.createStreamForEntry (index));
-
-    if (entryStream == nullptr)
-        return {};
-
-    auto length = (int)entry->uncompressedSize;
-    std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t)length]);
-
-    if (data == nullptr)
-        return {};
-
-    bytesRead = juce::jmax (0, entryStream->read (data.get(), length));
-    return data;
-}
 } // namespace
 
 //==============================================================================
@@ -109,7 +62,7 @@ bool JavaModule::Save (juce::String path, bool withHeight)
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
 
-        if (!out.openedOk())
+        if (! out.openedOk())
         {
             juce::Logger::writeToLog ("Failed to save module package (cannot write): " + path);
             return false;
@@ -126,7 +79,7 @@ bool JavaModule::Save (juce::String path, bool withHeight)
         }
     }
 
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.overwriteTargetFileWithTemporary())
     {
         juce::Logger::writeToLog ("Failed to save module package (cannot replace the file): " + path);
         return false;
@@ -157,9 +110,9 @@ bool JavaModule::Load (juce::String path)
 {
     juce::Logger::writeToLog ("Loading module from file: " + path);
 
-    juce::FileInputStream stream{juce::File (path)};
+    juce::FileInputStream stream{ juce::File (path) };
 
-    if (!stream.openedOk())
+    if (! stream.openedOk())
     {
         juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + path);
         return false;
@@ -176,11 +129,22 @@ bool JavaModule::Load (juce::InputStream* stream)
     return LoadPackage (*stream, "(stream)");
 }
 
+juce::ValueTree JavaModule::ReadPackageTree (juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) maxPackageBytes + 1);
+
+    if (bytes.getSize() > maxPackageBytes)
+        return {};
+
+    return ValueTreeDataCheck::ReadWhole (bytes.getData(), bytes.getSize());
+}
+
 bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& source)
 {
     auto root = ReadPackageTree (stream);
 
-    if (!root.isValid())
+    if (! root.isValid())
     {
         juce::Logger::writeToLog ("ERROR: Module package is damaged or truncated: " + source);
         return false;
@@ -210,7 +174,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
     if (lookup.isValid())
         namesRead = LoadResourceLookup (lookup);
 
-    if (!resources.isValid() && !namesRead)
+    if (! resources.isValid() && ! namesRead)
         return false;
 
     auto info = root.getChildWithName ("info");
@@ -250,13 +214,13 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
                 if (connectName.isEmpty() && child.hasProperty ("class"))
                     connectName = child["class"].toString();
 
-                if (!child.hasProperty ("jarData"))
+                if (! child.hasProperty ("jarData"))
                     continue;
 
                 auto* jarBytes = child["jarData"].getBinaryData();
                 registered = jarBytes != nullptr && RegisterClassesOfJar (*jarBytes);
 
-                if (!registered)
+                if (! registered)
                     juce::Logger::writeToLog ("ERROR: Failed to load module JAR file.");
             }
 
@@ -295,7 +259,7 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
     {
         auto entryName = zip.getEntry (i)->filename;
 
-        if (!entryName.endsWith (".class"))
+        if (! entryName.endsWith (".class"))
             continue;
 
         auto record = std::make_unique<ClassDataDescription>();
@@ -304,7 +268,7 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
 
         if (unpackNow)
         {
-            record->data = ReadWholeEntry (zip, i, record->dataSize);
+            record->data = JavaEngine::ReadClassFileEntry (zip, i, record->dataSize);
 
             if (record->dataSize < 1)
                 continue;
@@ -320,6 +284,6 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
         registered = true;
     }
 
-    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int)jar.use_count()));
+    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int) jar.use_count()));
     return registered;
 }
