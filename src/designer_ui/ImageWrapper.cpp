@@ -1,6 +1,7 @@
 #include "ImageWrapper.h"
 
 #include "designer_ui/ImageDataCheck.h"
+#include "designer_ui/SvgDataCheck.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"
 
@@ -30,16 +31,13 @@ TImageFileType GetBitmapType (const juce::uint8* header, int numRead)
 TImageFileType GetImageTypeOfData (const juce::MemoryBlock& data)
 {
     auto type =
-        GetBitmapType (static_cast<const juce::uint8*> (data.getData()), (int)juce::jmin<size_t> (data.getSize(), 24));
+        GetBitmapType (static_cast<const juce::uint8*> (data.getData()), (int) juce::jmin<size_t> (data.getSize(), 24));
 
     if (type != imageTypeNone)
         return type;
 
-    auto text = juce::String::createStringFromData (data.getData(), (int)data.getSize());
-
-    if (auto xml = juce::parseXMLIfTagMatches (text, "svg"))
-        if (juce::Drawable::createFromSVG (*xml) != nullptr)
-            return imageTypeSVG;
+    if (SvgDataCheck::CreateDrawable (data.getData(), data.getSize()) != nullptr)
+        return imageTypeSVG;
 
     return imageTypeNone;
 }
@@ -67,14 +65,15 @@ const char* GetExtensionOfType (TImageFileType type)
 juce::Image LoadBitmap (const juce::File& file)
 {
     juce::MemoryBlock data;
+    juce::Image image;
 
-    if (!file.loadFileAsData (data) || !IsImageDataSafeToDecode (data.getData(), data.getSize()))
-    {
+    if (file.loadFileAsData (data))
+        image = DecodeImageData (data.getData(), data.getSize());
+
+    if (! image.isValid())
         juce::Logger::writeToLog ("Picture could not be decoded: " + file.getFullPathName());
-        return {};
-    }
 
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    return image;
 }
 
 /** Width and height of a drawing, truncated to whole numbers: the content area of what the
@@ -86,14 +85,14 @@ juce::Point<int> GetDrawableSize (const juce::Drawable& drawable)
     if (auto* composite = dynamic_cast<const juce::DrawableComposite*> (&drawable))
         bounds = composite->getContentArea();
 
-    return {(int)bounds.getWidth(), (int)bounds.getHeight()};
+    return { (int) bounds.getWidth(), (int) bounds.getHeight() };
 }
 
 /** Writes a file through a temporary file in its folder that then replaces it, so the old
     file stays whole until the new one is complete. */
 bool ReplaceFileAtomically (const juce::File& target, const std::function<bool (const juce::File&)>& writeTemporary)
 {
-    if (!target.getParentDirectory().createDirectory())
+    if (! target.getParentDirectory().createDirectory())
     {
         juce::Logger::writeToLog ("Could not create the folder of " + target.getFullPathName());
         return false;
@@ -101,7 +100,7 @@ bool ReplaceFileAtomically (const juce::File& target, const std::function<bool (
 
     juce::TemporaryFile temporary (target);
 
-    if (!writeTemporary (temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
+    if (! writeTemporary (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
     {
         juce::Logger::writeToLog ("Could not write " + target.getFullPathName());
         return false;
@@ -117,7 +116,7 @@ bool WriteEncodedImage (const juce::File& target, const juce::Image& image, juce
                                   {
                                       juce::FileOutputStream out (temporary);
 
-                                      if (!out.openedOk() || !format.writeImageToStream (image, out))
+                                      if (! out.openedOk() || ! format.writeImageToStream (image, out))
                                           return false;
 
                                       out.flush();
@@ -162,7 +161,7 @@ bool CImageWrapper::LoadFromFile (const juce::String& path, bool temporary)
 
     if (fileType == imageTypeSVG)
     {
-        drawable = juce::Drawable::createFromSVGFile (file);
+        drawable = SvgDataCheck::CreateDrawable (file);
 
         if (drawable == nullptr)
             return false;
@@ -180,7 +179,7 @@ bool CImageWrapper::LoadFromFile (const juce::String& path, bool temporary)
 
     auto loaded = LoadBitmap (file);
 
-    if (!loaded.isValid())
+    if (! loaded.isValid())
     {
         ClearImage();
         return false;
@@ -208,14 +207,14 @@ bool CImageWrapper::LoadFromMemoryBlock (const juce::MemoryBlock* data)
     auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                     .getNonexistentChildFile ("tempImage", GetExtensionOfType (dataType), true);
 
-    if (!file.replaceWithData (data->getData(), data->getSize()))
+    if (! file.replaceWithData (data->getData(), data->getSize()))
     {
         juce::Logger::writeToLog ("Could not write " + file.getFullPathName());
         file.deleteFile();
         return false;
     }
 
-    if (!LoadFromFile (file.getFullPathName(), true))
+    if (! LoadFromFile (file.getFullPathName(), true))
     {
         // Bytes that looked like a picture but do not decode: the file is nobody's now.
         file.deleteFile();
@@ -230,7 +229,7 @@ double CImageWrapper::GetAspectRatio() const
     juce::Point<int> size;
 
     if (image != nullptr)
-        size = {image->getWidth(), image->getHeight()};
+        size = { image->getWidth(), image->getHeight() };
     else if (drawable != nullptr)
         size = GetDrawableSize (*drawable);
     else
@@ -239,7 +238,7 @@ double CImageWrapper::GetAspectRatio() const
     if (size.y < 1)
         return 1.0;
 
-    return (double)size.x / (double)size.y;
+    return (double) size.x / (double) size.y;
 }
 
 bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
@@ -252,13 +251,13 @@ bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
     auto isJPEG = extension == ".jpg" || extension == ".jpeg";
     auto isBitmapOutput = extension == ".png" || isJPEG || extension == ".gif";
 
-    if (target == juce::File() || (!isBitmapOutput && extension != ".svg"))
+    if (target == juce::File() || (! isBitmapOutput && extension != ".svg"))
         return false;
 
     if (isBitmapOutput == (type == imageTypeSVG))
         return false;
 
-    for (auto* candidate : {&temporaryPath, &sourcePath})
+    for (auto* candidate : { &temporaryPath, &sourcePath })
     {
         juce::File source (IsExistingFile (*candidate) ? *candidate : juce::String());
 
@@ -294,7 +293,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
     juce::File file;
     auto madeForThis = false;
 
-    for (auto* candidate : {&sourcePath, &temporaryPath})
+    for (auto* candidate : { &sourcePath, &temporaryPath })
     {
         if (IsExistingFile (*candidate))
         {
@@ -308,7 +307,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
         file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                    .getNonexistentChildFile ("tempImage", type == imageTypeSVG ? ".svg" : ".png", true);
 
-        if (!SaveToFile (file.getFullPathName()))
+        if (! SaveToFile (file.getFullPathName()))
             return;
 
         madeForThis = true;
@@ -316,7 +315,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
 
     juce::MemoryBlock data;
 
-    if (file.loadFileAsData (data) && !data.isEmpty())
+    if (file.loadFileAsData (data) && ! data.isEmpty())
         tree.setProperty (property, juce::var (std::move (data)), undo);
 
     if (madeForThis)
@@ -328,7 +327,7 @@ TImageFileType GetImageType (const juce::String& path)
 {
     auto file = FileFromPath (path);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return imageTypeNone;
 
     juce::uint8 header[24] = {};
@@ -337,10 +336,10 @@ TImageFileType GetImageType (const juce::String& path)
     {
         juce::FileInputStream in (file);
 
-        if (!in.openedOk())
+        if (! in.openedOk())
             return imageTypeNone;
 
-        numRead = in.read (header, (int)sizeof (header));
+        numRead = in.read (header, (int) sizeof (header));
     }
 
     auto type = GetBitmapType (header, numRead);
@@ -348,7 +347,7 @@ TImageFileType GetImageType (const juce::String& path)
     if (type != imageTypeNone)
         return type;
 
-    if (juce::Drawable::createFromSVGFile (file) != nullptr)
+    if (SvgDataCheck::CreateDrawable (file) != nullptr)
         return imageTypeSVG;
 
     return imageTypeNone;
@@ -361,12 +360,12 @@ void GetImageSize (const juce::String& path, int& width, int& height)
 
     auto file = FileFromPath (path);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return;
 
     if (GetImageType (path) == imageTypeSVG)
     {
-        if (auto drawing = juce::Drawable::createFromSVGFile (file))
+        if (auto drawing = SvgDataCheck::CreateDrawable (file))
         {
             auto size = GetDrawableSize (*drawing);
             width = size.x;

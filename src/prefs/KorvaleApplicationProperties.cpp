@@ -1,5 +1,6 @@
 #include "KorvaleApplicationProperties.h"
 #include "PlatformPaths.h"
+#include "SettingsFileCheck.h"
 
 KorvaleApplicationProperties::KorvaleApplicationProperties()
 {
@@ -24,9 +25,8 @@ KorvaleApplicationProperties::~KorvaleApplicationProperties()
 
 juce::File KorvaleApplicationProperties::getSettingsFile() const
 {
-    auto folder = PlatformPaths::GetSharedDataFolder().getChildFile (options.folderName.isNotEmpty()
-                                                                         ? options.folderName
-                                                                         : options.applicationName);
+    auto folder = PlatformPaths::GetSharedDataFolder().getChildFile (
+        options.folderName.isNotEmpty() ? options.folderName : options.applicationName);
 
     if (options.filenameSuffix.startsWithChar ('.'))
         return folder.getChildFile (options.applicationName + options.filenameSuffix);
@@ -41,7 +41,7 @@ juce::PropertiesFile* KorvaleApplicationProperties::getUserSettings()
 
     if (userProps == nullptr)
     {
-        auto file = getSettingsFile();
+        auto file = SettingsFileCheck::SetAsideIfUnsafe (getSettingsFile());
 
         auto commonOptions = options;
         commonOptions.commonToAllUsers = true;

@@ -93,6 +93,62 @@ TEST_F (HostileProjectTest, CraftedProjectsOpenedFromTheMenuAreRefusedAndTheOpen
     EXPECT_EQ (mi.GetCurrentProjectFile(), kept);
 }
 
+TEST_F (HostileProjectTest, HostilePiecesOfAProjectAreLeftOutAndItOpensAndSaves)
+{
+    auto project = home.GetFolder().getChildFile ("Pieces.kmod");
+    CMainInterface mi ("");
+    mi.GetModule()->moduleTree.setProperty (CEditableModule::className, "PiecesModule", nullptr);
+    ASSERT_TRUE (mi.SaveAs (project));
+
+    // A background drawing whose "use" leads to itself, and a travelling skin whose stored
+    // bytes nest a hundred thousand deep (read when the project is saved next).
+    auto tree = CEditableModule::ReadProjectFile (project);
+    ASSERT_TRUE (tree.isValid());
+    const char drawing[] = "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\"><use id=\"a\" xlink:href=\"#a\"/></svg>";
+    juce::ValueTree background ("background image");
+    background.setProperty ("background image", juce::MemoryBlock (drawing, sizeof (drawing) - 1), nullptr);
+    tree.appendChild (background, nullptr);
+
+    const juce::String skinId ("6d8f3e0f5a2b4c1d9e7f0a1b2c3d4e5f");
+    juce::ValueTree record ("skin0");
+    record.setProperty ("skin ID", skinId, nullptr);
+    juce::ValueTree skins ("extra skins");
+    skins.appendChild (record, nullptr);
+    tree.appendChild (skins, nullptr);
+
+    juce::ValueTree resource ("r0");
+    resource.setProperty ("id", skinId, nullptr);
+    resource.setProperty ("type", 4, nullptr);
+    resource.setProperty ("data", CraftedFiles::DeepTree ("skin", 100000), nullptr);
+    juce::ValueTree rez ("rez"), travelling ("SkinRezTree:0"), skinRecord ("skin");
+    skinRecord.setProperty ("ID", skinId, nullptr);
+    rez.appendChild (resource, nullptr);
+    travelling.appendChild (skinRecord, nullptr);
+    travelling.appendChild (rez, nullptr);
+    juce::ValueTree resources ("extra skins resources");
+    resources.appendChild (travelling, nullptr);
+    tree.appendChild (resources, nullptr);
+
+    {
+        juce::FileOutputStream out (project);
+        ASSERT_TRUE (out.openedOk() && out.setPosition (0) && out.truncate().wasOk());
+        tree.writeToStream (out);
+    }
+
+    EXPECT_TRUE (mi.OnMenuItemSelected (1000));
+    responder.Clear();
+    responder.PushFiles ({ project });
+    EXPECT_TRUE (mi.OnMenuItemSelected (1001));
+    EXPECT_EQ (responder.GetNumRequests(), 1); // the file chooser, and no message
+    EXPECT_EQ (ClassName (mi), "PiecesModule");
+    EXPECT_EQ (mi.GetCurrentProjectFile(), project);
+    EXPECT_EQ (mi.GetModule()->normalResBackgroundImage.GetDrawable(), nullptr);
+
+    EXPECT_TRUE (mi.OnMenuItemSelected (1003)); // File > Save
+    EXPECT_FALSE (mi.IsProjectDirty());
+    EXPECT_EQ (CEditableModule::ReadProjectFile (project).getProperty (CEditableModule::className), "PiecesModule");
+}
+
 TEST_F (HostileProjectTest, ACraftedProjectOnTheCommandLineIsRefusedAndTheDesignerStarts)
 {
     for (auto& project : CraftedProjects())
@@ -110,4 +166,32 @@ TEST_F (HostileProjectTest, ACraftedProjectOnTheCommandLineIsRefusedAndTheDesign
         EXPECT_EQ (ClassName (*mi), "MyModule") << project.fileName;
         EXPECT_EQ (mi->GetCurrentProjectFile(), juce::File()) << project.fileName;
     }
+}
+
+TEST_F (HostileProjectTest, ADamagedSettingsFileIsSetAsideAndTheDesignerStartsWithTheDefaults)
+{
+    auto folder = home.GetFolder().getChildFile (".config/Korvale Module Designer");
+    auto settings = folder.getChildFile ("Korvale Module Designer.settings");
+    auto deep = "<PROPERTIES><VALUE name=\"grid size\" val=\"20\"/><VALUE name=\"x\">" +
+                juce::String::repeatedString ("<a>", 100000);
+
+    folder.createDirectory();
+    ASSERT_TRUE (settings.replaceWithText (deep));
+
+    {
+        CMainWindow window ("Korvale Module Designer", "");
+        auto* mi = window.GetMainInterface();
+        ASSERT_NE (mi, nullptr);
+        EXPECT_TRUE (window.isVisible());
+        EXPECT_NE (mi->GetGridSize(), 20.0f);
+        ASSERT_NE (mi->GetModule(), nullptr);
+        EXPECT_EQ (ClassName (*mi), "MyModule");
+    }
+
+    // The damaged file is kept beside the fresh one the designer wrote when it closed.
+    EXPECT_EQ (folder.getChildFile ("Korvale Module Designer.settings.damaged").loadFileAsString(), deep);
+    juce::PropertiesFile::Options options;
+    options.doNotSave = true;
+    juce::PropertiesFile fresh (settings, options);
+    EXPECT_TRUE (fresh.getValue ("main window state").isNotEmpty());
 }
