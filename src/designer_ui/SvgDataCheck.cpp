@@ -16,6 +16,9 @@ constexpr int maxStyleTextLength = 1 << 20;
 constexpr juce::int64 maxStyleScan = (juce::int64) 1 << 32;
 constexpr juce::int64 styleLookupsPerElement = 32;
 
+// References looked up (each by a search of the whole document) times the elements searched.
+constexpr juce::int64 maxLookupWork = (juce::int64) 1 << 24;
+
 // Working out which clip paths each element may use: characters searched, targets kept.
 constexpr juce::int64 maxReferenceSearch = (juce::int64) 1 << 26;
 
@@ -35,9 +38,11 @@ public:
             return false;
 
         states.assign (nodes.size() * 2, unvisited);
-        costs.assign (nodes.size() * 2, 0);
-        juce::int64 steps = 0;
-        return Cost (0, false, 0, steps);
+        costs.assign (nodes.size() * 2, {});
+        Work work;
+
+        // Each reference is looked up by a search of the whole document.
+        return Cost (0, false, 0, work) && work.lookups * (juce::int64) nodes.size() <= maxLookupWork;
     }
 
 private:
@@ -48,7 +53,21 @@ private:
         std::vector<int> children;
         std::vector<int> clipTargets; // its own and its ancestors'
         int useTarget = -1;
-        int classLevels = 0; // it and its ancestors with a class
+        int classLevels = 0;        // it and its ancestors with a class
+        juce::int64 references = 0; // that it may look up: its own, inherited and from style text
+    };
+
+    /** Elements visited and references looked up. */
+    struct Work
+    {
+        juce::int64 steps = 0, lookups = 0;
+
+        bool Add (const Work& other)
+        {
+            steps += other.steps;
+            lookups += other.lookups;
+            return steps <= SvgDataCheck::maxParseSteps && lookups <= maxLookupWork;
+        }
     };
 
     enum State : char
@@ -115,6 +134,7 @@ private:
                     styleTargets.push_back (index);
 
         std::sort (styleTargets.begin(), styleTargets.end());
+        auto styleReferences = CountOf (styleText, "url(");
         juce::int64 searched = 0, numTargets = 0;
 
         // Parents come before their children, so inherited targets are known when needed.
@@ -127,7 +147,14 @@ private:
             {
                 ++node.classLevels;
                 own = styleTargets;
+                node.references += styleReferences;
             }
+
+            for (int i = 0; i < xml.getNumAttributes(); ++i)
+                node.references += CountOf (xml.getAttributeValue (i), "url(");
+
+            if (xml.getStringAttribute ("xlink:href").startsWithChar ('#'))
+                ++node.references;
 
             juce::StringArray sources{ xml.getStringAttribute ("clip-path") };
 
@@ -152,6 +179,7 @@ private:
             {
                 auto& parent = nodes[(size_t) node.parent];
                 node.classLevels += parent.classLevels;
+                node.references += parent.references;
                 std::set_union (parent.clipTargets.begin(), parent.clipTargets.end(), own.begin(), own.end(),
                                 std::back_inserter (node.clipTargets));
             }
@@ -178,6 +206,16 @@ private:
         }
 
         return true;
+    }
+
+    static juce::int64 CountOf (const juce::String& text, const char* part)
+    {
+        juce::int64 count = 0;
+
+        for (int i = text.indexOf (part); i >= 0; i = text.indexOf (i + 1, part))
+            ++count;
+
+        return count;
     }
 
     bool StyleScanFits() const
@@ -237,24 +275,21 @@ private:
         return true;
     }
 
-    /** Adds to steps the elements that parsing the node visits; false on a reference cycle or
-        when the steps or the depth go beyond the bounds. */
-    bool Cost (int node, bool parseClip, int depth, juce::int64& steps)
+    /** Adds to work the elements that parsing the node visits and the references they look up;
+        false on a reference cycle or when the work or the depth go beyond the bounds. */
+    bool Cost (int node, bool parseClip, int depth, Work& work)
     {
         auto key = (size_t) node * 2 + (parseClip ? 1 : 0);
 
         if (states[key] == done)
-        {
-            steps += costs[key];
-            return steps <= SvgDataCheck::maxParseSteps;
-        }
+            return work.Add (costs[key]);
 
         if (states[key] == underway || depth > maxReferenceDepth)
             return false;
 
         states[key] = underway;
-        juce::int64 own = 1;
         auto& n = nodes[(size_t) node];
+        Work own{ 1, n.references };
 
         for (auto child : n.children)
             if (! Cost (child, true, depth + 1, own))
@@ -269,18 +304,14 @@ private:
         if (n.useTarget >= 0 && ! Cost (n.useTarget, false, depth + 1, own))
             return false;
 
-        if (own > SvgDataCheck::maxParseSteps)
-            return false;
-
         states[key] = done;
         costs[key] = own;
-        steps += own;
-        return steps <= SvgDataCheck::maxParseSteps;
+        return work.Add (own);
     }
 
     std::vector<Node> nodes;
     std::vector<State> states;
-    std::vector<juce::int64> costs;
+    std::vector<Work> costs;
     juce::String styleText;
     int numStyleElements = 0;
 };

@@ -9,17 +9,19 @@
     ancestors) without noticing that it comes back to where it started, parses a clip path
     again for every element that uses it, decodes the pictures an `image` element embeds with
     the framework's unchecked decoders, opens any file an `image` element names, and searches
-    all style text for each attribute of each element with a class. A drawing from outside
-    (a project's background, a skin's or package's resource) is therefore parsed here: its text
-    passes XmlTextCheck, and the document passes this check (no reference cycle, at most
-    maxParseSteps elements parsed with every reference followed, style lookups within a bound,
-    embedded pictures that pass IsImageDataSafeToDecode, no linked files) before the framework
-    builds the drawing. Message thread only, as drawables are components.
+    all style text for each attribute of each element with a class and the whole document for
+    each reference. A drawing from outside (a project's background, a skin's or package's
+    resource) is therefore parsed here: its text passes XmlTextCheck, and the document passes
+    this check (no reference cycle, at most maxParseSteps elements parsed with every reference
+    followed, reference and style lookups within a bound, embedded pictures that pass
+    IsImageDataSafeToDecode, no linked files) before the framework builds the drawing. Message
+    thread only, as drawables are components.
 */
 namespace SvgDataCheck
 {
-/** Elements the parser may visit, each followed reference counted as often as it is followed. */
-constexpr int maxParseSteps = 100000;
+/** Elements the parser may visit, each followed reference counted as often as it is followed:
+    a drawing of this many elements takes about half a second to build and paint. */
+constexpr int maxParseSteps = 20000;
 
 /** The most an SVG file may be. */
 constexpr size_t maxFileBytes = (size_t) 32 << 20;

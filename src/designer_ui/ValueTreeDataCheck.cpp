@@ -1,5 +1,7 @@
 #include "ValueTreeDataCheck.h"
 
+#include "BoundedText.h"
+
 namespace
 {
 // The marker the framework writes before each kind of value, and the exact size of its payload.
@@ -70,7 +72,7 @@ private:
         return true;
     }
 
-    /** A type or property name: non-empty and zero-terminated. */
+    /** A type or property name: non-empty, well-formed and zero-terminated. */
     bool SkipName()
     {
         auto start = position;
@@ -78,7 +80,7 @@ private:
         while (position < limit && bytes[position] != 0)
             ++position;
 
-        if (position >= limit || position == start)
+        if (position >= limit || position == start || ! BoundedText::IsWellFormedUTF8 (bytes + start, position - start))
             return false;
 
         ++position;
@@ -149,9 +151,13 @@ private:
                 return payload == 0;
 
             // The framework decodes a text up to its end, reading past the end of a character
-            // that is cut short: the terminator it writes keeps decoding inside.
+            // that is cut short: the terminator it writes keeps decoding inside. Its strings
+            // step over as many bytes as a character's first byte announces, whatever they are:
+            // the text must be well-formed.
             case varString:
-                return (payload == 0 || bytes[end - 1] == 0) && Skip (payload);
+                return (payload == 0 ||
+                        (bytes[end - 1] == 0 && BoundedText::IsWellFormedUTF8 (bytes + position, payload))) &&
+                       Skip (payload);
 
             case varBinary:
                 return Skip (payload);

@@ -7,8 +7,9 @@
 
     The framework's reader trusts what the stream claims: it reserves memory for the child
     count it reads, loops as often as a count says, recurses as deep as the nesting goes,
-    adds every property through a linear search and reads a text's last character past its
-    end when that character is cut short. Every reader of a value-tree stream from outside
+    adds every property through a linear search, reads a text's last character past its end
+    when that character is cut short, and makes strings of damaged UTF-8 that its string
+    iterators then step past the end of. Every reader of a value-tree stream from outside
     (projects, module packages, stored skins, presets, channel messages) therefore walks the
     bytes here first, without building anything, and hands them over only when every count,
     length and nesting level fits in the bytes that remain and within the bounds below.

@@ -334,6 +334,12 @@ bool XmlTextCheck::IsSafeToParse (const juce::String& text)
     return XmlWalker (utf32.getAddress()).CheckDocument();
 }
 
+bool XmlTextCheck::IsSafeToTryParsing (const juce::String& text)
+{
+    auto start = text.getCharPointer().findEndOfWhitespace();
+    return *start != '<' || IsSafeToParse (text);
+}
+
 std::unique_ptr<juce::XmlElement> XmlTextCheck::Parse (const juce::String& text, juce::StringRef requiredTag)
 {
     if (! IsSafeToParse (text))

@@ -3,6 +3,32 @@
 #include "designer_ui/BoundedText.h"
 #include "designer_ui/XmlTextCheck.h"
 
+namespace
+{
+/** True when an element somewhere in the tree holds both text and elements. */
+bool HasMixedContent (const juce::XmlElement& element)
+{
+    bool hasText = false, hasElements = false;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+        {
+            hasText = true;
+        }
+        else
+        {
+            hasElements = true;
+
+            if (HasMixedContent (*child))
+                return true;
+        }
+    }
+
+    return hasText && hasElements;
+}
+} // namespace
+
 bool SettingsFileCheck::IsSafeToRead (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() == 0)
@@ -14,8 +40,27 @@ bool SettingsFileCheck::IsSafeToRead (const juce::File& file)
         return false;
 
     // The framework decodes the file itself, reading on past a character the bytes cut short.
-    return BoundedText::IsWellFormedUTF8 (bytes.getData(), bytes.getSize()) &&
-           XmlTextCheck::IsSafeToParse (BoundedText::Decode (bytes.getData(), bytes.getSize()));
+    if (! BoundedText::IsWellFormedUTF8 (bytes.getData(), bytes.getSize()))
+        return false;
+
+    auto xml = XmlTextCheck::Parse (BoundedText::Decode (bytes.getData(), bytes.getSize()));
+
+    if (xml == nullptr)
+        return false;
+
+    // The reader writes each value's XML as one line, which the framework cannot do for text
+    // followed by elements; the writer gives every value to the XML parser.
+    for (auto* value : xml->getChildIterator())
+    {
+        if (! XmlTextCheck::IsSafeToTryParsing (value->getStringAttribute ("val")))
+            return false;
+
+        for (auto* stored : value->getChildIterator())
+            if (HasMixedContent (*stored))
+                return false;
+    }
+
+    return true;
 }
 
 juce::File SettingsFileCheck::SetAsideIfUnsafe (const juce::File& file)

@@ -51,6 +51,18 @@ TEST (SvgDataCheck, DrawingsTheParserWouldLoopOnOrMisreadAreRefused)
 
     fanOut << "<rect clip-path=\"url(#c0)\" width=\"2\" height=\"2\"/>";
 
+    // Every reference is looked up by a search of the whole document.
+    juce::MemoryOutputStream manyReferences;
+    manyReferences << "<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#f00\"/></linearGradient>";
+
+    for (int i = 0; i < 9000; ++i)
+        manyReferences << "<rect fill=\"url(#g)\" x=\"" << i % 20 << "\" width=\"1\" height=\"1\"/>";
+
+    juce::MemoryOutputStream tooManyElements;
+
+    for (int i = 0; i < SvgDataCheck::maxParseSteps; ++i)
+        tooManyElements << "<rect width=\"1\" height=\"1\"/>";
+
     const struct
     {
         const char* what;
@@ -69,6 +81,8 @@ TEST (SvgDataCheck, DrawingsTheParserWouldLoopOnOrMisreadAreRefused)
                "height=\"1\"/></g>"
                "</clipPath><rect class=\"k\" width=\"2\" height=\"2\"/>") },
         { "clip paths that fan out eightfold twelve deep", Svg (fanOut) },
+        { "a reference in every element of a large drawing", Svg (manyReferences.toString()) },
+        { "more elements than the parser may visit", Svg (tooManyElements.toString()) },
         { "a damaged embedded picture",
           Svg ("<image width=\"1\" height=\"1\" "
                "xlink:href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAAB\"/>") },

@@ -117,6 +117,8 @@ TEST (ValueTreeDataCheck, ClaimsBeyondTheBytesAndTheBoundsAreRefused)
         { "an unknown marker", withValue ({ 1, 1, 42 }) },
         { "a text cut short inside a character", withValue ({ 1, 3, 5, 'x', 0xc3 }) },
         { "a text without its terminator", withValue ({ 1, 3, 5, 'x', 'y' }) },
+        { "a text whose character lacks a byte", withValue ({ 1, 5, 5, 'x', 0xc7, 0, 0 }) },
+        { "a name of damaged UTF-8", Bytes ({ 'a', 0xff, 0, 0, 0 }) },
         { "two billion array elements", withValue ({ 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f }) },
         { "array elements beyond the array", withValue ({ 1, 3, 7, 1, 2 }) },
         { "array bytes left over", withValue ({ 1, 5, 7, 1, 1, 0, 0 }) },

@@ -28,6 +28,8 @@ protected:
         juce::Logger::setCurrentLogger (nullptr);
     }
 
+    static juce::MemoryBlock Text (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
     juce::File File (const juce::String& name) const { return home.GetFolder().getChildFile (name); }
 
     /** The framework's compressed binary settings form: its mark, then gzip data of megabytes of
@@ -96,6 +98,10 @@ TEST_F (HostileSettingsTest, UnsafeFilesAreSetAsideAndSafeOnesKept)
         { "entity.settings", juce::MemoryBlock ("<PROPERTIES><VALUE name=\"a\" val=\"&#x", 37) },
         { "cut short.settings", juce::MemoryBlock ("<PROPERTIES/>\xf0", 14) },
         { "document type.settings", juce::MemoryBlock ("<!DOCTYPE P [<!ENTITY e \"&e;\">]><P/>", 36) },
+        { "text before elements.settings",
+          Text ("<PROPERTIES><VALUE name=\"a\"><x>text<y><z/></y></x></VALUE></PROPERTIES>") },
+        { "deep value.settings", Text ("<PROPERTIES><VALUE name=\"a\" val=\"" +
+                                       juce::String::repeatedString ("&lt;a&gt;", 100000) + "\"/></PROPERTIES>") },
     };
 
     for (auto& c : unsafe)
