@@ -31,7 +31,7 @@ TImageFileType GetBitmapType (const juce::uint8* header, int numRead)
 TImageFileType GetImageTypeOfData (const juce::MemoryBlock& data)
 {
     auto type =
-        GetBitmapType (static_cast<const juce::uint8*> (data.getData()), (int) juce::jmin<size_t> (data.getSize(), 24));
+        GetBitmapType (static_cast<const juce::uint8*> (data.getData()), (int)juce::jmin<size_t> (data.getSize(), 24));
 
     if (type != imageTypeNone)
         return type;
@@ -85,14 +85,14 @@ juce::Point<int> GetDrawableSize (const juce::Drawable& drawable)
     if (auto* composite = dynamic_cast<const juce::DrawableComposite*> (&drawable))
         bounds = composite->getContentArea();
 
-    return { (int) bounds.getWidth(), (int) bounds.getHeight() };
+    return {(int)bounds.getWidth(), (int)bounds.getHeight()};
 }
 
 /** Writes a file through a temporary file in its folder that then replaces it, so the old
     file stays whole until the new one is complete. */
 bool ReplaceFileAtomically (const juce::File& target, const std::function<bool (const juce::File&)>& writeTemporary)
 {
-    if (! target.getParentDirectory().createDirectory())
+    if (!target.getParentDirectory().createDirectory())
     {
         juce::Logger::writeToLog ("Could not create the folder of " + target.getFullPathName());
         return false;
@@ -100,7 +100,7 @@ bool ReplaceFileAtomically (const juce::File& target, const std::function<bool (
 
     juce::TemporaryFile temporary (target);
 
-    if (! writeTemporary (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
+    if (!writeTemporary (temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
     {
         juce::Logger::writeToLog ("Could not write " + target.getFullPathName());
         return false;
@@ -116,7 +116,7 @@ bool WriteEncodedImage (const juce::File& target, const juce::Image& image, juce
                                   {
                                       juce::FileOutputStream out (temporary);
 
-                                      if (! out.openedOk() || ! format.writeImageToStream (image, out))
+                                      if (!out.openedOk() || !format.writeImageToStream (image, out))
                                           return false;
 
                                       out.flush();
@@ -179,7 +179,7 @@ bool CImageWrapper::LoadFromFile (const juce::String& path, bool temporary)
 
     auto loaded = LoadBitmap (file);
 
-    if (! loaded.isValid())
+    if (!loaded.isValid())
     {
         ClearImage();
         return false;
@@ -207,14 +207,14 @@ bool CImageWrapper::LoadFromMemoryBlock (const juce::MemoryBlock* data)
     auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                     .getNonexistentChildFile ("tempImage", GetExtensionOfType (dataType), true);
 
-    if (! file.replaceWithData (data->getData(), data->getSize()))
+    if (!file.replaceWithData (data->getData(), data->getSize()))
     {
         juce::Logger::writeToLog ("Could not write " + file.getFullPathName());
         file.deleteFile();
         return false;
     }
 
-    if (! LoadFromFile (file.getFullPathName(), true))
+    if (!LoadFromFile (file.getFullPathName(), true))
     {
         // Bytes that looked like a picture but do not decode: the file is nobody's now.
         file.deleteFile();
@@ -229,7 +229,7 @@ double CImageWrapper::GetAspectRatio() const
     juce::Point<int> size;
 
     if (image != nullptr)
-        size = { image->getWidth(), image->getHeight() };
+        size = {image->getWidth(), image->getHeight()};
     else if (drawable != nullptr)
         size = GetDrawableSize (*drawable);
     else
@@ -238,7 +238,7 @@ double CImageWrapper::GetAspectRatio() const
     if (size.y < 1)
         return 1.0;
 
-    return (double) size.x / (double) size.y;
+    return (double)size.x / (double)size.y;
 }
 
 bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
@@ -251,13 +251,13 @@ bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
     auto isJPEG = extension == ".jpg" || extension == ".jpeg";
     auto isBitmapOutput = extension == ".png" || isJPEG || extension == ".gif";
 
-    if (target == juce::File() || (! isBitmapOutput && extension != ".svg"))
+    if (target == juce::File() || (!isBitmapOutput && extension != ".svg"))
         return false;
 
     if (isBitmapOutput == (type == imageTypeSVG))
         return false;
 
-    for (auto* candidate : { &temporaryPath, &sourcePath })
+    for (auto* candidate : {&temporaryPath, &sourcePath})
     {
         juce::File source (IsExistingFile (*candidate) ? *candidate : juce::String());
 
@@ -293,7 +293,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
     juce::File file;
     auto madeForThis = false;
 
-    for (auto* candidate : { &sourcePath, &temporaryPath })
+    for (auto* candidate : {&sourcePath, &temporaryPath})
     {
         if (IsExistingFile (*candidate))
         {
@@ -307,7 +307,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
         file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                    .getNonexistentChildFile ("tempImage", type == imageTypeSVG ? ".svg" : ".png", true);
 
-        if (! SaveToFile (file.getFullPathName()))
+        if (!SaveToFile (file.getFullPathName()))
             return;
 
         madeForThis = true;
@@ -315,7 +315,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
 
     juce::MemoryBlock data;
 
-    if (file.loadFileAsData (data) && ! data.isEmpty())
+    if (file.loadFileAsData (data) && !data.isEmpty())
         tree.setProperty (property, juce::var (std::move (data)), undo);
 
     if (madeForThis)
@@ -327,7 +327,7 @@ TImageFileType GetImageType (const juce::String& path)
 {
     auto file = FileFromPath (path);
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return imageTypeNone;
 
     juce::uint8 header[24] = {};
@@ -336,10 +336,10 @@ TImageFileType GetImageType (const juce::String& path)
     {
         juce::FileInputStream in (file);
 
-        if (! in.openedOk())
+        if (!in.openedOk())
             return imageTypeNone;
 
-        numRead = in.read (header, (int) sizeof (header));
+        numRead = in.read (header, (int)sizeof (header));
     }
 
     auto type = GetBitmapType (header, numRead);
@@ -360,7 +360,7 @@ void GetImageSize (const juce::String& path, int& width, int& height)
 
     auto file = FileFromPath (path);
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return;
 
     if (GetImageType (path) == imageTypeSVG)

@@ -483,7 +483,7 @@ public:
 
 private:
     /** The "function" of the property grid's tree: "properties panel". */
-    static inline const juce::Identifier functionKey{ "function" };
+    static inline const juce::Identifier functionKey { "function" };
 
     /** The folder extra files are kept relative to: the projects folder, else the documents folder. */
     static juce::String ProjectsFolderPath (CGlobalsServer* server);
@@ -512,6 +512,5 @@ private:
 
 /** Appends the lines of the first section keyed beginKey as editable lines with their breakpoints; false when
     there is no such section. */
-bool AddUserCodeToEditor (CCodeEditor* editor,
-                          const juce::Array<CEditableModule::TUserCodeSectionsInformation>& sections,
+bool AddUserCodeToEditor (CCodeEditor* editor, const juce::Array<CEditableModule::TUserCodeSectionsInformation>& sections,
                           const juce::String& beginKey, int);

@@ -131,9 +131,9 @@ void CEditableModule::SaveExtraJavaFileRecords()
         if (file.getLastModificationTime() >= recordTime)
             continue;
 
-        if (buffer->getSize() > 0 &&
-            ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
-                                   { return out.write (buffer->getData(), buffer->getSize()); }))
+        if (buffer->getSize() > 0
+            && ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
+                                      { return out.write (buffer->getData(), buffer->getSize()); }))
         {
             WriteLogLine ("Save: could not write extra Java file " + local);
             continue;
@@ -242,8 +242,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         auto record = extraResourcesTree.getChild (i);
         WriteLogLine ("Extra Resource " + juce::String (i) + ": name " +
-                      record.getProperty ("extra-file file name").toString() +
-                      ", size = " + record.getProperty ("extra-file size").toString());
+                 record.getProperty ("extra-file file name").toString() + ", size = " +
+                 record.getProperty ("extra-file size").toString());
     }
 
     append (extraResourcesTree);
@@ -307,7 +307,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         juce::ValueTree lines ("breakpointLines");
 
         for (int k = 0; k < bypassedSampleSection.breakpointLines.size(); ++k)
-            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k], nullptr);
+            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k],
+                               nullptr);
 
         bypassed.appendChild (lines, nullptr);
     }
@@ -318,8 +319,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         juce::File sourceFile (GetModuleSourceFileName (target));
 
-        if (sourceFile.existsAsFile() &&
-            ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
+        if (sourceFile.existsAsFile() && ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
             WriteLogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
 
         if (server != nullptr && ! server->ExportModuleSourceWithReadOnlyMarkerComments (sourceFile, true))
@@ -330,25 +330,23 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
 
-    auto written =
-        WriteFileAtomically (target,
-                             [this, level] (juce::OutputStream& out)
-                             {
-                                 if (level < 1 || level > 9)
-                                 {
-                                     moduleTree.writeToStream (out);
-                                     return true;
-                                 }
+    auto written = WriteFileAtomically (target, [this, level] (juce::OutputStream& out)
+    {
+        if (level < 1 || level > 9)
+        {
+            moduleTree.writeToStream (out);
+            return true;
+        }
 
-                                 juce::MemoryOutputStream stream;
-                                 moduleTree.writeToStream (stream);
-                                 stream.flush();
+        juce::MemoryOutputStream stream;
+        moduleTree.writeToStream (stream);
+        stream.flush();
 
-                                 juce::ZipFile::Builder builder;
-                                 builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level,
-                                                   compressedEntryName, juce::Time::getCurrentTime());
-                                 return builder.writeToStream (out, nullptr);
-                             });
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level, compressedEntryName,
+                          juce::Time::getCurrentTime());
+        return builder.writeToStream (out, nullptr);
+    });
 
     for (auto& child : gathered)
         moduleTree.removeChild (child, nullptr);
@@ -444,8 +442,8 @@ bool CEditableModule::ImageFileExistsAndIsNewerThanProjectFile (const juce::Stri
     if (! IsExistingFile (projectPath))
         return false;
 
-    return juce::File (imagePath).getLastModificationTime().toMilliseconds() >
-           juce::File (projectPath).getLastModificationTime().toMilliseconds();
+    return juce::File (imagePath).getLastModificationTime().toMilliseconds()
+           > juce::File (projectPath).getLastModificationTime().toMilliseconds();
 }
 
 void CEditableModule::TUserCodeSectionsInformation::Clear()
@@ -556,8 +554,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     ignorePropertyChanges = true;
     copy (backgroundImageFile);
     copy (backgroundImageFileName);
-    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString() +
-                  ", " + moduleTree.getProperty (backgroundImageFileName).toString());
+    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString()
+             + ", " + moduleTree.getProperty (backgroundImageFileName).toString());
 
     if (moduleTree.getProperty (backgroundImageFile).toString().startsWith (tempFolder))
         moduleTree.setProperty (backgroundImageFile, juce::String(), nullptr);
@@ -589,8 +587,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     ReplaceTreeContent (extraJarFilesTree, loaded.getChildWithName ("extra JAR files"));
 
-    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles()) &&
-        RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
+    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
+        && RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
         server->SetProjectDirty (true);
 
     ReplaceTreeContent (extraJavaFilesTree, loaded.getChildWithName ("extra Java files"));
@@ -608,8 +606,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     auto* resources = server != nullptr ? server->GetResourceManager() : nullptr;
 
-    if (auto travelling = loaded.getChildWithName ("extra skins resources");
-        travelling.isValid() && resources != nullptr)
+    if (auto travelling = loaded.getChildWithName ("extra skins resources"); travelling.isValid() && resources != nullptr)
     {
         for (const auto& record : travelling)
         {
@@ -728,7 +725,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     hiResBackgroundImage.ClearImage();
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (backgroundImageFile).toString(),
-                                                  file.getFullPathName()))
+                                                 file.getFullPathName()))
     {
         preferDiskImage = true;
 
@@ -737,7 +734,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     }
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (hiResBackgroundImageFile).toString(),
-                                                  file.getFullPathName()))
+                                                 file.getFullPathName()))
     {
         preferDiskHiResImage = true;
 

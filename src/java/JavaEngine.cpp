@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <cstring>
 
-std::atomic<JavaEngine*> JavaEngine::mEngine{ nullptr };
+std::atomic<JavaEngine*> JavaEngine::mEngine{nullptr};
 bool JavaEngine::mDebug = false;
 int JavaEngine::mDebugPort = 9009;
 bool JavaEngine::mProfile = false;
@@ -76,7 +76,7 @@ JavaEngine::~JavaEngine()
 
                 for (auto loader : createdLoaders)
                 {
-                    if (engineField != nullptr && ! env->IsSameObject (loader, nullptr))
+                    if (engineField != nullptr && !env->IsSameObject (loader, nullptr))
                         env->SetLongField (loader, engineField, 0);
 
                     env->DeleteWeakGlobalRef (loader);
@@ -150,7 +150,7 @@ juce::StringArray JavaEngine::GetVirtualMachineOptions()
     options.add ("-XX:+UseStringDeduplication");
     options.add ("-Djava.awt.headless=true");
 
-    if (! mProfile)
+    if (!mProfile)
         options.add ("-XX:+DisableAttachMechanism");
 
     // The debug agent listens on loopback only: nothing outside this machine may attach.
@@ -182,7 +182,7 @@ void JavaEngine::Start()
     WriteStartupLine ("Selecting G1GC.");
 
     std::vector<std::string> optionStorage;
-    std::vector<JavaVMOption> options ((size_t) optionTexts.size());
+    std::vector<JavaVMOption> options ((size_t)optionTexts.size());
 
     for (auto& text : optionTexts)
         optionStorage.push_back (text.toStdString());
@@ -192,7 +192,7 @@ void JavaEngine::Start()
 
     JavaVMInitArgs initArgs{};
     initArgs.version = JNI_VERSION_10;
-    initArgs.nOptions = (jint) options.size();
+    initArgs.nOptions = (jint)options.size();
     initArgs.options = options.data();
     initArgs.ignoreUnrecognized = JNI_FALSE;
 
@@ -212,8 +212,8 @@ void JavaEngine::Start()
         return;
     }
 
-    auto getCreatedJavaVMs = (GetCreatedJavaVMsFunction) dlsym (mVMLibrary, "JNI_GetCreatedJavaVMs");
-    auto createJavaVM = (CreateJavaVMFunction) dlsym (mVMLibrary, "JNI_CreateJavaVM");
+    auto getCreatedJavaVMs = (GetCreatedJavaVMsFunction)dlsym (mVMLibrary, "JNI_GetCreatedJavaVMs");
+    auto createJavaVM = (CreateJavaVMFunction)dlsym (mVMLibrary, "JNI_CreateJavaVM");
 
     if (getCreatedJavaVMs == nullptr || createJavaVM == nullptr)
     {
@@ -226,7 +226,7 @@ void JavaEngine::Start()
     WriteStartupLine ("Opening Common Interface at " + libraryPath);
     commonLibrary.close();
 
-    if (! commonLibrary.open (libraryPath))
+    if (!commonLibrary.open (libraryPath))
     {
         WriteStartupLine ("Failed to open Common Interface at " + libraryPath);
         CloseVirtualMachineLibrary();
@@ -234,7 +234,7 @@ void JavaEngine::Start()
         return;
     }
 
-    if (auto getLibraryVersion = (int (*)()) commonLibrary.getFunction ("GetLibraryVersion"))
+    if (auto getLibraryVersion = (int (*)())commonLibrary.getFunction ("GetLibraryVersion"))
     {
         auto version = getLibraryVersion();
 
@@ -251,10 +251,10 @@ void JavaEngine::Start()
 
     bool nativesBound = false;
 
-    if (auto isInitialized = (bool (*)()) commonLibrary.getFunction ("IsInitialized"))
+    if (auto isInitialized = (bool (*)())commonLibrary.getFunction ("IsInitialized"))
         nativesBound = isInitialized();
 
-    if (auto setFolders = (void (*) (const char*, const char*, const char*)) commonLibrary.getFunction ("SetFolders"))
+    if (auto setFolders = (void (*) (const char*, const char*, const char*))commonLibrary.getFunction ("SetFolders"))
     {
         auto executableFolder =
             PlatformPaths::GetExecutableFolder().getFullPathName() + juce::File::getSeparatorString();
@@ -271,16 +271,16 @@ void JavaEngine::Start()
         WriteStartupLine ("Attaching to existing VM..");
         mJavaVM = existing;
 
-        JavaVMAttachArgs attachArgs{ JNI_VERSION_10, nullptr, nullptr };
+        JavaVMAttachArgs attachArgs{JNI_VERSION_10, nullptr, nullptr};
         JNIEnv* attachedEnv = nullptr;
-        mJavaVM->AttachCurrentThread ((void**) &attachedEnv, &attachArgs);
+        mJavaVM->AttachCurrentThread ((void**)&attachedEnv, &attachArgs);
     }
 
     if (mJavaVM == nullptr)
     {
         WriteStartupLine ("Creating new VM..");
         JNIEnv* createdEnv = nullptr;
-        createJavaVM (&mJavaVM, (void**) &createdEnv, &initArgs);
+        createJavaVM (&mJavaVM, (void**)&createdEnv, &initArgs);
     }
 
     if (mJavaVM == nullptr)
@@ -296,16 +296,16 @@ void JavaEngine::Start()
     {
         if (auto systemClass = FindClass (env, JavaMembers::SystemGc.javaClass))
         {
-            mSystemClass = (jclass) env->NewGlobalRef (systemClass);
+            mSystemClass = (jclass)env->NewGlobalRef (systemClass);
             mGarbageCollectMethod = GetMethod (env, systemClass, JavaMembers::SystemGc);
             env->DeleteLocalRef (systemClass);
         }
 
-        if (! nativesBound)
+        if (!nativesBound)
         {
             RegisterJNIFunctions (env);
 
-            if (auto setInitialized = (void (*)()) commonLibrary.getFunction ("SetInitialized"))
+            if (auto setInitialized = (void (*)())commonLibrary.getFunction ("SetInitialized"))
                 setInitialized();
         }
 
@@ -372,10 +372,10 @@ JNIEnv* JavaEngine::GetJNIEnv() const
 
     JNIEnv* env = nullptr;
 
-    if (mJavaVM->GetEnv ((void**) &env, JNI_VERSION_1_8) == JNI_OK)
+    if (mJavaVM->GetEnv ((void**)&env, JNI_VERSION_1_8) == JNI_OK)
         return env;
 
-    if (mJavaVM->AttachCurrentThreadAsDaemon ((void**) &env, nullptr) == JNI_OK)
+    if (mJavaVM->AttachCurrentThreadAsDaemon ((void**)&env, nullptr) == JNI_OK)
     {
         attachedThread.virtualMachine = mJavaVM;
         return env;
@@ -389,7 +389,7 @@ namespace
 // After a helper's call: a pending exception becomes the lead-in line and the exception's text.
 void ReportCallException (JavaEngine& engine, JNIEnv* env, const char* leadIn)
 {
-    if (! env->ExceptionCheck())
+    if (!env->ExceptionCheck())
         return;
 
     JavaEngine::Log (leadIn);
@@ -468,14 +468,14 @@ jobject JavaEngine::CallObjectMethod (jobject object, jmethodID method, void* ar
         return nullptr;
 
     env->ExceptionClear();
-    auto result = env->CallObjectMethod (object, method, (jobject) argument);
+    auto result = env->CallObjectMethod (object, method, (jobject)argument);
     ReportCallException (*this, env, "Exception occurred calling object method.");
     return result;
 }
 
 void JavaEngine::CheckExceptions (JNIEnv* env)
 {
-    if (mJavaVM == nullptr || env == nullptr || ! env->ExceptionCheck())
+    if (mJavaVM == nullptr || env == nullptr || !env->ExceptionCheck())
         return;
 
     auto throwable = env->ExceptionOccurred();
@@ -541,7 +541,7 @@ jobject CallForText (JNIEnv& env, jobject object, jmethodID method)
 // The text of a Java string that the caller took, released right after.
 juce::String TakeStringText (JNIEnv& env, jobject text)
 {
-    auto result = JavaEngine::GetJavaString (&env, (jstring) text);
+    auto result = JavaEngine::GetJavaString (&env, (jstring)text);
 
     if (text != nullptr)
         env.DeleteLocalRef (text);
@@ -560,7 +560,7 @@ void JavaEngine::_append_exception_trace_messages (JNIEnv& env, juce::String& te
 
     while (current != nullptr)
     {
-        auto frames = (jobjectArray) CallForText (env, current, getStackTrace);
+        auto frames = (jobjectArray)CallForText (env, current, getStackTrace);
 
         if (frames == nullptr)
             break;
@@ -687,7 +687,7 @@ jobject JavaEngine::CreateKorvaleClassLoader (juce::String* parentModule)
 
     if (auto init = GetMethod (env, loaderClass, JavaMembers::ClassLoaderInit))
     {
-        auto engineAddress = (jlong) (juce::pointer_sized_int) static_cast<KorvaleClassLoaderCommon*> (this);
+        auto engineAddress = (jlong)(juce::pointer_sized_int) static_cast<KorvaleClassLoaderCommon*> (this);
         auto local = env->NewObject (loaderClass, init, engineAddress);
         CheckExceptions (env);
 
@@ -702,7 +702,7 @@ jobject JavaEngine::CreateKorvaleClassLoader (juce::String* parentModule)
                 createdLoaders.removeIf (
                     [env] (jweak collected)
                     {
-                        if (! env->IsSameObject (collected, nullptr))
+                        if (!env->IsSameObject (collected, nullptr))
                             return false;
 
                         env->DeleteWeakGlobalRef (collected);
@@ -739,7 +739,7 @@ void JavaEngine::ResetClassLoader()
         const juce::ScopedLock sl (recordLock);
 
         for (auto* record : mModuleDescriptions)
-            if (! record->isBuiltIn && record->instanceCount != 0)
+            if (!record->isBuiltIn && record->instanceCount != 0)
                 return;
 
         for (int i = mModuleDescriptions.size(); --i >= 0;)
@@ -775,7 +775,7 @@ std::unique_ptr<ClassDataDescription> JavaEngine::TakeClassData (const juce::Str
     {
         auto* record = mClassData.getUnchecked (i);
 
-        if (record->className == className && (! moduleMustMatch || record->moduleName == moduleName))
+        if (record->className == className && (!moduleMustMatch || record->moduleName == moduleName))
         {
             index = i;
             return std::unique_ptr<ClassDataDescription> (mClassData.removeAndReturn (i));
@@ -805,7 +805,7 @@ jbyteArray JavaEngine::JavaEngine_GetClassData (JNIEnv* env, jobject loader, jst
 
         if (auto field = GetField (env, loaderClass, JavaMembers::ClassLoaderParentModule))
         {
-            auto parent = (jstring) env->GetObjectField (loader, field);
+            auto parent = (jstring)env->GetObjectField (loader, field);
             parentModule = GetJavaString (env, parent);
 
             if (parent != nullptr)
@@ -837,7 +837,7 @@ jbyteArray JavaEngine::JavaEngine_GetClassData (JNIEnv* env, jobject loader, jst
     }
 
     if (record->dataSize > 0)
-        env->SetByteArrayRegion (bytes, 0, record->dataSize, (const jbyte*) record->data.get());
+        env->SetByteArrayRegion (bytes, 0, record->dataSize, (const jbyte*)record->data.get());
 
     return bytes;
 }
@@ -893,7 +893,7 @@ int JavaEngine::GetNumClassData() const
 void JavaEngine::RegisterJavaFunction (juce::String name, juce::String signature, void* function)
 {
     if (function != nullptr)
-        mPendingNatives.add (new NativeFunctionDescription{ name, signature, function });
+        mPendingNatives.add (new NativeFunctionDescription{name, signature, function});
 }
 
 void JavaEngine::RegisterJavaFunctions (juce::String className)
@@ -915,10 +915,10 @@ void JavaEngine::RegisterJavaFunctions (juce::String className)
             }
 
             for (int i = 0; i < mPendingNatives.size(); ++i)
-                methods.push_back ({ texts[(size_t) i * 2].data(), texts[(size_t) i * 2 + 1].data(),
-                                     mPendingNatives.getUnchecked (i)->function });
+                methods.push_back ({texts[(size_t)i * 2].data(), texts[(size_t)i * 2 + 1].data(),
+                                    mPendingNatives.getUnchecked (i)->function});
 
-            env->RegisterNatives (javaClass, methods.data(), (jint) methods.size());
+            env->RegisterNatives (javaClass, methods.data(), (jint)methods.size());
 
             if (env->ExceptionCheck())
                 env->ExceptionClear();
@@ -953,7 +953,7 @@ void JavaEngine::RegisterJNIFunctions (JNIEnv*)
         void (*registerFunctions) (JavaEngine*);
     };
 
-    static const ClassRegistrar registrars[] = { { "KorvaleModule", &JavaModule::RegisterJavaFunctions } };
+    static const ClassRegistrar registrars[] = {{"KorvaleModule", &JavaModule::RegisterJavaFunctions}};
 
     juce::StringArray classes;
 
@@ -980,7 +980,7 @@ jobject JavaEngine::CreateModuleObject (JNIEnv* env, const ModuleDescription& re
 
     try
     {
-        local = env->NewObject (record.classRef, record.initMethod, (jlong) moduleId,
+        local = env->NewObject (record.classRef, record.initMethod, (jlong)moduleId,
                                 objects != nullptr ? objects->javaTwin : nullptr);
     }
     catch (...)
@@ -995,7 +995,7 @@ namespace
 {
 void ReportModuleCreationException (JavaEngine& engine, JNIEnv* env)
 {
-    if (! env->ExceptionCheck())
+    if (!env->ExceptionCheck())
         return;
 
     JavaEngine::Log ("Exception occurred creating module.");
@@ -1017,7 +1017,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
     if (env == nullptr || name.isEmpty())
         return nullptr;
 
-    if (std::strlen (className) > (size_t) ModuleDescription::maxClassNameBytes)
+    if (std::strlen (className) > (size_t)ModuleDescription::maxClassNameBytes)
     {
         Log ("LoadModule -- class name too long: " + name);
         return nullptr;
@@ -1066,7 +1066,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
 
     if (auto found = FindClass (env, className))
     {
-        moduleClass = (jclass) env->NewGlobalRef (found);
+        moduleClass = (jclass)env->NewGlobalRef (found);
         env->DeleteLocalRef (found);
     }
     else
@@ -1084,7 +1084,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
             record->jarData.reset();
         }
 
-        auto defined = env->DefineClass (record->className.toRawUTF8(), mClassLoader, (const jbyte*) record->data.get(),
+        auto defined = env->DefineClass (record->className.toRawUTF8(), mClassLoader, (const jbyte*)record->data.get(),
                                          record->dataSize);
         CheckExceptions (env);
 
@@ -1094,12 +1094,12 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
             return nullptr;
         }
 
-        moduleClass = (jclass) env->NewGlobalRef (defined);
+        moduleClass = (jclass)env->NewGlobalRef (defined);
         env->DeleteLocalRef (defined);
     }
 
     auto record = std::make_unique<ModuleDescription>();
-    std::strncpy (record->className, className, (size_t) ModuleDescription::maxClassNameBytes);
+    std::strncpy (record->className, className, (size_t)ModuleDescription::maxClassNameBytes);
     record->isBuiltIn = isBuiltIn;
     record->classRef = moduleClass;
     record->loaderRef = existing;
@@ -1222,7 +1222,7 @@ void JavaEngine::CreateJavaKorvaleObjects (KorvaleObjects* objects)
 
         try
         {
-            local = env->NewObject (twinClass, init, (jlong) (juce::pointer_sized_int) objects);
+            local = env->NewObject (twinClass, init, (jlong)(juce::pointer_sized_int)objects);
         }
         catch (...)
         {
@@ -1251,7 +1251,7 @@ void JavaEngine::SetNumberOfBuses (KorvaleObjects* objects, int first, int secon
     auto twinClass = env->GetObjectClass (objects->javaTwin);
 
     if (auto method = GetMethod (env, twinClass, JavaMembers::ObjectsSetHighestBusChannel))
-        CallVoidMethod (objects->javaTwin, method, (jint) first, (jint) second);
+        CallVoidMethod (objects->javaTwin, method, (jint)first, (jint)second);
 
     env->DeleteLocalRef (twinClass);
 }

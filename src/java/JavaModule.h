@@ -122,7 +122,7 @@ public:
     jmethodID keyPressMethod = nullptr;
 
     /** Custom mouse cursors by name. */
-    juce::HashMap<juce::String, juce::MouseCursor> customCursors{ 101 };
+    juce::HashMap<juce::String, juce::MouseCursor> customCursors{101};
 
 private:
     bool LoadPackage (juce::InputStream& stream, const juce::String& source);

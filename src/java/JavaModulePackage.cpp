@@ -62,7 +62,7 @@ bool JavaModule::Save (juce::String path, bool withHeight)
     {
         juce::FileOutputStream out (temporary.getFile(), 16384);
 
-        if (! out.openedOk())
+        if (!out.openedOk())
         {
             juce::Logger::writeToLog ("Failed to save module package (cannot write): " + path);
             return false;
@@ -79,7 +79,7 @@ bool JavaModule::Save (juce::String path, bool withHeight)
         }
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
     {
         juce::Logger::writeToLog ("Failed to save module package (cannot replace the file): " + path);
         return false;
@@ -110,9 +110,9 @@ bool JavaModule::Load (juce::String path)
 {
     juce::Logger::writeToLog ("Loading module from file: " + path);
 
-    juce::FileInputStream stream{ juce::File (path) };
+    juce::FileInputStream stream{juce::File (path)};
 
-    if (! stream.openedOk())
+    if (!stream.openedOk())
     {
         juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + path);
         return false;
@@ -144,7 +144,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
 {
     auto root = ReadPackageTree (stream);
 
-    if (! root.isValid())
+    if (!root.isValid())
     {
         juce::Logger::writeToLog ("ERROR: Module package is damaged or truncated: " + source);
         return false;
@@ -174,7 +174,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
     if (lookup.isValid())
         namesRead = LoadResourceLookup (lookup);
 
-    if (! resources.isValid() && ! namesRead)
+    if (!resources.isValid() && !namesRead)
         return false;
 
     auto info = root.getChildWithName ("info");
@@ -214,13 +214,13 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
                 if (connectName.isEmpty() && child.hasProperty ("class"))
                     connectName = child["class"].toString();
 
-                if (! child.hasProperty ("jarData"))
+                if (!child.hasProperty ("jarData"))
                     continue;
 
                 auto* jarBytes = child["jarData"].getBinaryData();
                 registered = jarBytes != nullptr && RegisterClassesOfJar (*jarBytes);
 
-                if (! registered)
+                if (!registered)
                     juce::Logger::writeToLog ("ERROR: Failed to load module JAR file.");
             }
 
@@ -259,7 +259,7 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
     {
         auto entryName = zip.getEntry (i)->filename;
 
-        if (! entryName.endsWith (".class"))
+        if (!entryName.endsWith (".class"))
             continue;
 
         auto record = std::make_unique<ClassDataDescription>();
@@ -284,6 +284,6 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
         registered = true;
     }
 
-    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int) jar.use_count()));
+    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int)jar.use_count()));
     return registered;
 }
