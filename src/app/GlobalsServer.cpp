@@ -3,6 +3,7 @@
 #include "components/ResourceManager.h"
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
+#include "prefs/AtomicFile.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ int FindKeyedLine (CCodeEditor* editor, const juce::String& key, const juce::Str
 
 bool CGlobalsServer::CanBeginUndoTransaction()
 {
-    return GetUndoManager (false) != nullptr && undoSuspendCount <= 0 && transactionGroupCount <= 0;
+    return GetUndoManager (false) != nullptr && ! IsUndoSuspended() && ! AreTransactionsGrouped();
 }
 
 void CGlobalsServer::BeginUndoTransaction (const juce::String& name)
@@ -84,6 +85,12 @@ int CGlobalsServer::GetSourceCodeLineNumberForControl (const CEditableControl* c
 
     auto id = control->controlTree.getProperty (CEditableControl::UUID).toString();
     return FindKeyedLine (GetModuleCodeEditor(), key, &id);
+}
+
+void CGlobalsServer::LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode)
+{
+    if (auto* editor = GetModuleCodeEditor())
+        editor->LoadSourceFromValueTree (moduleCode);
 }
 
 int CGlobalsServer::GetLineNumber (const juce::String& key)
@@ -211,23 +218,79 @@ bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& f
     if (onlyIfChanged && file.existsAsFile()
         && juce::StringArray::fromLines (file.loadFileAsString()) == juce::StringArray::fromLines (text))
         return true;
-    juce::TemporaryFile temporary (file);
 
+    if (auto written = AtomicFile::WriteText (file, text); written.failed())
     {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text, false, false, nullptr) || (out.flush(), out.getStatus().failed()))
-        {
-            juce::Logger::writeToLog ("Export of the module source failed: could not write " + file.getFullPathName());
-            return false;
-        }
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-    {
-        juce::Logger::writeToLog ("Export of the module source failed: could not replace " + file.getFullPathName());
+        juce::Logger::writeToLog ("Export of the module source failed: " + written.getErrorMessage());
         return false;
     }
 
     return true;
+}
+
+//==============================================================================
+ScopedUndoSuspension::ScopedUndoSuspension (CGlobalsServer* serverToQuiet, bool suspend) noexcept
+    : server (suspend ? serverToQuiet : nullptr)
+{
+    if (server != nullptr)
+        ++server->undoSuspendCount;
+}
+
+ScopedUndoSuspension::~ScopedUndoSuspension()
+{
+    if (server != nullptr)
+        --server->undoSuspendCount;
+}
+
+ScopedTransactionGroup::ScopedTransactionGroup (CGlobalsServer* serverToGroup) noexcept : server (serverToGroup)
+{
+    if (server != nullptr)
+        ++server->transactionGroupCount;
+}
+
+ScopedTransactionGroup::~ScopedTransactionGroup()
+{
+    if (server != nullptr)
+        --server->transactionGroupCount;
+}
+
+ScopedCodeUpdateHold::ScopedCodeUpdateHold (CGlobalsServer* serverToHold, const juce::String& why, Ending howToEnd)
+    : server (serverToHold), reason (why), ending (howToEnd)
+{
+    if (server != nullptr)
+        server->EnableCodeUpdates (false, reason);
+}
+
+ScopedCodeUpdateHold::ScopedCodeUpdateHold (CEditableModule& moduleToUpdate, const juce::String& why, Ending howToEnd)
+    : ScopedCodeUpdateHold (moduleToUpdate.GetGlobalsServer(), why, howToEnd)
+{
+    module = &moduleToUpdate;
+}
+
+void ScopedCodeUpdateHold::End (const juce::String& endReason)
+{
+    // Cleared first: the update below may run code that ends holds of its own.
+    auto* held = std::exchange (server, nullptr);
+
+    if (held == nullptr)
+        return;
+
+    if (ending == releaseOnly)
+        held->EnableCodeUpdates (true, endReason);
+    else if (module != nullptr)
+        module->EnableCodeUpdatesAndUpdateCode (endReason);
+    else
+        held->EnableCodeUpdatesAndUpdateCode (endReason);
+}
+
+ScopedPropertyPanelHold::ScopedPropertyPanelHold (CGlobalsServer* serverToHold) : server (serverToHold)
+{
+    if (server != nullptr)
+        server->EnablePropertyPanelUpdates (false);
+}
+
+ScopedPropertyPanelHold::~ScopedPropertyPanelHold()
+{
+    if (server != nullptr)
+        server->EnablePropertyPanelUpdates (true);
 }

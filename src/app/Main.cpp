@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "host_ui/DialogLayer.h"
 #include "prefs/KorvalePrefs.h"
 #include "store/KorvaleWeb.h"
 
@@ -12,6 +13,28 @@ void OnTerminationSignal (int)
 {
     terminationRequested = true;
 }
+
+/** SIGTERM and SIGINT are the system's quit requests on this platform: they only raise a flag,
+    which the application acts on from its message loop. */
+bool CatchQuitSignals()
+{
+    for (auto signalNumber : { SIGTERM, SIGINT })
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction (signalNumber, &action, nullptr);
+    }
+
+    return true;
+}
+
+// Caught from the process's first moments: a request that arrives while the window and the Java
+// engine are still being built waits for the message loop instead of killing the process.
+const bool quitSignalsCaught = CatchQuitSignals();
 } // namespace
 
 /** The application object: builds the main window and takes the system's quit requests. */
@@ -27,15 +50,18 @@ public:
         mainWindow = std::make_unique<CMainWindow> (getApplicationName(), commandLine, getCommandLineParameterArray());
         mainWindow->GetMainInterface()->SetApplication (this);
 
-        // SIGTERM and SIGINT are the system's quit requests on this platform.
-        std::signal (SIGTERM, OnTerminationSignal);
-        std::signal (SIGINT, OnTerminationSignal);
+        // The framework took SIGINT over while it started.
+        CatchQuitSignals();
         startTimer (200);
     }
 
     void shutdown() override
     {
         stopTimer();
+
+        // Dialogs still open (a quit may come while a chooser is up) go before the windows they
+        // belong to.
+        DialogLayer::CloseAll();
         mainWindow.reset();
         KorvalePrefs::DeleteInstance();
         KorvaleWeb::DeleteInstance();
@@ -53,8 +79,16 @@ public:
 private:
     void timerCallback() override
     {
-        if (terminationRequested.exchange (false))
-            systemRequestedQuit();
+        if (! terminationRequested)
+            return;
+
+        // A request that finds dialogs open closes them first, and is taken up on a later tick,
+        // once the loops that waited for them have returned to the main loop.
+        if (DialogLayer::CloseAll() > 0)
+            return;
+
+        terminationRequested = false;
+        systemRequestedQuit();
     }
 
     std::unique_ptr<CMainWindow> mainWindow;

@@ -1,4 +1,5 @@
 #include "MainInterface.h"
+#include "DesignerSettings.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
@@ -47,6 +48,8 @@ const char* const updateMenusAction = "update menus";
 SVNCache* imageCacheHeldByMainInterface = nullptr;
 
 // A client mode is a whole argument: the mode word directly followed by the pipe number's digits.
+// The word alone is a client whose number is missing: it runs as a client whose pipe does not
+// open, so it never takes the designer's place or its log.
 bool MatchClientArgument (const juce::String& argument, const char* modeWord, juce::String& pipeNumber)
 {
     if (! argument.startsWith (modeWord))
@@ -54,7 +57,7 @@ bool MatchClientArgument (const juce::String& argument, const char* modeWord, ju
 
     auto digits = argument.substring ((int) strlen (modeWord));
 
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+    if (! digits.containsOnly ("0123456789"))
         return false;
 
     pipeNumber = digits;
@@ -206,6 +209,11 @@ CMainInterface::~CMainInterface()
         imageCacheHeldByMainInterface = nullptr;
     }
 
+    // Last, once nothing that was made from them is left.
+    for (auto& path : tempFilesToDelete)
+        if (juce::File::isAbsolutePath (path))
+            juce::File (path).deleteFile();
+
     if (logger != nullptr)
     {
         juce::LocalisedStrings::setCurrentMappings (nullptr);
@@ -285,7 +293,7 @@ bool CMainInterface::CheckStartupMode (const juce::String&, const juce::StringAr
         pipeNumber = debugPipe;
     }
 
-    clientPipeNumber = pipeNumber.getIntValue();
+    clientPipeNumber = pipeNumber.isEmpty() ? -1 : pipeNumber.getIntValue();
     designerPipeName = juce::String (pipeBaseName) + pipeNumber;
 
     // Hook: the designer channel (the client end of the pipe named designerPipeName, opened, never
@@ -342,13 +350,7 @@ void CMainInterface::OpenLogFile (const juce::String& commandLine)
 //==============================================================================
 juce::File CMainInterface::GetModuleDesignerTempFolder()
 {
-    auto temp = PlatformPaths::GetTemporaryFolder();
-    auto folder = temp.getChildFile ("KorvaleModuleDesigner");
-
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return temp;
-
-    return folder;
+    return PlatformPaths::GetDesignerTempFolder();
 }
 
 void CMainInterface::CleanUpTempFolder (juce::Time now)
@@ -364,7 +366,8 @@ void CMainInterface::CleanUpTempFolder (juce::Time now)
     {
         for (auto& file : folder.findChildFiles (juce::File::findFiles, false, pattern))
         {
-            if (! file.existsAsFile())
+            // A link is not followed, not even to read its target's age.
+            if (file.isSymbolicLink() || ! file.existsAsFile())
                 continue;
 
             auto hours = (double) (now - file.getLastModificationTime()).inMilliseconds() / 1000.0 / 3600.0;
@@ -445,7 +448,7 @@ void CMainInterface::StartJavaEngine()
         InitializePropertiesFileOptions (options);
         juce::PropertiesFile preferences (SettingsFileCheck::SetAsideIfUnsafe (GetPropertiesFileFor (options)),
                                           options);
-        bAutoComplete = preferences.getBoolValue ("enable auto complete", false);
+        bAutoComplete = (bool) DesignerSettings::enableAutoComplete.Read (preferences, *this);
 
         if (bAutoComplete)
             AssignDebuggerPort();
@@ -498,7 +501,9 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins. The first new project replaces this module document.
+    // Hook: in the designer the skins and overlays. The first new project replaces this module document.
+    if (! IsRunningAsChildProcess())
+        LoadScrews();
 
     if (! IsRunningAsChildProcess())
         moduleDocument = std::make_unique<CEditableModule> (korvaleObjects.get(), this);
@@ -520,6 +525,15 @@ void CMainInterface::CreatePanes()
         designPane->bShowTitleBar = false;
         designPane->resized();
         return;
+    }
+
+    // The first new project comes before the main window reads the preferences: its source is
+    // written with the user's editor settings, read here.
+    {
+        juce::PropertiesFile::Options options;
+        InitializePropertiesFileOptions (options);
+        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        ReadCodeEditorSettings (preferences, spacesPerTab, bCodeEditorUsesTabs, bCodeEditorIndentsClass);
     }
 
     sourcePane = std::make_unique<CSourcePane> (this);
@@ -568,6 +582,25 @@ void CMainInterface::OnPaneReattached (CBasePane* pane)
     addAndMakeVisible (pane);
     resized();
     UpdateMenus();
+}
+
+void CMainInterface::LoadScrews()
+{
+    auto folder = GetResourcesRootFolder().getChildFile ("screws");
+
+    for (int number = 1; number <= 6; ++number)
+    {
+        auto stem = "screw-head-" + juce::String (number).paddedLeft ('0', 2);
+
+        for (auto [suffix, list] :
+             { std::pair ("-new.svg", &newScrewImages), std::pair ("-worn.svg", &wornScrewImages) })
+        {
+            auto file = folder.getChildFile (stem + suffix);
+
+            if (file.existsAsFile())
+                list->add (file.getFullPathName());
+        }
+    }
 }
 
 void CMainInterface::InstallStringsFile()
@@ -629,7 +662,7 @@ void CMainInterface::ReportJavaEngineFailure()
 //==============================================================================
 juce::UndoManager* CMainInterface::GetUndoManager (bool honourSuppression)
 {
-    if (honourSuppression && undoSuspendCount > 0)
+    if (honourSuppression && IsUndoSuspended())
         return nullptr;
 
     return &undoManager;
@@ -830,6 +863,36 @@ void CMainInterface::PostOutputString (const juce::String& text)
 float CMainInterface::CurrentZoomLevel() const
 {
     return designPane != nullptr ? designPane->GetZoomLevel() : 1.0f;
+}
+
+float CMainInterface::MinZoomLevel() const
+{
+    return designPane != nullptr ? designPane->MinZoomLevel() : CGlobalsServer::MinZoomLevel();
+}
+
+float CMainInterface::MaxZoomLevel() const
+{
+    return designPane != nullptr ? designPane->MaxZoomLevel() : CGlobalsServer::MaxZoomLevel();
+}
+
+bool CMainInterface::CanZoomIn() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() < MaxZoomLevel();
+}
+
+bool CMainInterface::CanZoomOut() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() > MinZoomLevel();
+}
+
+bool CMainInterface::CanUnzoom() const
+{
+    return IsPaneVisible (designPane.get()) && CurrentZoomLevel() != 1.0f;
+}
+
+CPropertyPanel* CMainInterface::GetPropertyPanel()
+{
+    return propertiesPane != nullptr ? propertiesPane->GetPropertyPanel() : nullptr;
 }
 
 bool CMainInterface::ProcessKeyPressCommand (const juce::KeyPress& key)

@@ -2,11 +2,14 @@
 
 #include "GlobalsServer.h"
 #include "TimeStampLogger.h"
+#include "build_run/TTestModeState.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
 #include "debugger/OutputPane.h"
 #include "designer_ui/PaneManager.h"
+#include "document/ControlsPane.h"
 #include "document/GuiDesignerPanel.h"
+#include "document/PropertiesPane.h"
 #include "host_ui/SafeMsgPresenter.h"
 #include "java/JavaEngine.h"
 #include "source/SourcePane.h"
@@ -18,8 +21,6 @@ class SVNCache;
 class CMainWindow;
 class CPaneManager;
 class CMainMenuBarModel;
-class CControlsPane;
-class CPropertiesPane;
 class CEditableModule;
 
 /**
@@ -55,7 +56,8 @@ public:
     bool IsRunningAsNonDebuggerClient() const override { return bNonDebuggerClient; }
     bool IsRunningAsProfilerClient() const override { return bProfilerClient; }
 
-    /** The pipe number a client instance was started with; -1 in the designer. */
+    /** The pipe number a client instance was started with; -1 in the designer and in a client
+        started without one. */
     int GetClientPipeNumber() const { return clientPipeNumber; }
 
     /** The name of the pipe to the designer ("korvale module designer debugger pipe" and the number);
@@ -106,6 +108,10 @@ public:
     void LoadFromPropertiesFile (const juce::PropertiesFile& file);
     static void LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file);
 
+    /** The code editor's settings in the file; a tab size above 9 leaves tabSize as it is. */
+    void ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
+                                 bool& indentClass) const;
+
     /** The pass phrase of the stored login; a shipped setting. */
     static juce::String GetLoginPassPhrase();
 
@@ -136,7 +142,7 @@ public:
     CabinetMgr* GetCabinetManager() override { return cabinetManager; }
 
     /** The process-wide resource manager, created on first use. */
-    ResourceManager* GetResourceManager() { return ResourceManager::GetInstance(); }
+    ResourceManager* GetResourceManager() override { return ResourceManager::GetInstance(); }
     CModuleDesignerLookAndFeel* GetLookAndFeelManager() override { return lookAndFeel.get(); }
     juce::ApplicationCommandManager* GetCommandManager() override { return commandManager.get(); }
     juce::AudioDeviceManager* GetAudioDeviceManager() override { return &deviceManager; }
@@ -154,6 +160,7 @@ public:
     juce::String GetCurrentProjectFileName() const { return currentProjectFile.getFileName(); }
     const juce::StringArray& GetRecentlyOpenedProjects() const override { return recentProjects; }
     juce::File GetProjectsFolder() const override;
+    void SetProjectsFolder (const juce::File& folder) override { lastProjectsFolder = folder; }
 
     float GetGridSize() const override { return gridSize; }
     void SetGridSize (float size) override;
@@ -243,11 +250,12 @@ public:
     CPaneManager* GetPaneManager() const { return paneManager.get(); }
 
     /** The panes; null where the instance has none (a client instance has the design pane only). */
-    CControlsPane* GetControlsPane() const { return controlsPane.get(); }
-    CGuiDesignerPanel* GetDesignPane() const { return designPane.get(); }
-    CSourcePane* GetSourceCodePane() const { return sourcePane.get(); }
-    CPropertiesPane* GetPropertiesPane() const { return propertiesPane.get(); }
-    COutputPane* GetOutputPane() const { return outputPane.get(); }
+    CControlsPane* GetControlsPane() override { return controlsPane.get(); }
+    CGuiDesignerPanel* GetDesignPane() override { return designPane.get(); }
+    CSourcePane* GetSourceCodePane() override { return sourcePane.get(); }
+    CPropertiesPane* GetPropertiesPane() override { return propertiesPane.get(); }
+    COutputPane* GetOutputPane() override { return outputPane.get(); }
+    CPropertyPanel* GetPropertyPanel() override;
 
     //==============================================================================
     // Hub operations answered by the module document and the panes.
@@ -260,6 +268,24 @@ public:
     juce::String GetCodeIndentation (int level) const override;
     void PostOutputString (const juce::String& text) override;
     float CurrentZoomLevel() const override;
+    float MinZoomLevel() const override;
+    float MaxZoomLevel() const override;
+
+    /** The design pane is shown and its zoom can go up, down, or back to 1.0. */
+    bool CanZoomIn() const override;
+    bool CanZoomOut() const override;
+    bool CanUnzoom() const override;
+
+    void AddTempFileToDeletionQueue (const juce::String& path) override
+    {
+        tempFilesToDelete.addIfNotAlreadyThere (path);
+    }
+
+    /** The screw heads found in the resources' "screws" folder at start-up (designer only). */
+    int GetNumNewScrewImages() const override { return newScrewImages.size(); }
+    int GetNumWornScrewImages() const override { return wornScrewImages.size(); }
+    juce::String GetNewScrewImageInfo (int index) const override { return newScrewImages[index]; }
+    juce::String GetWornScrewImageInfo (int index) const override { return wornScrewImages[index]; }
 
     // CCodeEditorGlobals
     bool ProcessKeyPressCommand (const juce::KeyPress& key) override;
@@ -273,7 +299,7 @@ public:
     void OnDetachedPaneMinimizeStateChanged (CBasePane*, bool) override { UpdateMenus(); }
 
     // CGuiDesignerPanel::Listener
-    void OnZoomLevelChanged (CGuiDesignerPanel*, float) override { UpdateMenus(); }
+    void OnZoomLevelChanged (CGuiDesignerPanel*, float level) override;
 
     //==============================================================================
     // JavaEngine::JavaEngineListener (any thread)
@@ -334,6 +360,21 @@ public:
     bool QueryQuit();
 
     juce::File GetCurrentProjectFile() const { return currentProjectFile; }
+    juce::String GetModuleExternalSourceFileName() const override;
+
+    /** The main window has become the active window: the source editors and the module source
+        take over what was changed on disk meanwhile. */
+    void CheckExternallyEditedSources();
+
+    void Zoom (float level) override;
+    void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode) override;
+
+    //==============================================================================
+    // The test-mode records the project keeps.
+
+    void LoadTestModeSettingsFromValueTree (const juce::ValueTree& tree, bool profiler) override;
+    void SaveTestModeSettingsToValueTree (juce::ValueTree& tree, bool profiler) override;
+    bool ProjectHasTestModeSettings() const override;
 
     //==============================================================================
     // Menus and commands.
@@ -357,7 +398,10 @@ public:
     const juce::Array<TCatalogModuleCollection>* GetModulesCatalog() override { return &modulesCatalog; }
     bool CanAddCatalogModulesToCabinet() override;
     bool HaveLoadedProfilerModeManufacturers() const override { return bProfilerManufacturersLoaded; }
-    juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const override { return profilerManufacturers; }
+    juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const override
+    {
+        return profilerManufacturers;
+    }
 
     /** Rebuilds the module groups: the store categories in their fixed order. */
     void LoadModulesCatalog();
@@ -382,6 +426,7 @@ private:
     void CreateHostRuntimeParts();
     void InstallStringsFile();
     void ReportJavaEngineFailure();
+    void LoadScrews();
 
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();
@@ -408,6 +453,9 @@ private:
     int undoChangeSkipCount = 0;
     juce::File lastProjectsFolder;
     juce::StringArray recentProjects;
+
+    // The saved set-ups of test runs and of profiling runs.
+    TTestModeState testModeState{ this }, profilerTestModeState{ this };
 
     std::unique_ptr<KorvaleObjects> korvaleObjects;
     CabinetMgr* cabinetManager = nullptr; // owned through the record
@@ -501,6 +549,12 @@ private:
     bool DoClientMenuCommand (int id);
     void OpenProjectFromMenu (const juce::File& file);
     void ReportSaveFailure (const juce::File& file);
+
+    // Deleted when the main interface goes, that is when the application quits.
+    juce::StringArray tempFilesToDelete;
+
+    // Full paths of the screw pictures, in number order.
+    juce::StringArray newScrewImages, wornScrewImages;
 
     // Shows the dialog layer's message boxes inside this window.
     std::unique_ptr<SafeMsgPresenter> messageBoxPresenter;

@@ -4,6 +4,7 @@
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/DetachedWindow.h"
 #include "KorvaleObjects.h"
+#include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
 #include "patch/CabinetMgr.h"
 
@@ -148,6 +149,9 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case 10007:
                 result.setActive (CanZoomOut());
                 break;
+            case 7008:
+                result.setActive (CanUnzoom());
+                break;
             default:
                 break;
         }
@@ -199,21 +203,28 @@ bool CMainInterface::DoCommonMenuCommand (int id)
         case 7006:
         case 10005:
         case 10006:
-            // Hook: the design pane zooms in when it can; the module hears the new zoom.
-            UpdateMenus();
-            return true;
+            if (CanZoomIn())
+                designPane->ZoomIn();
+            break;
         case 7007:
         case 10007:
-            // Hook: the design pane zooms out when it can.
-            UpdateMenus();
-            return true;
+            if (CanZoomOut())
+                designPane->ZoomOut();
+            break;
         case 7008:
-            // Hook: the design pane's zoom back to 1.0 when it is not.
-            UpdateMenus();
-            return true;
+            if (CanUnzoom())
+                designPane->Zoom (1.0f);
+            break;
         default:
             return false;
     }
+
+    // The project keeps the zoom it was last shown at.
+    if (moduleDocument != nullptr)
+        moduleDocument->OnZoomChange (CurrentZoomLevel());
+
+    UpdateMenus();
+    return true;
 }
 
 bool CMainInterface::DoDesignerMenuCommand (int id)

@@ -12,6 +12,7 @@
 #include "designer_ui/ModalDialogLauncher.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
+#include "prefs/AtomicFile.h"
 
 namespace
 {
@@ -32,6 +33,46 @@ juce::File WithProjectExtension (const juce::File& chosen)
         return chosen;
 
     return chosen.withFileExtension ("kmod");
+}
+
+/** Brings a freshly loaded module source in line with the editor's indentation settings (only the
+    user's lines are rewritten), parses it and shows its top. */
+void ShowLoadedModuleSource (CSourcePane& pane, const juce::ValueTree& project, bool editorIndentsClass,
+                             CCodeEditorDebugLink* debugLink)
+{
+    auto* editor = pane.GetModuleCodeEditor();
+
+    if (editor == nullptr)
+        return;
+
+    const auto projectTabSize = (int) project.getProperty (CEditableModule::tabSize, 3);
+    const auto projectUsesTabs = (bool) project.getProperty (CEditableModule::useTabs, false);
+    const auto projectIndentsClass = (bool) project.getProperty (CEditableModule::indentClass, false);
+    const auto editorUsesTabs = pane.IsCodeEditorUsingTabs();
+    const auto editorSpaces = pane.GetNumSpacesPerTab();
+
+    if (! projectUsesTabs && projectTabSize != editorSpaces)
+        pane.RewriteCodeSpacesPerTab (projectTabSize, editorSpaces, CSourcePane::editableLines);
+
+    if (editorUsesTabs != projectUsesTabs)
+        pane.ConvertTabsToSpaces (editorSpaces, CSourcePane::editableLines);
+
+    if (projectIndentsClass && ! editorIndentsClass)
+        pane.RemoveClassIndent (editorUsesTabs, editorSpaces, CSourcePane::editableLines);
+
+    if (editorIndentsClass && ! projectIndentsClass)
+        pane.AddClassIndent (editorUsesTabs, editorSpaces, CSourcePane::editableLines);
+
+    if (auto* component = editor->component.get())
+    {
+        component->ParseClassesAndFunctions (nullptr, debugLink);
+        component->codeDocumentChanged (0, 0);
+        component->scrollToLine (editor->document.getNumLines() - 1);
+        component->scrollToLine (0);
+        component->repaint();
+    }
+
+    pane.repaint();
 }
 } // namespace
 
@@ -64,7 +105,8 @@ bool CMainInterface::QueryDirtyProject()
 
 void CMainInterface::OnNewProject()
 {
-    ++undoSuspendCount;
+    WriteLogLine ("OnNewProject");
+    const ScopedUndoSuspension quiet (this, true);
 
     // Hook: leave test mode and stop a client instance that runs for debugging or a test run.
     if (designPane != nullptr)
@@ -83,7 +125,12 @@ void CMainInterface::OnNewProject()
 
     SetPolyphony (8);
 
-    // Hook: both saved test-mode states are cleared.
+    if (! IsRunningAsChildProcess())
+    {
+        testModeState.Clear();
+        profilerTestModeState.Clear();
+    }
+
     // Hook: the built-in screw images and button overlays are registered with the module document.
     if (moduleDocument != nullptr && sourcePane != nullptr)
         moduleDocument->AddListener (sourcePane.get());
@@ -111,12 +158,8 @@ void CMainInterface::OnNewProject()
                 moduleDocument->AddInitialModuleSourceToEditor (editor, nullptr, false);
         }
 
-    if (propertiesPane != nullptr && moduleDocument != nullptr)
-    {
-        auto* panel = propertiesPane->GetPropertyPanel();
-        panel->clear();
-        moduleDocument->FillPropertyPanel (panel);
-    }
+    if (propertiesPane != nullptr)
+        propertiesPane->RebuildPropertyPanel (nullptr);
 
     if (outputPane != nullptr)
     {
@@ -133,7 +176,6 @@ void CMainInterface::OnNewProject()
         ++undoChangeSkipCount;
     }
 
-    --undoSuspendCount;
     currentProjectFile = juce::File();
 
     if (mainWindow != nullptr)
@@ -160,51 +202,162 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
     if (askToSave && ! QueryDirtyProject())
         return;
 
-    ++undoSuspendCount;
-    isOpeningProject = true;
-    OnNewProject();
+    // Undo stays suspended, and the opening flag set, on every way out of the load.
+    const auto loaded = [this, &file]
+    {
+        const ScopedUndoSuspension quiet (this, true);
+        const juce::ScopedValueSetter<bool> opening (isOpeningProject, true);
+        OnNewProject();
 
-    bool loaded = false;
+        if (designPane != nullptr)
+        {
+            auto* cabinet = designPane->GetTestCabinet();
 
-    if (moduleDocument != nullptr)
-        loaded = moduleDocument->LoadFromProjectFile (file);
+            if (moduleDocument != nullptr && cabinet != nullptr &&
+                cabinet->GetModule (moduleDocument->serialID) == nullptr)
+                cabinet->Add (moduleDocument.get(), { 0, 0 }, false);
+
+            designPane->Zoom (1.0f);
+            designPane->resized();
+        }
+
+        // On failure the document is still the new, empty one.
+        if (moduleDocument == nullptr || ! moduleDocument->LoadFromProjectFile (file))
+            return false;
+
+        currentProjectFile = file;
+        lastProjectsFolder = file.getParentDirectory();
+
+        // The loader gave the module a new tree for its rows: the rows are made again on it.
+        if (propertiesPane != nullptr)
+            propertiesPane->RebuildPropertyPanel (nullptr);
+
+        if (sourcePane != nullptr)
+            ShowLoadedModuleSource (*sourcePane, moduleDocument->moduleTree, IsCodeEditorIndentingClass(),
+                                    GetDebugComm());
+
+        moduleDocument->OnNewForegroundControl (nullptr, false);
+
+        // Cleared first, so that the sort numbers the stored "Z-Order" values from 0 again.
+        isOpeningProject = false;
+        moduleDocument->SortByZOrderProperty();
+        moduleDocument->RegenerateModuleConstructorCode (true);
+        moduleDocument->generatingModuleCode = false;
+
+        if (sourcePane != nullptr)
+            sourcePane->OnControlInitializationCodeRegenerated();
+
+        return true;
+    }();
 
     if (! loaded)
     {
-        // The document is still the new, empty one.
-        isOpeningProject = false;
-        --undoSuspendCount;
         WriteLogLine ("OpenProject: could not load " + file.getFullPathName());
         ShowWarning ("open failed title", "open failed body", file);
         return;
     }
-
-    currentProjectFile = file;
-    lastProjectsFolder = file.getParentDirectory();
-
-    // Hook: the design pane shows the document in the test cabinet at zoom 1.0; the properties pane
-    // shows the module; the source pane aligns the loaded source with the editor settings, parses it
-    // and shows its top.
-
-    moduleDocument->OnNewForegroundControl (nullptr, false);
-    moduleDocument->SortByZOrderProperty();
-    // Hook: every control's component is brought to the front in the sorted order.
-    moduleDocument->RegenerateModuleConstructorCode (true);
-    // Hook: the source pane hears that the control initialisation code was regenerated.
-
-    isOpeningProject = false;
-    --undoSuspendCount;
 
     if (mainWindow != nullptr)
         mainWindow->setName (FormatTitleBarText());
 
     AddRecentFile (file.getFullPathName());
     UpdateMenus();
+
+    // The module source may have been edited outside while the project was closed. The check
+    // runs once the project file is adopted, since it names the exported source.
+    moduleDocument->CheckAndUpdateModuleSourceFromExternalFile();
+}
+
+juce::String CMainInterface::GetModuleExternalSourceFileName() const
+{
+    if (! currentProjectFile.existsAsFile())
+        return {};
+
+    return CEditableModule::GetModuleSourceFileName (currentProjectFile);
+}
+
+void CMainInterface::CheckExternallyEditedSources()
+{
+    if (sourcePane != nullptr)
+        for (int i = 0; i < sourcePane->GetNumEditors(); ++i)
+            if (auto* editor = sourcePane->GetEditor (i))
+                editor->QueryAndUpdateFromExternalFile();
+
+    if (moduleDocument != nullptr)
+        moduleDocument->CheckAndUpdateModuleSourceFromExternalFile();
+}
+
+void CMainInterface::Zoom (float level)
+{
+    if (designPane != nullptr)
+        designPane->Zoom (level);
+}
+
+void CMainInterface::OnZoomLevelChanged (CGuiDesignerPanel*, float level)
+{
+    // The document keeps the zoom it is shown at, so that the project saves it.
+    if (moduleDocument != nullptr)
+        moduleDocument->OnZoomChange (level);
+
+    UpdateMenus();
+}
+
+void CMainInterface::LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode)
+{
+    if (sourcePane != nullptr)
+        sourcePane->LoadModuleSourceFromValueTree (moduleCode);
+}
+
+void CMainInterface::LoadTestModeSettingsFromValueTree (const juce::ValueTree& tree, bool profiler)
+{
+    if (! profiler)
+    {
+        testModeState.LoadFromValueTree (tree);
+        return;
+    }
+
+    // A project without profiler settings leaves the profiler record as it is.
+    if (auto settings = tree.getChildWithName ("profiler settings"); settings.isValid())
+        profilerTestModeState.LoadFromValueTree (settings);
+}
+
+void CMainInterface::SaveTestModeSettingsToValueTree (juce::ValueTree& tree, bool profiler)
+{
+    if (! profiler)
+    {
+        testModeState.SaveToValueTree (tree);
+        return;
+    }
+
+    auto settings = tree.getChildWithName ("profiler settings");
+
+    if (! settings.isValid())
+    {
+        settings = juce::ValueTree ("profiler settings");
+        tree.appendChild (settings, nullptr);
+    }
+
+    for (int i = settings.getNumChildren(); --i >= 0;)
+        settings.removeChild (i, nullptr);
+
+    settings.removeAllProperties (nullptr);
+    profilerTestModeState.SaveToValueTree (settings);
+}
+
+bool CMainInterface::ProjectHasTestModeSettings() const
+{
+    return testModeState.HasTestModeSettings() || profilerTestModeState.HasTestModeSettings();
 }
 
 bool CMainInterface::SaveAs (juce::File& file)
 {
     if (moduleDocument == nullptr)
+        return false;
+
+    // A project made read-only is replaced only when the user says so, and stays read-only.
+    if (AtomicFile::IsWriteProtected (file) &&
+        ! ShowYesNoMessageBox (juce::MessageBoxIconType::WarningIcon, juce::translate ("file read-only title"),
+                               juce::translate ("file read-only body").replace ("%FILE%", file.getFullPathName())))
         return false;
 
     if (! moduleDocument->SaveAs (file, BackupProjectWhenSaving()))

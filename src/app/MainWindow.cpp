@@ -44,8 +44,11 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (designerFile);
     }
 
+    // The main interface made the first new project; its source already follows the editor settings.
     mainInterface->UpdateMenus();
-    mainInterface->OnNewProject();
+
+    // Shown first: a project that cannot be opened is refused in a box inside the window.
+    setVisible (true);
 
     if (! mainInterface->IsRunningAsChildProcess())
     {
@@ -54,8 +57,6 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         if (project != juce::File())
             mainInterface->OpenProject (project, true);
     }
-
-    setVisible (true);
 }
 
 void CMainWindow::CreateMenuBar()
@@ -124,6 +125,15 @@ CMainWindow::~CMainWindow()
         mainInterface->SetMainWindow (nullptr);
 
     clearContentComponent();
+}
+
+void CMainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+
+    // Coming back from another editor: take over what it changed on disk.
+    if (isActiveWindow() && mainInterface != nullptr && ! mainInterface->WasStartedAsProxy())
+        mainInterface->CheckExternallyEditedSources();
 }
 
 void CMainWindow::closeButtonPressed()

@@ -2,6 +2,7 @@
 
 #include "MainInterface.h"
 #include "MenuStuff.h"
+#include "WindowRepainter.h"
 
 /**
     The application's one document window. It owns the main interface and the designer's
@@ -14,6 +15,7 @@ public:
     ~CMainWindow() override;
 
     void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
 
     CMainInterface* GetMainInterface() const { return mainInterface; }
     juce::PropertiesFile* GetPropertiesFile() const { return propertiesFile.get(); }
@@ -25,6 +27,9 @@ private:
     CMainInterface* mainInterface = nullptr; // owned as the window's content
     std::unique_ptr<juce::PropertiesFile> propertiesFile;
     std::unique_ptr<CMainMenuBarModel> menuBarModel;
+
+    // Draws the areas that closed menus, drag images and boxes uncover on the windows at once.
+    CWindowRepainter windowRepainter;
 
     void CreateMenuBar();
 

@@ -1,22 +1,15 @@
 #include "ModuleBuilder.h"
 #include "app/GlobalsServer.h"
 #include "app/MainInterface.h"
+#include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
 #include "java/JavaEngine.h"
+#include "prefs/AtomicFile.h"
 #include "prefs/PlatformPaths.h"
 
 namespace
 {
-const char* const javaKeywords[] = {
-    "abstract",  "assert",   "boolean",  "break",    "byte",    "case",         "catch",     "char",       "class",
-    "const",     "continue", "default",  "do",       "double",  "else",         "enum",      "extends",    "final",
-    "finally",   "float",    "for",      "goto",     "if",      "implements",   "import",    "instanceof", "int",
-    "interface", "long",     "native",   "new",      "package", "private",      "protected", "public",     "return",
-    "short",     "static",   "strictfp", "super",    "switch",  "synchronized", "this",      "throw",      "throws",
-    "transient", "try",      "void",     "volatile", "while",   "true",         "false",     "null",       "_"
-};
-
 juce::String WithTrailingSeparator (const juce::String& path)
 {
     return path.endsWith ("/") ? path : path + "/";
@@ -196,33 +189,13 @@ juce::String CModuleBuilder::GetModuleSourceCode() const
 }
 
 //==============================================================================
-bool CModuleBuilder::IsValidJavaIdentifier (const juce::String& name)
-{
-    if (name.isEmpty() || ! (juce::CharacterFunctions::isLetter (name[0]) || name[0] == '_' || name[0] == '$'))
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        auto c = *p;
-
-        if (! (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '$'))
-            return false;
-    }
-
-    for (auto* keyword : javaKeywords)
-        if (name == keyword)
-            return false;
-
-    return true;
-}
-
 bool CModuleBuilder::IsValidPackageName (const juce::String& name)
 {
     if (name.isEmpty())
         return true;
 
     for (auto& part : juce::StringArray::fromTokens (name, ".", {}))
-        if (! IsValidJavaIdentifier (part))
+        if (! IsValidJavaVariableName (part))
             return false;
 
     return true;
@@ -234,8 +207,7 @@ juce::File CModuleBuilder::GetDesignerTempFolder() const
     if (request != nullptr && request->designerTempFolder != juce::File())
         return request->designerTempFolder;
 
-    return globalsServer != nullptr ? CMainInterface::GetModuleDesignerTempFolder()
-                                    : PlatformPaths::GetTemporaryFolder();
+    return PlatformPaths::GetDesignerTempFolder();
 }
 
 juce::String CModuleBuilder::GetBuildClassName() const
@@ -262,7 +234,7 @@ juce::String CModuleBuilder::GetBuildProcessFolder() const
     auto className = GetBuildClassName();
 
     // A name that is no Java identifier could leave the designer's folder: the base is used instead.
-    if (! IsValidJavaIdentifier (className))
+    if (! IsValidJavaVariableName (className))
         return base.getFullPathName();
 
     auto candidate = base.getChildFile (className);
@@ -391,8 +363,7 @@ void CModuleBuilder::Compile (bool debug, bool background)
     request->extraJavaFiles = GetExtraJavaFiles();
     request->extraJarFiles = GetExtraJarFiles();
     request->javacVersion = globalsServer != nullptr ? globalsServer->javacVersion : juce::String();
-    request->designerTempFolder =
-        globalsServer != nullptr ? CMainInterface::GetModuleDesignerTempFolder() : PlatformPaths::GetTemporaryFolder();
+    request->designerTempFolder = PlatformPaths::GetDesignerTempFolder();
     request->showWarnings = globalsServer != nullptr && globalsServer->ShouldShowCompilerWarnings();
     request->verbose = globalsServer != nullptr && globalsServer->ShouldShowVerboseCompilerOutput();
     request->background = background;
@@ -440,14 +411,14 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
     // Names from the project become folders and file names: only Java identifiers are used.
     juce::StringArray badNames;
 
-    if (! IsValidJavaIdentifier (r.className))
+    if (! IsValidJavaVariableName (r.className))
         badNames.add (r.className);
 
     if (! IsValidPackageName (r.packageName))
         badNames.add (r.packageName);
 
     for (auto& file : r.extraJavaFiles)
-        if (! file.fileName.endsWith (".java") || ! IsValidJavaIdentifier (file.fileName.dropLastCharacters (5)))
+        if (! file.fileName.endsWith (".java") || ! IsValidJavaVariableName (file.fileName.dropLastCharacters (5)))
             badNames.add (file.fileName);
 
     if (! badNames.isEmpty())
@@ -459,20 +430,33 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
         return fail ({});
     }
 
+    // Sources and classes live only in a folder no other user can write into.
+    if (r.designerTempFolder == juce::File())
+    {
+        Log ("Compile refused: there is no private temporary folder to build in");
+        return fail ({});
+    }
+
     ClearBuildProcessFolder();
     juce::File buildFolder (GetBuildProcessFolder());
-
-    juce::File (GetModuleJavaFileNameWithPath()).replaceWithText (r.moduleSource, false, false, nullptr);
-
     juce::StringArray copies;
+    auto written = AtomicFile::WriteText (juce::File (GetModuleJavaFileNameWithPath()), r.moduleSource);
 
     for (auto& file : r.extraJavaFiles)
     {
+        if (written.failed())
+            break;
+
         auto copy = PlatformPaths::GetConfinedChild (buildFolder, file.fileName);
-        copy.deleteFile();
-        copy.replaceWithText (file.text, false, false, nullptr);
+        written = AtomicFile::WriteText (copy, file.text);
         file.buildCopyPath = copy.getFullPathName();
         copies.add (file.buildCopyPath);
+    }
+
+    if (written.failed())
+    {
+        Log ("Compile refused: " + written.getErrorMessage());
+        return fail ({});
     }
 
     auto classPath = JavaEngine::GetJarFilePath() + "korvale.jar";
@@ -484,7 +468,7 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
         auto copy =
             PlatformPaths::GetConfinedChild (buildFolder, PlatformPaths::MakeLegalFileName (source.getFileName()));
 
-        if (source.existsAsFile() && copy != juce::File() && source.copyFileTo (copy) && copy.existsAsFile())
+        if (source.existsAsFile() && copy != juce::File() && AtomicFile::Copy (source, copy).wasOk())
         {
             classPath << ":" << copy.getFullPathName();
             jarCopies.add (copy.getFullPathName());

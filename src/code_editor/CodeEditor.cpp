@@ -55,6 +55,53 @@ void CCodeEditor::FillLinePropertiesTree (juce::ValueTree& tree) const
     document.FillLinePropertiesTree (tree);
 }
 
+void CCodeEditor::LoadSourceFromValueTree (const juce::ValueTree& source)
+{
+    auto text = source.getProperty ("MODULE.SOURCE", juce::String()).toString();
+
+    if (component != nullptr)
+    {
+        component->loadContent (text, false);
+    }
+    else
+    {
+        document.remove (0, document.getNumCharacters(), false, false);
+        document.insert (text, 0, false, false, nullptr);
+    }
+
+    auto lineProperties = source.getChildWithName ("line properties");
+
+    if (! lineProperties.isValid())
+        return;
+
+    const auto numLines = document.getNumLines();
+
+    for (int i = 0; i < numLines; ++i)
+        if (auto* line = document.getLineObject (i))
+        {
+            line->readOnly = false;
+            line->properties.reset();
+        }
+
+    for (const auto& info : lineProperties)
+    {
+        auto n = (int) info.getProperty ("line number", -1);
+        auto* line = n >= 0 && n < numLines ? document.getLineObject (n) : nullptr;
+
+        if (line == nullptr)
+            continue;
+
+        if ((int) info.getProperty ("read only", 0) == 1)
+            line->readOnly = true;
+
+        if (info.hasProperty ("breakpoint"))
+            line->hasBreakpoint = true;
+
+        if (info.getNumChildren() > 0)
+            line->properties = std::make_unique<juce::ValueTree> (info.getChild (0).createCopy());
+    }
+}
+
 void CCodeEditor::UpdateBreakpointsFromSourceValueTree (const juce::ValueTree& source)
 {
     auto lineProperties = source.getChildWithName ("line properties");

@@ -38,6 +38,11 @@ public:
     int GetNumSpacesPerTab() const;
     void FillLinePropertiesTree (juce::ValueTree& tree) const;
 
+    /** Replaces the text by a project's stored source ("MODULE.SOURCE" of the tree) and gives its
+        lines the stored read-only flags, breakpoints and line keys of the child "line properties";
+        without that child the lines keep what loading the text gave them. */
+    void LoadSourceFromValueTree (const juce::ValueTree& source);
+
     /** Sets breakpoints from a stored line-properties tree, only on lines whose text is unchanged. */
     void UpdateBreakpointsFromSourceValueTree (const juce::ValueTree& source);
 

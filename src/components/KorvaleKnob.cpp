@@ -397,11 +397,15 @@ int KorvaleKnob::PixelsForSensitivity (double sensitivity)
 {
     auto pixels = 250.0 / sensitivity;
 
-    // 0 divides to infinity, a negative sensitivity below zero: both end at the limits.
-    if (std::isnan (pixels) || pixels >= 1000.0)
+    // NaN is no length: it takes the shortest drag, as a negative sensitivity does. 0 divides
+    // to infinity and ends at the longest. Only a value inside the limits is converted.
+    if (std::isnan (pixels) || pixels < 25.0)
+        return 25;
+
+    if (pixels >= 1000.0)
         return 1000;
 
-    return juce::jmax (25, (int) pixels);
+    return (int) pixels;
 }
 
 //==============================================================================

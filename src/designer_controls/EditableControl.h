@@ -119,6 +119,8 @@ public:
     virtual void OnRedoEnd() {}
     virtual bool WantSkinsOfType (const juce::String&) const { return false; }
     virtual juce::String GetPreferredSkinType() const { return {}; }
+    /** The kind's Java "new" statement. As in every generated line, the document's names and
+        texts go into its string literals through EscapeJavaStringText. */
     virtual juce::String GenerateNewStatement() const { return {}; }
     virtual bool CanBeBackgroundObject() const { return false; }
     virtual int AddCustomInitializationCodeToEditor (CCodeEditor*, int line) { return line; }

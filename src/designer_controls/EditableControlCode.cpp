@@ -1,5 +1,6 @@
 #include "EditableControl.h"
 #include "code_editor/CodeEditor.h"
+#include "designer_ui/mdUtilities.h"
 
 namespace
 {
@@ -67,10 +68,9 @@ juce::String CEditableControl::GenerateSetSkinCode() const
 
     auto skinName = globalsServer != nullptr ? globalsServer->GetSkinName (juce::Uuid (skinText)) : juce::String();
 
-    // The skin's name goes into a Java string literal.
     return juce::String ("%NAME%.SetSkin( \"%SKIN_ID%\" );")
         .replace ("%NAME%", variableName)
-        .replace ("%SKIN_ID%", skinName.replace ("\\", "\\\\").replace ("\"", "\\\""));
+        .replace ("%SKIN_ID%", EscapeJavaStringText (skinName));
 }
 
 //==============================================================================

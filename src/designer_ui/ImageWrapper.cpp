@@ -4,6 +4,8 @@
 #include "designer_ui/SvgDataCheck.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"
+#include "prefs/AtomicFile.h"
+#include "prefs/PlatformPaths.h"
 
 namespace
 {
@@ -88,40 +90,32 @@ juce::Point<int> GetDrawableSize (const juce::Drawable& drawable)
     return {(int)bounds.getWidth(), (int)bounds.getHeight()};
 }
 
-/** Writes a file through a temporary file in its folder that then replaces it, so the old
-    file stays whole until the new one is complete. */
-bool ReplaceFileAtomically (const juce::File& target, const std::function<bool (const juce::File&)>& writeTemporary)
+/** Logs a write that failed; true when it succeeded. */
+bool Written (const juce::Result& result)
 {
-    if (!target.getParentDirectory().createDirectory())
+    if (result.failed())
+        juce::Logger::writeToLog ("Could not write " + result.getErrorMessage());
+
+    return result.wasOk();
+}
+
+bool WriteEncodedImage (const juce::File& target, const juce::Image& image, juce::ImageFileFormat& format)
+{
+    if (! target.getParentDirectory().createDirectory())
     {
         juce::Logger::writeToLog ("Could not create the folder of " + target.getFullPathName());
         return false;
     }
 
-    juce::TemporaryFile temporary (target);
-
-    if (!writeTemporary (temporary.getFile()) || !temporary.overwriteTargetFileWithTemporary())
-    {
-        juce::Logger::writeToLog ("Could not write " + target.getFullPathName());
-        return false;
-    }
-
-    return true;
+    return Written (
+        AtomicFile::Write (target, [&] (juce::OutputStream& out) { return format.writeImageToStream (image, out); }));
 }
 
-bool WriteEncodedImage (const juce::File& target, const juce::Image& image, juce::ImageFileFormat& format)
+/** A new file name for a picture in the designer's private temporary folder; invalid when there is none. */
+juce::File NewTemporaryImageFile (const juce::String& extension)
 {
-    return ReplaceFileAtomically (target,
-                                  [&] (const juce::File& temporary)
-                                  {
-                                      juce::FileOutputStream out (temporary);
-
-                                      if (!out.openedOk() || !format.writeImageToStream (image, out))
-                                          return false;
-
-                                      out.flush();
-                                      return out.getStatus().wasOk();
-                                  });
+    auto folder = PlatformPaths::GetDesignerTempFolder();
+    return folder == juce::File() ? juce::File() : folder.getNonexistentChildFile ("tempImage", extension, true);
 }
 } // namespace
 
@@ -204,15 +198,10 @@ bool CImageWrapper::LoadFromMemoryBlock (const juce::MemoryBlock* data)
     if (dataType == imageTypeNone)
         return false;
 
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("tempImage", GetExtensionOfType (dataType), true);
+    auto file = NewTemporaryImageFile (GetExtensionOfType (dataType));
 
-    if (!file.replaceWithData (data->getData(), data->getSize()))
-    {
-        juce::Logger::writeToLog ("Could not write " + file.getFullPathName());
-        file.deleteFile();
+    if (! Written (AtomicFile::WriteData (file, data->getData(), data->getSize())))
         return false;
-    }
 
     if (!LoadFromFile (file.getFullPathName(), true))
     {
@@ -262,8 +251,7 @@ bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
         juce::File source (IsExistingFile (*candidate) ? *candidate : juce::String());
 
         if (source.existsAsFile() && source.getFileExtension().equalsIgnoreCase (target.getFileExtension()))
-            return ReplaceFileAtomically (target, [&source] (const juce::File& temporary)
-                                          { return source.copyFileTo (temporary); });
+            return target.getParentDirectory().createDirectory() && Written (AtomicFile::Copy (source, target));
     }
 
     if (image == nullptr)
@@ -304,10 +292,9 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
 
     if (file == juce::File())
     {
-        file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tempImage", type == imageTypeSVG ? ".svg" : ".png", true);
+        file = NewTemporaryImageFile (type == imageTypeSVG ? ".svg" : ".png");
 
-        if (!SaveToFile (file.getFullPathName()))
+        if (file == juce::File() || ! SaveToFile (file.getFullPathName()))
             return;
 
         madeForThis = true;

@@ -69,6 +69,46 @@ bool IsValidJavaVariableName (const juce::String& text)
     return !IsJavaReservedWord (text);
 }
 
+juce::String EscapeJavaStringText (const juce::String& text)
+{
+    juce::String escaped;
+    escaped.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+
+        switch (c)
+        {
+            case '\\':
+                escaped << "\\\\";
+                break;
+            case '"':
+                escaped << "\\\"";
+                break;
+            case '\n':
+                escaped << "\\n";
+                break;
+            case '\r':
+                escaped << "\\r";
+                break;
+            case '\t':
+                escaped << "\\t";
+                break;
+            default:
+                // Octal, never \uXXXX: javac turns Unicode escapes into characters before it reads
+                // the literal, so an escaped line break would still end the line.
+                if (c < 0x20 || c == 0x7f)
+                    escaped << "\\" << (juce::juce_wchar) ('0' + ((c >> 6) & 7))
+                            << (juce::juce_wchar) ('0' + ((c >> 3) & 7)) << (juce::juce_wchar) ('0' + (c & 7));
+                else
+                    escaped << c;
+        }
+    }
+
+    return escaped;
+}
+
 bool IsValidPackageName (const juce::String& name, bool allowUpperCase, bool)
 {
     if (name.isEmpty())

@@ -10,7 +10,9 @@ class SkinObj;
 // Validators of texts the developer types.
 
 /** True for a legal Java identifier (ASCII letters, digits, "_" and "$", not starting
-    with a digit) that is not a reserved word of the Java language. */
+    with a digit) that is not a reserved word of the Java language or a lone "_". The one rule
+    for names that go into generated Java and become file names: the property grid's checks
+    and the builder's refusal both ask it. */
 bool IsValidJavaVariableName (const juce::String& text);
 
 /** True for a legal Java package name. Otherwise shows the user why not, in a blocking
@@ -26,6 +28,11 @@ bool StringIsNumber (const juce::String& text);
 
 /** True for a non-negative 32-bit whole number written with digits only (trimmed first). */
 bool IsValidNumberOfKnobSteps (const juce::String& text);
+
+/** The text as the inside of a Java string literal: backslashes, double quotes and control
+    characters are escaped, so that the literal holds exactly the text and stays on one line;
+    every other character, letters beyond ASCII too, stands as it is. */
+juce::String EscapeJavaStringText (const juce::String& text);
 
 /** True when the absolute path names an existing file that is not a directory. */
 bool IsExistingFile (const juce::String& path);

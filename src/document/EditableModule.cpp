@@ -89,8 +89,8 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
         { &className, "MyModule" },
         { &packageName, "com.mycompany.newmodule" },
         { &manufacturer, "My Company" },
-        { &moduleType, "ModuleType.ModuleType_Utility" },
-        { &widthInches, "2.0" },
+        { &moduleType, defaultModuleType },
+        { &widthInches, defaultWidthInches },
         { &width, 144.0 },
         { &idSkin, "default" },
         { &skinUUID, juce::String() },
@@ -166,14 +166,19 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
     addAndMakeVisible (selectionRectLayer);
 
     setBounds (getX(), getY(), 144, 360);
+
+    // The designed module is no rack module: a right-click on it offers no presets, duplicate or removal.
+    showsContextMenu = false;
     UpdateCustomBackgroundImage (false, false);
 }
 
 CEditableModule::~CEditableModule()
 {
-    if (globalsServer != nullptr)
-        ++globalsServer->undoSuspendCount;
+    // A gesture whose release never came gives its holds up while the module is still whole.
+    heldGroupings.clear();
+    gestureCodeHold.reset();
 
+    const ScopedUndoSuspension quiet (globalsServer, true);
     DeleteComponents();
 
     for (auto* control : controls)
@@ -222,9 +227,6 @@ CEditableModule::~CEditableModule()
 
         extraResourcesTree.removeAllChildren (nullptr);
     }
-
-    if (globalsServer != nullptr)
-        --globalsServer->undoSuspendCount;
 
     refreshTimer.stopTimer();
     moduleTree.removeListener (this);
@@ -326,14 +328,12 @@ void CEditableModule::actionListenerCallback (const juce::String& message)
 
     if (message.startsWith ("Delete Control"))
     {
-        deletingControls = true;
+        const juce::ScopedValueSetter<bool> deleting (deletingControls, true, false);
 
         if (globalsServer != nullptr)
-        {
             globalsServer->BeginUndoTransaction (juce::translate ("delete control"));
-            ++globalsServer->transactionGroupCount;
-        }
 
+        const ScopedTransactionGroup oneStep (globalsServer);
         auto chosen = idAfter ("Delete Control");
         auto toDelete = selection;
 
@@ -343,11 +343,6 @@ void CEditableModule::actionListenerCallback (const juce::String& message)
         for (auto* control : toDelete)
             if (controls.contains (control))
                 DeleteControlByID (control->GetUUID(), true);
-
-        if (globalsServer != nullptr)
-            --globalsServer->transactionGroupCount;
-
-        deletingControls = false;
     }
     else if (message.startsWith ("control: tab key clicked"))
     {

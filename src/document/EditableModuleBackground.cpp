@@ -1,6 +1,8 @@
 #include "EditableModule.h"
 #include "prefs/LogLine.h"
 #include "app/MainInterface.h"
+#include "prefs/AtomicFile.h"
+#include "prefs/PlatformPaths.h"
 #include "components/ResourceManager.h"
 
 namespace
@@ -28,10 +30,7 @@ juce::String WrapperPath (const CImageWrapper& wrapper)
 
 juce::File CEditableModule::GetModuleDesignerTempFolder() const
 {
-    if (globalsServer != nullptr)
-        return CMainInterface::GetModuleDesignerTempFolder();
-
-    return juce::File::getSpecialLocation (juce::File::tempDirectory);
+    return PlatformPaths::GetDesignerTempFolder();
 }
 
 juce::Colour CEditableModule::ReadBackgroundColour (const juce::String& text)
@@ -436,7 +435,7 @@ void CEditableModule::OnNewBackgroundFileChosen (const juce::String& path, bool 
     if (path.isNotEmpty() && ! juce::File (path).existsAsFile())
         return;
 
-    if (globalsServer != nullptr && globalsServer->undoSuspendCount <= 0 && globalsServer->transactionGroupCount <= 0)
+    if (globalsServer != nullptr && ! globalsServer->IsUndoSuspended() && ! globalsServer->AreTransactionsGrouped())
         globalsServer->BeginUndoTransaction (juce::translate ("module.background"));
 
     auto* undo = globalsServer != nullptr ? globalsServer->GetUndoManager (true) : nullptr;
@@ -510,14 +509,18 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
     auto writeTemporary = [this, &folder] (const juce::Image& image) -> juce::String
     {
-        auto target = folder.getNonexistentChildFile ("background", ".png", true);
-        juce::FileOutputStream out (target, 16384);
-        juce::PNGImageFormat png;
-
-        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+        if (folder == juce::File())
             return {};
 
-        out.flush();
+        auto target = folder.getNonexistentChildFile ("background", ".png", true);
+        auto written = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
+                                          { return juce::PNGImageFormat().writeImageToStream (image, out); });
+
+        if (written.failed())
+        {
+            WriteLogLine ("UpdateBackgroundSkin: " + written.getErrorMessage());
+            return {};
+        }
 
         if (globalsServer != nullptr)
             globalsServer->AddTempFileToDeletionQueue (target.getFullPathName());

@@ -7,41 +7,12 @@
 #include "designer_ui/mdUtilities.h"
 #include "designer_ui/ValueTreeDataCheck.h"
 #include "designer_ui/ZipEntryReader.h"
+#include "prefs/AtomicFile.h"
 
 namespace
 {
 const juce::String compressedEntryName ("compressed_project");
 
-/** Writes the file through a temporary file in its folder that is renamed over it. */
-bool WriteFileAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
-{
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! write (out))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
-
-bool CopyFileAtomically (const juce::File& source, const juce::File& target)
-{
-    juce::MemoryBlock bytes;
-
-    if (! source.loadFileAsData (bytes))
-        return false;
-
-    return WriteFileAtomically (target, [&bytes] (juce::OutputStream& out)
-                                { return bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize()); });
-}
 
 void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
 {
@@ -131,16 +102,26 @@ void CEditableModule::SaveExtraJavaFileRecords()
         if (file.getLastModificationTime() >= recordTime)
             continue;
 
-        if (buffer->getSize() > 0
-            && ! WriteFileAtomically (file, [buffer] (juce::OutputStream& out)
-                                      { return out.write (buffer->getData(), buffer->getSize()); }))
+        if (! userChosenExtraJavaFiles.contains (AtomicFile::ResolveLinks (file)))
         {
-            WriteLogLine ("Save: could not write extra Java file " + local);
+            WriteLogLine ("Save: extra Java file not written, it was not chosen for this project: " + local);
             continue;
         }
 
+        if (buffer->getSize() > 0)
+            if (auto written = AtomicFile::WriteData (file, buffer->getData(), buffer->getSize()); written.failed())
+            {
+                WriteLogLine ("Save: could not write extra Java file " + written.getErrorMessage());
+                continue;
+            }
+
         record.setProperty ("extra-file last write time", file.getLastModificationTime().toISO8601 (true), nullptr);
     }
+}
+
+void CEditableModule::AddUserChosenExtraJavaFile (const juce::File& file)
+{
+    userChosenExtraJavaFiles.addIfNotAlreadyThere (AtomicFile::ResolveLinks (file));
 }
 
 bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
@@ -151,8 +132,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     // The previous project is kept as a copy: the project file itself is only ever replaced
     // by the finished new file, so a failed save loses nothing.
     if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
-        if (! CopyFileAtomically (target, juce::File (target.getFullPathName() + ".bak")))
-            WriteLogLine ("Save: could not write the backup of " + target.getFullPathName());
+        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak")); backup.failed())
+            WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
     if (target.isDirectory())
     {
@@ -171,6 +152,16 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         moduleTree.appendChild (child, nullptr);
         gathered.add (child);
     };
+
+    // "profiler settings" stays in the document; "test mode parent" is only written.
+    if (server != nullptr)
+    {
+        server->SaveTestModeSettingsToValueTree (moduleTree, true);
+        server->SaveTestModeSettingsToValueTree (moduleTree, false);
+
+        if (auto testSettings = moduleTree.getChildWithName ("test mode parent"); testSettings.isValid())
+            gathered.add (testSettings);
+    }
 
     for (auto hiRes : { false, true })
     {
@@ -319,8 +310,10 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         juce::File sourceFile (GetModuleSourceFileName (target));
 
-        if (sourceFile.existsAsFile() && ! CopyFileAtomically (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak")))
-            WriteLogLine ("Save: could not write the backup of " + sourceFile.getFullPathName());
+        if (sourceFile.existsAsFile())
+            if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"));
+                backup.failed())
+                WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
         if (server != nullptr && ! server->ExportModuleSourceWithReadOnlyMarkerComments (sourceFile, true))
             WriteLogLine ("Save: could not write the module source " + sourceFile.getFullPathName());
@@ -330,30 +323,31 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
 
-    auto written = WriteFileAtomically (target, [this, level] (juce::OutputStream& out)
-    {
-        if (level < 1 || level > 9)
-        {
-            moduleTree.writeToStream (out);
-            return true;
-        }
+    auto written = AtomicFile::Write (target,
+                                      [this, level] (juce::OutputStream& out)
+                                      {
+                                          if (level < 1 || level > 9)
+                                          {
+                                              moduleTree.writeToStream (out);
+                                              return true;
+                                          }
 
-        juce::MemoryOutputStream stream;
-        moduleTree.writeToStream (stream);
-        stream.flush();
+                                          juce::MemoryOutputStream stream;
+                                          moduleTree.writeToStream (stream);
+                                          stream.flush();
 
-        juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level, compressedEntryName,
-                          juce::Time::getCurrentTime());
-        return builder.writeToStream (out, nullptr);
-    });
+                                          juce::ZipFile::Builder builder;
+                                          builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true),
+                                                            level, compressedEntryName, juce::Time::getCurrentTime());
+                                          return builder.writeToStream (out, nullptr);
+                                      });
 
     for (auto& child : gathered)
         moduleTree.removeChild (child, nullptr);
 
-    if (! written)
+    if (written.failed())
     {
-        WriteLogLine ("Save failed: could not write " + target.getFullPathName());
+        WriteLogLine ("Save failed: " + written.getErrorMessage());
         return false;
     }
 
@@ -421,14 +415,24 @@ juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce
 
     static const char* const extensions[] = { ".png", ".jpg", ".gif", ".svg" };
     auto kind = (int) holder.GetType();
-    juce::File folder (GetModuleDesignerTempFolder().getFullPathName());
+    auto folder = GetModuleDesignerTempFolder();
+
+    if (folder == juce::File())
+        return {};
+
     auto target = folder.getNonexistentChildFile (hiRes ? "hi-res module background" : "module background",
                                                   kind >= 0 && kind < 4 ? extensions[kind] : "", false);
 
     auto source = holder.GetSourcePath().isNotEmpty() ? holder.GetSourcePath() : holder.GetTemporaryPath();
 
-    if (! IsExistingFile (source) || ! juce::File (source).copyFileTo (target))
+    if (! IsExistingFile (source))
         return {};
+
+    if (auto copied = AtomicFile::Copy (juce::File (source), target); copied.failed())
+    {
+        WriteLogLine ("LoadBackgroundImageFromValueTreeBuffer: " + copied.getErrorMessage());
+        return {};
+    }
 
     return target.getFullPathName();
 }
@@ -467,9 +471,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     auto* server = globalsServer;
     generatingModuleCode = true;
-
-    if (server != nullptr)
-        server->EnableCodeUpdates (false, "LoadFromProjectFile");
+    const ScopedCodeUpdateHold held (server, "LoadFromProjectFile", ScopedCodeUpdateHold::releaseOnly);
 
     moduleTree.setProperty (zOrderStart, juce::String(), nullptr);
     moduleTree.setProperty (zOrderFinish, juce::String(), nullptr);
@@ -528,6 +530,12 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
         auto text = loaded.getProperty (testModeModuleUUID).toString();
         WriteLogLine ("Loading project: module ID is " + text);
         moduleID = juce::Uuid (text);
+    }
+
+    if (server != nullptr)
+    {
+        server->LoadTestModeSettingsFromValueTree (loaded, true);
+        server->LoadTestModeSettingsFromValueTree (loaded, false);
     }
 
     bypassedSampleSection.Clear();
@@ -629,6 +637,13 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     presentOrDefault (idCanBeBypassed, false);
     moduleTree.setProperty (idCanBeBypassed, (bool) moduleTree.getProperty (idCanBeBypassed), nullptr);
 
+    if (server != nullptr)
+    {
+        // A stored zoom the canvas cannot show (out of range, not a number) shows the panel unzoomed.
+        auto zoom = loaded.hasProperty (idZoomLevel) ? (float) loaded.getProperty (idZoomLevel) : 1.0f;
+        server->Zoom (zoom >= server->MinZoomLevel() && zoom <= server->MaxZoomLevel() ? zoom : 1.0f);
+    }
+
     propertyPanelTree.removeListener (this);
     propertyPanelTree = moduleTree.createCopy();
     propertyPanelTree.setProperty (functionKey, "properties panel", nullptr);
@@ -707,20 +722,23 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
         codeTree.appendChild (code, nullptr);
     }
 
-    if (auto moduleCode = loaded.getChildWithName ("module code"); moduleCode.isValid() && server != nullptr)
-        if (auto* editor = server->GetModuleCodeEditor())
-        {
-            auto& document = editor->document;
-            document.remove (0, document.getNumCharacters(), false, false);
-            document.insert (moduleCode.getProperty ("MODULE.SOURCE").toString(), 0, false, false, nullptr);
-
-            // Breakpoints come back on the lines whose text is unchanged.
-            editor->UpdateBreakpointsFromSourceValueTree (moduleCode);
-        }
-
     if (server != nullptr)
-        ++server->undoSuspendCount;
+    {
+        auto moduleCode = loaded.getChildWithName ("module code");
 
+        if (moduleCode.isValid())
+            server->LoadModuleSourceFromValueTree (moduleCode);
+
+        // The generated sections are written again around the stored user code, with the controls
+        // just re-created; a project of the old layout, without a stored source, gets them here.
+        UpdateAutoGeneratedSource (nullptr, nullptr, false);
+
+        // Breakpoints come back on the lines whose text is unchanged.
+        if (auto* editor = server->GetModuleCodeEditor(); editor != nullptr && moduleCode.isValid())
+            editor->UpdateBreakpointsFromSourceValueTree (moduleCode);
+    }
+
+    const ScopedUndoSuspension quiet (server, true);
     normalResBackgroundImage.ClearImage();
     hiResBackgroundImage.ClearImage();
 
@@ -745,19 +763,20 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     UpdateCustomBackgroundImage (false, false);
     preferDiskImage = preferDiskHiResImage = false;
 
+    if (server != nullptr)
+    {
+        server->SetCodeEditorUsingTabs (server->IsCodeEditorUsingTabs(), false);
+        server->SetNumSpacesPerTab (server->GetNumSpacesPerTab(), false);
+    }
+
+    // Nothing is left for the end of the hold to deliver.
     for (auto* control : controls)
         control->codeUpdatePending = false;
-
-    if (server != nullptr)
-        server->EnableCodeUpdates (true, "LoadFromProjectFile");
 
     zOrderUpdating = false;
 
     if (server != nullptr)
-    {
-        --server->undoSuspendCount;
         server->SetProjectDirty (false);
-    }
 
     return true;
 }

@@ -2,6 +2,10 @@
 
 #include "app/GlobalsServer.h"
 #include "code_editor/CodeEditor.h"
+#include "designer_ui/mdUtilities.h"
+#include "host_ui/DialogLayer.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -225,6 +229,38 @@ void WriteLine (CKorvaleCodeDocument& document, const juce::String& text, int in
     document.AddLine (text, index, readOnly, &properties, true);
 }
 
+/** The stored module type when it is one of the type choices; a damaged one would break the source. */
+juce::String JavaModuleType (const juce::var& stored)
+{
+    auto text = stored.toString();
+    return CEditableModule::GetModuleTypeValues().contains (text) ? text
+                                                                  : juce::String (CEditableModule::defaultModuleType);
+}
+
+/** The stored width when it is a decimal number "inches.tenths"; a damaged one would break the source. */
+juce::String JavaModuleWidth (const juce::var& stored)
+{
+    auto text = stored.toString();
+    auto whole = text.upToFirstOccurrenceOf (".", false, false);
+    auto tenths = text.fromFirstOccurrenceOf (".", false, false);
+    auto isNumber = [] (const juce::String& digits)
+    { return digits.isNotEmpty() && digits.containsOnly ("0123456789"); };
+
+    return isNumber (whole) && isNumber (tenths) ? text : juce::String (CEditableModule::defaultWidthInches);
+}
+
+/** The file's modification time to the millisecond: the framework reads whole seconds only on this
+    platform, and an edit in the same second as the last save or import would go unnoticed. */
+juce::Time GetModificationTimeInMilliseconds (const juce::File& file)
+{
+    struct stat info;
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return file.getLastModificationTime();
+
+    return juce::Time ((juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000);
+}
+
 bool IsForeground (const CEditableControl* control)
 {
     return control != nullptr && ! (bool) control->controlTree.getProperty (CEditableControl::idIsBackgroundObject);
@@ -421,9 +457,9 @@ juce::String CEditableModule::GenerateModuleConstructorSuperCall() const
     auto body = globalsServer != nullptr ? globalsServer->GetCodeIndentation (1) : juce::String();
 
     return (body + "super( moduleID, korvaleObjects, \"%NAME%\", %TYPE%, %WIDTH% );")
-        .replace ("%NAME%", moduleTree.getProperty (idModuleName).toString())
-        .replace ("%TYPE%", moduleTree.getProperty (moduleType).toString())
-        .replace ("%WIDTH%", moduleTree.getProperty (widthInches).toString());
+        .replace ("%NAME%", EscapeJavaStringText (moduleTree.getProperty (idModuleName).toString()))
+        .replace ("%TYPE%", JavaModuleType (moduleTree.getProperty (moduleType)))
+        .replace ("%WIDTH%", JavaModuleWidth (moduleTree.getProperty (widthInches)));
 }
 
 void CEditableModule::AddModuleConstructorSourceToEditor (CCodeEditor* editor, int line)
@@ -531,7 +567,7 @@ void CEditableModule::UpdateSetSkinStatement (CCodeEditor* editor, bool addIfMis
     }
 
     auto body = globalsServer != nullptr ? globalsServer->GetCodeIndentation (1) : juce::String();
-    auto text = (body + "SetSkin( \"%SKIN_NAME%\" );").replace ("%SKIN_NAME%", skinID);
+    auto text = (body + "SetSkin( \"%SKIN_NAME%\" );").replace ("%SKIN_NAME%", EscapeJavaStringText (skinID));
 
     if (skinLine >= 0)
     {
@@ -802,6 +838,31 @@ void CEditableModule::SetModuleExternalSourceFileLastModTime (const juce::Time& 
         moduleTree.setProperty (idModuleSourceFileWriteDate, time.toISO8601 (true), nullptr);
 }
 
+void CEditableModule::CheckAndUpdateModuleSourceFromExternalFile()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (globalsServer == nullptr || ! globalsServer->ShouldAutoImportModuleSource())
+        return;
+
+    auto stored = moduleTree.getProperty (idModuleSourceFileWriteDate).toString();
+    auto path = globalsServer->GetModuleExternalSourceFileName();
+
+    if (stored.isEmpty() || path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    juce::File file (path);
+
+    if (! file.existsAsFile() ||
+        GetModificationTimeInMilliseconds (file).toMilliseconds() <= juce::Time::fromISO8601 (stored).toMilliseconds())
+        return;
+
+    ImportModuleSourceFromExternalFile (file, false);
+
+    // Also after a failed import: the same faulty file is not tried again until it changes.
+    SetModuleExternalSourceFileLastModTime (GetModificationTimeInMilliseconds (file), false);
+}
+
 void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file, bool showAlert)
 {
     auto text = file.loadFileAsString();
@@ -864,10 +925,14 @@ void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file
             if (auto* logger = juce::Logger::getCurrentLogger())
                 logger->writeToLog (message);
 
+            if (globalsServer != nullptr &&
+                moduleTree.getProperty (idModuleSourceFileWriteDate).toString().isNotEmpty())
+                globalsServer->PostOutputString (message);
+
             if (showAlert)
-                juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon,
-                                                   TRANS ("sourceImportError.title"),
-                                                   TRANS (alertKey) + " " + marker, TRANS ("OK"));
+                DialogLayer::ShowModal (
+                    DialogLayer::MakeMessageBox (DialogLayer::Icon::warning, TRANS ("sourceImportError.title"),
+                                                 TRANS (alertKey) + " " + marker, { TRANS ("OK") }));
 
             return;
         }

@@ -79,6 +79,38 @@ void CGuiDesignerPanel::Zoom (float level)
             listeners.getUnchecked (i)->OnZoomLevelChanged (this, level);
 }
 
+void CGuiDesignerPanel::ZoomIn()
+{
+    if (zoomLevel >= MaxZoomLevel())
+        return;
+
+    float next;
+
+    if ((double) zoomLevel < 0.3)
+        next = 0.3f;
+    else if (zoomLevel >= 1.5f)
+        next = zoomLevel + 0.25f;
+    else
+        next = zoomLevel + 0.1f;
+
+    Zoom (juce::jmin (next, MaxZoomLevel()));
+}
+
+void CGuiDesignerPanel::ZoomOut()
+{
+    if (zoomLevel <= MinZoomLevel())
+        return;
+
+    float next;
+
+    if (zoomLevel <= 1.5f)
+        next = (double) zoomLevel <= 0.3 ? 0.25f : zoomLevel - 0.1f;
+    else
+        next = juce::jmax (zoomLevel - 0.25f, 1.5f);
+
+    Zoom (juce::jmax (next, MinZoomLevel()));
+}
+
 void CGuiDesignerPanel::InitializeTestSignalsModule()
 {
     // Hook: the test-signal module is built from its package carried in the program once the

@@ -35,6 +35,11 @@ public:
     float MinZoomLevel() const { return 0.25f; }
     float MaxZoomLevel() const { return 5.0f; }
 
+    /** One zoom step up or down: steps of 0.1 up to 1.5 and of 0.25 above it, with 0.3 and 0.25
+        at the bottom; nothing at the end of the range. */
+    void ZoomIn() override;
+    void ZoomOut() override;
+
     /** Builds the test-signal module of a test run. */
     void InitializeTestSignalsModule();
 

@@ -1,4 +1,5 @@
 #include "PropertiesPane.h"
+#include "EditableModule.h"
 #include "designer_ui/mdLookAndFeel.h"
 
 CPropertiesPane::CPropertiesPane (CGlobalsServer* server) : CBasePane (server, 100, 300, "Properties")
@@ -31,6 +32,28 @@ void CPropertiesPane::EnablePropertyPanelUpdates (bool enable)
     // Hook: the grid shows the control remembered during the hold (when still in the module),
     // else the module's own rows, once the module fills the grid.
     controlRememberedWhileSuspended = juce::Uuid::null();
+}
+
+void CPropertiesPane::RebuildPropertyPanel (CEditableControl* control)
+{
+    if (bRebuildRunning)
+        return;
+
+    const juce::ScopedValueSetter<bool> busy (bRebuildRunning, true);
+
+    if (suspendedUpdateCount >= 1)
+    {
+        controlRememberedWhileSuspended = control != nullptr ? control->GetUUID() : juce::Uuid::null();
+        return;
+    }
+
+    propertyPanel.clear();
+    propertyPanel.updatePropHolderLayout();
+
+    if (control != nullptr)
+        control->FillPropertyPanel (&propertyPanel);
+    else if (auto* module = globalsServer != nullptr ? globalsServer->GetModule() : nullptr)
+        module->FillPropertyPanel (&propertyPanel);
 }
 
 void CPropertiesPane::OnBodyResized()

@@ -5,6 +5,40 @@ namespace
 DialogLayer::Responder* responder = nullptr;
 std::map<DialogLayer::Kind, DialogLayer::Presenter*> presenters;
 
+/** A framework file chooser on screen, owned here rather than by its own callback: its window is
+    a member of the chooser, and the framework would otherwise delete it a second time when it
+    tears down a modal window that is still open at the quit. */
+struct OpenChooser
+{
+    std::unique_ptr<juce::FileChooser> chooser;
+    DialogLayer::Callback onAnswer;
+};
+
+std::vector<OpenChooser> openChoosers;
+
+/** The framework's message boxes on screen, each with the answer it still owes. */
+std::vector<std::pair<juce::Component::SafePointer<juce::AlertWindow>, DialogLayer::Callback>> openBoxes;
+
+/** Takes a chooser off the open list; its callback, or none when it was closed already. */
+DialogLayer::Callback TakeChooser (juce::FileChooser* chooser)
+{
+    for (auto i = openChoosers.begin(); i != openChoosers.end(); ++i)
+    {
+        if (i->chooser.get() != chooser)
+            continue;
+
+        auto taken = std::move (*i);
+        openChoosers.erase (i);
+
+        // It is still inside its own callback: it goes once that has returned.
+        auto owned = std::make_shared<std::unique_ptr<juce::FileChooser>> (std::move (taken.chooser));
+        juce::MessageManager::callAsync ([owned] { owned->reset(); });
+        return taken.onAnswer;
+    }
+
+    return {};
+}
+
 juce::MessageBoxIconType ToIconType (DialogLayer::Icon icon)
 {
     switch (icon)
@@ -35,12 +69,27 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
                 window->addButton (buttons[i], i + 1);
 
             window->setEscapeKeyCancels (true);
-            auto onClose = [onAnswer, request] (int position)
+            juce::Component::SafePointer<juce::AlertWindow> shown (window);
+            openBoxes.emplace_back (shown, onAnswer);
+
+            auto onClose = [shown, request] (int position)
             {
+                Callback owed;
+
+                for (auto i = openBoxes.begin(); i != openBoxes.end(); ++i)
+                    if (i->first == shown)
+                    {
+                        owed = std::move (i->second);
+                        openBoxes.erase (i);
+                        break;
+                    }
+
                 Answer answer;
                 answer.closed = position == 0;
                 answer.result = position == 0 ? 0 : GetButtonResult (request, position - 1);
-                onAnswer (answer);
+
+                if (owed)
+                    owed (answer);
             };
 
             window->enterModalState (true, juce::ModalCallbackFunction::create (onClose), true);
@@ -49,18 +98,24 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
 
         case DialogLayer::Kind::fileChooser:
         {
-            auto chooser = std::make_shared<juce::FileChooser> (request.title, request.initialLocation,
-                                                                request.filePatterns);
             int flags = request.saving ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode;
             flags |= request.chooseFolders ? juce::FileBrowserComponent::canSelectDirectories
                                            : juce::FileBrowserComponent::canSelectFiles;
 
-            chooser->launchAsync (flags, [chooser, onAnswer] (const juce::FileChooser& fc)
+            openChoosers.push_back (
+                { std::make_unique<juce::FileChooser> (request.title, request.initialLocation, request.filePatterns),
+                  onAnswer });
+            auto* chooser = openChoosers.back().chooser.get();
+
+            chooser->launchAsync (flags,
+                                  [chooser] (const juce::FileChooser& fc)
                                   {
                                       DialogLayer::Answer answer;
                                       answer.files = fc.getResults();
                                       answer.result = answer.files.isEmpty() ? 0 : 1;
-                                      onAnswer (answer);
+
+                                      if (auto owed = TakeChooser (chooser))
+                                          owed (answer);
                                   });
             break;
         }
@@ -82,6 +137,50 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
             break;
         }
     }
+}
+
+int DialogLayer::CloseAll()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    int closed = 0;
+
+    // Each list is taken whole first: an answer may show the next request.
+    auto choosers = std::move (openChoosers);
+    openChoosers.clear();
+
+    for (auto& open : choosers)
+    {
+        open.chooser.reset();
+        ++closed;
+
+        if (open.onAnswer)
+            open.onAnswer (Answer{});
+    }
+
+    auto boxes = std::move (openBoxes);
+    openBoxes.clear();
+
+    for (auto& [window, onAnswer] : boxes)
+    {
+        if (window != nullptr)
+            window->exitModalState (0);
+
+        ++closed;
+        Answer answer;
+        answer.closed = true;
+
+        if (onAnswer)
+            onAnswer (answer);
+    }
+
+    if (juce::PopupMenu::dismissAllActiveMenus())
+        ++closed;
+
+    for (auto& [kind, presenter] : std::map<Kind, Presenter*> (presenters))
+        closed += presenter->CloseAll();
+
+    return closed;
 }
 
 void DialogLayer::SetResponder (Responder* r)

@@ -100,6 +100,9 @@ public:
     public:
         virtual ~Presenter() = default;
         virtual void Present (const Request& request, Callback onAnswer) = 0;
+
+        /** Closes every request still on screen, each answered as dismissed; the number closed. */
+        virtual int CloseAll() { return 0; }
     };
 
     /** Answers every request from now on (null: show windows again). Not owned. */
@@ -122,6 +125,12 @@ public:
 
     /** Shows a request in the framework's own windows, whatever presenter is installed. */
     static void PresentWithFramework (const Request& request, Callback onAnswer);
+
+    /** Closes every box, chooser and menu still on screen, as if the user had dismissed it
+        (message boxes answer as closed, choosers with no file, menus with no pick), so that the
+        loops waiting for them end. For the quit: called before the windows go, nothing is left
+        for the framework to tear down half-way. Returns the number closed. */
+    static int CloseAll();
 
     /** The answer of a message box button: its code from buttonResults, else its 1-based position. */
     static int GetButtonResult (const Request& request, int buttonIndex);

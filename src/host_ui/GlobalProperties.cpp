@@ -1,5 +1,6 @@
 #include "GlobalProperties.h"
 #include "designer_ui/XmlTextCheck.h"
+#include "prefs/AtomicFile.h"
 #include "store/KorvaleWeb.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -39,29 +40,11 @@ void WriteTable (const juce::File& folder, const TableFile& table, const juce::S
     }
 
     auto target = folder.getChildFile (table.fileName);
-    juce::TemporaryFile temp (target);
 
-    {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-
-        if (! out.openedOk())
-        {
-            juce::Logger::writeToLog ("Could not write " + target.getFullPathName());
-            return;
-        }
-
-        out.writeString (tree.toXmlString());
-        out.flush();
-
-        if (out.getStatus().failed())
-        {
-            juce::Logger::writeToLog ("Could not write " + target.getFullPathName());
-            return;
-        }
-    }
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        juce::Logger::writeToLog ("Could not replace " + target.getFullPathName());
+    if (auto written = AtomicFile::Write (target, [&tree] (juce::OutputStream& out)
+                                          { return out.writeString (tree.toXmlString()); });
+        written.failed())
+        juce::Logger::writeToLog ("Could not write " + written.getErrorMessage());
 }
 
 void ReadTable (const juce::File& folder, const TableFile& table, juce::StringPairArray& pairs)

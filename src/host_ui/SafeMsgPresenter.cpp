@@ -184,6 +184,20 @@ void SafeMsgPresenter::Present (const DialogLayer::Request& request, DialogLayer
     showing->Show();
 }
 
+int SafeMsgPresenter::CloseAll()
+{
+    int closed = 0;
+
+    for (auto* showing : juce::Array<Showing*> (mShowings.begin(), mShowings.size()))
+        if (! showing->IsAnswered())
+        {
+            showing->OnDialogClose ({});
+            ++closed;
+        }
+
+    return closed;
+}
+
 juce::Array<SafeMsgDialog*> SafeMsgPresenter::GetShowingBoxes() const
 {
     juce::Array<SafeMsgDialog*> boxes;

@@ -17,6 +17,7 @@ public:
     ~SafeMsgPresenter() override;
 
     void Present (const DialogLayer::Request& request, DialogLayer::Callback onAnswer) override;
+    int CloseAll() override;
 
     /** The boxes showing now, oldest first. */
     juce::Array<SafeMsgDialog*> GetShowingBoxes() const;

@@ -181,6 +181,10 @@ void JavaEngine::Start()
     WriteStartupLine (optionTexts[0]);
     WriteStartupLine ("Selecting G1GC.");
 
+    // The quit signals stay the application's: left to the virtual machine, a SIGTERM would end
+    // the process from a Java thread while the application still runs, and nothing would be saved.
+    optionTexts.add ("-Xrs");
+
     std::vector<std::string> optionStorage;
     std::vector<JavaVMOption> options ((size_t)optionTexts.size());
 

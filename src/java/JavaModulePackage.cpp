@@ -4,6 +4,7 @@
 #include "JavaModule.h"
 #include "components/ResourceManager.h"
 #include "designer_ui/ValueTreeDataCheck.h"
+#include "prefs/AtomicFile.h"
 
 namespace
 {
@@ -55,33 +56,16 @@ bool JavaModule::Save (juce::String path, bool withHeight)
     jacks.setProperty ("NumJacks", 0, nullptr);
     info.appendChild (jacks, nullptr);
 
-    // Written beside the old file and renamed over it, so a failed save never loses the old package.
-    juce::File file (path);
-    juce::TemporaryFile temporary (file);
+    auto written = AtomicFile::Write (juce::File (path),
+                                      [&root] (juce::OutputStream& out)
+                                      {
+                                          root.writeToStream (out);
+                                          return true;
+                                      });
 
+    if (written.failed())
     {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
-
-        if (!out.openedOk())
-        {
-            juce::Logger::writeToLog ("Failed to save module package (cannot write): " + path);
-            return false;
-        }
-
-        root.writeToStream (out);
-        out.flush();
-
-        if (out.getStatus().failed())
-        {
-            juce::Logger::writeToLog ("Failed to save module package (" + out.getStatus().getErrorMessage() +
-                                      "): " + path);
-            return false;
-        }
-    }
-
-    if (!temporary.overwriteTargetFileWithTemporary())
-    {
-        juce::Logger::writeToLog ("Failed to save module package (cannot replace the file): " + path);
+        juce::Logger::writeToLog ("Failed to save module package: " + written.getErrorMessage());
         return false;
     }
 

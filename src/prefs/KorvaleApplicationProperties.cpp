@@ -10,7 +10,8 @@ KorvaleApplicationProperties::KorvaleApplicationProperties()
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
+    // KorvalePrefs writes the file itself, checked: the framework's own writer misses a short write.
+    options.doNotSave = true;
     options.millisecondsBeforeSaving = 0;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;

@@ -1,4 +1,5 @@
 #include "KorvalePrefs.h"
+#include "AtomicFile.h"
 #include "PlatformPaths.h"
 #include "SystemFacts.h"
 #include "UtilityFunctions.h"
@@ -370,6 +371,11 @@ void KorvalePrefs::SaveAppProps()
     for (int n = 0; n < 3 && n < s.libraryTablePrefs.size(); ++n)
         if (auto xml = s.libraryTablePrefs.getReference (n).createXml())
             f.setValue ("libpref" + juce::String (n), xml.get());
+
+    f.getFile().getParentDirectory().createDirectory();
+
+    if (auto written = AtomicFile::WriteProperties (f); written.failed())
+        juce::Logger::writeToLog ("Could not write the settings " + written.getErrorMessage());
 }
 
 //==============================================================================

@@ -1,10 +1,37 @@
 #include "PlatformPaths.h"
 
+#include <cerrno>
+#include <mutex>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 juce::File HomeChild (const char* relative)
 {
     return PlatformPaths::GetHomeFolder().getChildFile (relative);
+}
+
+/** True when the folder exists, or was just made, as a folder only this user can enter. One of
+    this user's with looser read bits is closed; a link, another user's folder, or one others
+    could have written into is refused. */
+bool IsPrivateFolder (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName().toRawUTF8();
+
+    if (::mkdir (path, 0700) == 0)
+        return true;
+
+    struct stat info
+    {
+    };
+
+    if (errno != EEXIST || ::lstat (path, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 0022) != 0)
+        return false;
+
+    return (info.st_mode & 0777) == 0700 || ::chmod (path, 0700) == 0;
 }
 } // namespace
 
@@ -56,6 +83,36 @@ juce::File PlatformPaths::GetJavaRuntimeFolder()
 juce::File PlatformPaths::GetTemporaryFolder()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory);
+}
+
+juce::File PlatformPaths::GetDesignerTempFolder()
+{
+    static std::mutex lock;
+    static juce::File madeForThisProcess;
+    const std::lock_guard<std::mutex> hold (lock);
+
+    auto base = GetTemporaryFolder();
+    auto named = base.getChildFile ("KorvaleModuleDesigner");
+
+    if (IsPrivateFolder (named))
+        return named;
+
+    if (madeForThisProcess.getParentDirectory() == base && IsPrivateFolder (madeForThisProcess))
+        return madeForThisProcess;
+
+    auto pattern = named.getFullPathName().toStdString() + "-XXXXXX";
+
+    if (::mkdtemp (pattern.data()) == nullptr)
+    {
+        juce::Logger::writeToLog ("No private temporary folder could be made in " + base.getFullPathName() + " (" +
+                                  juce::String (std::strerror (errno)) + ")");
+        return {};
+    }
+
+    madeForThisProcess = juce::File (juce::String (pattern));
+    juce::Logger::writeToLog (named.getFullPathName() + " is not this user's own folder: using " +
+                              madeForThisProcess.getFullPathName());
+    return madeForThisProcess;
 }
 
 juce::File PlatformPaths::GetExecutableFolder()

@@ -49,6 +49,13 @@ struct PlatformPaths
     /** The system's temporary folder ($TMPDIR or /tmp). */
     static juce::File GetTemporaryFolder();
 
+    /** The designer's own temporary folder (background art, builds, compiled classes), which only
+        this user can enter: "KorvaleModuleDesigner" in the system's temporary folder, made 0700,
+        when it is a real folder of this user's that nobody else could write into; otherwise a
+        fresh private folder made for this process beside it. Invalid, with a log line, when no
+        private folder can be made: nothing is then written to a shared place. */
+    static juce::File GetDesignerTempFolder();
+
     /** The folder that holds the running executable. */
     static juce::File GetExecutableFolder();
 

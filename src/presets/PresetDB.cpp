@@ -4,6 +4,7 @@
 #include "host_ui/KorvaleToolTipManager.h"
 #include "patch/CabinetMgr.h"
 #include "java/JavaModule.h"
+#include "prefs/AtomicFile.h"
 #include "prefs/KorvalePrefs.h"
 
 namespace
@@ -152,19 +153,16 @@ bool PresetDB::SaveModulePreset (JavaModule* module, juce::String name)
     module->SaveToPresetTree (tree);
 
     auto file = packageFolder->getChildFile (name + modulePresetExtension);
-    juce::TemporaryFile temporary (file);
-    bool written = false;
+    auto written = AtomicFile::Write (file,
+                                      [&tree] (juce::OutputStream& out)
+                                      {
+                                          tree.writeToStream (out);
+                                          return true;
+                                      });
 
-    if (auto out = std::unique_ptr<juce::FileOutputStream> (temporary.getFile().createOutputStream (16384)))
+    if (written.failed())
     {
-        tree.writeToStream (*out);
-        out->flush();
-        written = out->getStatus().wasOk();
-    }
-
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
-    {
-        juce::Logger::writeToLog ("PresetDB::SaveModulePreset - could not write " + file.getFullPathName());
+        juce::Logger::writeToLog ("PresetDB::SaveModulePreset - could not write " + written.getErrorMessage());
         return false;
     }
 

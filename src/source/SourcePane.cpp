@@ -311,6 +311,12 @@ void CSourcePane::FillLinePropertiesTree (juce::ValueTree& tree) const
         editor->FillLinePropertiesTree (tree);
 }
 
+void CSourcePane::LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode)
+{
+    if (auto* editor = GetModuleCodeEditor())
+        editor->LoadSourceFromValueTree (moduleCode);
+}
+
 void CSourcePane::EnableCodeUpdates (bool enable, const juce::String&)
 {
     // Not clamped: an unbalanced release goes below 0, which counts as enabled.

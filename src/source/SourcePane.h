@@ -89,6 +89,9 @@ public:
 
     void FillLinePropertiesTree (juce::ValueTree& tree) const;
 
+    /** Loads a project's stored module source with its line properties into the module editor. */
+    void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode);
+
     //==============================================================================
     // The code-update lock: while held, the designer's changes leave the source alone.
 

@@ -73,6 +73,17 @@ TEST_F (MainInterfaceLogTest, DesignerAndClientWriteTheirOwnFiles)
     EXPECT_EQ (designerLog.loadFileAsString(), designerText);
     auto clientMessages = Messages (folder.getChildFile ("ModuleDesignerTestClient.log"));
     EXPECT_TRUE (clientMessages.contains ("client line"));
+
+    // A client argument without its pipe number never takes the designer's log either.
+    {
+        CMainInterface client ("DEBUG_CLIENT");
+        EXPECT_TRUE (client.IsRunningAsDebuggerClient());
+        EXPECT_EQ (client.GetClientPipeNumber(), -1);
+        juce::Logger::writeToLog ("bare client line");
+    }
+
+    EXPECT_EQ (designerLog.loadFileAsString(), designerText);
+    EXPECT_TRUE (Messages (folder.getChildFile ("ModuleDesignerTestClient.log")).contains ("bare client line"));
     EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
 }
 
@@ -90,7 +101,10 @@ TEST_F (MainInterfaceLogTest, ClientModesAreWholeArguments)
         { "NON_DEBUG_CLIENT3", false, true, false, "3" },
         { "PROFILE_CLIENT44", false, true, true, "44" },
         { "\"/home/me/NON_DEBUG_CLIENT3 project.kmod\"", false, false, false, nullptr },
-        { "DEBUG_CLIENT", false, false, false, nullptr },
+        // The mode word without its number: a client whose pipe does not open.
+        { "DEBUG_CLIENT", true, false, false, "" },
+        { "NON_DEBUG_CLIENT", false, true, false, "" },
+        { "DEBUG_CLIENT 9", true, false, false, "" },
         { "DEBUG_CLIENTx3", false, false, false, nullptr },
         { "XDEBUG_CLIENT3", false, false, false, nullptr },
         { "debug_client3", false, false, false, nullptr },

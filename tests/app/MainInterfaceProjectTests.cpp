@@ -7,6 +7,10 @@
 #include "patch/Cabinet.h"
 #include "document/GuiDesignerPanel.h"
 #include "debugger/OutputPane.h"
+#include "designer_ui/BooleanPropertyComponent.h"
+#include "designer_ui/ChoicePropertyComponent.h"
+#include "designer_ui/DerivedPropertyComponents.h"
+#include "document/PropertiesPane.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -62,7 +66,7 @@ TEST_F (MainInterfaceProjectTest, AFirstNewProjectIsOpenAfterConstruction)
     EXPECT_FALSE (designer.IsProjectDirty());
     EXPECT_FALSE (designer.GetUndoManager (false)->canUndo());
     EXPECT_EQ (designer.GetPolyphony(), 8);
-    EXPECT_EQ (designer.undoSuspendCount, 0);
+    EXPECT_FALSE (designer.IsUndoSuspended());
     EXPECT_EQ (designer.FormatTitleBarText(), "Korvale Module Designer");
 }
 
@@ -273,7 +277,7 @@ TEST_F (MainInterfaceProjectTest, OpenLoadsAProjectAndKeepsTheRecentListUnique)
     EXPECT_EQ (ClassName (mi), "EchoModule");
     EXPECT_EQ (mi.GetCurrentProjectFile(), project);
     EXPECT_FALSE (mi.IsProjectDirty());
-    EXPECT_EQ (mi.undoSuspendCount, 0);
+    EXPECT_FALSE (mi.IsUndoSuspended());
     EXPECT_FALSE (mi.isOpeningProject);
 
     // Opened again from the Recent submenu: still one entry, at the front.
@@ -323,6 +327,74 @@ TEST_F (MainInterfaceProjectTest, ADamagedProjectIsRefusedAndNothingChanges)
     mi.OpenProject (folder, true);
     EXPECT_EQ (responder.GetNumRequests(), 0);
     EXPECT_EQ (mi.GetModule(), before);
+}
+
+TEST_F (MainInterfaceProjectTest, AProjectThatDoesNotLoadLeavesUndoRecordingOn)
+{
+    // A whole value tree, but no module: the open gets past the decoding and returns early from the load.
+    auto notAModule = MakeProjectFolder().getChildFile ("other.kmod");
+    {
+        juce::FileOutputStream out (notAModule);
+        juce::ValueTree ("other").writeToStream (out);
+    }
+
+    CMainInterface mi ("");
+    mi.OpenProject (notAModule, false);
+    EXPECT_EQ (BoxTitles(), juce::StringArray (T ("open failed title")));
+    EXPECT_EQ (mi.GetCurrentProjectFile(), juce::File());
+    EXPECT_FALSE (mi.isOpeningProject);
+
+    mi.GetModule()->GenerateUndoEvent (CEditableModule::notes, "noted", juce::Value (juce::var ("after")));
+    EXPECT_EQ (mi.GetUndoManager (true), mi.GetUndoManager (false));
+    EXPECT_EQ (mi.GetUndoManager (false)->getUndoDescription(), "noted");
+}
+
+TEST_F (MainInterfaceProjectTest, ANewProjectInTheMiddleOfAGestureLeavesUndoAndSourceUpdatesOn)
+{
+    CMainInterface mi ("");
+    auto* module = mi.GetModule();
+    auto* knob = module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
+    ASSERT_NE (knob, nullptr);
+
+    // Pressed and Alt-dragged, and the project replaced before the mouse is released.
+    module->OnControlMouseDown (knob);
+    module->OnDuplicateControlStarting (knob);
+    const auto pressedModule = module->serialID;
+    mi.SetProjectDirty (false);
+    EXPECT_TRUE (mi.OnMenuItemSelected (1000));
+    ASSERT_NE (mi.GetModule()->serialID, pressedModule);
+
+    EXPECT_EQ (mi.GetCodeUpdateReferenceCount(), 0);
+    EXPECT_TRUE (mi.CanBeginUndoTransaction());
+
+    // Each edit of the new document is a step of its own, and a new control reaches the source.
+    auto value = [] (const juce::var& v) { return juce::Value (v); };
+    mi.GetModule()->GenerateUndoEvent (CEditableModule::notes, "first", value ("a"));
+    mi.GetModule()->GenerateUndoEvent (CEditableModule::copyrightMessage, "second", value ("b"));
+    EXPECT_EQ (mi.GetUndoManager (false)->getUndoDescriptions(), juce::StringArray ("second", "first"));
+
+    auto* added = mi.GetModule()->AddControl (kControlTypeKnob, { 20, 20 }, true, nullptr, true, true, true);
+    ASSERT_NE (added, nullptr);
+    auto variable = added->controlTree.getProperty (CEditableControl::idVariableName).toString();
+    ASSERT_TRUE (variable.isNotEmpty());
+    EXPECT_TRUE (mi.GetSourceCodePane()->GetModuleCodeEditor()->document.getAllContent().contains (variable));
+}
+
+TEST_F (MainInterfaceProjectTest, TheClassNameRowTakesOnlyNamesTheBuilderTakes)
+{
+    CMainInterface mi ("");
+    auto& grid = mi.GetModule()->propertyPanelTree;
+
+    for (auto* refused : { "caf\xc3\xa9", "1abc", "class", "_", "a b" })
+    {
+        responder.Clear();
+        grid.setProperty (CEditableModule::className, juce::String::fromUTF8 (refused), nullptr);
+        EXPECT_EQ (BoxTitles(), juce::StringArray (T ("invalid class name title"))) << refused;
+        EXPECT_EQ (ClassName (mi), "MyModule") << refused;
+    }
+
+    grid.setProperty (CEditableModule::className, "$Gain_2", nullptr);
+    EXPECT_EQ (ClassName (mi), "$Gain_2");
 }
 
 //==============================================================================
@@ -423,4 +495,355 @@ TEST_F (MainInterfaceProjectTest, ClientWindowHasTheClientMenusAndKeys)
     model->menuItemSelected (13000, 3);
     EXPECT_EQ (mi->GetPolyphony(), 4);
     EXPECT_TRUE (mi->QueryQuit());
+}
+
+//==============================================================================
+namespace
+{
+/** Reopening projects through the real main interface, with its real panes and rows. */
+class MainInterfaceReopenTest : public MainInterfaceProjectTest
+{
+protected:
+    /** New, then Open from the File menu with the chooser answered by the file. */
+    void Reopen (CMainInterface& mi, const juce::File& project)
+    {
+        ASSERT_TRUE (mi.OnMenuItemSelected (1000));
+        responder.PushFiles ({ project });
+        ASSERT_TRUE (mi.OnMenuItemSelected (1001));
+        ASSERT_EQ (mi.GetCurrentProjectFile(), project);
+    }
+
+    static CPropertyComponentBase* ModuleRow (CMainInterface& mi, int index)
+    {
+        auto* panel = mi.GetPropertiesPane()->GetPropertyPanel();
+        return panel->getNumSections() > 0 ? panel->getSection (0)->GetRow (index) : nullptr;
+    }
+
+    template <typename RowType> static RowType* ModuleRowAs (CMainInterface& mi, int index)
+    {
+        return dynamic_cast<RowType*> (ModuleRow (mi, index));
+    }
+
+    /** Types into a text row's editor and ends the edit, as the user would. */
+    static void TypeIntoRow (CMainInterface& mi, int index, const juce::String& text)
+    {
+        auto* row = ModuleRowAs<CTextPropertyComponent> (mi, index);
+        ASSERT_NE (row, nullptr);
+        auto& label = row->GetLabel();
+        label.showEditor();
+        auto* editor = label.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->selectAll();
+        editor->insertTextAtCaret (text);
+
+        if (label.IsMultiLine())
+            static_cast<juce::Component&> (label).inputAttemptWhenModal();
+        else
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+        ASSERT_TRUE (PumpUntil ([&label] { return ! label.isBeingEdited(); }));
+    }
+
+    static CKorvaleCodeDocument& Source (CMainInterface& mi) { return mi.GetModuleCodeEditor()->document; }
+
+    /** Every keyed line of the module source: its key, its control and whether it is read-only. */
+    static juce::StringArray KeyedLines (CMainInterface& mi)
+    {
+        juce::StringArray keys;
+        auto& document = Source (mi);
+
+        for (int i = 0; i < document.getNumLines(); ++i)
+            if (auto* line = document.getLineObject (i); line != nullptr && line->properties != nullptr)
+                keys.add (line->properties->getProperty ("ID").toString() + " " +
+                          line->properties->getProperty ("Control ID").toString() + (line->readOnly ? " ro" : ""));
+
+        return keys;
+    }
+
+    /** Writes the user's text on the first line below the keyed line (an editable line). */
+    static void WriteUserLine (CMainInterface& mi, const juce::String& key, const juce::String& text)
+    {
+        auto& document = Source (mi);
+        auto line = document.GetLineNumberContainingValue ("ID", key) + 1;
+        ASSERT_GT (line, 0) << key;
+        ASSERT_FALSE (document.getLineObject (line)->readOnly) << key;
+        document.ReplaceLine (line, text, false);
+    }
+
+    /** The line holding the text, -1 when none. */
+    static int LineWith (CMainInterface& mi, const juce::String& text)
+    {
+        auto& document = Source (mi);
+
+        for (int i = 0; i < document.getNumLines(); ++i)
+            if (document.getLine (i).contains (text))
+                return i;
+
+        return -1;
+    }
+
+    static void RewriteProject (const juce::File& project, const std::function<void (juce::ValueTree&)>& change)
+    {
+        auto tree = CEditableModule::ReadProjectFile (project);
+        ASSERT_TRUE (tree.isValid());
+        change (tree);
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        ASSERT_TRUE (project.replaceWithData (out.getData(), out.getDataSize()));
+    }
+};
+} // namespace
+
+TEST_F (MainInterfaceReopenTest, RowEditsAfterOpenReachTheDocumentTheSourceAndTheFile)
+{
+    auto project = MakeProjectFolder().getChildFile ("Echo.kmod");
+    CMainInterface mi ("");
+    ASSERT_TRUE (mi.SaveAs (project));
+    Reopen (mi, project);
+
+    TypeIntoRow (mi, 0, "Echo Deluxe");
+    TypeIntoRow (mi, 1, "EchoDeluxe");
+    TypeIntoRow (mi, 2, "com.acme.echo");
+    ModuleRowAs<CChoicePropertyComponent> (mi, 3)->setIndex (5);  // filters
+    ModuleRowAs<CChoicePropertyComponent> (mi, 4)->setIndex (14); // 3.0 inches
+    ModuleRowAs<CBooleanPropertyComponent> (mi, 10)->setState (true);
+    TypeIntoRow (mi, 12, "Reopened notes");
+
+    EXPECT_TRUE (mi.IsProjectDirty());
+    EXPECT_TRUE (mi.GetUndoManager (false)->canUndo());
+
+    auto expectEdits = [&] (const char* when)
+    {
+        SCOPED_TRACE (when);
+        auto& tree = mi.GetModule()->moduleTree;
+        EXPECT_EQ (tree[CEditableModule::idModuleName].toString(), "Echo Deluxe");
+        EXPECT_EQ (tree[CEditableModule::className].toString(), "EchoDeluxe");
+        EXPECT_EQ (tree[CEditableModule::packageName].toString(), "com.acme.echo");
+        EXPECT_EQ (tree[CEditableModule::moduleType].toString(), "ModuleType.ModuleType_Filters");
+        EXPECT_EQ (tree[CEditableModule::widthInches].toString(), "3.0");
+        EXPECT_EQ (mi.GetModule()->getWidth(), 216);
+        EXPECT_TRUE ((bool) tree[CEditableModule::idCanBeBypassed]);
+        EXPECT_EQ (tree[CEditableModule::notes].toString(), "Reopened notes");
+
+        auto source = Source (mi).getAllContent();
+        EXPECT_TRUE (source.contains ("package com.acme.echo;"));
+        EXPECT_TRUE (source.contains ("public class EchoDeluxe extends KorvaleModule"));
+        EXPECT_TRUE (source.contains ("public EchoDeluxe( long moduleID"));
+        EXPECT_TRUE (source.contains (
+            "super( moduleID, korvaleObjects, \"Echo Deluxe\", ModuleType.ModuleType_Filters, 3.0 );"));
+        EXPECT_TRUE (source.contains ("canBeBypassed = true;"));
+        EXPECT_TRUE (source.contains ("ProcessBypassedSample"));
+        EXPECT_FALSE (source.contains ("MyModule"));
+    };
+
+    expectEdits ("edited after the open");
+
+    ASSERT_TRUE (mi.OnMenuItemSelected (1003));
+    auto saved = CEditableModule::ReadProjectFile (project);
+    EXPECT_EQ (saved[CEditableModule::className].toString(), "EchoDeluxe");
+    EXPECT_EQ (saved[CEditableModule::notes].toString(), "Reopened notes");
+    EXPECT_TRUE ((bool) saved[CEditableModule::idCanBeBypassed]);
+    EXPECT_TRUE (
+        saved.getChildWithName ("module code")["MODULE.SOURCE"].toString().contains ("public class EchoDeluxe"));
+
+    Reopen (mi, project);
+    expectEdits ("reopened");
+    EXPECT_FALSE (mi.IsProjectDirty());
+
+    // The grid shows the reopened values and still edits the document.
+    EXPECT_EQ (ModuleRowAs<CTextPropertyComponent> (mi, 1)->GetLabel().getText(), "EchoDeluxe");
+    EXPECT_EQ (ModuleRowAs<CChoicePropertyComponent> (mi, 4)->getIndex(), 14);
+    EXPECT_TRUE (ModuleRowAs<CBooleanPropertyComponent> (mi, 10)->getState());
+
+    TypeIntoRow (mi, 1, "EchoSupreme");
+    EXPECT_EQ (mi.GetModule()->GetModuleClassName(), "EchoSupreme");
+    EXPECT_TRUE (Source (mi).getAllContent().contains ("public class EchoSupreme extends KorvaleModule"));
+}
+
+TEST_F (MainInterfaceReopenTest, AReopenedProjectKeepsEveryUserLineAndLineKey)
+{
+    auto folder = MakeProjectFolder();
+    auto project = folder.getChildFile ("Keeper.kmod");
+    auto exported = folder.getChildFile ("Keeper.java");
+    CMainInterface mi ("");
+    auto* knob = mi.GetModule()->AddControl (kControlTypeKnob, { 20, 30 }, true, nullptr, false, false, true);
+    ASSERT_NE (knob, nullptr);
+    auto knobId = knob->GetUUID().toString();
+
+    // The knob's initialisation lines come with the next rebuild of the constructor.
+    mi.GetModule()->RegenerateModuleConstructorCode (true);
+    WriteUserLine (mi, "Initialize.pre-user", "      int userInit = 1;");
+    WriteUserLine (mi, "user code and variables", "   int userField = 2;");
+    Source (mi).getLineObject (LineWith (mi, "int userInit"))->hasBreakpoint = true;
+    auto keys = KeyedLines (mi);
+    ASSERT_TRUE (keys.contains ("control.declaration " + knobId + " ro"));
+
+    ASSERT_TRUE (mi.SaveAs (project));
+    Reopen (mi, project);
+
+    EXPECT_EQ (KeyedLines (mi).joinIntoString ("\n"), keys.joinIntoString ("\n"));
+    auto userInit = LineWith (mi, "int userInit = 1;");
+    ASSERT_GE (userInit, 0);
+    EXPECT_FALSE (Source (mi).getLineObject (userInit)->readOnly);
+    EXPECT_TRUE (Source (mi).getLineObject (userInit)->hasBreakpoint);
+    EXPECT_FALSE (Source (mi).getLineObject (LineWith (mi, "int userField = 2;"))->readOnly);
+    EXPECT_TRUE (Source (mi).getLineObject (LineWith (mi, "public class MyModule"))->readOnly);
+
+    // Keyed updates find their lines again: a rename and a new control.
+    mi.GetModule()->moduleTree.setProperty (CEditableModule::className, "Renamed", mi.GetUndoManager (false));
+    auto* second = mi.GetModule()->AddControl (kControlTypeKnob, { 60, 30 }, true, nullptr, false, false, true);
+    ASSERT_NE (second, nullptr);
+    mi.GetModule()->SetZOrderValueTreePropertiesToArrayOrder (nullptr); // as a palette drop does
+    auto source = Source (mi).getAllContent();
+    EXPECT_TRUE (source.contains ("public class Renamed extends KorvaleModule"));
+    EXPECT_FALSE (source.contains ("MyModule"));
+    EXPECT_TRUE (KeyedLines (mi).contains ("control.declaration " + second->GetUUID().toString() + " ro"));
+
+    mi.GetModule()->RegenerateModuleConstructorCode (true);
+    ASSERT_TRUE (mi.OnMenuItemSelected (1003));
+    auto java = exported.loadFileAsString();
+    EXPECT_TRUE (java.contains ("int userInit = 1;"));
+    EXPECT_TRUE (java.contains ("int userField = 2;"));
+    EXPECT_TRUE (java.contains ("public class Renamed extends KorvaleModule"));
+
+    keys = KeyedLines (mi);
+    Reopen (mi, project);
+    EXPECT_EQ (KeyedLines (mi).joinIntoString ("\n"), keys.joinIntoString ("\n"));
+    EXPECT_GE (LineWith (mi, "int userInit = 1;"), 0);
+    EXPECT_GE (LineWith (mi, "int userField = 2;"), 0);
+    EXPECT_EQ (mi.GetModule()->controls.size(), 2);
+}
+
+TEST_F (MainInterfaceReopenTest, AnOldLayoutProjectGetsItsDeclarationsAndRenumberedZOrder)
+{
+    auto project = MakeProjectFolder().getChildFile ("Old.kmod");
+    CMainInterface mi ("");
+    auto* module = mi.GetModule();
+    auto first = module->AddControl (kControlTypeKnob, { 20, 30 }, true, nullptr, false, false, true)->GetUUID();
+    auto second = module->AddControl (kControlTypeKnob, { 60, 30 }, true, nullptr, false, false, true)->GetUUID();
+    ASSERT_TRUE (mi.SaveAs (project));
+
+    // Before the stored source: no "module code"; and stored z-order numbers with gaps, reversed.
+    RewriteProject (project,
+                    [&] (juce::ValueTree& tree)
+                    {
+                        tree.removeChild (tree.getChildWithName ("module code"), nullptr);
+                        auto controls = tree.getChildWithName ("controls");
+                        controls.getChild (0).setProperty (CEditableControl::zOrderPosition, 7, nullptr);
+                        controls.getChild (1).setProperty (CEditableControl::zOrderPosition, 3, nullptr);
+                    });
+
+    Reopen (mi, project);
+    module = mi.GetModule();
+    ASSERT_EQ (module->controls.size(), 2);
+    EXPECT_EQ (module->controls[0]->GetUUID(), second);
+    EXPECT_EQ (module->controls[1]->GetUUID(), first);
+    EXPECT_EQ ((int) module->controls[0]->controlTree[CEditableControl::zOrderPosition], 0);
+    EXPECT_EQ ((int) module->controls[1]->controlTree[CEditableControl::zOrderPosition], 1);
+    EXPECT_FALSE (module->IsGeneratingModuleCode());
+
+    auto keys = KeyedLines (mi);
+
+    for (auto& id : { first, second })
+    {
+        EXPECT_TRUE (keys.contains ("control.declaration " + id.toString() + " ro"));
+        EXPECT_TRUE (keys.contains ("control.new " + id.toString() + " ro"));
+    }
+
+    EXPECT_FALSE (mi.IsProjectDirty());
+}
+
+TEST_F (MainInterfaceReopenTest, ZoomAndTestSettingsTravelWithTheProject)
+{
+    auto project = MakeProjectFolder().getChildFile ("Zoomed.kmod");
+    CMainInterface mi ("");
+    mi.GetDesignPane()->Zoom (2.0f);
+    ASSERT_TRUE (mi.SaveAs (project));
+    EXPECT_FLOAT_EQ ((float) CEditableModule::ReadProjectFile (project)[CEditableModule::idZoomLevel], 2.0f);
+
+    // Test settings as a test run and a profiling run leave them.
+    juce::ValueTree testSettings ("test mode parent");
+    juce::ValueTree cables ("test mode cables");
+    cables.appendChild (juce::ValueTree ("cable_0"), nullptr);
+    testSettings.appendChild (cables, nullptr);
+    testSettings.setProperty ("test module x", 40, nullptr);
+    testSettings.setProperty ("test.tempo", 90.0, nullptr);
+    juce::ValueTree profilerSettings ("profiler settings");
+    juce::ValueTree profiled ("test mode parent");
+    profiled.setProperty ("test signals module x", 12, nullptr);
+    profilerSettings.appendChild (profiled, nullptr);
+
+    RewriteProject (project,
+                    [&] (juce::ValueTree& tree)
+                    {
+                        tree.removeChild (tree.getChildWithName ("profiler settings"), nullptr);
+                        tree.appendChild (testSettings.createCopy(), nullptr);
+                        tree.appendChild (profilerSettings.createCopy(), nullptr);
+                    });
+
+    Reopen (mi, project);
+    EXPECT_FLOAT_EQ (mi.GetDesignPane()->GetZoomLevel(), 2.0f);
+    EXPECT_TRUE (mi.ProjectHasTestModeSettings());
+    EXPECT_FALSE (mi.GetModule()->moduleTree.getChildWithName ("test mode parent").isValid());
+
+    ASSERT_TRUE (mi.OnMenuItemSelected (1003));
+    auto saved = CEditableModule::ReadProjectFile (project);
+    EXPECT_FLOAT_EQ ((float) saved[CEditableModule::idZoomLevel], 2.0f);
+    auto savedTest = saved.getChildWithName ("test mode parent");
+    EXPECT_EQ (savedTest.getChildWithName ("test mode cables").getNumChildren(), 1);
+    EXPECT_EQ ((int) savedTest["test module x"], 40);
+    EXPECT_DOUBLE_EQ ((double) savedTest["test.tempo"], 90.0);
+    auto savedProfiled = saved.getChildWithName ("profiler settings").getChildWithName ("test mode parent");
+    EXPECT_EQ ((int) savedProfiled["test signals module x"], 12);
+    EXPECT_FALSE (mi.GetModule()->moduleTree.getChildWithName ("test mode parent").isValid());
+
+    // A new project forgets them and shows the panel unzoomed.
+    ASSERT_TRUE (mi.OnMenuItemSelected (1000));
+    EXPECT_FALSE (mi.ProjectHasTestModeSettings());
+    EXPECT_FLOAT_EQ (mi.GetDesignPane()->GetZoomLevel(), 1.0f);
+}
+
+TEST_F (MainInterfaceReopenTest, OpenAlignsTheUserLinesWithTheEditorSettingsAndShowsTheTop)
+{
+    struct Case
+    {
+        const char* userLine;
+        int tabSize;
+        bool useTabs, indentClass;
+        const char* expected;
+    };
+
+    // The editor writes with 3 spaces and does not indent the class body.
+    const Case cases[] = {
+        { "\t\tint aligned = 1;", 3, true, false, "      int aligned = 1;" },
+        { "        int aligned = 1;", 4, false, false, "      int aligned = 1;" },
+        { "         int aligned = 1;", 3, false, true, "      int aligned = 1;" },
+    };
+
+    auto project = MakeProjectFolder().getChildFile ("Indent.kmod");
+    CMainInterface mi ("");
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.userLine);
+        ASSERT_TRUE (mi.OnMenuItemSelected (1000));
+        WriteUserLine (mi, "Initialize.pre-user", c.userLine);
+        auto generated = Source (mi).getLine (LineWith (mi, "public void Initialize"));
+        ASSERT_TRUE (mi.SaveAs (project));
+
+        RewriteProject (project,
+                        [&] (juce::ValueTree& tree)
+                        {
+                            tree.setProperty (CEditableModule::tabSize, c.tabSize, nullptr);
+                            tree.setProperty (CEditableModule::useTabs, c.useTabs, nullptr);
+                            tree.setProperty (CEditableModule::indentClass, c.indentClass, nullptr);
+                        });
+
+        Reopen (mi, project);
+        auto line = LineWith (mi, "int aligned = 1;");
+        ASSERT_GE (line, 0);
+        EXPECT_EQ (Source (mi).getLine (line).trimCharactersAtEnd ("\r\n"), c.expected);
+        EXPECT_EQ (Source (mi).getLine (LineWith (mi, "public void Initialize")), generated);
+        EXPECT_EQ (mi.GetModuleCodeEditor()->component->getFirstLineOnScreen(), 0);
+    }
 }

@@ -1,5 +1,9 @@
 #include "MainInterfaceTestTools.h"
+#include "app/DesignerSettings.h"
 #include "app/MainWindow.h"
+#include "code_editor/CodeEditor.h"
+#include "host_ui/SafeMsgDialog.h"
+#include "support/MessagePump.h"
 #include "prefs/UtilityFunctions.h"
 #include "store/KorvaleWeb.h"
 
@@ -18,6 +22,59 @@ protected:
             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n" + values +
                               "</PROPERTIES>\n");
     }
+};
+
+/** The first message box inside the component, searching its whole tree; null when none. */
+SafeMsgDialog* FindMessageBox (juce::Component& component)
+{
+    if (auto* box = dynamic_cast<SafeMsgDialog*> (&component))
+        return box;
+
+    for (auto* child : component.getChildren())
+        if (auto* box = FindMessageBox (*child))
+            return box;
+
+    return nullptr;
+}
+
+/** Answers the first message box on the desktop with its first button, the way a user does once
+    the box is on screen; a box that never shows is answered after two seconds all the same. */
+class BoxAnswerer : private juce::Timer
+{
+public:
+    BoxAnswerer() { startTimer (20); }
+
+    bool seenOnScreen = false;
+    bool answered = false;
+    juce::String title;
+
+private:
+    void timerCallback() override
+    {
+        ++ticks;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* box = FindMessageBox (*desktop.getComponent (i));
+
+            if (box == nullptr)
+                continue;
+
+            seenOnScreen = seenOnScreen || box->isShowing();
+
+            if (! seenOnScreen && ticks < 100)
+                return;
+
+            title = box->GetDialog() != nullptr ? box->GetDialog()->GetTitle() : juce::String();
+            answered = true;
+            stopTimer();
+            box->mButtons[0]->triggerClick();
+            return;
+        }
+    }
+
+    int ticks = 0;
 };
 } // namespace
 
@@ -44,7 +101,7 @@ TEST_F (MainWindowTest, DesignerWindowReadsItsPreferencesAndWritesThemWhenItGoes
     juce::PropertiesFile file (Folder().getChildFile ("Korvale Module Designer.settings"), options);
     EXPECT_TRUE (file.getValue ("main window state").isNotEmpty());
     EXPECT_EQ (file.getValue ("unknown key"), "kept");
-    EXPECT_TRUE (file.containsKey ("show compiler warnings"));
+    EXPECT_TRUE (file.containsKey (DesignerSettings::showCompilerWarnings.key));
 }
 
 TEST_F (MainWindowTest, ClientTakesTheStoredLoginFromTheDesignersFile)
@@ -66,4 +123,44 @@ TEST_F (MainWindowTest, ClientTakesTheStoredLoginFromTheDesignersFile)
     EXPECT_TRUE (Folder().getChildFile ("Korvale Module Designer Client.settings").existsAsFile());
     EXPECT_FALSE (
         Folder().getChildFile ("Korvale Module Designer.settings").loadFileAsString().contains ("main window state"));
+}
+
+TEST_F (MainWindowTest, TheFirstNewProjectIsMadeOnceWithTheEditorSettingsOfThePreferences)
+{
+    WriteDesignerFile ("<VALUE name=\"code editor uses tabs\" val=\"1\"/>\n");
+    CMainWindow window ("Korvale Module Designer", "");
+    auto* mi = window.GetMainInterface();
+
+    auto messages = Messages (DesignerLog());
+    int newProjects = 0;
+
+    for (auto& message : messages)
+        newProjects += message == "OnNewProject" ? 1 : 0;
+
+    EXPECT_EQ (newProjects, 1);
+
+    // Made before the preferences were read by the window, it still follows their editor settings.
+    EXPECT_TRUE (mi->IsCodeEditorUsingTabs());
+    auto source = mi->GetSourceCodePane()->GetModuleCodeEditor()->component->getDocument().getAllContent();
+    EXPECT_TRUE (source.contains ("\n\t")) << source;
+}
+
+TEST_F (MainWindowTest, ADamagedProjectOnTheCommandLineIsRefusedInsideTheShownWindow)
+{
+    auto damaged = home.GetFolder().getChildFile ("damaged.kmod");
+    damaged.replaceWithText ("not a project");
+
+    // The real in-window boxes, answered like a user.
+    DialogLayer::SetResponder (nullptr);
+    BoxAnswerer answerer;
+    CMainWindow window ("Korvale Module Designer", damaged.getFullPathName(), { damaged.getFullPathName() });
+
+    EXPECT_TRUE (answerer.answered);
+    EXPECT_TRUE (answerer.seenOnScreen) << "the refusal was asked inside a window not shown yet";
+    EXPECT_EQ (answerer.title, juce::translate ("open failed title"));
+    EXPECT_TRUE (window.isShowing());
+    EXPECT_EQ (window.GetMainInterface()->GetCurrentProjectFile(), juce::File());
+
+    // The answered box leaves the window.
+    EXPECT_TRUE (PumpUntil ([&] { return FindMessageBox (window) == nullptr; }));
 }

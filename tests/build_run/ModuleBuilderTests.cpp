@@ -74,6 +74,21 @@ private:
     std::optional<std::string> previous;
 };
 
+/** Sets the C library's character classes for the scope and puts the old ones back. */
+class ScopedCharacterLocale
+{
+public:
+    explicit ScopedCharacterLocale (const char* name) : previous (setlocale (LC_CTYPE, nullptr))
+    {
+        setlocale (LC_CTYPE, name);
+    }
+
+    ~ScopedCharacterLocale() { setlocale (LC_CTYPE, previous.c_str()); }
+
+private:
+    std::string previous;
+};
+
 bool ContainsLineStarting (const juce::StringArray& lines, const juce::String& start)
 {
     for (auto& line : lines)
@@ -259,6 +274,89 @@ TEST_F (ModuleBuilderTest, EmptyPackageBuildsIntoTheFolderItself)
     EXPECT_NE (zip.getEntry (className + ".class"), nullptr);
 }
 
+TEST_F (ModuleBuilderTest, BypassableModuleWithItsBypassCodeCompiles)
+{
+    module->moduleTree.setProperty (CEditableModule::idCanBeBypassed, true, nullptr);
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+    AddUserLine ("ProcessBypassedSample.pre-user", "        int passedThrough = 0;");
+    ASSERT_TRUE (hub.codeEditor->document.getAllContent().contains ("public void ProcessBypassedSample()"));
+
+    ASSERT_TRUE (Build());
+    ASSERT_EQ (recorder.results, juce::Array<bool> ({ true })) << recorder.lines.joinIntoString ("\n");
+    juce::ZipFile zip (BuildFolder().getChildFile (className + ".jar"));
+    EXPECT_NE (zip.getEntry ("com/mycompany/newmodule/" + className + ".class"), nullptr);
+}
+
+TEST_F (ModuleBuilderTest, DocumentTextsReachTheCompiledModuleUnchanged)
+{
+    // Every character a Java string literal cannot hold as it stands, a text that looks like a
+    // Unicode escape, letters beyond ASCII, and a trailing backslash.
+    const juce::String name = juce::CharPointer_UTF8 ("Say \"hi\" C:\\new \\u0022 \\\"\ttab\nline\rret "
+                                                      "\x01 Gr\xc3\xbc\xc3\x9f\x65 \xce\xa9 end\\");
+    module->moduleTree.setProperty (CEditableModule::idModuleName, name, nullptr);
+    // Damaged type and width of a foreign project: the source stays well-formed with the defaults.
+    module->moduleTree.setProperty (CEditableModule::moduleType, "ModuleType.ModuleType_Effect, 9.0 ); } /*", nullptr);
+    module->moduleTree.setProperty (CEditableModule::widthInches, "2.0 ); int x = (1", nullptr);
+    module->moduleTree.setProperty (CEditableModule::idCanBeBypassed, true, nullptr);
+    // The module skin statement calls the host, which this check runs without.
+    module->moduleTree.setProperty (CEditableModule::skinUUID, "", nullptr);
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+
+    // Each generated line stays one line of the document, under its key.
+    auto& document = hub.codeEditor->document;
+    auto superLine = document.GetLineNumberContainingValue ("ID", "super");
+    ASSERT_GE (superLine, 0);
+    EXPECT_EQ (document.GetLineNumberContainingValue ("ID", "ctor variable init start"), superLine + 1);
+
+    ASSERT_TRUE (Build());
+    ASSERT_EQ (recorder.results, juce::Array<bool> ({ true }))
+        << recorder.lines.joinIntoString ("\n") << document.getAllContent();
+
+    // A small program constructs the module and writes back what Java holds.
+    auto checkFolder = home.GetFolder().getChildFile ("check");
+    ASSERT_TRUE (checkFolder.createDirectory().wasOk());
+    auto result = checkFolder.getChildFile ("result.txt");
+    checkFolder.getChildFile ("Check.java")
+        .replaceWithText (
+            "public class Check {\n"
+            "  public static void main(String[] a) throws Exception {\n"
+            "    korvale.core.KorvaleModule m = (korvale.core.KorvaleModule) Class.forName(a[0])\n"
+            "      .getConstructor(long.class, korvale.core.KorvaleObjects.class).newInstance(0L, null);\n"
+            "    java.nio.file.Files.writeString(java.nio.file.Path.of(a[1]), m.name + \"|\" + m.type\n"
+            "      + \"|\" + m.width + \"|\" + m.canBeBypassed, java.nio.charset.StandardCharsets.UTF_8);\n"
+            "  }\n"
+            "}\n");
+
+    auto tool = [] (const char* toolName)
+    { return PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin").getChildFile (toolName).getFullPathName(); };
+    auto classPath = JavaEngine::GetJarFilePath() + "korvale.jar:" + BuildFolder().getFullPathName() + ":" +
+                     checkFolder.getFullPathName();
+
+    for (auto& arguments : { juce::StringArray{ tool ("javac"), "-cp", classPath, "-d", checkFolder.getFullPathName(),
+                                                checkFolder.getChildFile ("Check.java").getFullPathName() },
+                             juce::StringArray{ tool ("java"), "-cp", classPath, "Check",
+                                                "com.mycompany.newmodule." + className, result.getFullPathName() } })
+    {
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (arguments));
+        auto output = process.readAllProcessOutput();
+        ASSERT_TRUE (process.waitForProcessToFinish (60000));
+        ASSERT_EQ (process.getExitCode(), 0u) << output;
+    }
+
+    EXPECT_EQ (result.loadFileAsString(), name + "|ModuleType_Utility|2.0|true");
+
+    // The module skin's id goes in as a literal too.
+    module->moduleTree.setProperty (CEditableModule::skinUUID, "ab\"c\\", nullptr);
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+    EXPECT_TRUE (hub.codeEditor->document.getAllContent().contains ("SetSkin( \"ab\\\"c\\\\\" );"));
+    ASSERT_TRUE (Build());
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ true, true })) << recorder.lines.joinIntoString ("\n");
+}
+
 TEST_F (ModuleBuilderTest, SourceInAnotherPackageThanTheModuleNamesGivesNoClassFile)
 {
     Generate();
@@ -298,19 +396,75 @@ TEST_F (ModuleBuilderTest, NamesThatAreNoJavaNamesNeverReachTheFileSystem)
         EXPECT_TRUE (base.isDirectory());
     }
 
-    struct Name
-    {
-        const char* name;
-        bool valid;
-    };
-
-    for (auto n : { Name{ "Gain", true }, Name{ "_x$1", true }, Name{ "1abc", false }, Name{ "a-b", false },
-                    Name{ "enum", false }, Name{ "", false }, Name{ "a.b", false } })
-        EXPECT_EQ (CModuleBuilder::IsValidJavaIdentifier (n.name), n.valid) << n.name;
-
     EXPECT_TRUE (CModuleBuilder::IsValidPackageName ("com.acme.filters"));
     EXPECT_TRUE (CModuleBuilder::IsValidPackageName (""));
     EXPECT_FALSE (CModuleBuilder::IsValidPackageName ("com.acme."));
+}
+
+TEST_F (ModuleBuilderTest, TheGridAndTheBuilderTakeTheSameJavaNames)
+{
+    ScriptedResponder responder (true);
+
+    // Under a UTF-8 locale the C library counts letters beyond ASCII as letters: the rule must not
+    // depend on the locale the process runs in.
+    const ScopedCharacterLocale utf8 ("C.UTF-8");
+    Generate();
+    auto* knob = module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
+    ASSERT_NE (knob, nullptr);
+
+    // Builds of names taken stop at the missing compiler, in a temporary folder of this test's own.
+    auto empty = home.GetFolder().getChildFile ("empty");
+    auto temporary = home.GetFolder().getChildFile ("tmp");
+    ASSERT_TRUE (empty.createDirectory() && temporary.createDirectory());
+    ScopedEnvironment javaHome ("JAVA_HOME", empty.getFullPathName());
+    ScopedEnvironment path ("PATH", empty.getFullPathName());
+    ScopedEnvironment tmp ("TMPDIR", temporary.getFullPathName());
+
+    struct Name
+    {
+        const char* utf8;
+        bool valid;
+    };
+
+    const Name names[] = {
+        { "Gain", true },         { "$", true },
+        { "$x1", true },          { "_x", true },
+        { "x_$9", true },         { "Class", true },
+        { "var", true },          { "_", false },
+        { "class", false },       { "enum", false },
+        { "goto", false },        { "null", false },
+        { "true", false },        { "1x", false },
+        { "9", false },           { "", false },
+        { " Gain", false },       { "Gain ", false },
+        { "a b", false },         { "a-b", false },
+        { "a.b", false },         { "caf\xc3\xa9", false },
+        { "\xc3\x9cber", false }, { "\xe5\x90\x8d\xe5\x89\x8d", false },
+    };
+
+    for (auto& n : names)
+    {
+        const auto name = juce::String::fromUTF8 (n.utf8);
+
+        // The property grid: a control's variable name row and the module's class name row.
+        module->moduleTree.setProperty (CEditableModule::className, "Before", nullptr);
+        module->propertyPanelTree.setProperty (CEditableModule::className, "Before", nullptr);
+        juce::String body, title;
+        EXPECT_EQ (knob->ValidateInput (CEditableControl::idVariableName, name, {}, body, title), n.valid) << n.utf8;
+
+        responder.Clear();
+        module->propertyPanelTree.setProperty (CEditableModule::className, name, nullptr);
+        EXPECT_EQ (module->moduleTree.getProperty (CEditableModule::className).toString() == name, n.valid) << n.utf8;
+        EXPECT_EQ (responder.GetNumRequests() == 0, n.valid) << n.utf8;
+
+        // The builder: a refused name never reaches the compiler.
+        module->moduleTree.setProperty (CEditableModule::className, name, nullptr);
+        recorder.lines.clear();
+        builder.lastCompileArguments.clear();
+        ASSERT_TRUE (Build()) << n.utf8;
+        EXPECT_EQ (recorder.lines.contains ("compile.fail.badName"), ! n.valid) << n.utf8;
+        EXPECT_EQ (builder.lastCompileArguments.isEmpty(), ! n.valid) << n.utf8;
+        builder.ClearBuildProcessFolder();
+    }
 }
 
 TEST_F (ModuleBuilderTest, BuildsThatEndEarlyStillReportTheirEnd)

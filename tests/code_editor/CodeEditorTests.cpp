@@ -91,6 +91,78 @@ TEST_F (EditorTest, StoredBreakpointsComeBackOnUnchangedLines)
     EXPECT_EQ (saved.getNumChildren(), 1);
 }
 
+TEST_F (EditorTest, StoredSourceComesBackWithItsLineProperties)
+{
+    // Left over from the text before: cleared by the load.
+    juce::ValueTree oldKey ("old");
+    oldKey.setProperty ("ID", "old", nullptr);
+    Load ("");
+    Doc().AddLine ("stale", -1, true, &oldKey, true);
+
+    juce::ValueTree source ("module code"), properties ("line properties");
+    source.setProperty ("MODULE.SOURCE", "package p;\nint user;\n}\n", nullptr);
+    source.appendChild (properties, nullptr);
+
+    auto add = [&] (const juce::var& line, const juce::var& readOnly, bool breakpoint, const juce::String& key)
+    {
+        juce::ValueTree info ("line info");
+        info.setProperty ("line number", line, nullptr);
+        info.setProperty ("read only", readOnly, nullptr);
+
+        if (breakpoint)
+            info.setProperty ("breakpoint", 1, nullptr);
+
+        if (key.isNotEmpty())
+        {
+            juce::ValueTree keyTree (key);
+            keyTree.setProperty ("ID", key, nullptr);
+            info.appendChild (keyTree, nullptr);
+        }
+
+        properties.appendChild (info, nullptr);
+    };
+
+    add (0, 1, false, "package");
+    add (1, 0, true, {});
+    add (2, 2, false, "class closing bracket"); // "read only" other than 1 leaves the line writable
+    add (3, 1, false, "beyond");                // the empty last line takes properties too
+    add (4, 1, false, "outside");
+    add (-1, 1, false, "negative");
+
+    editor->LoadSourceFromValueTree (source);
+    EXPECT_EQ (Text(), "package p;\nint user;\n}\n");
+    ASSERT_EQ (Doc().getNumLines(), 4);
+
+    const struct
+    {
+        bool readOnly, breakpoint;
+        const char* key;
+    } expected[] = { { true, false, "package" },
+                     { false, true, "" },
+                     { false, false, "class closing bracket" },
+                     { true, false, "beyond" } };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* line = Doc().getLineObject (i);
+        EXPECT_EQ (line->readOnly, expected[i].readOnly) << i;
+        EXPECT_EQ (line->hasBreakpoint, expected[i].breakpoint) << i;
+        EXPECT_EQ (line->properties != nullptr ? line->properties->getProperty ("ID").toString() : juce::String(),
+                   expected[i].key)
+            << i;
+    }
+
+    // The lines hold copies: the stored tree stays the project's.
+    EXPECT_FALSE (Doc().getLineObject (0)->properties->getParent().isValid());
+
+    // Without stored line properties the text alone is loaded.
+    juce::ValueTree plain ("module code");
+    plain.setProperty ("MODULE.SOURCE", "a\n", nullptr);
+    editor->LoadSourceFromValueTree (plain);
+    EXPECT_EQ (Text(), "a\n");
+    EXPECT_EQ (Doc().GetLineNumberContainingValue ("ID", "package"), -1);
+}
+
 TEST_F (EditorTest, BreakpointsOnRegeneratedControlLines)
 {
     Load ("");

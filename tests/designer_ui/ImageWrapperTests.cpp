@@ -1,4 +1,5 @@
 #include "designer_ui/ImageWrapper.h"
+#include "prefs/PlatformPaths.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
 
@@ -28,7 +29,8 @@ const char* const svgText =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"30\" viewBox=\"0 0 60 30\">"
     "<rect width=\"60\" height=\"30\" fill=\"red\"/></svg>";
 
-/** Pictures of every kind in a fresh folder, and a temporary folder of the test's own. */
+/** Pictures of every kind in a fresh folder, and a temporary folder of the test's own (the
+    designer's private folder inside it holds the wrapper's temporary files). */
 class ImageWrapperTest : public KorvaleTest
 {
 protected:
@@ -42,6 +44,8 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (tmp.createDirectory());
         setenv ("TMPDIR", tmp.getFullPathName().toRawUTF8(), 1);
+        temporaries = PlatformPaths::GetDesignerTempFolder();
+        ASSERT_TRUE (temporaries.isAChildOf (tmp));
 
         juce::PNGImageFormat png;
         juce::JPEGImageFormat jpeg;
@@ -66,7 +70,7 @@ protected:
         return file.getFullPathName();
     }
 
-    int NumTemporaryFiles() const { return tmp.getNumberOfChildFiles (juce::File::findFilesAndDirectories); }
+    int NumTemporaryFiles() const { return temporaries.getNumberOfChildFiles (juce::File::findFilesAndDirectories); }
 
     static juce::MemoryBlock Read (const juce::String& path)
     {
@@ -75,7 +79,7 @@ protected:
         return data;
     }
 
-    juce::File folder, tmp;
+    juce::File folder, tmp, temporaries;
     juce::MemoryBlock pngData, jpegData, gifData, svgData;
     std::string savedTmpDir;
 };
@@ -199,7 +203,7 @@ TEST_F (ImageWrapperTest, PicturesFromBytesLiveInTemporaryFilesOfTheirOwn)
 
             juce::File temporary (wrapper.GetTemporaryPath());
             EXPECT_TRUE (temporary.existsAsFile());
-            EXPECT_EQ (temporary.getParentDirectory(), tmp);
+            EXPECT_EQ (temporary.getParentDirectory(), temporaries);
             EXPECT_TRUE (temporary.getFileName().startsWith ("tempImage"));
             EXPECT_EQ (temporary.getFileExtension(), c.extension);
             EXPECT_TRUE (wrapper.WasLoadedFromTemporaryFile());

@@ -1,13 +1,21 @@
 #include "support/DesignerDocumentTest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace
 {
-/** A hub whose class indenting the test sets. */
+/** A hub whose class indenting and exported module source the test sets. */
 class IndentingHub : public TestDesignerHub
 {
 public:
     bool IsCodeEditorIndentingClass() const override { return indentClass; }
+    bool ShouldAutoImportModuleSource() const override { return autoImport; }
+    juce::String GetModuleExternalSourceFileName() const override { return externalSource; }
+
     bool indentClass = false;
+    bool autoImport = false;
+    juce::String externalSource;
 };
 
 class ModuleSourceTest : public KorvaleTest
@@ -397,4 +405,57 @@ TEST_F (ModuleSourceTest, ImportFailuresNameTheMarkerAndLeaveTheSourceAlone)
 
     juce::Logger::setCurrentLogger (nullptr);
     file.deleteFile();
+}
+
+TEST_F (ModuleSourceTest, ExternalSourceIsImportedOnceWhenItIsNewerToTheMillisecond)
+{
+    Generate();
+    CCodeEditor exported (nullptr);
+    module->AddInitialModuleSourceToEditor (&exported, nullptr, true);
+    auto file = home.GetFolder().getChildFile ("Module.java");
+    ASSERT_TRUE (file.replaceWithText (exported.document.getAllContent().replace (
+        "//[/user-code-and-variables]", "   int outside;\n//[/user-code-and-variables]")));
+
+    auto setFileTime = [&file] (juce::int64 ms)
+    {
+        const timespec times[2] = { { 0, UTIME_OMIT }, { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000 } };
+        ASSERT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0), 0);
+    };
+    auto imported = [this] { return Text().contains ("\n   int outside;"); };
+
+    // A stored time with a millisecond part, as a save stores it.
+    const juce::int64 saved = (juce::Time::getCurrentTime().toMilliseconds() / 1000 - 60) * 1000 + 123;
+    module->SetModuleExternalSourceFileLastModTime (juce::Time (saved), false);
+    hub.externalSource = file.getFullPathName();
+    hub.autoImport = true;
+
+    // Not newer: the same millisecond.
+    setFileTime (saved);
+    module->CheckAndUpdateModuleSourceFromExternalFile();
+    EXPECT_FALSE (imported());
+
+    // Newer, but the preference is off, the module was never saved, or there is no project file.
+    setFileTime (saved + 1);
+    hub.autoImport = false;
+    module->CheckAndUpdateModuleSourceFromExternalFile();
+    hub.autoImport = true;
+    module->moduleTree.setProperty (CEditableModule::idModuleSourceFileWriteDate, "", nullptr);
+    module->CheckAndUpdateModuleSourceFromExternalFile();
+    module->SetModuleExternalSourceFileLastModTime (juce::Time (saved), false);
+    hub.externalSource = {};
+    module->CheckAndUpdateModuleSourceFromExternalFile();
+    EXPECT_FALSE (imported());
+
+    // One millisecond later than the save, in the same second: imported, and the file's time stored.
+    hub.externalSource = file.getFullPathName();
+    module->CheckAndUpdateModuleSourceFromExternalFile();
+    EXPECT_TRUE (imported());
+    EXPECT_EQ (module->moduleTree[CEditableModule::idModuleSourceFileWriteDate].toString(),
+               juce::Time (saved + 1).toISO8601 (true));
+
+    // The same file is not taken again.
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+    module->CheckAndUpdateModuleSourceFromExternalFile();
+    EXPECT_FALSE (imported());
 }

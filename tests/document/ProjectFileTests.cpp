@@ -227,7 +227,11 @@ TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
     oldCode.setProperty ("Code", "x();", nullptr);
     module->codeTree.appendChild (oldCode, nullptr);
 
-    SetSource ("public class Filter {}\n");
+    SetSource ("");
+    module->AddInitialModuleSourceToEditor (hub.codeEditor.get(), nullptr, false);
+    auto& source = hub.codeEditor->document;
+    source.ReplaceLine (source.GetLineNumberContainingValue ("ID", "user code and variables") + 1, "    int kept = 1;",
+                        false);
 
     LogCapture log;
     auto project = Project();
@@ -256,7 +260,16 @@ TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
     EXPECT_EQ (loaded.getWidth(), 216);
     EXPECT_EQ (loaded.moduleTree[CEditableModule::testModeModuleUUID].toString(), savedID);
     EXPECT_EQ (loaded.moduleID.toString(), savedID);
-    EXPECT_EQ (hub.codeEditor->document.getAllContent(), "public class Filter {}\n");
+
+    // The stored source comes back with its line keys, and the generated parts are written again around the
+    // user's lines.
+    auto classLine = source.GetLineNumberContainingValue ("ID", "class declaration");
+    ASSERT_GE (classLine, 0);
+    EXPECT_TRUE (source.getLineObject (classLine)->readOnly);
+    EXPECT_EQ (source.getLine (classLine).trimEnd(), "public class Filter extends KorvaleModule");
+    auto keptLine = source.GetLineNumberContainingValue ("ID", "user code and variables") + 1;
+    EXPECT_EQ (source.getLine (keptLine).trimEnd(), "    int kept = 1;");
+    EXPECT_FALSE (source.getLineObject (keptLine)->readOnly);
     EXPECT_EQ (loaded.extraResourcesTree.getNumChildren(), 1);
 
     // The extra resource is registered again for the loaded module.

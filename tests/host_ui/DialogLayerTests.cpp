@@ -143,3 +143,39 @@ TEST (DialogLayer, FrameworkBoxAnswersZeroOnEscape)
     ASSERT_TRUE (PumpUntil ([&] { return answer != -1; }));
     EXPECT_EQ (answer, 0);
 }
+
+// A quit may come while boxes and choosers are open: closing them answers their askers as if the
+// user had dismissed them, and leaves nothing modal for the framework to tear down.
+TEST (DialogLayer, CloseAllDismissesOpenChoosersAndBoxes)
+{
+    NoResponder noResponder;
+
+    std::optional<DialogLayer::Answer> chosen, boxed;
+    DialogLayer::Show (DialogLayer::MakeFileChooser ("Save it", {}, "*.kmod", true),
+                       [&] (const DialogLayer::Answer& a) { chosen = a; });
+    ASSERT_TRUE (PumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }));
+
+    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Quit", "Really?", { "Yes", "No" }),
+                       [&] (const DialogLayer::Answer& a) { boxed = a; });
+    ASSERT_TRUE (PumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 2; }));
+
+    EXPECT_EQ (DialogLayer::CloseAll(), 2);
+    ASSERT_TRUE (chosen.has_value());
+    EXPECT_TRUE (chosen->files.isEmpty());
+    EXPECT_EQ (chosen->result, 0);
+    ASSERT_TRUE (boxed.has_value());
+    EXPECT_TRUE (boxed->closed);
+
+    EXPECT_TRUE (PumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    EXPECT_EQ (DialogLayer::CloseAll(), 0);
+
+    // A chooser answered by the user is no longer open.
+    chosen.reset();
+    DialogLayer::Show (DialogLayer::MakeFileChooser ("Open it", {}, "*", false),
+                       [&] (const DialogLayer::Answer& a) { chosen = a; });
+    juce::Component* window = nullptr;
+    ASSERT_TRUE (PumpUntil ([&] { return (window = juce::Component::getCurrentlyModalComponent()) != nullptr; }));
+    window->exitModalState (0);
+    ASSERT_TRUE (PumpUntil ([&] { return chosen.has_value(); }));
+    EXPECT_EQ (DialogLayer::CloseAll(), 0);
+}

@@ -10,6 +10,7 @@ namespace
 class ValueTipModule : public Module
 {
 public:
+    using Module::GetTooltipText;
     using Module::Module;
     juce::String GetTooltipText (KorvaleComponent* c) override { return juce::String (c->GetComponentValue(), 2); }
 };

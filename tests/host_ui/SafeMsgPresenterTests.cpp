@@ -124,3 +124,22 @@ TEST_F (InWindowTest, LayerBoxWithManyButtonsFallsBackToTheFrameworkWindow)
     ASSERT_TRUE (WaitFor ([&] { return answers.received.size() == 1; }));
     EXPECT_EQ (answers.received[0].result, 4);
 }
+
+TEST_F (InWindowTest, CloseAllAnswersTheBoxesInTheWindowAsClosed)
+{
+    SafeMsgPresenter presenter (host.get());
+    Answers answers;
+
+    DialogLayer::Show (
+        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Save?", "Save first?", { "Yes", "No", "Cancel" }),
+        answers.Add());
+    ASSERT_EQ (presenter.GetShowingBoxes().size(), 1);
+
+    EXPECT_EQ (DialogLayer::CloseAll(), 1);
+    ASSERT_EQ (answers.received.size(), 1u);
+    EXPECT_TRUE (answers.received[0].closed);
+    EXPECT_EQ (answers.received[0].result, 0);
+    ASSERT_TRUE (WaitFor ([&] { return presenter.GetShowingBoxes().isEmpty(); }));
+    EXPECT_EQ (DialogLayer::CloseAll(), 0);
+    EXPECT_EQ (answers.received.size(), 1u);
+}

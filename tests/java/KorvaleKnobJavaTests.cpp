@@ -64,7 +64,6 @@ protected:
             })
             .join();
     }
-
 };
 } // namespace
 
@@ -180,9 +179,17 @@ TEST (KorvaleKnob, StopsAndSensitivityGiveIntervalsAndDragLengths)
     for (auto c : { Case{ 11, 0.1 }, Case{ 2, 1.0 }, Case{ 1, 1.0 }, Case{ 0, 0.0 }, Case{ -3, 0.0 } })
         EXPECT_DOUBLE_EQ (KorvaleKnob::IntervalForSteps (0.0, 1.0, c.steps), c.interval) << c.steps;
 
-    EXPECT_EQ (KorvaleKnob::PixelsForSensitivity (2.0), 125);
-    EXPECT_EQ (KorvaleKnob::PixelsForSensitivity (0.1), 1000);
-    EXPECT_EQ (KorvaleKnob::PixelsForSensitivity (100.0), 25);
-    EXPECT_EQ (KorvaleKnob::PixelsForSensitivity (0.0), 1000);
-    EXPECT_EQ (KorvaleKnob::PixelsForSensitivity (-1.0), 25);
+    const std::pair<double, int> sensitivities[] = { { 1.0, 250 },
+                                                     { 2.0, 125 },
+                                                     { 0.1, 1000 },
+                                                     { 100.0, 25 },
+                                                     { 0.0, 1000 },
+                                                     { -0.0, 25 },
+                                                     { -1.0, 25 },
+                                                     { std::numeric_limits<double>::quiet_NaN(), 25 },
+                                                     { std::numeric_limits<double>::infinity(), 25 },
+                                                     { 1.0e-300, 1000 } };
+
+    for (auto [sensitivity, pixels] : sensitivities)
+        EXPECT_EQ (KorvaleKnob::PixelsForSensitivity (sensitivity), pixels) << sensitivity;
 }

@@ -1,6 +1,9 @@
 #include "prefs/PlatformPaths.h"
 #include "support/TestHome.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 class PlatformPathsTest : public KorvaleTest
@@ -90,4 +93,87 @@ TEST (PlatformPaths, ConfinedChildRefusesPathsThatLeaveTheFolder)
 
     for (auto* bad : { "../x", "a/../../x", "/etc/passwd", "..", "", "\\etc\\passwd" })
         EXPECT_EQ (PlatformPaths::GetConfinedChild (folder, bad), juce::File()) << bad;
+}
+
+namespace
+{
+unsigned int FolderMode (const juce::File& folder)
+{
+    struct stat info
+    {
+    };
+    return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+} // namespace
+
+// The designer's temporary folder holds the classes it loads and is emptied by its clean-up: it is
+// used only when nobody else could have put anything there.
+TEST_F (PlatformPathsTest, TheDesignerTempFolderIsOnlyEverThisUsersOwn)
+{
+    auto victim = home.GetFolder().getChildFile ("someone else's pictures");
+    victim.createDirectory();
+    victim.getChildFile ("holiday.png").replaceWithText ("picture");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> prepare;
+        bool namedFolderUsed;
+    };
+
+    const Case cases[] = {
+        { "absent", [] (const juce::File&) {}, true },
+        { "ours, readable by others", [] (const juce::File& f) { ::mkdir (f.getFullPathName().toRawUTF8(), 0755); },
+          true },
+        { "ours, writable by others",
+          [] (const juce::File& f)
+          {
+              f.createDirectory();
+              ::chmod (f.getFullPathName().toRawUTF8(), 0777);
+          },
+          false },
+        { "a planted link",
+          [&victim] (const juce::File& f)
+          { ::symlink (victim.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()); },
+          false },
+        { "a file", [] (const juce::File& f) { f.replaceWithText ("x"); }, false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto temp = home.GetFolder().getChildFile (juce::String ("tmp ") + c.name);
+        temp.createDirectory();
+        setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+        auto named = temp.getChildFile ("KorvaleModuleDesigner");
+        c.prepare (named);
+
+        auto folder = PlatformPaths::GetDesignerTempFolder();
+        EXPECT_EQ (folder == named, c.namedFolderUsed) << folder.getFullPathName();
+        EXPECT_EQ (folder.getParentDirectory(), temp);
+        EXPECT_FALSE (folder.isSymbolicLink());
+        EXPECT_EQ (FolderMode (folder), 0700u);
+
+        // The same folder again while it stays private.
+        EXPECT_EQ (PlatformPaths::GetDesignerTempFolder(), folder);
+    }
+
+    EXPECT_EQ (victim.getChildFile ("holiday.png").loadFileAsString(), "picture");
+
+    // Another user's folder, where this test may hand one over.
+    if (::geteuid() == 0)
+    {
+        auto temp = home.GetFolder().getChildFile ("tmp other user");
+        temp.createDirectory();
+        setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
+        auto named = temp.getChildFile ("KorvaleModuleDesigner");
+        ::mkdir (named.getFullPathName().toRawUTF8(), 0700);
+        ASSERT_EQ (::chown (named.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        EXPECT_NE (PlatformPaths::GetDesignerTempFolder(), named);
+    }
+
+    // No private folder at all: no folder, rather than a shared one.
+    setenv ("TMPDIR", victim.getChildFile ("holiday.png").getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (PlatformPaths::GetDesignerTempFolder(), juce::File());
+    unsetenv ("TMPDIR");
 }

@@ -80,6 +80,15 @@ public abstract class KorvaleModule
     {
     }
 
+    /**
+     * Computes one sample in place of ProcessSample while a module that can be bypassed is
+     * bypassed; modules pass their inputs straight to their outputs here. By default the
+     * module's outputs stay as they are.
+     */
+    public void ProcessBypassedSample()
+    {
+    }
+
     /** The value text shown for one of the module's controls; null for none. */
     public String GetTooltipText(KorvaleComponent component)
     {

@@ -1,0 +1,336 @@
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+juce::String ErrorText (int error)
+{
+    return juce::String (std::strerror (error));
+}
+
+/**
+    An output stream on a file descriptor that remembers the first failure: unlike the
+    framework's file stream it counts a short write as what it is, keeps writing the rest
+    until the system refuses it, and reports the flush to the disk and the close.
+*/
+class CheckedFileStream : public juce::OutputStream
+{
+public:
+    explicit CheckedFileStream (int fileDescriptor) : fd (fileDescriptor) { buffer.ensureSize (bufferSize); }
+
+    ~CheckedFileStream() override
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    bool write (const void* data, size_t size) override
+    {
+        if (failed())
+            return false;
+
+        if (used + size > bufferSize && ! FlushBuffer())
+            return false;
+
+        if (size >= bufferSize)
+        {
+            if (! WriteAll (data, size))
+                return false;
+        }
+        else
+        {
+            std::memcpy (static_cast<char*> (buffer.getData()) + used, data, size);
+            used += size;
+        }
+
+        position += (juce::int64) size;
+        return true;
+    }
+
+    void flush() override { FlushBuffer(); }
+
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (! FlushBuffer() || ::lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
+            return Fail (errno != 0 ? ErrorText (errno) : "cannot seek");
+
+        position = newPosition;
+        return true;
+    }
+
+    /** Writes what is buffered, makes it reach the disk and closes the file; the first failure
+        of the whole write, if any, is the answer. */
+    juce::Result Finish()
+    {
+        FlushBuffer();
+
+        if (! failed() && ::fsync (fd) != 0 && errno != EINVAL)
+            Fail ("could not flush to the disk (" + ErrorText (errno) + ")");
+
+        auto closed = ::close (fd);
+        auto closeError = errno;
+        fd = -1;
+
+        if (! failed() && closed != 0)
+            Fail ("could not close (" + ErrorText (closeError) + ")");
+
+        return failed() ? juce::Result::fail (error) : juce::Result::ok();
+    }
+
+private:
+    static constexpr size_t bufferSize = 65536;
+
+    bool failed() const { return error.isNotEmpty(); }
+
+    bool Fail (const juce::String& text)
+    {
+        if (! failed())
+            error = text;
+
+        return false;
+    }
+
+    bool FlushBuffer()
+    {
+        if (used == 0 || failed())
+            return ! failed();
+
+        auto ok = WriteAll (buffer.getData(), used);
+        used = 0;
+        return ok;
+    }
+
+    // A short write is followed by another for the rest: the system then says why it stopped.
+    bool WriteAll (const void* data, size_t size)
+    {
+        auto* bytes = static_cast<const char*> (data);
+
+        while (size > 0)
+        {
+            auto written = ::write (fd, bytes, size);
+
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return Fail ("could not write (" + ErrorText (errno) + ")");
+            }
+
+            if (written == 0)
+                return Fail ("could not write (no progress)");
+
+            bytes += written;
+            size -= (size_t) written;
+        }
+
+        return true;
+    }
+
+    int fd = -1;
+    juce::MemoryBlock buffer;
+    size_t used = 0;
+    juce::int64 position = 0;
+    juce::String error;
+};
+
+juce::Result Failed (const juce::File& target, const juce::String& what)
+{
+    return juce::Result::fail (target.getFullPathName() + ": " + what);
+}
+
+/** A new hidden file beside the target, only this process's; -1 with errno when none could be made. */
+int CreateTemporaryBeside (const juce::File& target, int mode, juce::File& temporary)
+{
+    juce::Random random; // one of its own: files are written from more than one thread
+
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        temporary = target.getSiblingFile ("." + target.getFileName() + "." +
+                                           juce::String::toHexString (random.nextInt64()) + ".tmp");
+        auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          (mode_t) mode);
+
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+
+    return -1;
+}
+
+void SyncFolder (const juce::File& folder)
+{
+    auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+} // namespace
+
+juce::File AtomicFile::ResolveLinks (const juce::File& target)
+{
+    auto file = target;
+
+    // Followed as far as the system would before it gives up on a loop.
+    for (int depth = 0; depth < 40; ++depth)
+    {
+        struct stat info
+        {
+        };
+
+        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return file;
+
+        char link[PATH_MAX];
+        auto length = ::readlink (file.getFullPathName().toRawUTF8(), link, sizeof (link) - 1);
+
+        if (length <= 0)
+            return file;
+
+        auto text = juce::String::fromUTF8 (link, (int) length);
+        file = text.startsWithChar ('/') ? juce::File (text) : file.getParentDirectory().getChildFile (text);
+    }
+
+    return file;
+}
+
+bool AtomicFile::IsWriteProtected (const juce::File& file)
+{
+    auto real = ResolveLinks (file);
+    struct stat info
+    {
+    };
+
+    if (::stat (real.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return false;
+
+    return (info.st_mode & 0222) == 0 || ::access (real.getFullPathName().toRawUTF8(), W_OK) != 0;
+}
+
+juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, int mode)
+{
+    if (target == juce::File())
+        return juce::Result::fail ("no file to write");
+
+    auto real = ResolveLinks (target);
+
+    if (real.isDirectory())
+        return Failed (real, "is a folder");
+
+    if (! real.getParentDirectory().isDirectory())
+        return Failed (real, "its folder does not exist");
+
+    struct stat old
+    {
+    };
+    auto existed = ::stat (real.getFullPathName().toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode);
+
+    // Made with the process's default bits; any other bits are set before a byte is written.
+    juce::File temporary;
+    auto fd = CreateTemporaryBeside (real, mode >= 0 ? 0600 : 0666, temporary);
+
+    if (fd < 0)
+        return Failed (real, "could not create a file beside it (" + ErrorText (errno) + ")");
+
+    if (mode >= 0)
+        ::fchmod (fd, (mode_t) mode);
+    else if (existed)
+    {
+        ::fchmod (fd, old.st_mode & 07777);
+
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            if (::fchown (fd, old.st_uid, old.st_gid) != 0)
+                ::fchown (fd, (uid_t) -1, old.st_gid);
+    }
+
+    CheckedFileStream stream (fd);
+    auto produced = write (stream);
+    auto result = stream.Finish();
+
+    if (result.wasOk() && ! produced)
+        result = juce::Result::fail ("the content could not be produced");
+
+    if (result.failed())
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return Failed (real, result.getErrorMessage());
+    }
+
+    if (::rename (temporary.getFullPathName().toRawUTF8(), real.getFullPathName().toRawUTF8()) != 0)
+    {
+        auto error = errno;
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return Failed (real, "could not replace it (" + ErrorText (error) + ")");
+    }
+
+    SyncFolder (real.getParentDirectory());
+    return juce::Result::ok();
+}
+
+juce::Result AtomicFile::WriteData (const juce::File& target, const void* data, size_t size, int mode)
+{
+    return Write (
+        target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); }, mode);
+}
+
+juce::Result AtomicFile::WriteText (const juce::File& target, const juce::String& text, int mode)
+{
+    return WriteData (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), mode);
+}
+
+juce::Result AtomicFile::Copy (const juce::File& source, const juce::File& target, int mode)
+{
+    juce::MemoryBlock bytes;
+
+    if (! source.existsAsFile() || ! source.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != source.getSize())
+        return Failed (source, "could not be read");
+
+    return WriteData (target, bytes.getData(), bytes.getSize(), mode);
+}
+
+juce::Result AtomicFile::WriteProperties (juce::PropertiesFile& file, int mode)
+{
+    // The layout the framework's loader reads: one VALUE element a key, its text in "val", or
+    // a value that is itself XML as the element's child.
+    juce::XmlElement document ("PROPERTIES");
+    {
+        const juce::ScopedLock hold (file.getLock());
+        auto& values = file.getAllProperties();
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* entry = document.createNewChildElement ("VALUE");
+            entry->setAttribute ("name", values.getAllKeys()[i]);
+
+            if (auto nested = juce::parseXML (values.getAllValues()[i]))
+                entry->addChildElement (nested.release());
+            else
+                entry->setAttribute ("val", values.getAllValues()[i]);
+        }
+    }
+
+    auto result = Write (
+        file.getFile(),
+        [&document] (juce::OutputStream& out)
+        {
+            document.writeTo (out);
+            return true;
+        },
+        mode);
+
+    if (result.wasOk())
+        file.setNeedsToBeSaved (false);
+
+    return result;
+}

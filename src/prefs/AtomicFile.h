@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/**
+    The one way the program writes a file it saves: the new content goes into a hidden
+    temporary file in the target's folder, every write, the flush to the disk and the close are
+    checked, and only a complete file is renamed over the old one, which nothing touches before.
+    A failed write (a full disk, a size limit, a missing folder) leaves the old file as it was and
+    the temporary file removed.
+
+    A target that is a symbolic link is written through to the file the link leads to, so the
+    link stays a link; a file that exists keeps its permission bits (and its owner where the
+    process may set it).
+*/
+struct AtomicFile
+{
+    /** Writes the new content; false when it could not be produced. */
+    using Writer = std::function<bool (juce::OutputStream&)>;
+
+    /** The permission bits argument that lets an existing file keep its own bits and gives a new
+        one the process's default; any other value is given to the file whatever it had. */
+    static constexpr int usualMode = -1;
+
+    static juce::Result Write (const juce::File& target, const Writer& write, int mode = usualMode);
+    static juce::Result WriteData (const juce::File& target, const void* data, size_t size, int mode = usualMode);
+    static juce::Result WriteText (const juce::File& target, const juce::String& text, int mode = usualMode);
+
+    /** Writes the whole content of source into target (an empty source gives an empty file). */
+    static juce::Result Copy (const juce::File& source, const juce::File& target, int mode = usualMode);
+
+    /** Writes a properties file in the framework's XML layout (which its loader reads back) and
+        marks it saved. Files written this way are made with `doNotSave` set, so that the
+        framework never writes them itself. */
+    static juce::Result WriteProperties (juce::PropertiesFile& file, int mode = usualMode);
+
+    /** The file a write to target replaces: target itself, or the file its links lead to. */
+    static juce::File ResolveLinks (const juce::File& target);
+
+    /** True when the file exists and its permission bits let nobody write it (as chmod 0444
+        leaves it), or when this process may not write it. */
+    static bool IsWriteProtected (const juce::File& file);
+};

@@ -1,0 +1,231 @@
+// Saves through the designer's commands where they can go wrong: a full disk, a read-only or
+// linked project, extra files named by a project, and the designer's temporary folder.
+#include "MainInterfaceTestTools.h"
+#include "MenuTestTools.h"
+#include "document/EditableModule.h"
+#include "support/SmallDisk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+class MainInterfaceSaveTest : public MainInterfaceTest
+{
+protected:
+    static constexpr int saveCommand = 1003;
+
+    juce::File Projects() const
+    {
+        auto folder = home.GetFolder().getChildFile ("projects");
+        folder.createDirectory();
+        return folder;
+    }
+
+    juce::StringArray SaveBoxTitles() const
+    {
+        juce::StringArray titles;
+
+        for (auto& r : responder.GetRequests())
+            if (r.kind == DialogLayer::Kind::messageBox)
+                titles.add (r.title);
+
+        return titles;
+    }
+
+    static unsigned int ModeOf (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
+    }
+
+    static juce::MemoryBlock BytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** Notes text that does not shrink in a zip, so the project grows with it. */
+    static juce::String Noise (int length, juce::int64 seed)
+    {
+        juce::Random random (seed);
+        juce::String text;
+
+        for (int i = 0; i < length; ++i)
+            text << juce::String::charToString ((juce::juce_wchar) ('a' + random.nextInt (26)));
+
+        return text;
+    }
+};
+} // namespace
+
+// The project grows from save to save while the disk keeps the same room: each save is either
+// complete or reported, with the old file in place and the project still marked changed.
+TEST_F (MainInterfaceSaveTest, SavesOnANearlyFullDiskAreCompleteOrReported)
+{
+    SmallDisk disk (home.GetFolder().getChildFile ("disk"), 2 * 1024 * 1024);
+    auto project = disk.GetFolder().getChildFile ("Full.kmod");
+    CMainInterface mi ("");
+    mi.SetBackupProjectWhenSaving (false);
+    ASSERT_TRUE (mi.SaveAs (project));
+    auto old = BytesOf (project);
+    const auto room = (int) old.getSize() + 55 * 1024;
+
+    int failures = 0, successes = 0;
+
+    for (int attempt = 0; attempt < 24; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + juce::String (attempt));
+        auto notes = Noise (20000 + attempt * 3001, attempt);
+        mi.GetModule()->moduleTree.setProperty (CEditableModule::notes, notes, nullptr);
+        mi.SetProjectDirty (true);
+        responder.Clear();
+
+        disk.LeaveRoom (room);
+        EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+        disk.RemoveLimit();
+
+        if (SaveBoxTitles().contains (T ("save failed title")))
+        {
+            ++failures;
+            EXPECT_EQ (BytesOf (project), old);
+            EXPECT_TRUE (mi.IsProjectDirty());
+        }
+        else
+        {
+            ++successes;
+            EXPECT_FALSE (mi.IsProjectDirty());
+            auto saved = CEditableModule::ReadProjectFile (project);
+            ASSERT_TRUE (saved.isValid());
+            EXPECT_EQ (saved.getProperty (CEditableModule::notes).toString(), notes);
+            old = BytesOf (project);
+        }
+
+        // Nothing half-written stays beside the project.
+        for (auto& file : disk.GetFolder().findChildFiles (juce::File::findFiles, false, ".*.tmp"))
+            ADD_FAILURE() << file.getFullPathName();
+    }
+
+    EXPECT_GT (failures, 0);
+    EXPECT_GT (successes, 0);
+}
+
+TEST_F (MainInterfaceSaveTest, AReadOnlyProjectIsReplacedOnlyWhenTheUserSaysSo)
+{
+    auto real = Projects().getChildFile ("real/Locked.kmod");
+    real.getParentDirectory().createDirectory();
+    CMainInterface mi ("");
+    mi.GetModule()->moduleTree.setProperty (CEditableModule::className, "First", nullptr);
+    ASSERT_TRUE (mi.SaveAs (real));
+    ::chmod (real.getFullPathName().toRawUTF8(), 0444);
+    auto before = BytesOf (real);
+
+    // Saved through a link in the projects folder: the question names the file the user picked.
+    auto link = Projects().getChildFile ("Locked.kmod");
+    ASSERT_EQ (::symlink ("real/Locked.kmod", link.getFullPathName().toRawUTF8()), 0);
+    mi.GetModule()->moduleTree.setProperty (CEditableModule::className, "Second", nullptr);
+
+    for (auto* answer : { "no", "yes" })
+    {
+        SCOPED_TRACE (answer);
+        responder.Clear();
+        mi.SetProjectDirty (true);
+        responder.PushButton (T (answer));
+        auto target = link;
+        EXPECT_EQ (mi.SaveAs (target), juce::String (answer) == "yes");
+
+        ASSERT_EQ (SaveBoxTitles(), juce::StringArray (T ("file read-only title")));
+        EXPECT_TRUE (responder.GetLastRequest().message.contains (link.getFullPathName()));
+        EXPECT_EQ (mi.IsProjectDirty(), juce::String (answer) == "no");
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (ModeOf (real), 0444u);
+    }
+
+    EXPECT_NE (BytesOf (real), before);
+    EXPECT_EQ (CEditableModule::ReadProjectFile (real).getProperty (CEditableModule::className).toString(), "Second");
+
+    // A writable project is saved without a question.
+    ::chmod (real.getFullPathName().toRawUTF8(), 0640);
+    responder.Clear();
+    mi.SetProjectDirty (true);
+    EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+    EXPECT_TRUE (SaveBoxTitles().isEmpty());
+    EXPECT_EQ (ModeOf (real), 0640u);
+    EXPECT_TRUE (link.isSymbolicLink());
+}
+
+// A record of the project's extra Java files names a file to write its bytes back to: only a file
+// the user picked is ever written, whatever the record says.
+TEST_F (MainInterfaceSaveTest, ExtraJavaFileRecordsWriteOnlyFilesTheUserChose)
+{
+    auto projects = Projects();
+    auto other = projects.getChildFile ("Other.kmod");
+    other.replaceWithText ("another project");
+    auto helper = projects.getChildFile ("Helper.java");
+    helper.replaceWithText ("class Helper {}");
+    auto project = projects.getChildFile ("Planted.kmod");
+
+    auto record = [] (const juce::File& file, const juce::String& bytes)
+    {
+        juce::ValueTree tree (file.getFileName());
+        tree.setProperty ("extra-file file name", file.getFileName(), nullptr);
+        tree.setProperty ("extra-file mac abs path", file.getFullPathName(), nullptr);
+        tree.setProperty ("extra-file UUID", juce::Uuid().toString(), nullptr);
+        tree.setProperty ("extra-file last write time",
+                          (juce::Time::getCurrentTime() + juce::RelativeTime::days (1)).toISO8601 (true), nullptr);
+        tree.setProperty ("extra-file buffer", juce::MemoryBlock (bytes.toRawUTF8(), bytes.getNumBytesAsUTF8()),
+                          nullptr);
+        return tree;
+    };
+
+    CMainInterface mi ("");
+    auto* module = mi.GetModule();
+    module->extraJavaFilesTree.appendChild (record (other, "overwritten"), nullptr);
+    module->extraJavaFilesTree.appendChild (record (helper, "class Helper { int edited; }"), nullptr);
+    ASSERT_TRUE (mi.SaveAs (project));
+
+    // Opened again, as a project from elsewhere would be, and saved.
+    mi.OnNewProject();
+    auto toOpen = project;
+    mi.OpenProject (toOpen, false);
+    ASSERT_EQ (mi.GetModule()->extraJavaFilesTree.getNumChildren(), 2);
+    mi.SetProjectDirty (true);
+    EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+    EXPECT_EQ (other.loadFileAsString(), "another project");
+    EXPECT_EQ (helper.loadFileAsString(), "class Helper {}");
+
+    // The file the user picks for the document is written back; the other is still left alone.
+    mi.GetModule()->AddUserChosenExtraJavaFile (helper);
+    mi.SetProjectDirty (true);
+    EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+    EXPECT_EQ (helper.loadFileAsString(), "class Helper { int edited; }");
+    EXPECT_EQ (other.loadFileAsString(), "another project");
+    EXPECT_FALSE (mi.IsProjectDirty());
+}
+
+// The temporary folder's name in the shared temporary folder may already be taken by a link to
+// someone's files: the designer neither cleans nor writes there.
+TEST_F (MainInterfaceSaveTest, APlantedTemporaryFolderLinkIsNeitherCleanedNorWrittenThrough)
+{
+    auto victim = home.GetFolder().getChildFile ("victim");
+    victim.createDirectory();
+    auto picture = victim.getChildFile ("old.png");
+    picture.replaceWithText ("a week old");
+    picture.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (500));
+    auto planted = tempFolder.getChildFile ("KorvaleModuleDesigner");
+    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
+
+    CMainInterface mi ("");
+    auto own = mi.GetModuleDesignerTempFolder();
+    EXPECT_NE (own, planted);
+    EXPECT_EQ (own.getParentDirectory(), tempFolder);
+    EXPECT_EQ (ModeOf (own), 0700u);
+
+    // The construction cleaned up and drew the module's background into the folder.
+    EXPECT_TRUE (picture.existsAsFile());
+    EXPECT_EQ (victim.findChildFiles (juce::File::findFiles, true).size(), 1);
+    EXPECT_FALSE (own.findChildFiles (juce::File::findFiles, false, "background*.png").isEmpty());
+}

@@ -1,0 +1,190 @@
+#include "prefs/AtomicFile.h"
+#include "support/SmallDisk.h"
+#include "support/TestHome.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+class AtomicFileTest : public KorvaleTest
+{
+protected:
+    static unsigned int ModeOf (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
+    }
+
+    /** Every name in a folder, hidden ones too (a temporary file left behind shows here). */
+    static juce::StringArray NamesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    static juce::MemoryBlock Bytes (size_t size, char fill)
+    {
+        juce::MemoryBlock block (size);
+        block.fillWith ((juce::uint8) fill);
+        return block;
+    }
+};
+} // namespace
+
+// Every size around the room left: each write either reports success with the whole content, or
+// fails and leaves the old file whole and nothing else behind. The framework's own stream reports
+// success for some of these with a truncated file.
+TEST_F (AtomicFileTest, AWriteOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    SmallDisk disk (home.GetFolder().getChildFile ("disk"), 512 * 1024);
+    auto target = disk.GetFolder().getChildFile ("project.kmod");
+    auto old = Bytes (20000, 'o');
+    ASSERT_TRUE (AtomicFile::WriteData (target, old.getData(), old.getSize()).wasOk());
+
+    int failures = 0, successes = 0;
+
+    for (size_t size = 30000; size <= 90000; size += 1111)
+    {
+        SCOPED_TRACE (juce::String ((int) size) + " bytes");
+        auto content = Bytes (size, (char) ('a' + size % 26));
+        disk.LeaveRoom (64 * 1024);
+        auto result = AtomicFile::Write (target,
+                                         [&content] (juce::OutputStream& out)
+                                         {
+                                             // Written in pieces, as value trees and zips write.
+                                             for (size_t at = 0; at < content.getSize(); at += 1000)
+                                                 out.write (static_cast<const char*> (content.getData()) + at,
+                                                            std::min<size_t> (1000, content.getSize() - at));
+                                             return true;
+                                         });
+        disk.RemoveLimit();
+
+        juce::MemoryBlock now;
+        ASSERT_TRUE (target.loadFileAsData (now));
+
+        if (result.wasOk())
+        {
+            ++successes;
+            EXPECT_EQ (now, content);
+            old = content;
+        }
+        else
+        {
+            ++failures;
+            EXPECT_EQ (now, old);
+            EXPECT_TRUE (result.getErrorMessage().contains (target.getFullPathName())) << result.getErrorMessage();
+        }
+
+        EXPECT_EQ (NamesIn (disk.GetFolder()), juce::StringArray ("project.kmod"));
+    }
+
+    EXPECT_GT (failures, 0);
+    EXPECT_GT (successes, 0);
+}
+
+TEST_F (AtomicFileTest, ALinkIsWrittenThroughAndModesAreKept)
+{
+    auto folder = home.GetFolder();
+    auto real = folder.getChildFile ("real/Module.kmod");
+    real.getParentDirectory().createDirectory();
+    ASSERT_TRUE (AtomicFile::WriteText (real, "old").wasOk());
+    ::chmod (real.getFullPathName().toRawUTF8(), 0444);
+
+    // A relative link, and a link to that link.
+    auto link = folder.getChildFile ("Module.kmod");
+    ASSERT_EQ (::symlink ("real/Module.kmod", link.getFullPathName().toRawUTF8()), 0);
+    auto second = folder.getChildFile ("again.kmod");
+    ASSERT_EQ (::symlink (link.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (AtomicFile::ResolveLinks (second), real);
+    EXPECT_TRUE (AtomicFile::IsWriteProtected (second));
+
+    ASSERT_TRUE (AtomicFile::WriteText (second, "new").wasOk());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_TRUE (second.isSymbolicLink());
+    EXPECT_EQ (real.loadFileAsString(), "new");
+    EXPECT_EQ (ModeOf (real), 0444u);
+
+    // A link whose target is missing makes the target.
+    auto dangling = folder.getChildFile ("dangling.kmod");
+    ASSERT_EQ (::symlink ("real/Later.kmod", dangling.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (AtomicFile::WriteText (dangling, "later").wasOk());
+    EXPECT_TRUE (dangling.isSymbolicLink());
+    EXPECT_EQ (folder.getChildFile ("real/Later.kmod").loadFileAsString(), "later");
+
+    // Bits given by the caller win; a new file otherwise gets the usual ones.
+    auto secret = folder.getChildFile ("secret.settings");
+    ASSERT_TRUE (AtomicFile::WriteText (secret, "a", 0600).wasOk());
+    EXPECT_EQ (ModeOf (secret), 0600u);
+    ::chmod (secret.getFullPathName().toRawUTF8(), 0644);
+    ASSERT_TRUE (AtomicFile::WriteText (secret, "b", 0600).wasOk());
+    EXPECT_EQ (ModeOf (secret), 0600u);
+
+    auto plain = folder.getChildFile ("plain.txt");
+    ASSERT_TRUE (AtomicFile::WriteText (plain, "x").wasOk());
+    auto mask = ::umask (0);
+    ::umask (mask);
+    EXPECT_EQ (ModeOf (plain), 0666u & ~(unsigned int) mask);
+    EXPECT_FALSE (AtomicFile::IsWriteProtected (plain));
+}
+
+TEST_F (AtomicFileTest, FailuresLeaveTheTargetAlone)
+{
+    auto folder = home.GetFolder();
+    auto target = folder.getChildFile ("kept.txt");
+    ASSERT_TRUE (AtomicFile::WriteText (target, "kept").wasOk());
+
+    // The writer gives up half-way.
+    auto result = AtomicFile::Write (target,
+                                     [] (juce::OutputStream& out)
+                                     {
+                                         out.writeString ("partial");
+                                         return false;
+                                     });
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (target.loadFileAsString(), "kept");
+
+    // A folder in the way, a missing folder, no file at all.
+    folder.getChildFile ("a folder").createDirectory();
+    EXPECT_TRUE (AtomicFile::WriteText (folder.getChildFile ("a folder"), "x").failed());
+    EXPECT_TRUE (AtomicFile::WriteText (folder.getChildFile ("missing/x.txt"), "x").failed());
+    EXPECT_FALSE (folder.getChildFile ("missing").exists());
+    EXPECT_TRUE (AtomicFile::WriteText (juce::File(), "x").failed());
+    EXPECT_TRUE (AtomicFile::Copy (folder.getChildFile ("nothing"), folder.getChildFile ("copy")).failed());
+    EXPECT_FALSE (folder.getChildFile ("copy").exists());
+
+    EXPECT_EQ (NamesIn (folder), (juce::StringArray{ "a folder", "kept.txt" }));
+}
+
+TEST_F (AtomicFileTest, PropertiesAreWrittenInTheLayoutTheFrameworkReads)
+{
+    juce::PropertiesFile::Options options;
+    options.doNotSave = true;
+    auto file = home.GetFolder().getChildFile ("test.settings");
+
+    {
+        juce::PropertiesFile properties (file, options);
+        properties.setValue ("plain", "a \"quoted\" <text> & more");
+        properties.setValue ("number", 42);
+        juce::XmlElement nested ("STATE");
+        nested.setAttribute ("x", 3);
+        properties.setValue ("nested", &nested);
+        ASSERT_TRUE (properties.needsToBeSaved());
+        ASSERT_TRUE (AtomicFile::WriteProperties (properties, 0600).wasOk());
+        EXPECT_FALSE (properties.needsToBeSaved());
+    }
+
+    EXPECT_EQ (ModeOf (file), 0600u);
+    juce::PropertiesFile reread (file, options);
+    EXPECT_EQ (reread.getValue ("plain"), "a \"quoted\" <text> & more");
+    EXPECT_EQ (reread.getIntValue ("number"), 42);
+    auto nested = reread.getXmlValue ("nested");
+    ASSERT_NE (nested, nullptr);
+    EXPECT_EQ (nested->getIntAttribute ("x"), 3);
+}
