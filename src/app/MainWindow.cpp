@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "prefs/SettingsFileCheck.h"
+
 CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandLine, const juce::StringArray& arguments)
     : juce::DocumentWindow (
           name,
@@ -22,7 +24,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
 
     juce::PropertiesFile::Options options;
     mainInterface->InitializePropertiesFileOptions (options);
-    propertiesFile = std::make_unique<juce::PropertiesFile> (CMainInterface::GetPropertiesFileFor (options), options);
+    propertiesFile = std::make_unique<juce::PropertiesFile> (
+        SettingsFileCheck::SetAsideIfUnsafe (CMainInterface::GetPropertiesFileFor (options)), options);
 
     auto windowState = propertiesFile->getValue (windowStateKey);
 
@@ -36,7 +39,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         // A client instance logs in with the designer's stored login.
         options.applicationName = "Korvale Module Designer";
         options.doNotSave = true;
-        juce::PropertiesFile designerFile (CMainInterface::GetPropertiesFileFor (options), options);
+        juce::PropertiesFile designerFile (
+            SettingsFileCheck::SetAsideIfUnsafe (CMainInterface::GetPropertiesFileFor (options)), options);
         CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (designerFile);
     }
 
