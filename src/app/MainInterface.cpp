@@ -2,6 +2,7 @@
 #include "DesignerSettings.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
+#include "prefs/SettingsFileCheck.h"
 #include "KorvaleObjects.h"
 #include "MainWindow.h"
 #include "components/ResourceManager.h"
@@ -433,7 +434,8 @@ void CMainInterface::StartJavaEngine()
         // Read straight into the flag: no "Set auto-complete" line, and the file is not written.
         juce::PropertiesFile::Options options;
         InitializePropertiesFileOptions (options);
-        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        juce::PropertiesFile preferences (SettingsFileCheck::SetAsideIfUnsafe (GetPropertiesFileFor (options)),
+                                          options);
         bAutoComplete = (bool) DesignerSettings::enableAutoComplete.Read (preferences, *this);
 
         if (bAutoComplete)

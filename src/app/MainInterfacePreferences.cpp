@@ -5,6 +5,7 @@
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 #include "designer_ui/PaneManager.h"
+#include "designer_ui/XmlTextCheck.h"
 #include "prefs/PlatformPaths.h"
 #include "prefs/ServiceSettings.h"
 #include "prefs/UtilityFunctions.h"
@@ -212,7 +213,7 @@ void CMainInterface::LoadAudioSettings (const juce::PropertiesFile& file)
 {
     mSavedAudioSettings.reset();
 
-    auto setup = file.getXmlValue (audioSettingsKey);
+    auto setup = XmlTextCheck::Parse (file.getValue (audioSettingsKey));
 
     if (setup == nullptr)
         return;

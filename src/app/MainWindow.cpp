@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 #include "CommandIDs.h"
 
+#include "prefs/SettingsFileCheck.h"
+
 CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandLine, const juce::StringArray& arguments)
     : juce::DocumentWindow (
           name,
@@ -23,7 +25,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
 
     juce::PropertiesFile::Options options;
     mainInterface->InitializePropertiesFileOptions (options);
-    propertiesFile = std::make_unique<juce::PropertiesFile> (CMainInterface::GetPropertiesFileFor (options), options);
+    propertiesFile = std::make_unique<juce::PropertiesFile> (
+        SettingsFileCheck::SetAsideIfUnsafe (CMainInterface::GetPropertiesFileFor (options)), options);
 
     auto windowState = propertiesFile->getValue (windowStateKey);
 
@@ -37,7 +40,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         // A client instance logs in with the designer's stored login.
         options.applicationName = "Korvale Module Designer";
         options.doNotSave = true;
-        juce::PropertiesFile designerFile (CMainInterface::GetPropertiesFileFor (options), options);
+        juce::PropertiesFile designerFile (
+            SettingsFileCheck::SetAsideIfUnsafe (CMainInterface::GetPropertiesFileFor (options)), options);
         CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (designerFile);
     }
 
