@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "CommandIDs.h"
 
 #include "prefs/SettingsFileCheck.h"
 
@@ -79,14 +80,15 @@ void CMainWindow::CreateMenuBar()
             auto* keys = commands->getKeyMappings();
             constexpr auto command = juce::ModifierKeys::commandModifier;
             keys->resetToDefaultMappings();
-            keys->addKeyPress (3000, juce::KeyPress ('z', command, 0));
-            keys->addKeyPress (3001, juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0));
-            keys->addKeyPress (7006, juce::KeyPress ('+', command, 0));
-            keys->addKeyPress (10005, juce::KeyPress ('=', command, 0));
-            keys->addKeyPress (10006, juce::KeyPress (juce::KeyPress::numberPadAdd, command, 0));
-            keys->addKeyPress (7007, juce::KeyPress ('-', command, 0));
-            keys->addKeyPress (10007, juce::KeyPress (juce::KeyPress::numberPadSubtract, command, 0));
-            keys->addKeyPress (7009, juce::KeyPress ('k', command, 0));
+            keys->addKeyPress (CommandIDs::undo, juce::KeyPress ('z', command, 0));
+            keys->addKeyPress (CommandIDs::redo, juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0));
+            keys->addKeyPress (CommandIDs::zoomIn, juce::KeyPress ('+', command, 0));
+            keys->addKeyPress (CommandIDs::zoomInWithEquals, juce::KeyPress ('=', command, 0));
+            keys->addKeyPress (CommandIDs::zoomInWithKeypad, juce::KeyPress (juce::KeyPress::numberPadAdd, command, 0));
+            keys->addKeyPress (CommandIDs::zoomOut, juce::KeyPress ('-', command, 0));
+            keys->addKeyPress (CommandIDs::zoomOutWithKeypad,
+                               juce::KeyPress (juce::KeyPress::numberPadSubtract, command, 0));
+            keys->addKeyPress (CommandIDs::qwertyKeyboard, juce::KeyPress ('k', command, 0));
         }
 
         addKeyListener (commands->getKeyMappings());
