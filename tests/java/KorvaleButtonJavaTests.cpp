@@ -63,13 +63,19 @@ TEST_F (KorvaleButtonJavaTest, AHeldAutoRepeatButtonReportsEachRepeatAndStaysOnA
     auto* repeat = Control<KorvaleButton> ("repeat");
     juce::StringArray heard;
     MouseDown (*repeat, { 15, 15 });
+
+    // The framework asks the display where the pointer is at each repeat; tests sharing the display
+    // may move it, so it is put back while the button is held.
+    auto held = ToScreen (*repeat, { 15, 15 });
     ASSERT_TRUE (PumpUntil (
         [&]
         {
+            juce::Desktop::setMousePosition (held);
             heard.addArray (Events());
             return heard.size() >= 5;
         },
-        5000));
+        10000))
+        << heard.joinIntoString ("\n");
     MouseUp (*repeat, { 15, 15 });
     heard.addArray (Events());
 
