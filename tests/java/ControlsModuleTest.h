@@ -194,6 +194,55 @@ public class Controls extends KorvaleModule
 
     public boolean IsNoteOn(int channel, int note) { return keys.IsNoteOn(channel, note); }
 
+    /** Calls every native the other set-ups leave out, from a Java thread. */
+    public void UseEveryOtherNative()
+    {
+        OnJavaThread(() -> {
+            Color grey = new Color(1, 2, 3, 4);
+            keys.SetKeyboardColors(Color.white, Color.black, Color.gray, Color.yellow, Color.orange, Color.blue,
+                                   Color.white, Color.darkGray, Color.red, grey);
+            keys.SetScrollButtonsVisible(true);
+            keys.SetScrollButtonWidth(14);
+            keys.SetVelocity(0.5f, false);
+            keys.SetAllNotesOff(0);
+            keys.SetKeyPressesToAutomaticallyGoTo_IOModule(true);
+            keys.ClearNoteText(60);
+            keys.ClearAllNoteText();
+            keys.SetKeyPressForNote('Q', 0);
+            keys.SetKeyPressBaseOctave(5);
+            keys.SetShowKeyPressMappingsOnKeys(true);
+            keys.SetOctaveForMiddleC(4);
+            slider.SetSliderSize(20, 10);
+            slider.SetTrackSize(6);
+            slider.SetRangeSkewValue(0.5, false);
+            slider.SetMidpointValue(2.0);
+            scroll.SetBackgroundColor(grey);
+            padA.SetImageOverlay("missing");
+            padA.SetButtonStateImageOverlay("missing", KorvaleButton.ButtonState.Hover);
+            padA.ShowOverlay(true);
+            padA.SetOverlayArea(1, 2, 3, 4);
+            padA.SetOverlayTextFont("Sans", 12, true, false);
+            padA.SetOverlayTextColor(Color.red);
+            padA.SetOverlayStateTextColor(Color.green, KorvaleButton.ButtonState.Pushed);
+            radioA.SetButtonToggledStateImageOverlay("missing", KorvaleButton.ButtonState.Normal);
+            radioA.SetToggledOverlayStateTextColor(Color.blue, KorvaleButton.ButtonState.Hover);
+            curve.SetBackgroundColor(grey, KorvaleCurve.MouseState.ALL_Mouse_States);
+            curve.SetBorderColor(Color.red, KorvaleCurve.MouseState.Normal);
+            curve.SetCurveColor(Color.green, KorvaleCurve.MouseState.Hover);
+            curve.SetDottedLineColor(Color.blue, KorvaleCurve.MouseState.Pushed);
+            curve.SetBorderSize(2.0f);
+            curve.SetCurveThickness(3.0f);
+            curve.SetEditable(false);
+            curve.SetHorizontal(false);
+            curve.SetHasRoundedCorners(false);
+        });
+
+        // These hold the message-manager lock on the calling thread, which is the message thread here.
+        keys.SetKeyPressForNote('W', 1);
+        keys.RemoveKeyPressForNote(1);
+        keys.GetOctaveForMiddleC();
+    }
+
     /** Moves a control to a value for Java's own reasons, from a Java thread. */
     public void UpdateFromJava(String name, double value)
     {
