@@ -2,7 +2,7 @@
 #include "KorvResource.h"
 #include "ResourceManager.h"
 #include "UtilityFunctions.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 

@@ -1,5 +1,5 @@
 #include "KorvaleKeyboard.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/ExitThread.h"
 #include "java/JavaEngine.h"
 

@@ -1,6 +1,6 @@
 #include "KorvaleSlider.h"
 #include "KorvaleKnob.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaEngine.h"
 #include "patch/CabinetMgr.h"

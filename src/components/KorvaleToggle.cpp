@@ -1,7 +1,7 @@
 #include "KorvaleToggle.h"
 #include "KorvResource.h"
 #include "ResourceManager.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"

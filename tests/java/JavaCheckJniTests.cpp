@@ -1,6 +1,6 @@
 #include "ControlsModuleTest.h"
 #include "JavaTestTools.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "java/KorvaleCommon.h"
 #include "patch/CabinetMgr.h"
