@@ -1,6 +1,7 @@
 #include "KorvaleComponent.h"
 #include "ResourceManager.h"
 #include "core/KorvaleObjects.h"
+#include "host_ui/ExitThread.h"
 #include "host_ui/DialogLayer.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaEngine.h"
@@ -506,6 +507,56 @@ bool KorvaleComponent::IsActuallyShowing()
     return area.getRight() >= 1 && area.getBottom() >= 1 && area.getX() < top->getWidth() &&
            area.getY() < top->getHeight() && area.getWidth() >= 1 && area.getHeight() >= 1 && top->getWidth() >= 1 &&
            top->getHeight() >= 1;
+}
+
+bool KorvaleComponent::IsEnabledWithParents() const
+{
+    for (auto* c = static_cast<const juce::Component*> (component); c != nullptr; c = c->getParentComponent())
+        if (! c->isEnabled())
+            return false;
+
+    return true;
+}
+
+bool KorvaleComponent::IsFileDialogOpen() const
+{
+    auto* owner = module.get();
+    auto* objects = owner != nullptr && owner->korvaleObjects != nullptr ? owner->korvaleObjects : korvaleObjects;
+    return objects != nullptr && objects->cabinetMgr != nullptr && objects->cabinetMgr->bFileDialogOpen;
+}
+
+bool KorvaleComponent::ModuleWantsUndo() const
+{
+    auto* owner = module.get();
+    return korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr && owner != nullptr &&
+           owner->ShouldDoUndoRedoForControls();
+}
+
+juce::Colour KorvaleComponent::ColourFromJava (int red, int green, int blue, int alpha)
+{
+    return juce::Colour (
+        (juce::uint32) (((alpha & 0xff) << 24) | ((red & 0xff) << 16) | ((green & 0xff) << 8) | (blue & 0xff)));
+}
+
+bool KorvaleComponent::IsShuttingDown (KorvaleObjects* objects)
+{
+    return objects != nullptr && objects->exitThread != nullptr && objects->exitThread->threadShouldExit();
+}
+
+void KorvaleComponent::RunOnMessageThread (KorvaleObjects* objects, std::function<void()> apply)
+{
+    auto* exitThread = objects != nullptr ? objects->exitThread : nullptr;
+
+    auto guarded = [exitThread, apply]
+    {
+        if (exitThread == nullptr || ! exitThread->threadShouldExit())
+            apply();
+    };
+
+    if (IsMessageThread())
+        guarded();
+    else
+        juce::MessageManager::callAsync (guarded);
 }
 
 //==============================================================================

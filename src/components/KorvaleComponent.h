@@ -110,6 +110,45 @@ public:
     /** The native object of a Java object, by its "nativePointer" or else by its ids. Any thread. */
     static juce::WeakReference<KorvaleComponent> GetComponent (JNIEnv* env, jobject object);
 
+    /** The control of class Control behind a Java object (its on-screen component), or null. Any thread. */
+    template <typename Control> static Control* GetControl (JNIEnv* env, jobject object)
+    {
+        auto found = GetComponent (env, object);
+        auto* target = found.get();
+        return target != nullptr ? dynamic_cast<Control*> (target->component) : nullptr;
+    }
+
+    /** Applies a change to the control of class Control behind a Java object on the message
+        thread: at once when called there, else posted holding a weak reference. Nothing happens
+        without such a control, and the change is dropped when the control is gone by then or
+        the host shuts down. Any thread. */
+    template <typename Control>
+    static void PostControlChange (JNIEnv* env, jobject object, std::function<void (Control&)> change)
+    {
+        auto* control = GetControl<Control> (env, object);
+
+        if (control == nullptr)
+            return;
+
+        juce::WeakReference<Control> weakControl (control);
+        RunOnMessageThread (control->korvaleObjects,
+                            [weakControl, change]
+                            {
+                                if (auto* c = weakControl.get())
+                                    change (*c);
+                            });
+    }
+
+    /** Runs the function at once on the message thread, else posts it there; either way it is
+        skipped while the record's host shuts down. Any thread. */
+    static void RunOnMessageThread (KorvaleObjects* objects, std::function<void()> apply);
+
+    /** A colour that Java gives as four channels: the low 8 bits of each, alpha in the top byte. */
+    static juce::Colour ColourFromJava (int red, int green, int blue, int alpha);
+
+    /** The record's shutting-down flag is raised. Any thread. */
+    static bool IsShuttingDown (KorvaleObjects* objects);
+
     /** Looks up the object's seven mouse callbacks on its Java class. */
     static void SetMouseNotificationFunctionPointers (JNIEnv* env, jobject object, KorvaleComponent* component);
 
@@ -131,6 +170,16 @@ public:
 
     /** True when the framework component shows and overlaps its top-level window. */
     bool IsActuallyShowing();
+
+    /** The framework component and every parent of it are enabled (true without one). */
+    bool IsEnabledWithParents() const;
+
+    /** A module of the cabinet manager shows a file chooser: controls tell Java nothing meanwhile. */
+    bool IsFileDialogOpen() const;
+
+    /** The component has a record with a cabinet manager and a module that records undo steps
+        for its controls. */
+    bool ModuleWantsUndo() const;
 
     /** The framework's raw modifier bits that Java receives: shift 1, ctrl 2, alt 4, command 8,
         left 16, right 32, middle 64. */

@@ -24,6 +24,9 @@ KorvaleKnob::KorvaleKnob (KorvaleObjects* objects)
     setBufferedToImage (true);
     setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::commandModifier);
     bCanBeAutomated = true;
+
+    // Made now, so that the weak references that Java threads take share one pointer.
+    masterReference.getSharedPointer (this);
 }
 
 KorvaleKnob::~KorvaleKnob()
@@ -137,16 +140,9 @@ void KorvaleKnob::SetComponentNormalized (double normalized, bool updateGui, boo
         TellJava (v);
 }
 
-bool KorvaleKnob::FileDialogOpen() const
-{
-    auto* owner = module.get();
-    auto* objects = owner != nullptr ? owner->korvaleObjects : korvaleObjects;
-    return objects != nullptr && objects->cabinetMgr != nullptr && objects->cabinetMgr->bFileDialogOpen;
-}
-
 void KorvaleKnob::TellJava (double value)
 {
-    if (javaSetValueMethod == nullptr || javaObject == nullptr || FileDialogOpen())
+    if (javaSetValueMethod == nullptr || javaObject == nullptr || IsFileDialogOpen())
         return;
 
     JavaEngine::GetInstance()->CallVoidMethod (javaObject, javaSetValueMethod, (jdouble) value, (jboolean) JNI_FALSE);
@@ -156,7 +152,7 @@ void KorvaleKnob::sliderValueChanged (juce::Slider*)
 {
     auto v = getValue();
 
-    if (javaSetValueMethod != nullptr && ! FileDialogOpen())
+    if (javaSetValueMethod != nullptr && ! IsFileDialogOpen())
     {
         if (skipNextJavaEcho)
             skipNextJavaEcho = false;
@@ -172,25 +168,9 @@ void KorvaleKnob::sliderValueChanged (juce::Slider*)
 }
 
 //==============================================================================
-bool KorvaleKnob::EnabledWithParents() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isEnabled())
-            return false;
-
-    return true;
-}
-
-bool KorvaleKnob::ModuleWantsUndo() const
-{
-    auto* owner = module.get();
-    return korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr && owner != nullptr &&
-           owner->ShouldDoUndoRedoForControls();
-}
-
 void KorvaleKnob::mouseMove (const juce::MouseEvent& e)
 {
-    if (! EnabledWithParents())
+    if (! IsEnabledWithParents())
         return;
 
     juce::Slider::mouseMove (e);
@@ -199,7 +179,7 @@ void KorvaleKnob::mouseMove (const juce::MouseEvent& e)
 
 void KorvaleKnob::mouseExit (const juce::MouseEvent& e)
 {
-    if (! EnabledWithParents())
+    if (! IsEnabledWithParents())
         return;
 
     hideTextBox (true);
@@ -209,7 +189,7 @@ void KorvaleKnob::mouseExit (const juce::MouseEvent& e)
 
 void KorvaleKnob::mouseDown (const juce::MouseEvent& e)
 {
-    if (! EnabledWithParents())
+    if (! IsEnabledWithParents())
         return;
 
     mouseIsDown = true;
@@ -221,7 +201,7 @@ void KorvaleKnob::mouseDown (const juce::MouseEvent& e)
 
 void KorvaleKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! EnabledWithParents())
+    if (! IsEnabledWithParents())
         return;
 
     wasDragged = true;
@@ -231,7 +211,7 @@ void KorvaleKnob::mouseDrag (const juce::MouseEvent& e)
 
 void KorvaleKnob::mouseUp (const juce::MouseEvent& e)
 {
-    if (! EnabledWithParents())
+    if (! IsEnabledWithParents())
         return;
 
     wasDragged = false;
@@ -251,7 +231,7 @@ void KorvaleKnob::mouseUp (const juce::MouseEvent& e)
 
 void KorvaleKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! EnabledWithParents())
+    if (! IsEnabledWithParents())
         return;
 
     mouseIsDown = false;
@@ -332,7 +312,7 @@ void KorvaleKnob::drawRotarySlider (juce::Graphics& g, int, int, int, int, float
         }
     }
 
-    auto state = EnabledWithParents() ? StateImage::stateNormal : StateImage::stateDisabled;
+    auto state = IsEnabledWithParents() ? StateImage::stateNormal : StateImage::stateDisabled;
     knobBackImage.Paint (g, state, false, 0.0f, &knobArea);
     auto pivot = knobArea.toFloat().getCentre() - knobArea.getPosition().toFloat();
     knobTopImage.Paint (g, state, true, angle, &knobArea, &pivot);
@@ -393,14 +373,14 @@ double KorvaleKnob::IntervalForSteps (double minimum, double maximum, int steps)
     return steps == 1 ? maximum - minimum : 0.0;
 }
 
-int KorvaleKnob::PixelsForSensitivity (double sensitivity)
+int KorvaleKnob::PixelsForSensitivity (double sensitivity, double naturalPixels, int fewest)
 {
-    auto pixels = 250.0 / sensitivity;
+    auto pixels = naturalPixels / sensitivity;
 
     // NaN is no length: it takes the shortest drag, as a negative sensitivity does. 0 divides
     // to infinity and ends at the longest. Only a value inside the limits is converted.
-    if (std::isnan (pixels) || pixels < 25.0)
-        return 25;
+    if (std::isnan (pixels) || pixels < (double) fewest)
+        return fewest;
 
     if (pixels >= 1000.0)
         return 1000;
@@ -409,48 +389,16 @@ int KorvaleKnob::PixelsForSensitivity (double sensitivity)
 }
 
 //==============================================================================
-void KorvaleKnob::PostKnobChange (JNIEnv* env, jobject object, std::function<void (KorvaleKnob&)> change)
-{
-    auto found = KorvaleComponent::GetComponent (env, object);
-    auto* target = found.get();
-
-    if (target == nullptr)
-        return;
-
-    auto* knob = dynamic_cast<KorvaleKnob*> (target->component);
-
-    if (knob == nullptr)
-        return;
-
-    auto* exitThread = target->korvaleObjects != nullptr ? target->korvaleObjects->exitThread : nullptr;
-    juce::WeakReference<KorvaleKnob> weakKnob (knob);
-
-    auto apply = [exitThread, weakKnob, change]
-    {
-        if (exitThread != nullptr && exitThread->threadShouldExit())
-            return;
-
-        if (auto* k = weakKnob.get())
-            change (*k);
-    };
-
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (manager != nullptr && manager->isThisTheMessageThread())
-        apply();
-    else
-        juce::MessageManager::callAsync (apply);
-}
-
 void KorvaleKnob::SetKnobRange (JNIEnv* env, jobject object, double minimum, double maximum, double defaultValue,
                                 bool levelsFromCenter, int steps)
 {
-    PostKnobChange (env, object,
-                    [=] (KorvaleKnob& k)
-                    {
-                        k.ApplyRange (minimum, maximum, IntervalForSteps (minimum, maximum, steps), defaultValue);
-                        k.ringLevelsFromCenter = levelsFromCenter;
-                    });
+    PostControlChange<KorvaleKnob> (env, object,
+                                    [=] (KorvaleKnob& k)
+                                    {
+                                        k.ApplyRange (minimum, maximum, IntervalForSteps (minimum, maximum, steps),
+                                                      defaultValue);
+                                        k.ringLevelsFromCenter = levelsFromCenter;
+                                    });
 }
 
 void KorvaleKnob::SetKnobParams (JNIEnv* env, jobject object, float startDegrees, float endDegrees)
@@ -460,62 +408,68 @@ void KorvaleKnob::SetKnobParams (JNIEnv* env, jobject object, float startDegrees
 
     auto start = startDegrees * juce::MathConstants<float>::twoPi / 360.0f;
     auto end = endDegrees * juce::MathConstants<float>::twoPi / 360.0f;
-    PostKnobChange (env, object, [start, end] (KorvaleKnob& k) { k.setRotaryParameters (start, end, true); });
+    PostControlChange<KorvaleKnob> (env, object,
+                                    [start, end] (KorvaleKnob& k) { k.setRotaryParameters (start, end, true); });
 }
 
 void KorvaleKnob::SetDialRingSkin (JNIEnv* env, jobject object, jstring ringName)
 {
     auto text = JavaEngine::GetJavaString (env, ringName);
-    PostKnobChange (env, object, [text] (KorvaleKnob& k) { k.SetDialRing (text); });
+    PostControlChange<KorvaleKnob> (env, object, [text] (KorvaleKnob& k) { k.SetDialRing (text); });
 }
 
 void KorvaleKnob::SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity)
 {
     auto pixels = PixelsForSensitivity (sensitivity);
-    PostKnobChange (env, object, [pixels] (KorvaleKnob& k) { k.setMouseDragSensitivity (pixels); });
+    PostControlChange<KorvaleKnob> (env, object, [pixels] (KorvaleKnob& k) { k.setMouseDragSensitivity (pixels); });
 }
 
 void KorvaleKnob::_SetKnobAdjustsRing (JNIEnv* env, jobject object, bool adjusts)
 {
-    PostKnobChange (env, object, [adjusts] (KorvaleKnob& k) { k.knobAdjustsRing = adjusts; });
+    PostControlChange<KorvaleKnob> (env, object, [adjusts] (KorvaleKnob& k) { k.knobAdjustsRing = adjusts; });
 }
 
 void KorvaleKnob::_SetRingValue (JNIEnv* env, jobject object, double value)
 {
-    PostKnobChange (env, object,
-                    [value] (KorvaleKnob& k)
-                    {
-                        if (k.ringValue != value)
-                        {
-                            k.ringValue = value;
-                            k.repaint();
-                        }
-                    });
+    PostControlChange<KorvaleKnob> (env, object,
+                                    [value] (KorvaleKnob& k)
+                                    {
+                                        if (k.ringValue != value)
+                                        {
+                                            k.ringValue = value;
+                                            k.repaint();
+                                        }
+                                    });
 }
 
 void KorvaleKnob::_SetRangeSkewValue (JNIEnv* env, jobject object, double skew, bool symmetric)
 {
-    PostKnobChange (env, object,
-                    [skew, symmetric] (KorvaleKnob& k)
-                    {
-                        k.setSkewFactor (skew, symmetric);
-                        k.repaint();
-                    });
+    PostControlChange<KorvaleKnob> (env, object,
+                                    [skew, symmetric] (KorvaleKnob& k)
+                                    {
+                                        k.setSkewFactor (skew, symmetric);
+                                        k.repaint();
+                                    });
 }
 
 void KorvaleKnob::_SetMidpointValue (JNIEnv* env, jobject object, double midpoint)
 {
-    PostKnobChange (env, object,
-                    [midpoint] (KorvaleKnob& k)
-                    {
-                        auto minimum = k.getMinimum();
-                        auto maximum = k.getMaximum();
+    PostControlChange<KorvaleKnob> (env, object,
+                                    [midpoint] (KorvaleKnob& k)
+                                    {
+                                        if (ApplyMidpoint (k, midpoint))
+                                            k.repaint();
+                                    });
+}
 
-                        if (minimum < midpoint && midpoint < maximum)
-                        {
-                            k.setSkewFactor (std::log (0.5) / std::log ((midpoint - minimum) / (maximum - minimum)),
-                                             false);
-                            k.repaint();
-                        }
-                    });
+bool KorvaleKnob::ApplyMidpoint (juce::Slider& slider, double midpoint)
+{
+    auto minimum = slider.getMinimum();
+    auto maximum = slider.getMaximum();
+
+    if (! (minimum < midpoint && midpoint < maximum))
+        return false;
+
+    slider.setSkewFactor (std::log (0.5) / std::log ((midpoint - minimum) / (maximum - minimum)), false);
+    return true;
 }

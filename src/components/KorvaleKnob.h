@@ -69,8 +69,13 @@ public:
     /** The interval that a number of stops gives: 0 (continuous) below 1, the whole range for 1. */
     static double IntervalForSteps (double minimum, double maximum, int steps);
 
-    /** The pixels for a full drag that a sensitivity gives, limited to 25...1000. */
-    static int PixelsForSensitivity (double sensitivity);
+    /** The pixels for a full drag that a sensitivity gives: the natural length divided by the
+        sensitivity, limited to fewest...1000. NaN and negative sensitivities give the fewest. */
+    static int PixelsForSensitivity (double sensitivity, double naturalPixels = 250.0, int fewest = 25);
+
+    /** Skews the slider's range so that the midpoint lies at the middle of the travel; false,
+        changing nothing, unless the midpoint lies strictly inside the range. */
+    static bool ApplyMidpoint (juce::Slider& slider, double midpoint);
 
     // Entry points of the Java natives; any thread.
     static void SetKnobRange (JNIEnv* env, jobject object, double minimum, double maximum, double defaultValue,
@@ -112,14 +117,8 @@ public:
     bool skipNextJavaEcho = false;
 
 private:
-    bool EnabledWithParents() const;
-    bool FileDialogOpen() const;
-    bool ModuleWantsUndo() const;
     void TellJava (double value);
     double Snap (double value) const;
-
-    /** Runs a change on the knob of a Java object on the message thread (at once when there). */
-    static void PostKnobChange (JNIEnv* env, jobject object, std::function<void (KorvaleKnob&)> change);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleKnob)
     JUCE_DECLARE_NON_COPYABLE (KorvaleKnob)

@@ -11,7 +11,7 @@
 #include <cstdarg>
 #include <cstring>
 
-std::atomic<JavaEngine*> JavaEngine::mEngine{nullptr};
+std::atomic<JavaEngine*> JavaEngine::mEngine{ nullptr };
 bool JavaEngine::mDebug = false;
 int JavaEngine::mDebugPort = 9009;
 bool JavaEngine::mProfile = false;
@@ -76,7 +76,7 @@ JavaEngine::~JavaEngine()
 
                 for (auto loader : createdLoaders)
                 {
-                    if (engineField != nullptr && !env->IsSameObject (loader, nullptr))
+                    if (engineField != nullptr && ! env->IsSameObject (loader, nullptr))
                         env->SetLongField (loader, engineField, 0);
 
                     env->DeleteWeakGlobalRef (loader);
@@ -150,7 +150,7 @@ juce::StringArray JavaEngine::GetVirtualMachineOptions()
     options.add ("-XX:+UseStringDeduplication");
     options.add ("-Djava.awt.headless=true");
 
-    if (!mProfile)
+    if (! mProfile)
         options.add ("-XX:+DisableAttachMechanism");
 
     // The debug agent listens on loopback only: nothing outside this machine may attach.
@@ -186,7 +186,7 @@ void JavaEngine::Start()
     optionTexts.add ("-Xrs");
 
     std::vector<std::string> optionStorage;
-    std::vector<JavaVMOption> options ((size_t)optionTexts.size());
+    std::vector<JavaVMOption> options ((size_t) optionTexts.size());
 
     for (auto& text : optionTexts)
         optionStorage.push_back (text.toStdString());
@@ -196,7 +196,7 @@ void JavaEngine::Start()
 
     JavaVMInitArgs initArgs{};
     initArgs.version = JNI_VERSION_10;
-    initArgs.nOptions = (jint)options.size();
+    initArgs.nOptions = (jint) options.size();
     initArgs.options = options.data();
     initArgs.ignoreUnrecognized = JNI_FALSE;
 
@@ -216,8 +216,8 @@ void JavaEngine::Start()
         return;
     }
 
-    auto getCreatedJavaVMs = (GetCreatedJavaVMsFunction)dlsym (mVMLibrary, "JNI_GetCreatedJavaVMs");
-    auto createJavaVM = (CreateJavaVMFunction)dlsym (mVMLibrary, "JNI_CreateJavaVM");
+    auto getCreatedJavaVMs = (GetCreatedJavaVMsFunction) dlsym (mVMLibrary, "JNI_GetCreatedJavaVMs");
+    auto createJavaVM = (CreateJavaVMFunction) dlsym (mVMLibrary, "JNI_CreateJavaVM");
 
     if (getCreatedJavaVMs == nullptr || createJavaVM == nullptr)
     {
@@ -230,7 +230,7 @@ void JavaEngine::Start()
     WriteStartupLine ("Opening Common Interface at " + libraryPath);
     commonLibrary.close();
 
-    if (!commonLibrary.open (libraryPath))
+    if (! commonLibrary.open (libraryPath))
     {
         WriteStartupLine ("Failed to open Common Interface at " + libraryPath);
         CloseVirtualMachineLibrary();
@@ -238,7 +238,7 @@ void JavaEngine::Start()
         return;
     }
 
-    if (auto getLibraryVersion = (int (*)())commonLibrary.getFunction ("GetLibraryVersion"))
+    if (auto getLibraryVersion = (int (*)()) commonLibrary.getFunction ("GetLibraryVersion"))
     {
         auto version = getLibraryVersion();
 
@@ -255,10 +255,10 @@ void JavaEngine::Start()
 
     bool nativesBound = false;
 
-    if (auto isInitialized = (bool (*)())commonLibrary.getFunction ("IsInitialized"))
+    if (auto isInitialized = (bool (*)()) commonLibrary.getFunction ("IsInitialized"))
         nativesBound = isInitialized();
 
-    if (auto setFolders = (void (*) (const char*, const char*, const char*))commonLibrary.getFunction ("SetFolders"))
+    if (auto setFolders = (void (*) (const char*, const char*, const char*)) commonLibrary.getFunction ("SetFolders"))
     {
         auto executableFolder =
             PlatformPaths::GetExecutableFolder().getFullPathName() + juce::File::getSeparatorString();
@@ -275,16 +275,16 @@ void JavaEngine::Start()
         WriteStartupLine ("Attaching to existing VM..");
         mJavaVM = existing;
 
-        JavaVMAttachArgs attachArgs{JNI_VERSION_10, nullptr, nullptr};
+        JavaVMAttachArgs attachArgs{ JNI_VERSION_10, nullptr, nullptr };
         JNIEnv* attachedEnv = nullptr;
-        mJavaVM->AttachCurrentThread ((void**)&attachedEnv, &attachArgs);
+        mJavaVM->AttachCurrentThread ((void**) &attachedEnv, &attachArgs);
     }
 
     if (mJavaVM == nullptr)
     {
         WriteStartupLine ("Creating new VM..");
         JNIEnv* createdEnv = nullptr;
-        createJavaVM (&mJavaVM, (void**)&createdEnv, &initArgs);
+        createJavaVM (&mJavaVM, (void**) &createdEnv, &initArgs);
     }
 
     if (mJavaVM == nullptr)
@@ -300,16 +300,16 @@ void JavaEngine::Start()
     {
         if (auto systemClass = FindClass (env, JavaMembers::SystemGc.javaClass))
         {
-            mSystemClass = (jclass)env->NewGlobalRef (systemClass);
+            mSystemClass = (jclass) env->NewGlobalRef (systemClass);
             mGarbageCollectMethod = GetMethod (env, systemClass, JavaMembers::SystemGc);
             env->DeleteLocalRef (systemClass);
         }
 
-        if (!nativesBound)
+        if (! nativesBound)
         {
             RegisterJNIFunctions (env);
 
-            if (auto setInitialized = (void (*)())commonLibrary.getFunction ("SetInitialized"))
+            if (auto setInitialized = (void (*)()) commonLibrary.getFunction ("SetInitialized"))
                 setInitialized();
         }
 
@@ -376,10 +376,10 @@ JNIEnv* JavaEngine::GetJNIEnv() const
 
     JNIEnv* env = nullptr;
 
-    if (mJavaVM->GetEnv ((void**)&env, JNI_VERSION_1_8) == JNI_OK)
+    if (mJavaVM->GetEnv ((void**) &env, JNI_VERSION_1_8) == JNI_OK)
         return env;
 
-    if (mJavaVM->AttachCurrentThreadAsDaemon ((void**)&env, nullptr) == JNI_OK)
+    if (mJavaVM->AttachCurrentThreadAsDaemon ((void**) &env, nullptr) == JNI_OK)
     {
         attachedThread.virtualMachine = mJavaVM;
         return env;
@@ -393,7 +393,7 @@ namespace
 // After a helper's call: a pending exception becomes the lead-in line and the exception's text.
 void ReportCallException (JavaEngine& engine, JNIEnv* env, const char* leadIn)
 {
-    if (!env->ExceptionCheck())
+    if (! env->ExceptionCheck())
         return;
 
     JavaEngine::Log (leadIn);
@@ -472,14 +472,14 @@ jobject JavaEngine::CallObjectMethod (jobject object, jmethodID method, void* ar
         return nullptr;
 
     env->ExceptionClear();
-    auto result = env->CallObjectMethod (object, method, (jobject)argument);
+    auto result = env->CallObjectMethod (object, method, (jobject) argument);
     ReportCallException (*this, env, "Exception occurred calling object method.");
     return result;
 }
 
 void JavaEngine::CheckExceptions (JNIEnv* env)
 {
-    if (mJavaVM == nullptr || env == nullptr || !env->ExceptionCheck())
+    if (mJavaVM == nullptr || env == nullptr || ! env->ExceptionCheck())
         return;
 
     auto throwable = env->ExceptionOccurred();
@@ -545,7 +545,7 @@ jobject CallForText (JNIEnv& env, jobject object, jmethodID method)
 // The text of a Java string that the caller took, released right after.
 juce::String TakeStringText (JNIEnv& env, jobject text)
 {
-    auto result = JavaEngine::GetJavaString (&env, (jstring)text);
+    auto result = JavaEngine::GetJavaString (&env, (jstring) text);
 
     if (text != nullptr)
         env.DeleteLocalRef (text);
@@ -564,7 +564,7 @@ void JavaEngine::_append_exception_trace_messages (JNIEnv& env, juce::String& te
 
     while (current != nullptr)
     {
-        auto frames = (jobjectArray)CallForText (env, current, getStackTrace);
+        auto frames = (jobjectArray) CallForText (env, current, getStackTrace);
 
         if (frames == nullptr)
             break;
@@ -660,6 +660,22 @@ jfieldID JavaEngine::GetField (JNIEnv* env, jclass javaClass, const JavaMember& 
     return result;
 }
 
+int JavaEngine::GetEnumOrdinal (JNIEnv* env, jobject constant)
+{
+    if (env == nullptr || constant == nullptr)
+        return -1;
+
+    jint ordinal = -1;
+    auto constantClass = env->GetObjectClass (constant);
+
+    if (auto method = GetMethod (env, constantClass, JavaMembers::EnumOrdinal))
+        ordinal = env->CallIntMethod (constant, method);
+
+    env->DeleteLocalRef (constantClass);
+    GetInstance()->CheckExceptions (env);
+    return ordinal;
+}
+
 juce::String JavaEngine::GetJavaString (JNIEnv* env, jstring text)
 {
     if (env == nullptr || text == nullptr)
@@ -691,7 +707,7 @@ jobject JavaEngine::CreateKorvaleClassLoader (juce::String* parentModule)
 
     if (auto init = GetMethod (env, loaderClass, JavaMembers::ClassLoaderInit))
     {
-        auto engineAddress = (jlong)(juce::pointer_sized_int) static_cast<KorvaleClassLoaderCommon*> (this);
+        auto engineAddress = (jlong) (juce::pointer_sized_int) static_cast<KorvaleClassLoaderCommon*> (this);
         auto local = env->NewObject (loaderClass, init, engineAddress);
         CheckExceptions (env);
 
@@ -706,7 +722,7 @@ jobject JavaEngine::CreateKorvaleClassLoader (juce::String* parentModule)
                 createdLoaders.removeIf (
                     [env] (jweak collected)
                     {
-                        if (!env->IsSameObject (collected, nullptr))
+                        if (! env->IsSameObject (collected, nullptr))
                             return false;
 
                         env->DeleteWeakGlobalRef (collected);
@@ -743,7 +759,7 @@ void JavaEngine::ResetClassLoader()
         const juce::ScopedLock sl (recordLock);
 
         for (auto* record : mModuleDescriptions)
-            if (!record->isBuiltIn && record->instanceCount != 0)
+            if (! record->isBuiltIn && record->instanceCount != 0)
                 return;
 
         for (int i = mModuleDescriptions.size(); --i >= 0;)
@@ -779,7 +795,7 @@ std::unique_ptr<ClassDataDescription> JavaEngine::TakeClassData (const juce::Str
     {
         auto* record = mClassData.getUnchecked (i);
 
-        if (record->className == className && (!moduleMustMatch || record->moduleName == moduleName))
+        if (record->className == className && (! moduleMustMatch || record->moduleName == moduleName))
         {
             index = i;
             return std::unique_ptr<ClassDataDescription> (mClassData.removeAndReturn (i));
@@ -809,7 +825,7 @@ jbyteArray JavaEngine::JavaEngine_GetClassData (JNIEnv* env, jobject loader, jst
 
         if (auto field = GetField (env, loaderClass, JavaMembers::ClassLoaderParentModule))
         {
-            auto parent = (jstring)env->GetObjectField (loader, field);
+            auto parent = (jstring) env->GetObjectField (loader, field);
             parentModule = GetJavaString (env, parent);
 
             if (parent != nullptr)
@@ -841,7 +857,7 @@ jbyteArray JavaEngine::JavaEngine_GetClassData (JNIEnv* env, jobject loader, jst
     }
 
     if (record->dataSize > 0)
-        env->SetByteArrayRegion (bytes, 0, record->dataSize, (const jbyte*)record->data.get());
+        env->SetByteArrayRegion (bytes, 0, record->dataSize, (const jbyte*) record->data.get());
 
     return bytes;
 }
@@ -897,7 +913,7 @@ int JavaEngine::GetNumClassData() const
 void JavaEngine::RegisterJavaFunction (juce::String name, juce::String signature, void* function)
 {
     if (function != nullptr)
-        mPendingNatives.add (new NativeFunctionDescription{name, signature, function});
+        mPendingNatives.add (new NativeFunctionDescription{ name, signature, function });
 }
 
 void JavaEngine::RegisterJavaFunctions (juce::String className)
@@ -919,10 +935,10 @@ void JavaEngine::RegisterJavaFunctions (juce::String className)
             }
 
             for (int i = 0; i < mPendingNatives.size(); ++i)
-                methods.push_back ({texts[(size_t)i * 2].data(), texts[(size_t)i * 2 + 1].data(),
-                                    mPendingNatives.getUnchecked (i)->function});
+                methods.push_back ({ texts[(size_t) i * 2].data(), texts[(size_t) i * 2 + 1].data(),
+                                     mPendingNatives.getUnchecked (i)->function });
 
-            env->RegisterNatives (javaClass, methods.data(), (jint)methods.size());
+            env->RegisterNatives (javaClass, methods.data(), (jint) methods.size());
 
             if (env->ExceptionCheck())
                 env->ExceptionClear();
@@ -957,7 +973,7 @@ void JavaEngine::RegisterJNIFunctions (JNIEnv*)
         void (*registerFunctions) (JavaEngine*);
     };
 
-    static const ClassRegistrar registrars[] = {{"KorvaleModule", &JavaModule::RegisterJavaFunctions}};
+    static const ClassRegistrar registrars[] = { { "KorvaleModule", &JavaModule::RegisterJavaFunctions } };
 
     juce::StringArray classes;
 
@@ -984,7 +1000,7 @@ jobject JavaEngine::CreateModuleObject (JNIEnv* env, const ModuleDescription& re
 
     try
     {
-        local = env->NewObject (record.classRef, record.initMethod, (jlong)moduleId,
+        local = env->NewObject (record.classRef, record.initMethod, (jlong) moduleId,
                                 objects != nullptr ? objects->javaTwin : nullptr);
     }
     catch (...)
@@ -999,7 +1015,7 @@ namespace
 {
 void ReportModuleCreationException (JavaEngine& engine, JNIEnv* env)
 {
-    if (!env->ExceptionCheck())
+    if (! env->ExceptionCheck())
         return;
 
     JavaEngine::Log ("Exception occurred creating module.");
@@ -1021,7 +1037,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
     if (env == nullptr || name.isEmpty())
         return nullptr;
 
-    if (std::strlen (className) > (size_t)ModuleDescription::maxClassNameBytes)
+    if (std::strlen (className) > (size_t) ModuleDescription::maxClassNameBytes)
     {
         Log ("LoadModule -- class name too long: " + name);
         return nullptr;
@@ -1070,7 +1086,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
 
     if (auto found = FindClass (env, className))
     {
-        moduleClass = (jclass)env->NewGlobalRef (found);
+        moduleClass = (jclass) env->NewGlobalRef (found);
         env->DeleteLocalRef (found);
     }
     else
@@ -1088,7 +1104,7 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
             record->jarData.reset();
         }
 
-        auto defined = env->DefineClass (record->className.toRawUTF8(), mClassLoader, (const jbyte*)record->data.get(),
+        auto defined = env->DefineClass (record->className.toRawUTF8(), mClassLoader, (const jbyte*) record->data.get(),
                                          record->dataSize);
         CheckExceptions (env);
 
@@ -1098,12 +1114,12 @@ jobject JavaEngine::LoadModule (KorvaleObjects* objects, const char* className, 
             return nullptr;
         }
 
-        moduleClass = (jclass)env->NewGlobalRef (defined);
+        moduleClass = (jclass) env->NewGlobalRef (defined);
         env->DeleteLocalRef (defined);
     }
 
     auto record = std::make_unique<ModuleDescription>();
-    std::strncpy (record->className, className, (size_t)ModuleDescription::maxClassNameBytes);
+    std::strncpy (record->className, className, (size_t) ModuleDescription::maxClassNameBytes);
     record->isBuiltIn = isBuiltIn;
     record->classRef = moduleClass;
     record->loaderRef = existing;
@@ -1226,7 +1242,7 @@ void JavaEngine::CreateJavaKorvaleObjects (KorvaleObjects* objects)
 
         try
         {
-            local = env->NewObject (twinClass, init, (jlong)(juce::pointer_sized_int)objects);
+            local = env->NewObject (twinClass, init, (jlong) (juce::pointer_sized_int) objects);
         }
         catch (...)
         {
@@ -1255,7 +1271,7 @@ void JavaEngine::SetNumberOfBuses (KorvaleObjects* objects, int first, int secon
     auto twinClass = env->GetObjectClass (objects->javaTwin);
 
     if (auto method = GetMethod (env, twinClass, JavaMembers::ObjectsSetHighestBusChannel))
-        CallVoidMethod (objects->javaTwin, method, (jint)first, (jint)second);
+        CallVoidMethod (objects->javaTwin, method, (jint) first, (jint) second);
 
     env->DeleteLocalRef (twinClass);
 }

@@ -114,6 +114,9 @@ public:
     /** A Java string's text (empty for null). */
     static juce::String GetJavaString (JNIEnv* env, jstring text);
 
+    /** A Java enumeration constant's ordinal; -1 for null. A Java exception is logged and cleared. */
+    static int GetEnumOrdinal (JNIEnv* env, jobject constant);
+
     //==============================================================================
     /** `text` begins with groups "{{" name "}}": finds or makes the nested sub-menu node of each under
         `parent` and answers the innermost; the item's own text goes to `outText`. A ticked entry

@@ -17,6 +17,7 @@
     MEMBER (ThrowableGetCause, "java/lang/Throwable", Method, "getCause", "()Ljava/lang/Throwable;") \
     MEMBER (ThrowableGetStackTrace, "java/lang/Throwable", Method, "getStackTrace", "()[Ljava/lang/StackTraceElement;") \
     MEMBER (ThrowableToString, "java/lang/Throwable", Method, "toString", "()Ljava/lang/String;") \
+    MEMBER (EnumOrdinal, "java/lang/Enum", Method, "ordinal", "()I") \
     MEMBER (StackTraceElementToString, "java/lang/StackTraceElement", Method, "toString", "()Ljava/lang/String;") \
     MEMBER (SystemInitializeApplication, "korvale/core/KorvaleSystem", StaticMethod, "InitializeApplication", "()V") \
     MEMBER (ValuesApiVersion, "korvale/core/Values", StaticField, "API_VERSION", "I") \
@@ -62,7 +63,18 @@
     MEMBER (ComponentOnRightButtonDown, "korvale/core/KorvaleComponent", Method, "OnRightButtonDown", "(III)V") \
     MEMBER (ComponentOnRightButtonUp, "korvale/core/KorvaleComponent", Method, "OnRightButtonUp", "(III)V") \
     MEMBER (ComponentOnLeftButtonDoubleClick, "korvale/core/KorvaleComponent", Method, "OnLeftButtonDoubleClick", "(III)V") \
-    MEMBER (KnobSetValue, "korvale/core/KorvaleKnob", Method, "SetValue", "(DZ)V")
+    MEMBER (KnobSetValue, "korvale/core/KorvaleKnob", Method, "SetValue", "(DZ)V") \
+    MEMBER (SliderSetValue, "korvale/core/KorvaleSlider", Method, "SetValue", "(DZ)V") \
+    MEMBER (SwitchSetValue, "korvale/core/KorvaleSwitch", Method, "SetValue", "(DZ)V") \
+    MEMBER (ButtonSetValue, "korvale/core/KorvaleButton", Method, "SetValue", "(DZ)V") \
+    MEMBER (ButtonOnDragStart, "korvale/core/KorvaleButton", Method, "OnDragStart", "()V") \
+    MEMBER (ButtonOnDragOn, "korvale/core/KorvaleButton", Method, "OnDragOn", "(Lkorvale/core/KorvaleButton;)V") \
+    MEMBER (ButtonOnDragOff, "korvale/core/KorvaleButton", Method, "OnDragOff", "(Lkorvale/core/KorvaleButton;)V") \
+    MEMBER (ButtonOnDragEnd, "korvale/core/KorvaleButton", Method, "OnDragEnd", "()V") \
+    MEMBER (ScrollbarOnChange, "korvale/core/KorvaleScrollbar", Method, "OnChange", "(I)V") \
+    MEMBER (CurveOnValueEdited, "korvale/core/KorvaleCurve", Method, "OnValueEdited", "(FFFF)V") \
+    MEMBER (KeyboardOnNoteOn, "korvale/core/KorvaleKeyboard", Method, "OnNoteOn", "(I)V") \
+    MEMBER (KeyboardOnNoteOff, "korvale/core/KorvaleKeyboard", Method, "OnNoteOff", "(I)V")
 // clang-format on
 
 /** A Java class member that native code looks up. */

@@ -13,7 +13,14 @@
 #include "host_ui/ExitThread.h"
 #include "core/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
+#include "components/KorvaleButton.h"
+#include "components/KorvaleCurveControl.h"
+#include "components/KorvaleKeyboard.h"
 #include "components/KorvaleKnob.h"
+#include "components/KorvaleScrollbar.h"
+#include "components/KorvaleSlider.h"
+#include "components/KorvaleSwitch.h"
+#include "components/KorvaleToggle.h"
 #include "java/JavaMembers.h"
 #include "patch/CabinetMgr.h"
 #include "modules/Module.h"
@@ -160,6 +167,66 @@ juce::File ChooseFile (CabinetMgr& cabinet, const juce::String& title, const juc
     auto answer = DialogLayer::ShowModal (DialogLayer::MakeFileChooser (title, folder, filters, saving));
     cabinet.bFileDialogOpen = false;
     return answer.files.isEmpty() ? juce::File() : answer.files.getFirst();
+}
+
+/** A method of a control's Java class that the control calls back; null when the class has none. */
+jmethodID FindCallback (JNIEnv* env, jclass objectClass, const JavaMember& member)
+{
+    return JavaEngine::GetMethod (env, objectClass, member);
+}
+
+/**
+    The steps every creating native shares. The module is found by its serial id (0 without it);
+    under the message-manager lock `build` makes the control with the record and sets it up,
+    the control becomes a visible child of the module and is registered, it is bound to its Java
+    object, `callbacks` looks up its own Java callbacks on the object's class, "nativePointer" is
+    written and, for controls that pass them on, the mouse callbacks are looked up. The result is
+    the control's serial id.
+*/
+template <typename Control>
+long CreateControl (JNIEnv* env, jobject object, long moduleID, std::function<Control*(KorvaleObjects*)> build,
+                    std::function<void (Control&, jclass)> callbacks, bool mouseCallbacks = true)
+{
+    if (env == nullptr || object == nullptr)
+        return 0;
+
+    auto* objects = reinterpret_cast<KorvaleObjects*> (
+        (std::intptr_t) GetLongField (env, object, JavaMembers::ComponentKorvaleObjects));
+
+    if (objects == nullptr || objects->cabinetMgr == nullptr)
+        return 0;
+
+    auto* module = objects->cabinetMgr->FindModule ((unsigned int) moduleID);
+
+    if (module == nullptr)
+        return 0;
+
+    const juce::MessageManagerLock lock (objects->exitThread);
+
+    if (! lock.lockWasGained())
+        return 0;
+
+    auto* control = build (objects);
+    module->addAndMakeVisible (control);
+    module->AddKorvaleComponent (control);
+
+    if (auto global = env->NewGlobalRef (object))
+        control->SetJavaObjectAndID (global);
+
+    auto objectClass = env->GetObjectClass (object);
+
+    if (callbacks)
+        callbacks (*control, objectClass);
+
+    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
+        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (control));
+
+    env->DeleteLocalRef (objectClass);
+
+    if (mouseCallbacks)
+        KorvaleComponent::SetMouseNotificationFunctionPointers (env, object, control);
+
+    return (long) control->serialID;
 }
 } // namespace
 
@@ -787,64 +854,21 @@ void KorvaleCommon::KorvaleComponent_UpdateGUIValue (JNIEnv* env, jobject object
 long KorvaleCommon::KorvaleKnob_CreateKnobGUIObject (JNIEnv* env, jobject object, long moduleID, double minimum,
                                                      double maximum, double defaultValue)
 {
-    if (env == nullptr || object == nullptr)
-        return 0;
-
-    auto objectClass = env->GetObjectClass (object);
-    auto objectsField = env->GetFieldID (objectClass, JavaMembers::ComponentKorvaleObjects.name,
-                                         JavaMembers::ComponentKorvaleObjects.descriptor);
-
-    if (objectsField == nullptr)
-    {
-        env->ExceptionClear();
-        env->DeleteLocalRef (objectClass);
-        return 0;
-    }
-
-    auto* objects = reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField));
-    Module* module = nullptr;
-
-    if (objects != nullptr && objects->cabinetMgr != nullptr)
-        module = objects->cabinetMgr->FindModule ((unsigned int) moduleID);
-
-    if (module == nullptr)
-    {
-        env->DeleteLocalRef (objectClass);
-        return 0;
-    }
-
-    const juce::MessageManagerLock lock;
-
-    auto* knob = new KorvaleKnob (objects);
-    module->addAndMakeVisible (knob);
-    module->AddKorvaleComponent (knob);
-    knob->setRange (minimum, maximum, 0.0);
-    knob->setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
-    knob->ringLevelsFromCenter = false;
-    knob->setValue (defaultValue, juce::dontSendNotification);
-
-    if (auto global = env->NewGlobalRef (object))
-        knob->SetJavaObjectAndID (global);
-
-    knob->javaSetValueMethod =
-        env->GetMethodID (objectClass, JavaMembers::KnobSetValue.name, JavaMembers::KnobSetValue.descriptor);
-
-    if (knob->javaSetValueMethod == nullptr)
-        env->ExceptionClear();
-
-    auto pointerField = env->GetFieldID (objectClass, JavaMembers::ComponentNativePointer.name,
-                                         JavaMembers::ComponentNativePointer.descriptor);
-
-    if (pointerField != nullptr)
-        env->SetLongField (object, pointerField, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (knob));
-    else
-        env->ExceptionClear();
-
-    knob->defaultValue = defaultValue;
-    knob->bHasDefault = true;
-    KorvaleComponent::SetMouseNotificationFunctionPointers (env, object, knob);
-    env->DeleteLocalRef (objectClass);
-    return (long) knob->serialID;
+    return CreateControl<KorvaleKnob> (
+        env, object, moduleID,
+        [=] (KorvaleObjects* objects)
+        {
+            auto* knob = new KorvaleKnob (objects);
+            knob->setRange (minimum, maximum, 0.0);
+            knob->setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
+            knob->ringLevelsFromCenter = false;
+            knob->setValue (defaultValue, juce::dontSendNotification);
+            knob->defaultValue = defaultValue;
+            knob->bHasDefault = true;
+            return knob;
+        },
+        [env] (KorvaleKnob& knob, jclass objectClass)
+        { knob.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::KnobSetValue); });
 }
 
 void KorvaleCommon::KorvaleKnob_SetKnobRange (JNIEnv* env, jobject object, double minimum, double maximum,
@@ -886,4 +910,477 @@ void KorvaleCommon::KorvaleKnob_SetRangeSkewValue (JNIEnv* env, jobject object, 
 void KorvaleCommon::KorvaleKnob_SetMidpointValue (JNIEnv* env, jobject object, double midpoint)
 {
     KorvaleKnob::_SetMidpointValue (env, object, midpoint);
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleButton_CreateButtonGUIObject (JNIEnv* env, jobject object, long moduleID)
+{
+    return CreateControl<KorvaleButton> (
+        env, object, moduleID, [] (KorvaleObjects* objects) { return new KorvaleButton (objects); },
+        [env] (KorvaleButton& button, jclass objectClass)
+        {
+            button.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::ButtonSetValue);
+            button.javaOnDragStartMethod = FindCallback (env, objectClass, JavaMembers::ButtonOnDragStart);
+            button.javaOnDragOnMethod = FindCallback (env, objectClass, JavaMembers::ButtonOnDragOn);
+            button.javaOnDragOffMethod = FindCallback (env, objectClass, JavaMembers::ButtonOnDragOff);
+            button.javaOnDragEndMethod = FindCallback (env, objectClass, JavaMembers::ButtonOnDragEnd);
+        });
+}
+
+void KorvaleCommon::KorvaleButton_SetImageOverlay (JNIEnv* env, jobject object, jstring name)
+{
+    KorvaleButton::SetImageOverlay (env, object, name);
+}
+
+void KorvaleCommon::KorvaleButton_SetButtonStateImageOverlay (JNIEnv* env, jobject object, jstring name, int state)
+{
+    KorvaleButton::SetButtonStateImageOverlay (env, object, name, state);
+}
+
+void KorvaleCommon::KorvaleButton_SetAutoRepeat (JNIEnv* env, jobject object, unsigned char on)
+{
+    KorvaleButton::SetAutoRepeat (env, object, on != 0);
+}
+
+void KorvaleCommon::KorvaleButton_ShowOverlay (JNIEnv* env, jobject object, unsigned char show)
+{
+    KorvaleButton::ShowOverlay (env, object, show != 0);
+}
+
+void KorvaleCommon::KorvaleButton_SetOverlayArea (JNIEnv* env, jobject object, int x, int y, int width, int height)
+{
+    KorvaleButton::SetOverlayArea (env, object, x, y, width, height);
+}
+
+void KorvaleCommon::KorvaleButton_SetOverlayTextFont (JNIEnv* env, jobject object, jstring typefaceName, int height,
+                                                      unsigned char bold, unsigned char italic)
+{
+    KorvaleButton::SetOverlayTextFont (env, object, typefaceName, height, bold != 0, italic != 0);
+}
+
+void KorvaleCommon::KorvaleButton_SetOverlayText (JNIEnv* env, jobject object, jstring text)
+{
+    KorvaleButton::SetOverlayText (env, object, text);
+}
+
+void KorvaleCommon::KorvaleButton_SetOverlayTextJustification (JNIEnv* env, jobject object, jobject justification)
+{
+    KorvaleButton::SetOverlayTextJustification (env, object, justification);
+}
+
+void KorvaleCommon::KorvaleButton_SetOverlayTextColor (JNIEnv* env, jobject object, int red, int green, int blue,
+                                                       int alpha)
+{
+    KorvaleButton::SetOverlayTextColor (env, object, red, green, blue, alpha);
+}
+
+void KorvaleCommon::KorvaleButton_SetOverlayStateTextColor (JNIEnv* env, jobject object, int red, int green, int blue,
+                                                            int alpha, int state)
+{
+    KorvaleButton::SetOverlayStateTextColor (env, object, red, green, blue, alpha, state);
+}
+
+void KorvaleCommon::KorvaleButton_SetDragMode (JNIEnv* env, jobject object, unsigned char on)
+{
+    KorvaleButton::SetDragMode (env, object, on != 0);
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleToggle_CreateToggleGUIObject (JNIEnv* env, jobject object, long moduleID,
+                                                         unsigned char initiallyOn, long radioGroupId)
+{
+    auto on = initiallyOn != 0;
+
+    return CreateControl<KorvaleToggle> (
+        env, object, moduleID,
+        [radioGroupId] (KorvaleObjects* objects) { return new KorvaleToggle (objects, (int) radioGroupId); },
+        [env, on] (KorvaleToggle& toggle, jclass objectClass)
+        {
+            toggle.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::ButtonSetValue);
+
+            // Without notifications: Java is not called back, and the other members go off quietly.
+            toggle.setToggleState (on, juce::dontSendNotification);
+            toggle.value = on ? 1.0 : 0.0;
+            toggle.defaultValue = toggle.value;
+            toggle.bHasDefault = true;
+        });
+}
+
+void KorvaleCommon::KorvaleToggle_SetToggledStateImageOverlay (JNIEnv* env, jobject object, jstring name, int state)
+{
+    KorvaleToggle::SetToggledStateImageOverlay (env, object, name, state);
+}
+
+void KorvaleCommon::KorvaleToggle_SetToggledOverlayStateTextColor (JNIEnv* env, jobject object, int red, int green,
+                                                                   int blue, int alpha, int state)
+{
+    KorvaleToggle::SetToggledOverlayStateTextColor (env, object, red, green, blue, alpha, state);
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleSwitch_CreateSwitchGUIObject (JNIEnv* env, jobject object, long moduleID,
+                                                         int initialPosition)
+{
+    return CreateControl<KorvaleSwitch> (
+        env, object, moduleID,
+        [initialPosition] (KorvaleObjects* objects)
+        {
+            // Any position is accepted until a skin gives the real number of positions.
+            auto* control = new KorvaleSwitch (objects);
+            control->setRange (0.0, 1000000.0, 1.0);
+            control->setValue (initialPosition, juce::dontSendNotification);
+            control->SetDefaultPosition (initialPosition);
+            return control;
+        },
+        [env] (KorvaleSwitch& control, jclass objectClass)
+        { control.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::SwitchSetValue); });
+}
+
+void KorvaleCommon::KorvaleSwitch_SetInitialState (JNIEnv* env, jobject object, int position)
+{
+    KorvaleSwitch::SetInitialState (env, object, position);
+}
+
+void KorvaleCommon::KorvaleSwitch_SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity)
+{
+    KorvaleSwitch::SetMouseSensitivity (env, object, sensitivity);
+}
+
+int KorvaleCommon::KorvaleSwitch_GetNumStates (JNIEnv* env, jobject object)
+{
+    return KorvaleSwitch::GetNumStates (env, object);
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleSlider_CreateSliderGUIObject (JNIEnv* env, jobject object, long moduleID,
+                                                         unsigned char vertical, double minimum, double maximum,
+                                                         double defaultValue, int steps)
+{
+    auto interval = KorvaleKnob::IntervalForSteps (minimum, maximum, steps);
+
+    return CreateControl<KorvaleSlider> (
+        env, object, moduleID,
+        [=] (KorvaleObjects* objects)
+        {
+            auto* slider = new KorvaleSlider (objects, vertical != 0);
+            slider->ApplyJavaRange (minimum, maximum, interval, defaultValue);
+            return slider;
+        },
+        [env] (KorvaleSlider& slider, jclass objectClass)
+        { slider.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::SliderSetValue); });
+}
+
+void KorvaleCommon::KorvaleSlider_SetSliderRange (JNIEnv* env, jobject object, double minimum, double maximum,
+                                                  double defaultValue, int steps)
+{
+    KorvaleSlider::SetSliderRange (env, object, minimum, maximum, defaultValue, steps);
+}
+
+void KorvaleCommon::KorvaleSlider_SetMouseDownRelativeDragMode (JNIEnv* env, jobject object, unsigned char relative)
+{
+    KorvaleSlider::SetMouseDownRelativeDragMode (env, object, relative != 0);
+}
+
+void KorvaleCommon::KorvaleSlider_SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity)
+{
+    KorvaleSlider::SetMouseSensitivity (env, object, sensitivity);
+}
+
+void KorvaleCommon::KorvaleSlider__SetSliderSize (JNIEnv* env, jobject object, int width, int height)
+{
+    KorvaleSlider::_SetSliderSize (env, object, width, height);
+}
+
+void KorvaleCommon::KorvaleSlider__SetTrackSize (JNIEnv* env, jobject object, int size)
+{
+    KorvaleSlider::_SetTrackSize (env, object, size);
+}
+
+void KorvaleCommon::KorvaleSlider_SetRangeSkewValue (JNIEnv* env, jobject object, double skew, bool symmetric)
+{
+    KorvaleSlider::_SetRangeSkewValue (env, object, skew, symmetric);
+}
+
+void KorvaleCommon::KorvaleSlider_SetMidpointValue (JNIEnv* env, jobject object, double midpoint)
+{
+    KorvaleSlider::_SetMidpointValue (env, object, midpoint);
+}
+
+void KorvaleCommon::KorvaleSlider_SetRangeMinBlankPixels (JNIEnv* env, jobject object, int pixels)
+{
+    KorvaleSlider::_SetRangeMinBlankPixels (env, object, pixels);
+}
+
+void KorvaleCommon::KorvaleSlider_SetRangeMaxBlankPixels (JNIEnv* env, jobject object, int pixels)
+{
+    KorvaleSlider::_SetRangeMaxBlankPixels (env, object, pixels);
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleScrollbar_CreateScrollbarGUIObject (JNIEnv* env, jobject object, long moduleID,
+                                                               unsigned char vertical, unsigned char autoHide)
+{
+    return CreateControl<KorvaleScrollbar> (
+        env, object, moduleID,
+        [=] (KorvaleObjects* objects) { return new KorvaleScrollbar (objects, vertical != 0, autoHide != 0); },
+        [env] (KorvaleScrollbar& scrollbar, jclass objectClass)
+        { scrollbar.javaOnChangeMethod = FindCallback (env, objectClass, JavaMembers::ScrollbarOnChange); });
+}
+
+void KorvaleCommon::KorvaleScrollbar__SetRange (JNIEnv* env, jobject object, int low, int high)
+{
+    KorvaleScrollbar::_SetRange (env, object, low, high);
+}
+
+void KorvaleCommon::KorvaleScrollbar__SetThumbSize (JNIEnv* env, jobject object, int size)
+{
+    KorvaleScrollbar::_SetThumbSize (env, object, size);
+}
+
+void KorvaleCommon::KorvaleScrollbar__SetSingleStepSize (JNIEnv* env, jobject object, int size)
+{
+    KorvaleScrollbar::_SetSingleStepSize (env, object, size);
+}
+
+void KorvaleCommon::KorvaleScrollbar__ScrollTo (JNIEnv* env, jobject object, int position)
+{
+    KorvaleScrollbar::_ScrollTo (env, object, position);
+}
+
+void KorvaleCommon::KorvaleScrollbar__SetThumbColor (JNIEnv* env, jobject object, int red, int green, int blue,
+                                                     int alpha)
+{
+    KorvaleScrollbar::_SetThumbColor (env, object, red, green, blue, alpha);
+}
+
+void KorvaleCommon::KorvaleScrollbar__SetBackgroundColor (JNIEnv* env, jobject object, int red, int green, int blue,
+                                                          int alpha)
+{
+    KorvaleScrollbar::_SetBackgroundColor (env, object, red, green, blue, alpha);
+}
+
+void KorvaleCommon::KorvaleScrollbar__SetThumbCornerSize (JNIEnv* env, jobject object, double size)
+{
+    KorvaleScrollbar::_SetThumbCornerSize (env, object, size);
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleKeyboard_CreateKeyboardGUIObject (JNIEnv* env, jobject object, long moduleID,
+                                                             int orientation)
+{
+    auto shape = orientation == 1   ? juce::KeyboardComponentBase::verticalKeyboardFacingLeft
+                 : orientation == 2 ? juce::KeyboardComponentBase::verticalKeyboardFacingRight
+                                    : juce::KeyboardComponentBase::horizontalKeyboard;
+
+    return CreateControl<KorvaleKeyboard> (
+        env, object, moduleID, [shape] (KorvaleObjects* objects) { return new KorvaleKeyboard (objects, shape); },
+        [env] (KorvaleKeyboard& keyboard, jclass objectClass)
+        {
+            keyboard.javaOnNoteOnMethod = FindCallback (env, objectClass, JavaMembers::KeyboardOnNoteOn);
+            keyboard.javaOnNoteOffMethod = FindCallback (env, objectClass, JavaMembers::KeyboardOnNoteOff);
+        },
+        false);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetKeyboardColors (JNIEnv* env, jobject object, jobject whiteNote,
+                                                       jobject blackNote, jobject separatorLine,
+                                                       jobject mouseOverOverlay, jobject keyDownOverlay,
+                                                       jobject textLabel, jobject blackNoteText,
+                                                       jobject buttonBackground, jobject buttonArrow, jobject shadow)
+{
+    jobject colours[10] = { whiteNote, blackNote,     separatorLine,    mouseOverOverlay, keyDownOverlay,
+                            textLabel, blackNoteText, buttonBackground, buttonArrow,      shadow };
+    KorvaleKeyboard::SetKeyboardColors (env, object, colours);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetKeySizes (JNIEnv* env, jobject object, float keyWidth, float blackWidth,
+                                                 float blackLength)
+{
+    KorvaleKeyboard::SetKeySizes (env, object, keyWidth, blackWidth, blackLength);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetKeyRange (JNIEnv* env, jobject object, int lowest, int highest)
+{
+    KorvaleKeyboard::SetKeyRange (env, object, lowest, highest);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetScrollButtonsVisible (JNIEnv* env, jobject object, unsigned char visible)
+{
+    KorvaleKeyboard::SetScrollButtonsVisible (env, object, visible != 0);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetScrollButtonWidth (JNIEnv* env, jobject object, int width)
+{
+    KorvaleKeyboard::SetScrollButtonWidth (env, object, width);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetVelocity (JNIEnv* env, jobject object, float velocity,
+                                                 unsigned char useMousePosition)
+{
+    KorvaleKeyboard::SetVelocity (env, object, velocity, useMousePosition != 0);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetMidiChannel (JNIEnv* env, jobject object, int channel)
+{
+    KorvaleKeyboard::SetMidiChannel (env, object, channel);
+}
+
+jboolean KorvaleCommon::KorvaleKeyboard_IsNoteOn (JNIEnv* env, jobject object, int channel, int note)
+{
+    return KorvaleKeyboard::IsNoteOn (env, object, channel, note) ? JNI_TRUE : JNI_FALSE;
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetNoteOn (JNIEnv* env, jobject object, int channel, int note, float velocity)
+{
+    KorvaleKeyboard::SetNoteOn (env, object, channel, note, velocity);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetNoteOff (JNIEnv* env, jobject object, int channel, int note, float velocity)
+{
+    KorvaleKeyboard::SetNoteOff (env, object, channel, note, velocity);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetAllNotesOff (JNIEnv* env, jobject object, int channel)
+{
+    KorvaleKeyboard::SetAllNotesOff (env, object, channel);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetKeyPressesToAutomaticallyGoTo_IOModule (JNIEnv*, jobject, unsigned char) {}
+
+void KorvaleCommon::KorvaleKeyboard_ClearNoteText (JNIEnv* env, jobject object, int note)
+{
+    KorvaleKeyboard::ClearNoteText (env, object, note);
+}
+
+void KorvaleCommon::KorvaleKeyboard_ClearAllNoteText (JNIEnv* env, jobject object)
+{
+    KorvaleKeyboard::ClearAllNoteText (env, object);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetNoteText (JNIEnv* env, jobject object, int note, jstring text)
+{
+    KorvaleKeyboard::SetNoteText (env, object, note, text);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetKeyPressForNote (JNIEnv* env, jobject object, int keyCode, int noteOffset)
+{
+    KorvaleKeyboard::SetKeyPressForNote (env, object, keyCode, noteOffset);
+}
+
+void KorvaleCommon::KorvaleKeyboard_RemoveKeyPressForNote (JNIEnv* env, jobject object, int noteOffset)
+{
+    KorvaleKeyboard::RemoveKeyPressForNote (env, object, noteOffset);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetKeyPressBaseOctave (JNIEnv* env, jobject object, int octave)
+{
+    KorvaleKeyboard::SetKeyPressBaseOctave (env, object, octave);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetShowKeyPressMappingsOnKeys (JNIEnv* env, jobject object, unsigned char show)
+{
+    KorvaleKeyboard::SetShowKeyPressMappingsOnKeys (env, object, show != 0);
+}
+
+void KorvaleCommon::KorvaleKeyboard_SetOctaveForMiddleC (JNIEnv* env, jobject object, int octave)
+{
+    KorvaleKeyboard::SetOctaveForMiddleC (env, object, octave);
+}
+
+jint KorvaleCommon::KorvaleKeyboard_GetOctaveForMiddleC (JNIEnv* env, jobject object)
+{
+    return KorvaleKeyboard::GetOctaveForMiddleC (env, object);
+}
+
+//==============================================================================
+long KorvaleCommon::KorvaleCurve_CreateCurveGUIObject (JNIEnv* env, jobject object, long moduleID)
+{
+    return CreateControl<KorvaleCurveControl> (
+        env, object, moduleID, [] (KorvaleObjects* objects) { return new KorvaleCurveControl (objects); },
+        [env] (KorvaleCurveControl& curve, jclass objectClass)
+        { curve.javaOnValueEditedMethod = FindCallback (env, objectClass, JavaMembers::CurveOnValueEdited); });
+}
+
+void KorvaleCommon::KorvaleCurve_SetBackgroundColor (JNIEnv* env, jobject object, int red, int green, int blue,
+                                                     int alpha, int state)
+{
+    KorvaleCurveControl::SetBackgroundColorNative (env, object, red, green, blue, alpha, state);
+}
+
+void KorvaleCommon::KorvaleCurve_SetBorderColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha,
+                                                 int state)
+{
+    KorvaleCurveControl::SetBorderColorNative (env, object, red, green, blue, alpha, state);
+}
+
+void KorvaleCommon::KorvaleCurve_SetCurveColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha,
+                                                int state)
+{
+    KorvaleCurveControl::SetCurveColorNative (env, object, red, green, blue, alpha, state);
+}
+
+void KorvaleCommon::KorvaleCurve_SetDottedLineColor (JNIEnv* env, jobject object, int red, int green, int blue,
+                                                     int alpha, int state)
+{
+    KorvaleCurveControl::SetDottedLineColorNative (env, object, red, green, blue, alpha, state);
+}
+
+void KorvaleCommon::KorvaleCurve_SetBorderSize (JNIEnv* env, jobject object, float size)
+{
+    KorvaleCurveControl::SetBorderSizeNative (env, object, size);
+}
+
+void KorvaleCommon::KorvaleCurve_SetCurveThickness (JNIEnv* env, jobject object, float thickness)
+{
+    KorvaleCurveControl::SetCurveThicknessNative (env, object, thickness);
+}
+
+void KorvaleCommon::KorvaleCurve_SetStartValue (JNIEnv* env, jobject object, float value)
+{
+    KorvaleCurveControl::SetStartValueNative (env, object, value);
+}
+
+void KorvaleCommon::KorvaleCurve_SetEndValue (JNIEnv* env, jobject object, float value)
+{
+    KorvaleCurveControl::SetEndValueNative (env, object, value);
+}
+
+void KorvaleCommon::KorvaleCurve_SetRange (JNIEnv* env, jobject object, float a, float b)
+{
+    KorvaleCurveControl::SetRangeNative (env, object, a, b);
+}
+
+void KorvaleCommon::KorvaleCurve_SetEditable (JNIEnv* env, jobject object, unsigned char editable)
+{
+    KorvaleCurveControl::SetEditableNative (env, object, editable != 0);
+}
+
+void KorvaleCommon::KorvaleCurve_SetHorizontal (JNIEnv* env, jobject object, unsigned char horizontal)
+{
+    KorvaleCurveControl::SetHorizontalNative (env, object, horizontal != 0);
+}
+
+void KorvaleCommon::KorvaleCurve_SetHasRoundedCorners (JNIEnv* env, jobject object, unsigned char rounded)
+{
+    KorvaleCurveControl::SetHasRoundedCornersNative (env, object, rounded != 0);
+}
+
+void KorvaleCommon::KorvaleCurve_SetCurveType (JNIEnv* env, jobject object, int type)
+{
+    KorvaleCurveControl::SetCurveTypeNative (env, object, type);
+}
+
+void KorvaleCommon::KorvaleCurve_SetControlPointEditType (JNIEnv* env, jobject object, int type)
+{
+    KorvaleCurveControl::SetControlPointEditTypeNative (env, object, type);
+}
+
+void KorvaleCommon::KorvaleCurve_SetControlPoint1 (JNIEnv* env, jobject object, float x, float y)
+{
+    KorvaleCurveControl::SetControlPoint1Native (env, object, x, y);
+}
+
+void KorvaleCommon::KorvaleCurve_SetControlPoint2 (JNIEnv* env, jobject object, float x, float y)
+{
+    KorvaleCurveControl::SetControlPoint2Native (env, object, x, y);
 }

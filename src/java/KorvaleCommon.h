@@ -142,6 +142,175 @@ public:
     virtual void KorvaleKnob_SetRangeSkewValue (JNIEnv* env, jobject knob, double skew, bool symmetric);
     virtual void KorvaleKnob_SetMidpointValue (JNIEnv* env, jobject knob, double midpoint);
 
+    // KorvaleButton: the setters are posted to the message thread and also act on toggles.
+
+    /** Builds a button in the module with that serial id; its serial id, or 0 without the module. */
+    virtual long KorvaleButton_CreateButtonGUIObject (JNIEnv* env, jobject button, long moduleID);
+
+    /** The overlay picture of every state: the module's "overlay" resource, else its "image" one. */
+    virtual void KorvaleButton_SetImageOverlay (JNIEnv* env, jobject button, jstring name);
+
+    /** One state's overlay picture; an unknown name removes a state's own one (not the normal one). */
+    virtual void KorvaleButton_SetButtonStateImageOverlay (JNIEnv* env, jobject button, jstring name, int state);
+
+    /** Repeats while held: first after 500 ms, then every 150 ms. */
+    virtual void KorvaleButton_SetAutoRepeat (JNIEnv* env, jobject button, unsigned char on);
+    virtual void KorvaleButton_ShowOverlay (JNIEnv* env, jobject button, unsigned char show);
+
+    /** Where overlays go; a width of 0 centres them on the button again. */
+    virtual void KorvaleButton_SetOverlayArea (JNIEnv* env, jobject button, int x, int y, int width, int height);
+    virtual void KorvaleButton_SetOverlayTextFont (JNIEnv* env, jobject button, jstring typefaceName, int height,
+                                                   unsigned char bold, unsigned char italic);
+    virtual void KorvaleButton_SetOverlayText (JNIEnv* env, jobject button, jstring text);
+
+    /** A KorvaleButton.Justification constant. */
+    virtual void KorvaleButton_SetOverlayTextJustification (JNIEnv* env, jobject button, jobject justification);
+
+    /** The normal state's text colour. */
+    virtual void KorvaleButton_SetOverlayTextColor (JNIEnv* env, jobject button, int red, int green, int blue,
+                                                    int alpha);
+
+    /** One state's text colour; alpha 0 falls back to the normal state's. */
+    virtual void KorvaleButton_SetOverlayStateTextColor (JNIEnv* env, jobject button, int red, int green, int blue,
+                                                         int alpha, int state);
+
+    /** Drag-button mode: a press and drag sweeps over the module's other drag-mode buttons. */
+    virtual void KorvaleButton_SetDragMode (JNIEnv* env, jobject button, unsigned char on);
+
+    // KorvaleToggle
+
+    /** Builds a toggle, on or off without telling Java; a group id of 1 or more makes it a radio member. */
+    virtual long KorvaleToggle_CreateToggleGUIObject (JNIEnv* env, jobject toggle, long moduleID,
+                                                      unsigned char initiallyOn, long radioGroupId);
+
+    /** One state's overlay picture while on: the module's "overlay" resource only. */
+    virtual void KorvaleToggle_SetToggledStateImageOverlay (JNIEnv* env, jobject toggle, jstring name, int state);
+    virtual void KorvaleToggle_SetToggledOverlayStateTextColor (JNIEnv* env, jobject toggle, int red, int green,
+                                                                int blue, int alpha, int state);
+
+    // KorvaleSwitch
+
+    /** Builds a switch at the position; any position is kept until a skin gives the real count. */
+    virtual long KorvaleSwitch_CreateSwitchGUIObject (JNIEnv* env, jobject switchObject, long moduleID,
+                                                      int initialPosition);
+
+    /** The default position; the current one stays. */
+    virtual void KorvaleSwitch_SetInitialState (JNIEnv* env, jobject switchObject, int position);
+    virtual void KorvaleSwitch_SetMouseSensitivity (JNIEnv* env, jobject switchObject, double sensitivity);
+
+    /** The positions the skin gave, read on the calling thread; 0 before a skin is loaded. */
+    virtual int KorvaleSwitch_GetNumStates (JNIEnv* env, jobject switchObject);
+
+    // KorvaleSlider: the setters are posted to the message thread.
+
+    /** Builds a slider in the module with that serial id; its serial id, or 0 without the module. */
+    virtual long KorvaleSlider_CreateSliderGUIObject (JNIEnv* env, jobject slider, long moduleID,
+                                                      unsigned char vertical, double minimum, double maximum,
+                                                      double defaultValue, int steps);
+    virtual void KorvaleSlider_SetSliderRange (JNIEnv* env, jobject slider, double minimum, double maximum,
+                                               double defaultValue, int steps);
+
+    /** With the flag set a press keeps the value and a drag moves it relatively. */
+    virtual void KorvaleSlider_SetMouseDownRelativeDragMode (JNIEnv* env, jobject slider, unsigned char relative);
+    virtual void KorvaleSlider_SetMouseSensitivity (JNIEnv* env, jobject slider, double sensitivity);
+    virtual void KorvaleSlider__SetSliderSize (JNIEnv* env, jobject slider, int width, int height);
+    virtual void KorvaleSlider__SetTrackSize (JNIEnv* env, jobject slider, int size);
+    virtual void KorvaleSlider_SetRangeSkewValue (JNIEnv* env, jobject slider, double skew, bool symmetric);
+    virtual void KorvaleSlider_SetMidpointValue (JNIEnv* env, jobject slider, double midpoint);
+    virtual void KorvaleSlider_SetRangeMinBlankPixels (JNIEnv* env, jobject slider, int pixels);
+    virtual void KorvaleSlider_SetRangeMaxBlankPixels (JNIEnv* env, jobject slider, int pixels);
+
+    // KorvaleScrollbar: the setters are posted to the message thread and never call "OnChange".
+
+    virtual long KorvaleScrollbar_CreateScrollbarGUIObject (JNIEnv* env, jobject scrollbar, long moduleID,
+                                                            unsigned char vertical, unsigned char autoHide);
+    virtual void KorvaleScrollbar__SetRange (JNIEnv* env, jobject scrollbar, int low, int high);
+    virtual void KorvaleScrollbar__SetThumbSize (JNIEnv* env, jobject scrollbar, int size);
+    virtual void KorvaleScrollbar__SetSingleStepSize (JNIEnv* env, jobject scrollbar, int size);
+    virtual void KorvaleScrollbar__ScrollTo (JNIEnv* env, jobject scrollbar, int position);
+    virtual void KorvaleScrollbar__SetThumbColor (JNIEnv* env, jobject scrollbar, int red, int green, int blue,
+                                                  int alpha);
+    virtual void KorvaleScrollbar__SetBackgroundColor (JNIEnv* env, jobject scrollbar, int red, int green, int blue,
+                                                       int alpha);
+    virtual void KorvaleScrollbar__SetThumbCornerSize (JNIEnv* env, jobject scrollbar, double size);
+
+    // KorvaleKeyboard: the setters are posted to the message thread; IsNoteOn, RemoveKeyPressForNote
+    // and GetOctaveForMiddleC hold the message-manager lock on the calling thread.
+
+    /** Orientation 0 horizontal, 1 vertical facing left, 2 vertical facing right. */
+    virtual long KorvaleKeyboard_CreateKeyboardGUIObject (JNIEnv* env, jobject keyboard, long moduleID,
+                                                          int orientation);
+
+    /** Ten java.awt.Color objects, read on the calling thread. */
+    virtual void KorvaleKeyboard_SetKeyboardColors (JNIEnv* env, jobject keyboard, jobject whiteNote, jobject blackNote,
+                                                    jobject separatorLine, jobject mouseOverOverlay,
+                                                    jobject keyDownOverlay, jobject textLabel, jobject blackNoteText,
+                                                    jobject buttonBackground, jobject buttonArrow, jobject shadow);
+    virtual void KorvaleKeyboard_SetKeySizes (JNIEnv* env, jobject keyboard, float keyWidth, float blackWidth,
+                                              float blackLength);
+    virtual void KorvaleKeyboard_SetKeyRange (JNIEnv* env, jobject keyboard, int lowest, int highest);
+    virtual void KorvaleKeyboard_SetScrollButtonsVisible (JNIEnv* env, jobject keyboard, unsigned char visible);
+    virtual void KorvaleKeyboard_SetScrollButtonWidth (JNIEnv* env, jobject keyboard, int width);
+    virtual void KorvaleKeyboard_SetVelocity (JNIEnv* env, jobject keyboard, float velocity,
+                                              unsigned char useMousePosition);
+    virtual void KorvaleKeyboard_SetMidiChannel (JNIEnv* env, jobject keyboard, int channel);
+    virtual jboolean KorvaleKeyboard_IsNoteOn (JNIEnv* env, jobject keyboard, int channel, int note);
+
+    /** Notes Java plays show on the keyboard but are not reported back to Java. */
+    virtual void KorvaleKeyboard_SetNoteOn (JNIEnv* env, jobject keyboard, int channel, int note, float velocity);
+    virtual void KorvaleKeyboard_SetNoteOff (JNIEnv* env, jobject keyboard, int channel, int note, float velocity);
+
+    /** Every release this makes is reported to Java; a channel of 0 or below means all of them. */
+    virtual void KorvaleKeyboard_SetAllNotesOff (JNIEnv* env, jobject keyboard, int channel);
+
+    /** Accepted and ignored. */
+    virtual void KorvaleKeyboard_SetKeyPressesToAutomaticallyGoTo_IOModule (JNIEnv* env, jobject keyboard,
+                                                                            unsigned char automatically);
+    virtual void KorvaleKeyboard_ClearNoteText (JNIEnv* env, jobject keyboard, int note);
+    virtual void KorvaleKeyboard_ClearAllNoteText (JNIEnv* env, jobject keyboard);
+    virtual void KorvaleKeyboard_SetNoteText (JNIEnv* env, jobject keyboard, int note, jstring text);
+
+    /** The key plays the note offset + 12 x the key-press base octave. */
+    virtual void KorvaleKeyboard_SetKeyPressForNote (JNIEnv* env, jobject keyboard, int keyCode, int noteOffset);
+    virtual void KorvaleKeyboard_RemoveKeyPressForNote (JNIEnv* env, jobject keyboard, int noteOffset);
+    virtual void KorvaleKeyboard_SetKeyPressBaseOctave (JNIEnv* env, jobject keyboard, int octave);
+    virtual void KorvaleKeyboard_SetShowKeyPressMappingsOnKeys (JNIEnv* env, jobject keyboard, unsigned char show);
+    virtual void KorvaleKeyboard_SetOctaveForMiddleC (JNIEnv* env, jobject keyboard, int octave);
+    virtual jint KorvaleKeyboard_GetOctaveForMiddleC (JNIEnv* env, jobject keyboard);
+
+    // KorvaleCurve: the setters are posted to the message thread. A colour's state is 0 to 3, any
+    // other value sets all four.
+
+    virtual long KorvaleCurve_CreateCurveGUIObject (JNIEnv* env, jobject curve, long moduleID);
+    virtual void KorvaleCurve_SetBackgroundColor (JNIEnv* env, jobject curve, int red, int green, int blue, int alpha,
+                                                  int state);
+    virtual void KorvaleCurve_SetBorderColor (JNIEnv* env, jobject curve, int red, int green, int blue, int alpha,
+                                              int state);
+    virtual void KorvaleCurve_SetCurveColor (JNIEnv* env, jobject curve, int red, int green, int blue, int alpha,
+                                             int state);
+    virtual void KorvaleCurve_SetDottedLineColor (JNIEnv* env, jobject curve, int red, int green, int blue, int alpha,
+                                                  int state);
+    virtual void KorvaleCurve_SetBorderSize (JNIEnv* env, jobject curve, float size);
+    virtual void KorvaleCurve_SetCurveThickness (JNIEnv* env, jobject curve, float thickness);
+    virtual void KorvaleCurve_SetStartValue (JNIEnv* env, jobject curve, float value);
+    virtual void KorvaleCurve_SetEndValue (JNIEnv* env, jobject curve, float value);
+
+    /** The range in either order; every value is then kept inside it. */
+    virtual void KorvaleCurve_SetRange (JNIEnv* env, jobject curve, float a, float b);
+
+    /** A curve that is not editable takes no mouse events at all. */
+    virtual void KorvaleCurve_SetEditable (JNIEnv* env, jobject curve, unsigned char editable);
+    virtual void KorvaleCurve_SetHorizontal (JNIEnv* env, jobject curve, unsigned char horizontal);
+    virtual void KorvaleCurve_SetHasRoundedCorners (JNIEnv* env, jobject curve, unsigned char rounded);
+
+    /** 0 cubic, anything else quadratic. */
+    virtual void KorvaleCurve_SetCurveType (JNIEnv* env, jobject curve, int type);
+
+    /** 1 x follows y, 2 y follows x, anything else both free. */
+    virtual void KorvaleCurve_SetControlPointEditType (JNIEnv* env, jobject curve, int type);
+    virtual void KorvaleCurve_SetControlPoint1 (JNIEnv* env, jobject curve, float x, float y);
+    virtual void KorvaleCurve_SetControlPoint2 (JNIEnv* env, jobject curve, float x, float y);
+
 private:
     KorvaleCommon (const KorvaleCommon&) = delete;
     KorvaleCommon& operator= (const KorvaleCommon&) = delete;

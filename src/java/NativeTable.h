@@ -80,7 +80,83 @@
     ROW (KorvaleKnob, "_SetKnobAdjustsRing", "(Z)V", KorvaleKnob_SetKnobAdjustsRing, Instance, Common) \
     ROW (KorvaleKnob, "_SetRingValue", "(D)V", KorvaleKnob_SetRingValue, Instance, Common) \
     ROW (KorvaleKnob, "_SetRangeSkewValue", "(DZ)V", KorvaleKnob_SetRangeSkewValue, Instance, Common) \
-    ROW (KorvaleKnob, "_SetMidpointValue", "(D)V", KorvaleKnob_SetMidpointValue, Instance, Common)
+    ROW (KorvaleKnob, "_SetMidpointValue", "(D)V", KorvaleKnob_SetMidpointValue, Instance, Common) \
+    ROW (KorvaleButton, "CreateButtonGUIObject", "(J)J", KorvaleButton_CreateButtonGUIObject, Instance, Common) \
+    ROW (KorvaleButton, "_SetImageOverlay", "(Ljava/lang/String;)V", KorvaleButton_SetImageOverlay, Instance, Common) \
+    ROW (KorvaleButton, "_SetButtonStateImageOverlay", "(Ljava/lang/String;I)V", KorvaleButton_SetButtonStateImageOverlay, Instance, Common) \
+    ROW (KorvaleButton, "_SetAutoRepeat", "(Z)V", KorvaleButton_SetAutoRepeat, Instance, Common) \
+    ROW (KorvaleButton, "_ShowOverlay", "(Z)V", KorvaleButton_ShowOverlay, Instance, Common) \
+    ROW (KorvaleButton, "_SetOverlayArea", "(IIII)V", KorvaleButton_SetOverlayArea, Instance, Common) \
+    ROW (KorvaleButton, "_SetOverlayTextFont", "(Ljava/lang/String;IZZ)V", KorvaleButton_SetOverlayTextFont, Instance, Common) \
+    ROW (KorvaleButton, "_SetOverlayText", "(Ljava/lang/String;)V", KorvaleButton_SetOverlayText, Instance, Common) \
+    ROW (KorvaleButton, "_SetOverlayTextJustification", "(Lkorvale/core/KorvaleButton$Justification;)V", KorvaleButton_SetOverlayTextJustification, Instance, Common) \
+    ROW (KorvaleButton, "_SetOverlayTextColor", "(IIII)V", KorvaleButton_SetOverlayTextColor, Instance, Common) \
+    ROW (KorvaleButton, "_SetOverlayStateTextColor", "(IIIII)V", KorvaleButton_SetOverlayStateTextColor, Instance, Common) \
+    ROW (KorvaleButton, "_SetDragMode", "(Z)V", KorvaleButton_SetDragMode, Instance, Common) \
+    ROW (KorvaleToggle, "CreateToggleGUIObject", "(JZJ)J", KorvaleToggle_CreateToggleGUIObject, Instance, Common) \
+    ROW (KorvaleToggle, "_SetButtonToggledStateImageOverlay", "(Ljava/lang/String;I)V", KorvaleToggle_SetToggledStateImageOverlay, Instance, Common) \
+    ROW (KorvaleToggle, "_SetToggledOverlayStateTextColor", "(IIIII)V", KorvaleToggle_SetToggledOverlayStateTextColor, Instance, Common) \
+    ROW (KorvaleSwitch, "CreateSwitchGUIObject", "(JI)J", KorvaleSwitch_CreateSwitchGUIObject, Instance, Common) \
+    ROW (KorvaleSwitch, "_SetInitialState", "(I)V", KorvaleSwitch_SetInitialState, Instance, Common) \
+    ROW (KorvaleSwitch, "SetMouseSensitivity", "(D)V", KorvaleSwitch_SetMouseSensitivity, Instance, Common) \
+    ROW (KorvaleSwitch, "GetNumStates", "()I", KorvaleSwitch_GetNumStates, Instance, Common) \
+    ROW (KorvaleSlider, "CreateSliderGUIObject", "(JZDDDI)J", KorvaleSlider_CreateSliderGUIObject, Instance, Common) \
+    ROW (KorvaleSlider, "SetSliderRange", "(DDDI)V", KorvaleSlider_SetSliderRange, Instance, Common) \
+    ROW (KorvaleSlider, "SetMouseDownRelativeDragMode", "(Z)V", KorvaleSlider_SetMouseDownRelativeDragMode, Instance, Common) \
+    ROW (KorvaleSlider, "SetMouseSensitivity", "(D)V", KorvaleSlider_SetMouseSensitivity, Instance, Common) \
+    ROW (KorvaleSlider, "SetSliderSize", "(II)V", KorvaleSlider__SetSliderSize, Instance, Common) \
+    ROW (KorvaleSlider, "SetTrackSize", "(I)V", KorvaleSlider__SetTrackSize, Instance, Common) \
+    ROW (KorvaleSlider, "_SetRangeSkewValue", "(DZ)V", KorvaleSlider_SetRangeSkewValue, Instance, Common) \
+    ROW (KorvaleSlider, "_SetMidpointValue", "(D)V", KorvaleSlider_SetMidpointValue, Instance, Common) \
+    ROW (KorvaleSlider, "_SetRangeMinBlankPixels", "(I)V", KorvaleSlider_SetRangeMinBlankPixels, Instance, Common) \
+    ROW (KorvaleSlider, "_SetRangeMaxBlankPixels", "(I)V", KorvaleSlider_SetRangeMaxBlankPixels, Instance, Common) \
+    ROW (KorvaleScrollbar, "CreateScrollbarGUIObject", "(JZZ)J", KorvaleScrollbar_CreateScrollbarGUIObject, Instance, Common) \
+    ROW (KorvaleScrollbar, "_SetRange", "(II)V", KorvaleScrollbar__SetRange, Instance, Common) \
+    ROW (KorvaleScrollbar, "_SetThumbSize", "(I)V", KorvaleScrollbar__SetThumbSize, Instance, Common) \
+    ROW (KorvaleScrollbar, "_SetSingleStepSize", "(I)V", KorvaleScrollbar__SetSingleStepSize, Instance, Common) \
+    ROW (KorvaleScrollbar, "_ScrollTo", "(I)V", KorvaleScrollbar__ScrollTo, Instance, Common) \
+    ROW (KorvaleScrollbar, "_SetThumbColor", "(IIII)V", KorvaleScrollbar__SetThumbColor, Instance, Common) \
+    ROW (KorvaleScrollbar, "_SetBackgroundColor", "(IIII)V", KorvaleScrollbar__SetBackgroundColor, Instance, Common) \
+    ROW (KorvaleScrollbar, "_SetThumbCornerSize", "(D)V", KorvaleScrollbar__SetThumbCornerSize, Instance, Common) \
+    ROW (KorvaleKeyboard, "CreateKeyboardGUIObject", "(JI)J", KorvaleKeyboard_CreateKeyboardGUIObject, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetKeyboardColors", "(Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;Ljava/awt/Color;)V", KorvaleKeyboard_SetKeyboardColors, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetKeySizes", "(FFF)V", KorvaleKeyboard_SetKeySizes, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetKeyRange", "(II)V", KorvaleKeyboard_SetKeyRange, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetScrollButtonsVisible", "(Z)V", KorvaleKeyboard_SetScrollButtonsVisible, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetScrollButtonWidth", "(I)V", KorvaleKeyboard_SetScrollButtonWidth, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetVelocity", "(FZ)V", KorvaleKeyboard_SetVelocity, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetMidiChannel", "(I)V", KorvaleKeyboard_SetMidiChannel, Instance, Common) \
+    ROW (KorvaleKeyboard, "IsNoteOn", "(II)Z", KorvaleKeyboard_IsNoteOn, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetNoteOn", "(IIF)V", KorvaleKeyboard_SetNoteOn, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetNoteOff", "(IIF)V", KorvaleKeyboard_SetNoteOff, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetAllNotesOff", "(I)V", KorvaleKeyboard_SetAllNotesOff, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetKeyPressesToAutomaticallyGoTo_IOModule", "(Z)V", KorvaleKeyboard_SetKeyPressesToAutomaticallyGoTo_IOModule, Instance, Common) \
+    ROW (KorvaleKeyboard, "ClearNoteText", "(I)V", KorvaleKeyboard_ClearNoteText, Instance, Common) \
+    ROW (KorvaleKeyboard, "ClearAllNoteText", "()V", KorvaleKeyboard_ClearAllNoteText, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetNoteText", "(ILjava/lang/String;)V", KorvaleKeyboard_SetNoteText, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetKeyPressForNote", "(II)V", KorvaleKeyboard_SetKeyPressForNote, Instance, Common) \
+    ROW (KorvaleKeyboard, "RemoveKeyPressForNote", "(I)V", KorvaleKeyboard_RemoveKeyPressForNote, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetKeyPressBaseOctave", "(I)V", KorvaleKeyboard_SetKeyPressBaseOctave, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetShowKeyPressMappingsOnKeys", "(Z)V", KorvaleKeyboard_SetShowKeyPressMappingsOnKeys, Instance, Common) \
+    ROW (KorvaleKeyboard, "SetOctaveForMiddleC", "(I)V", KorvaleKeyboard_SetOctaveForMiddleC, Instance, Common) \
+    ROW (KorvaleKeyboard, "GetOctaveForMiddleC", "()I", KorvaleKeyboard_GetOctaveForMiddleC, Instance, Common) \
+    ROW (KorvaleCurve, "CreateCurveGUIObject", "(J)J", KorvaleCurve_CreateCurveGUIObject, Instance, Common) \
+    ROW (KorvaleCurve, "SetBackgroundColorNative", "(IIIII)V", KorvaleCurve_SetBackgroundColor, Instance, Common) \
+    ROW (KorvaleCurve, "SetBorderColorNative", "(IIIII)V", KorvaleCurve_SetBorderColor, Instance, Common) \
+    ROW (KorvaleCurve, "SetCurveColorNative", "(IIIII)V", KorvaleCurve_SetCurveColor, Instance, Common) \
+    ROW (KorvaleCurve, "SetDottedLineColorNative", "(IIIII)V", KorvaleCurve_SetDottedLineColor, Instance, Common) \
+    ROW (KorvaleCurve, "SetBorderSizeNative", "(F)V", KorvaleCurve_SetBorderSize, Instance, Common) \
+    ROW (KorvaleCurve, "SetCurveThicknessNative", "(F)V", KorvaleCurve_SetCurveThickness, Instance, Common) \
+    ROW (KorvaleCurve, "SetStartValueNative", "(F)V", KorvaleCurve_SetStartValue, Instance, Common) \
+    ROW (KorvaleCurve, "SetEndValueNative", "(F)V", KorvaleCurve_SetEndValue, Instance, Common) \
+    ROW (KorvaleCurve, "SetRangeNative", "(FF)V", KorvaleCurve_SetRange, Instance, Common) \
+    ROW (KorvaleCurve, "SetEditableNative", "(Z)V", KorvaleCurve_SetEditable, Instance, Common) \
+    ROW (KorvaleCurve, "SetHorizontalNative", "(Z)V", KorvaleCurve_SetHorizontal, Instance, Common) \
+    ROW (KorvaleCurve, "SetHasRoundedCornersNative", "(Z)V", KorvaleCurve_SetHasRoundedCorners, Instance, Common) \
+    ROW (KorvaleCurve, "SetCurveTypeNative", "(I)V", KorvaleCurve_SetCurveType, Instance, Common) \
+    ROW (KorvaleCurve, "SetControlPointEditTypeNative", "(I)V", KorvaleCurve_SetControlPointEditType, Instance, Common) \
+    ROW (KorvaleCurve, "SetControlPoint1Native", "(FF)V", KorvaleCurve_SetControlPoint1, Instance, Common) \
+    ROW (KorvaleCurve, "SetControlPoint2Native", "(FF)V", KorvaleCurve_SetControlPoint2, Instance, Common)
 // clang-format on
 
 /** One row of the native table. */

@@ -1,8 +1,16 @@
+#include "ControlsModuleTest.h"
 #include "JavaTestTools.h"
 #include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "java/KorvaleCommon.h"
 #include "patch/CabinetMgr.h"
+#include "components/KorvaleButton.h"
+#include "components/KorvaleCurveControl.h"
+#include "components/KorvaleKeyboard.h"
+#include "components/KorvaleScrollbar.h"
+#include "components/KorvaleSlider.h"
+#include "components/KorvaleSwitch.h"
+#include "components/KorvaleToggle.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,7 +75,8 @@ private:
 // The virtual machine checks every JNI call of a module's whole life and reports each misuse.
 TEST_F (JavaTest, ModuleLifeUnderCheckedJni)
 {
-    auto jar = CompileJar (home.GetFolder().getChildFile ("checked"), {{"test/checked/Checked.java", moduleSource}});
+    auto jar =
+        CompileJar (home.GetFolder().getChildFile ("checked"), { { "test/checked/Checked.java", moduleSource } });
     auto package = home.GetFolder().getChildFile ("Checked.module");
     WriteTree (MakePackage ("test/checked/Checked", jar), package);
 
@@ -108,4 +117,76 @@ TEST_F (JavaTest, ModuleLifeUnderCheckedJni)
     EXPECT_FALSE (text.contains ("FATAL ERROR")) << text;
     EXPECT_TRUE (log.Contains ("Checked.Initialize part"));
     EXPECT_TRUE (log.Contains ("Exception occurred calling void method."));
+}
+
+namespace
+{
+/** The controls module with the virtual machine checking every JNI call from its start. */
+class ControlsUnderCheckedJniTest : public ControlsModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv ("JAVA_TOOL_OPTIONS", "-Xcheck:jni", 1);
+        capture = std::make_unique<ScopedOutputCapture> (output);
+        ControlsModuleTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        capture.reset();
+        unsetenv ("JAVA_TOOL_OPTIONS");
+        ControlsModuleTest::TearDown();
+    }
+
+    /** What the virtual machine wrote so far. */
+    juce::String Output()
+    {
+        fflush (stdout);
+        fflush (stderr);
+        return output.loadFileAsString();
+    }
+
+    juce::File output{ home.GetFolder().getChildFile ("jvm-output.txt") };
+    std::unique_ptr<ScopedOutputCapture> capture;
+};
+} // namespace
+
+// Every control native and every call back from a control passes the virtual machine's checks.
+TEST_F (ControlsUnderCheckedJniTest, ControlNativesAndCallbacksPassTheChecks)
+{
+    Call ("SetUpSlider", "()V");
+    Call ("SetUpSwitch", "(ID)V", { I (1), D (2.0) });
+    Call ("SetUpScrollbar", "()V");
+    Call ("SetUpButtons", "()V");
+    Call ("SetUpCurve", "(II)V", { I (1), I (1) });
+    Call ("SetUpKeyboard", "()V");
+    Call ("PlayFromJava", "(ZI)V", { Z (true), I (60) });
+    Call ("UseEveryOtherNative", "()V");
+    Call ("UpdateFromJava", "(Ljava/lang/String;D)V", { S ("level"), D (2.0) });
+    env->CallIntMethod (module->javaObject, Method ("SwitchPositions", "()I"));
+    EXPECT_FALSE (env->ExceptionCheck());
+    env->CallBooleanMethod (module->javaObject, Method ("IsNoteOn", "(II)Z"), (jint) 1, (jint) 60);
+    EXPECT_FALSE (env->ExceptionCheck());
+    ASSERT_TRUE (PumpUntil ([&] { return ! Control<KorvaleCurveControl> ("env")->roundedCorners; }));
+
+    // Values going back to Java from every kind of control.
+    Control<KorvaleSlider> ("level")->SetComponentValue (7.0, true, true);
+    Control<KorvaleSwitch> ("mode")->SetComponentValue (1.0, true, true);
+    Control<KorvaleButton> ("padA")->SetComponentValue (1.0, true, true);
+    Control<KorvaleToggle> ("solo")->SetComponentValue (1.0, true, true);
+    Control<KorvaleCurveControl> ("env")->SetComponentValue (0.3, true, true);
+    Control<KorvaleScrollbar> ("scroll")->scrollBarMoved (nullptr, 12.9);
+    Control<KorvaleKeyboard> ("keys")->handleNoteOn (nullptr, 1, 64, 0.5f);
+    PumpFor (100);
+    // Java's own note comes back once, stopped by its all-notes-off like any note.
+    EXPECT_EQ (Events(), juce::StringArray ({ "keys Keyboard_NoteOff 60", "level Slider_Changed 7.0",
+                                              "mode Switch_Changed 1.0", "padA Button_Changed 1.0",
+                                              "solo Button_Changed 1.0", "env Curve_Changed 0.7,0.3,0.6,0.4",
+                                              "scroll Scrollbar_Position 12", "keys Keyboard_NoteOn 64" }));
+
+    auto text = Output();
+    EXPECT_TRUE (text.contains ("Picked up JAVA_TOOL_OPTIONS: -Xcheck:jni")) << text;
+    EXPECT_FALSE (text.contains ("WARNING in native method")) << text;
+    EXPECT_FALSE (text.contains ("FATAL ERROR")) << text;
 }

@@ -18,6 +18,26 @@ public class KorvaleComponent
     public String componentName;
     public String displayName;
 
+    /** The module whose panel holds the component; it hears the component's events in Notify. */
+    protected KorvaleModule module;
+
+    /** Names the component and ties it to its module; the create native runs after this. */
+    protected void Attach(String name, String displayName, KorvaleModule module)
+    {
+        componentName = name;
+        this.displayName = displayName;
+        this.module = module;
+        korvaleObjects = module.korvaleObjects;
+        moduleID = module.moduleID;
+    }
+
+    /** Passes an event of this component to its module's Notify. */
+    protected void NotifyModule(ModuleNotifications notification, double doubleValue, long longValue, Object object)
+    {
+        if (module != null)
+            module.Notify(this, notification, doubleValue, longValue, 0, 0, object);
+    }
+
     /** Mouse callbacks, sent once the component asked for them; flags are the host's modifier bits. */
     public void OnMouseMove(int x, int y, int flags)
     {

@@ -8,10 +8,7 @@ public class KorvaleKnob extends KorvaleComponent
     public KorvaleKnob(String name, String displayName, KorvaleModule module, double minimum, double maximum,
                        double defaultValue)
     {
-        componentName = name;
-        this.displayName = displayName;
-        korvaleObjects = module.korvaleObjects;
-        moduleID = module.moduleID;
+        Attach(name, displayName, module);
         value = defaultValue;
         componentID = CreateKnobGUIObject(module.moduleID, minimum, maximum, defaultValue);
     }
@@ -21,10 +18,11 @@ public class KorvaleKnob extends KorvaleComponent
         return value;
     }
 
-    /** Called by the host with the knob's new value. */
+    /** Called by the host with the knob's new value; the module hears it as Knob_Changed. */
     public void SetValue(double newValue, boolean notify)
     {
         value = newValue;
+        NotifyModule(ModuleNotifications.Knob_Changed, newValue, 0, null);
     }
 
     protected native long CreateKnobGUIObject(long moduleID, double minimum, double maximum, double defaultValue);

@@ -1,0 +1,179 @@
+#include "MainInterfaceTestTools.h"
+#include "app/MainWindow.h"
+#include "build_run/ModuleBuilder.h"
+#include "code_editor/CodeEditor.h"
+#include "components/KorvaleSlider.h"
+#include "components/KorvaleToggle.h"
+#include "document/EditableModule.h"
+#include "document/GuiDesignerPanel.h"
+#include "java/JavaEngine.h"
+#include "patch/Cabinet.h"
+#include "patch/CabinetMgr.h"
+#include "source/SourcePane.h"
+#include "support/MessagePump.h"
+#include "support/UiDriver.h"
+
+namespace
+{
+/** A module whose developer wrote value controls into its Java source in the designer. */
+class RuntimeControlsTest : public MainInterfaceTest
+{
+protected:
+    /** Adds a line at the top of the block that the first line starting with `opening` opens. */
+    static void AddToBlock (CMainInterface& mi, const juce::String& opening, const juce::String& line)
+    {
+        auto& document = mi.GetModuleCodeEditor()->document;
+        int index = -1;
+
+        for (int i = 0; index < 0 && i < document.getNumLines(); ++i)
+            if (document.getLine (i).trimStart().startsWith (opening))
+                index = i;
+
+        ASSERT_GE (index, 0) << opening;
+
+        while (index < document.getNumLines() && ! document.getLine (index).trimStart().startsWith ("{"))
+            ++index;
+
+        ASSERT_LT (index, document.getNumLines()) << opening;
+        document.AddLine (line, index + 1, false, nullptr, true);
+    }
+
+    /** Builds the module with the real javac and jar; the jar's bytes, empty when the build failed. */
+    static juce::MemoryBlock BuildJar (CMainInterface& mi)
+    {
+        struct Result : CModuleBuilder::Listener
+        {
+            void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
+
+            void OnBuildFinished (bool succeeded, const juce::String& jarPath) override
+            {
+                if (succeeded)
+                    juce::File (jarPath).loadFileAsData (jar);
+
+                finished = succeeded ? 1 : 0;
+            }
+
+            juce::StringArray lines;
+            juce::MemoryBlock jar;
+            int finished = -1;
+        } result;
+
+        CModuleBuilder builder (&mi);
+        builder.AddListener (&result);
+        builder.StartVersionProbes();
+        EXPECT_TRUE (PumpUntil ([&mi] { return mi.javacVersion.isNotEmpty(); }, 60000));
+        builder.Compile (false, false);
+        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
+        builder.RemoveListener (&result);
+        builder.ClearBuildProcessFolder();
+        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n");
+        return result.jar;
+    }
+
+    /** The module class of a jar: its one top-level class file, as a class path. */
+    static juce::String ModuleClass (const juce::MemoryBlock& jar)
+    {
+        juce::MemoryInputStream in (jar, false);
+        juce::ZipFile zip (in);
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            auto name = zip.getEntry (i)->filename;
+
+            if (name.endsWith (".class") && ! name.containsChar ('$'))
+                return name.upToLastOccurrenceOf (".class", false, false);
+        }
+
+        return {};
+    }
+
+    /** A module package holding the one jar, as the runtime loads packages. */
+    static juce::MemoryBlock Package (const juce::MemoryBlock& jar, const juce::String& className)
+    {
+        juce::ValueTree root ("module"), code ("code"), java ("java 0"), info ("info");
+        java.setProperty ("id", juce::Uuid().toString(), nullptr)
+            .setProperty ("class", className, nullptr)
+            .setProperty ("jarData", jar, nullptr);
+        code.appendChild (java, nullptr);
+        info.setProperty ("class", className, nullptr).setProperty ("height", 200, nullptr);
+        root.appendChild (code, nullptr);
+        root.appendChild (juce::ValueTree ("resources"), nullptr);
+        root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
+        root.appendChild (info, nullptr);
+        juce::MemoryOutputStream out;
+        root.writeToStream (out);
+        return out.getMemoryBlock();
+    }
+
+    /** The text the module's Java code collected in its "heard" field. */
+    static juce::String Heard (JavaModule& module)
+    {
+        auto* env = JavaEngine::GetInstance()->GetJNIEnv();
+        auto objectClass = env->GetObjectClass (module.javaObject);
+        auto field = env->GetFieldID (objectClass, "heard", "Ljava/lang/String;");
+        env->DeleteLocalRef (objectClass);
+        EXPECT_NE (field, nullptr);
+        env->ExceptionClear();
+        auto text = (jstring) env->GetObjectField (module.javaObject, field);
+        auto result = JavaEngine::GetJavaString (env, text);
+        env->DeleteLocalRef (text);
+        return result;
+    }
+};
+} // namespace
+
+TEST_F (RuntimeControlsTest, ControlsWrittenInTheModuleSourceRunInTheTestCabinetAndTellJavaOfGestures)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToBlock (mi, "public class ",
+                "   public KorvaleSlider level; public KorvaleToggle solo; public String heard = \"\";");
+    AddToBlock (mi, "public void Initialize()",
+                "      level = new KorvaleSlider(\"level\", \"Level\", this, true, 0.0, 10.0, 5.0, 11);"
+                " level.SetPosition(10, 10); level.SetSize(30, 124);"
+                " solo = new KorvaleToggle(\"solo\", \"Solo\", this, false, 0);"
+                " solo.SetPosition(60, 10); solo.SetSize(30, 30);");
+    AddToBlock (mi, "public boolean Notify(",
+                "      heard += component.componentName + \" \" + notification + \" \" + doubleValue + \"\\n\";");
+
+    auto jar = BuildJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+    auto className = ModuleClass (jar);
+    ASSERT_TRUE (className.isNotEmpty());
+
+    // The built module stands in the test cabinet beside the designed one.
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = Package (jar, className);
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto* level = dynamic_cast<KorvaleSlider*> (built->GetKorvaleComponentByName ("level")->component);
+    auto* solo = dynamic_cast<KorvaleToggle*> (built->GetKorvaleComponentByName ("solo")->component);
+    ASSERT_NE (level, nullptr);
+    ASSERT_NE (solo, nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return level->getHeight() == 124 && level->isShowing(); }));
+    auto& undo = mi.GetCabinetManager()->undoManager;
+    undo.clearUndoHistory();
+
+    // A drag on the slider and a click on the toggle, as the user makes them in the window.
+    UiDriver::MouseDown (*level, { 15, 32 });
+    UiDriver::MouseDrag (*level, { 15, 22 });
+    UiDriver::MouseUp (*level, { 15, 22 });
+    UiDriver::Click (*solo, { 15, 15 });
+    EXPECT_EQ (Heard (*built), "level Slider_Changed 8.0\nlevel Slider_Changed 9.0\nsolo Button_Changed 1.0\n");
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Push Solo", "Set Level"));
+
+    ASSERT_TRUE (undo.undo());
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (level->getValue(), 5.0);
+    EXPECT_FALSE (solo->getToggleState());
+    EXPECT_TRUE (Heard (*built).endsWith ("solo Button_Changed 0.0\nlevel Slider_Changed 5.0\n")) << Heard (*built);
+
+    cabinet->Remove (built.get(), true, false);
+    built.reset();
+}
