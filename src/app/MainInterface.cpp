@@ -126,6 +126,10 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
 CMainInterface::~CMainInterface()
 {
+    // The debug session's thread reports to this object: it ends first.
+    if (sourcePane != nullptr)
+        sourcePane->StopDebugging();
+
     messageBoxPresenter.reset();
     menuBarModel = nullptr;
 
@@ -975,6 +979,10 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
     else if (message == queuedMessageAction)
     {
         // Hook: the client-process part handles each queued message of the other instance.
+    }
+    else
+    {
+        HandleDebuggerAction (message);
     }
 }
 

@@ -35,6 +35,7 @@ const TCommand designerCommands[] = {
     { 5004, "menu:export source", "Build" },
     { 5006, "menu:publish", "Build" },
     { 5007, "menu.clearTestSettings", "Build" },
+    { 6000, "menu_debug:resume", "Debug" },
     { 6001, "menu_debug:pause", "Debug" },
     { 6002, "menu_debug:stop", "Debug" },
     { 6003, "menu_debug:stepIn", "Debug" },
@@ -152,6 +153,17 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case 7008:
                 result.setActive (CanUnzoom());
                 break;
+            case 6001:
+                result.setActive (IsDebugExecutionPaused() || IsDebugExecutionUnderway());
+                break;
+            case 6002:
+                result.setActive (IsDebuggingUnderway());
+                break;
+            case 6003:
+            case 6004:
+            case 6005:
+                result.setActive (IsDebugExecutionPaused());
+                break;
             default:
                 break;
         }
@@ -231,7 +243,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
 {
     static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
 
-    if (DoCommonMenuCommand (id))
+    if (DoCommonMenuCommand (id) || DoDebugMenuCommand (id))
         return true;
 
     if (id >= 11000 && id < 11000 + MaxRecentProjectsToShow())
@@ -373,12 +385,6 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         case 5004: // Hook: export the module source.
         case 5006: // Hook: publish once the package name is valid.
         case 5007: // Hook: clear the saved test-mode settings.
-        case 6001: // Hook: pause or resume the debuggee.
-        case 6002: // Hook: stop debugging or the test run.
-        case 6003: // Hook: step in.
-        case 6004: // Hook: step over.
-        case 6005: // Hook: step out.
-        case 6006: // Hook: delete every breakpoint.
         case 9000: // Hook: the about box.
         case 9001: // Hook: the manual.
             return true;
