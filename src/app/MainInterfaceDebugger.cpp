@@ -1,6 +1,7 @@
 // The main interface's side of the debugger: the Debug commands, the start of a debug run, and
 // the stops and resumes the source pane reports.
 #include "MainInterface.h"
+#include "CommandIDs.h"
 #include "prefs/LogLine.h"
 
 namespace
@@ -131,7 +132,7 @@ bool CMainInterface::DoDebugMenuCommand (int id)
 {
     auto* debugComm = sourcePane != nullptr ? sourcePane->GetDebugComm() : nullptr;
 
-    if (id < 6000 || id > 6006 || debugComm == nullptr)
+    if (id < CommandIDs::pause || id > CommandIDs::deleteBreakpoints || debugComm == nullptr)
         return false;
 
     auto resume = [debugComm]
@@ -143,31 +144,26 @@ bool CMainInterface::DoDebugMenuCommand (int id)
 
     switch (id)
     {
-        case 6000:
-            resume();
-            break;
-
-        case 6001:
-            // The menu's item reads "resume" while the program is paused.
+        case CommandIDs::pause:
+            // The same item resumes while the program is stopped.
             if (IsDebugExecutionPaused())
                 resume();
             else if (IsDebuggingUnderway())
                 debugComm->SendHeaderOnlyMessage (1, 8, ltSuspend);
             break;
 
-        case 6002:
-            // Hook: the client instance of the run is told to quit once the instances talk.
+        case CommandIDs::stop:
             StopDebugging();
             break;
 
-        case 6003:
-        case 6004:
-        case 6005:
+        case CommandIDs::stepIn:
+        case CommandIDs::stepOver:
+        case CommandIDs::stepOut:
             if (IsDebugExecutionPaused())
-                debugComm->RequestStepExecution ((TStepType) (id - 6003));
+                debugComm->RequestStepExecution ((TStepType) (id - CommandIDs::stepIn));
             break;
 
-        case 6006:
+        case CommandIDs::deleteBreakpoints:
         {
             if (IsDebuggingUnderway())
             {
