@@ -135,11 +135,16 @@ bool CMainInterface::DoDebugMenuCommand (int id)
     if (id < CommandIDs::pause || id > CommandIDs::deleteBreakpoints || debugComm == nullptr)
         return false;
 
-    auto resume = [debugComm]
+    // The program goes on from a stop. The stop is over before the debugger lock lets the next
+    // event through: a reply to the resume may come after the next stop's event.
+    auto* pane = sourcePane.get();
+    auto resume = [debugComm, pane]
     {
+        const juce::ScopedLock lock (debugComm->m_debuggerLock);
         debugComm->ClearSingleStepRequests();
         debugComm->ClearCallStackRequestQueue();
         debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
+        pane->OnExecutionResumed();
     };
 
     switch (id)
@@ -160,7 +165,11 @@ bool CMainInterface::DoDebugMenuCommand (int id)
         case CommandIDs::stepOver:
         case CommandIDs::stepOut:
             if (IsDebugExecutionPaused())
+            {
+                const juce::ScopedLock lock (debugComm->m_debuggerLock);
                 debugComm->RequestStepExecution ((TStepType) (id - CommandIDs::stepIn));
+                sourcePane->OnExecutionResumed();
+            }
             break;
 
         case CommandIDs::deleteBreakpoints:

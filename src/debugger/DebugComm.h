@@ -31,6 +31,8 @@ public:
         virtual ~Listener() = default;
         virtual void OnBreakpointHit (const TLocation& location, juce::Uuid breakpointID) {}
         virtual void OnStepCompleted (const TLocation& location) {}
+        /** Not raised by a reply: a reply to a resume may come after the next stop's event, so the
+            resume commands report it themselves. */
         virtual void OnExecutionResumed() {}
         virtual void OnExecutionPaused() {}
         virtual void OnCachedCallStackReplyReceived (juce::int64 threadID) {}

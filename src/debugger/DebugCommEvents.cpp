@@ -294,10 +294,6 @@ void CDebugComm::ProcessMessageReply (CInboundMessage& msg)
     {
         m_listeners.Call ([] (Listener& l) { l.OnExecutionPaused(); });
     }
-    else if (type == ltResume && msg.errorCode == 0)
-    {
-        m_listeners.Call ([] (Listener& l) { l.OnExecutionResumed(); });
-    }
     else if (type == ltStepRequest && msg.errorCode == 0)
     {
         // A step request stays set until cleared. Its id is kept from the reply as well as from

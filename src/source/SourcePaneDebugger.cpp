@@ -493,8 +493,7 @@ void CSourcePane::OnExecutionPaused()
 
 void CSourcePane::OnExecutionResumed()
 {
-    // Every resume of the debugged program answers here, the class loads' included: only a
-    // resume from a stop is news.
+    // Only a resume from a stop is news.
     if (! bExecutionPaused.exchange (false))
         return;
 
