@@ -4,7 +4,7 @@
 #include "AutoCriticalSection.h"
 #include "InboundMessage.h"
 #include "OutboundMessage.h"
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 
 /**
     The debugger's client of the Java Debug Wire Protocol. Its session thread
