@@ -120,6 +120,10 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
 CMainInterface::~CMainInterface()
 {
+    // The debug session's thread reports to this object: it ends first.
+    if (sourcePane != nullptr)
+        sourcePane->StopDebugging();
+
     messageBoxPresenter.reset();
     menuBarModel = nullptr;
 
@@ -952,6 +956,10 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
         if (outputPane != nullptr)
             for (auto& line : TakePendingLogLines())
                 outputPane->PostOutputString (line);
+    }
+    else
+    {
+        HandleDebuggerAction (message);
     }
 }
 

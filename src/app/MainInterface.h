@@ -292,6 +292,28 @@ public:
     // CCodeEditorGlobals
     bool ProcessKeyPressCommand (const juce::KeyPress& key) override;
 
+    //==============================================================================
+    // The debugger, which the source pane runs.
+    bool IsDebuggingUnderway() const override;
+    bool IsDebugExecutionUnderway() const override;
+    bool IsDebugExecutionPaused() const override;
+    bool IsRunningBrowseOnlyDebugger() const override;
+    void StopDebugging() override;
+    void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree& extraFiles) override;
+
+    /** The client instance of a debug run is ready for the debugger: the session starts. */
+    void HandleClientReadyForDebugInit();
+
+    /** The client instance has loaded the module's classes: every gutter breakpoint is queued,
+        and a breakpoint at the module class's constructor reads the module object's id. */
+    void SetStartOfRunBreakpoints();
+
+    // CSourcePane::Listener (any thread)
+    void OnBreakpointHit (const TLocation& location) override;
+    void OnStepCompleted (const TLocation& location) override;
+    void OnExecutionPaused() override;
+    void OnExecutionResumed() override;
+
     // CPaneManager::Listener
     void OnPaneClosed() override { UpdateMenus(); }
     void OnPaneMaximized() override { UpdateMenus(); }
@@ -545,6 +567,12 @@ private:
 
     bool DoCommonMenuCommand (int id);
     bool DoDesignerMenuCommand (int id);
+
+    /** The Debug menu's commands; false for any other id. */
+    bool DoDebugMenuCommand (int id);
+
+    /** The debugger's stops and resumes as the message thread learns of them; false for other texts. */
+    bool HandleDebuggerAction (const juce::String& message);
     bool DoClientMenuCommand (int id);
     void OpenProjectFromMenu (const juce::File& file);
     void ReportSaveFailure (const juce::File& file);

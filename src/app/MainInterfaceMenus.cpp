@@ -164,6 +164,17 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case CommandIDs::unzoom:
                 result.setActive (CanUnzoom());
                 break;
+            case CommandIDs::pause:
+                result.setActive (IsDebuggingUnderway());
+                break;
+            case CommandIDs::stop:
+                result.setActive (IsDebuggingUnderway());
+                break;
+            case CommandIDs::stepIn:
+            case CommandIDs::stepOver:
+            case CommandIDs::stepOut:
+                result.setActive (IsDebugExecutionPaused());
+                break;
             default:
                 break;
         }
@@ -249,7 +260,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
 {
     static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
 
-    if (DoCommonMenuCommand (id))
+    if (DoCommonMenuCommand (id) || DoDebugMenuCommand (id))
         return true;
 
     if (id >= CommandIDs::recentProject && id < CommandIDs::recentProject + MaxRecentProjectsToShow())

@@ -99,6 +99,17 @@ public:
     juce::String className;
     juce::String packageName;
 
+    /** The JNI signature of the file's top-level class ("Lpkg/Name;"), found when debugging starts. */
+    juce::String classSignature;
+
+    /** The class's ids in the debugged program, blank until debugging finds them; at the module
+        constructor's breakpoint the module editor's class object id becomes the module object's. */
+    juce::int64 classObjectID = 0;
+    juce::int64 referenceTypeID = 0;
+
+    /** The class's fields as the debugger read them. */
+    juce::OwnedArray<CJavaVariable> cachedClassVariables;
+
     /** Debugger and build data: written when a breakpoint is hit, emptied when debugging starts. */
     juce::int64 breakpointHitData = 0;
     juce::int64 debugSessionData = 0;

@@ -132,6 +132,14 @@ public:
     virtual bool ProjectHasTestModeSettings() const { return false; }
     virtual bool IsDebuggingUnderway() const { return false; }
     virtual bool IsDebugExecutionUnderway() const { return false; }
+    virtual bool IsDebugExecutionPaused() const { return false; }
+    virtual bool IsRunningBrowseOnlyDebugger() const { return false; }
+
+    /** Ends the debug session (message thread). */
+    virtual void StopDebugging() {}
+
+    /** Writes each extra Java file's breakpoint lines into its node of the project's tree. */
+    virtual void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree&) {}
 
     // Client instances.
     virtual bool EnableClientMenus() const { return false; }

@@ -21,4 +21,9 @@ public:
     /** The code range in which a local variable is visible. */
     juce::int64 firstVisibleCodeIndex = 0;
     juce::int32 visibleLength = 0;
+
+    /** A local variable's slot in its frame, and the JDWP tag of its type, which reading its
+        value from a frame sends. */
+    juce::int32 frameIndex = 0;
+    juce::uint8 typeTagChar = 0;
 };

@@ -225,6 +225,11 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesStarting(); });
     SaveExtraJavaFileRecords();
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesFinished(); });
+
+    // Each extra Java file's node carries its breakpoint lines.
+    if (server != nullptr)
+        server->UpdateBreakpointsValueTreesForExtraJavaFiles (extraJavaFilesTree);
+
     append (extraJavaFilesTree);
 
     WriteLogLine ("LogExtraResources: " + juce::String (extraResourcesTree.getNumChildren()) + " total");

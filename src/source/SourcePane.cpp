@@ -3,7 +3,6 @@
 
 namespace
 {
-const char* const repaintMessage = "Repaint Me";
 
 juce::String WithoutLineBreak (const juce::String& text)
 {
@@ -62,6 +61,9 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
 
     addActionListener (this);
 
+    debugComm = std::make_unique<CDebugComm> (server);
+    debugComm->AddListener (this);
+
     resized();
 
     SetMinimumWidth (juce::jmax (GetMinimumWidth(), findBarMinimumWidth + resizerBar->getWidth() + 175));
@@ -69,6 +71,10 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
 
 CSourcePane::~CSourcePane()
 {
+    // The session's thread calls into the pane: it ends before anything of the pane goes.
+    debugComm->RemoveListener (this);
+    debugComm.reset();
+
     removeActionListener (this);
 
     if (auto* module = GetModule())
@@ -115,12 +121,6 @@ void CSourcePane::BringEditorToTop (CCodeEditor* editor, bool grabFocus)
         fileChooser->setSelectedId (editor->editorNumber, juce::dontSendNotification);
 
     resized();
-}
-
-juce::String CSourcePane::GetModuleFullClassName() const
-{
-    // Only a debugging session learns the class's signature name, and the pane runs none.
-    return {};
 }
 
 //==============================================================================
@@ -665,8 +665,18 @@ void CSourcePane::LoadFromPropertiesFile (const juce::PropertiesFile& file, cons
 //==============================================================================
 void CSourcePane::actionListenerCallback (const juce::String& message)
 {
-    if (message == repaintMessage)
+    if (message == executionStoppedMessage)
+    {
+        ShowExecutionLocation();
+    }
+    else if (message == repaintMessage)
+    {
+        // Sent when execution pauses or goes on; marks of an earlier stop go once it goes on.
+        if (! IsDebugExecutionPaused())
+            ClearExecutionMarks();
+
         repaint();
+    }
 }
 
 void CSourcePane::comboBoxChanged (juce::ComboBox* box)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "code_editor/CodeEditor.h"
-#include "debugger/DebuggerRecords.h"
+#include "debugger/DebugComm.h"
 #include "designer_ui/BasePane.h"
 #include "document/EditableModule.h"
 #include "source/FunctionsAndVariablesPane.h"
@@ -13,7 +13,11 @@
     controls, answers the generators' indentation questions and rewrites the indentation when
     the editor settings change.
 
-    Message thread only.
+    It owns the JDWP client and starts and stops its sessions, turns gutter breakpoints into
+    breakpoint requests and shows where the debugged program stopped. The client's events
+    arrive on whichever thread read them; the pane's own work goes to the message thread.
+
+    Message thread only, but for the debugger events.
 */
 class CSourcePane : public CBasePane,
                     public CEditableModule::Listener,
@@ -21,11 +25,13 @@ class CSourcePane : public CBasePane,
                     public CFunctionsAndVariablesPane::Listener,
                     public juce::ComboBox::Listener,
                     public CCodeEditor::Listener,
+                    public CDebugComm::Listener,
                     public juce::ActionListener,
                     public juce::ActionBroadcaster
 {
 public:
-    /** How the pane reports builds and debugger stops to the main interface. */
+    /** How the pane reports builds and debugger stops to the main interface; the debugger's
+        callbacks arrive on whichever thread handled the event. */
     class Listener
     {
     public:
@@ -37,7 +43,7 @@ public:
         virtual void OnStepCompleted (const TLocation&) {}
         virtual void OnExecutionPaused() {}
         virtual void OnExecutionResumed() {}
-        virtual void OnCachedCallStackReply (const unsigned char*) {}
+        virtual void OnCachedCallStackReply (juce::int64 threadID) {}
     };
 
     /** Which lines an indentation rewrite touches, by their read-only flag. */
@@ -51,8 +57,8 @@ public:
     explicit CSourcePane (CGlobalsServer* server);
     ~CSourcePane() override;
 
-    void AddListener (Listener* listener) { listeners.add (listener); }
-    void RemoveListener (Listener* listener) { listeners.remove (listener); }
+    void AddListener (Listener* listener) { listeners.Add (listener); }
+    void RemoveListener (Listener* listener) { listeners.Remove (listener); }
 
     //==============================================================================
     // Editors.
@@ -69,8 +75,56 @@ public:
     /** Makes the editor the one shown; null changes nothing. */
     void BringEditorToTop (CCodeEditor* editor, bool grabFocus);
 
-    /** The full class name held by the module editor's component. */
+    /** The JNI signature of the module class, found when debugging started; empty before. */
     juce::String GetModuleFullClassName() const;
+
+    //==============================================================================
+    // The debugger.
+
+    CDebugComm* GetDebugComm() const { return debugComm.get(); }
+
+    /** Starts a session (nothing in a client instance): the client's thread, a wait of up to
+        2 s for the handshake, then the class, signature and ids of every editor's source.
+        Message thread or a launcher thread. */
+    void InitializeDebugging (bool);
+
+    /** Ends the session and clears the execution marks. Message thread. */
+    void StopDebugging();
+
+    virtual bool IsDebuggingUnderway() const { return bDebuggingUnderway; }
+    virtual bool IsRunningBrowseOnlyDebugger() const { return IsDebuggingUnderway() && bBrowseOnly; }
+    virtual bool IsDebugExecutionUnderway() const { return IsDebuggingUnderway() && ! bExecutionPaused; }
+    virtual bool IsDebugExecutionPaused() const { return IsDebuggingUnderway() && bExecutionPaused; }
+
+    /** Marks the session that starts next as one that only gathers browse information. */
+    void SetRunningBrowseOnlyDebugger (bool browseOnly) { bBrowseOnly = browseOnly; }
+
+    int GetLineNumberInfoFromLocation (const TLocation& location, juce::String& className, juce::String& methodName,
+                                       int& line, bool translate);
+
+    /** Queues a breakpoint request for an editor line, unless the editor prohibits breakpoints
+        there or its class is unknown; the outline names a nested class that holds the line. */
+    void AddBreakpoint (CCodeEditor* editor, int line, const juce::Array<TParsedClassInfo>& outline);
+
+    /** Restores the module source's breakpoints from a project's "line properties" (key
+        "main source file"; other keys change nothing). */
+    void UpdateBreakpointsFromSourceValueTree (const juce::String& fileKey, const juce::ValueTree& moduleCode);
+
+    /** Writes each extra Java file's breakpoint lines into its node before a save. */
+    void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree& extraFiles);
+
+    /** Where execution last stopped; an unset location after a pause. Any thread. */
+    TLocation GetCurrentExecutionLocation() const;
+
+    // CDebugComm::Listener (any thread)
+    void OnBreakpointHit (const TLocation& location, juce::Uuid breakpointID) override;
+    void OnStepCompleted (const TLocation& location) override;
+    void OnExecutionPaused() override;
+    void OnExecutionResumed() override;
+    void OnCachedCallStackReplyReceived (juce::int64 threadID) override;
+
+    // CCodeEditor::Listener
+    void OnBreakpointChanged (int line, bool set, CCodeEditor* editor) override;
 
     //==============================================================================
     // Keeping the module source in step with the designer.
@@ -163,6 +217,10 @@ public:
     /** The find bar's least width, from its buttons and spacings, which the editor area keeps. */
     static constexpr int findBarMinimumWidth = 4 * 12 + 4 * 12 + 32 + 2 * 8 + 75;
 
+    /** What the pane sends itself: a stop to show, and a repaint after a pause or a resume. */
+    static constexpr const char* executionStoppedMessage = "debugger execution stopped";
+    static constexpr const char* repaintMessage = "Repaint Me";
+
     static constexpr const char* funcsAreaWidthKey = "source pane funcs area width";
     static constexpr const char* libraryHeightKey = "source pane library height";
 
@@ -186,6 +244,22 @@ private:
     void RewriteLines (int first, int last, TCodeType type, const std::function<bool (juce::String&)>& rewrite);
 
     bool IsOpeningProject() const { return globalsServer != nullptr && globalsServer->isOpeningProject; }
+
+    /** Finds the class, package, signature and ids of one editor's source for a new session. */
+    void ResolveEditorClass (CCodeEditor& editor);
+
+    /** The signature of the class that holds the line: the editor's class, or the nested class
+        the outline places the line in. */
+    juce::String GetBreakpointClassSignature (const CCodeEditor& editor, int line,
+                                              const juce::Array<TParsedClassInfo>& outline) const;
+
+    /** The module's package; its classes are the fallback package of every source. */
+    juce::String GetModulePackageName() const;
+
+    /** Marks the line where execution stopped in the editor of its class and shows it. */
+    void ShowExecutionLocation();
+
+    void ClearExecutionMarks();
     CEditableModule* GetModule() const { return globalsServer != nullptr ? globalsServer->GetModule() : nullptr; }
 
     CCodeEditor* currentEditor = nullptr;
@@ -194,8 +268,15 @@ private:
     std::unique_ptr<CFunctionsAndVariablesPane> functionsPane;
     juce::StretchableLayoutManager layout;
     std::unique_ptr<CResizerBar> resizerBar;
-    juce::ListenerList<Listener> listeners;
+    CAnyThreadListenerList<Listener> listeners;
     juce::Uuid moduleEditorId;
+
+    std::unique_ptr<CDebugComm> debugComm;
+    std::atomic<bool> bDebuggingUnderway{ false }, bExecutionPaused{ false }, bBrowseOnly{ false };
+
+    // Written by the debugger's thread, read by the message thread.
+    mutable juce::CriticalSection locationLock;
+    TLocation currentExecutionLocation;
     int nextEditorNumber = 1;
     int codeUpdateCount = 0;
     bool bUsingTabs = false;

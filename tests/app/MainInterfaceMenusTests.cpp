@@ -203,9 +203,7 @@ TEST_F (MainInterfaceMenusTest, DesignerCommandsWithoutTheirFeatureAreGreyedAndD
 
     ExpectUnavailable (*mi, { CommandIDs::find, CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::compile,
                               CommandIDs::testMode, CommandIDs::debugger, CommandIDs::profile, CommandIDs::exportSource,
-                              CommandIDs::publish, CommandIDs::pause, CommandIDs::stop, CommandIDs::stepIn,
-                              CommandIDs::stepOver, CommandIDs::stepOut, CommandIDs::deleteBreakpoints,
-                              CommandIDs::about, CommandIDs::manual });
+                              CommandIDs::publish, CommandIDs::about, CommandIDs::manual });
 
     // The command table still lists them, so that their key presses stay theirs.
     juce::Array<juce::CommandID> table;

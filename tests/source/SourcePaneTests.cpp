@@ -440,3 +440,37 @@ TEST_F (SourcePaneTest, SourceAndBreakpointsTravelWithTheProject)
     for (int i = 0; i < Document().getNumLines(); ++i)
         EXPECT_EQ (Document().getLineObject (i)->hasBreakpoint, i == userLine) << i;
 }
+
+TEST_F (SourcePaneTest, GutterChangesOutsideASessionOnlyMarkTheProject)
+{
+    SetLines ({ "package p;", "public class A {", "    int x = 1;", "}" });
+    Document().getLineObject (2)->hasBreakpoint = true;
+    pane->OnBreakpointChanged (2, true, &Editor());
+
+    EXPECT_TRUE (hub.projectDirty);
+    EXPECT_FALSE (pane->IsDebuggingUnderway());
+    EXPECT_FALSE (pane->IsDebugExecutionPaused());
+
+    auto* debugComm = pane->GetDebugComm();
+    const juce::ScopedLock sl (debugComm->m_debuggerLock);
+    EXPECT_TRUE (debugComm->m_requestQueue.isEmpty());
+    EXPECT_FALSE (debugComm->isThreadRunning());
+}
+
+TEST_F (SourcePaneTest, SavedBreakpointsComeBackOnlyForTheMainSourceKey)
+{
+    SetLines ({ "package p;", "public class A {", "    int x = 1;", "}" });
+
+    // As the project file keeps them: the code editor's line properties of a breakpoint line.
+    juce::ValueTree saved ("module code"), lineProperties ("line properties");
+    Document().getLineObject (2)->hasBreakpoint = true;
+    Document().FillLinePropertiesTree (lineProperties);
+    Document().getLineObject (2)->hasBreakpoint = false;
+    saved.appendChild (lineProperties, nullptr);
+
+    pane->UpdateBreakpointsFromSourceValueTree ("another file", saved);
+    EXPECT_FALSE (Document().getLineObject (2)->hasBreakpoint);
+
+    pane->UpdateBreakpointsFromSourceValueTree ("main source file", saved);
+    EXPECT_TRUE (Document().getLineObject (2)->hasBreakpoint);
+}

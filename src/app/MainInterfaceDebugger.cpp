@@ -1,0 +1,262 @@
+// The main interface's side of the debugger: the Debug commands, the start of a debug run, and
+// the stops and resumes the source pane reports.
+#include "MainInterface.h"
+#include "CommandIDs.h"
+#include "prefs/LogLine.h"
+
+namespace
+{
+// What the source pane's reports post to the main interface, handled on the message thread.
+const char* const breakpointHitAction = "breakpoint hit";
+const char* const stepCompletedAction = "debug step completed";
+const char* const executionPausedAction = "debug execution paused";
+const char* const executionResumedAction = "debug execution resumed";
+} // namespace
+
+bool CMainInterface::IsDebuggingUnderway() const
+{
+    return sourcePane != nullptr && sourcePane->IsDebuggingUnderway();
+}
+
+bool CMainInterface::IsDebugExecutionUnderway() const
+{
+    return sourcePane != nullptr && sourcePane->IsDebugExecutionUnderway();
+}
+
+bool CMainInterface::IsDebugExecutionPaused() const
+{
+    return sourcePane != nullptr && sourcePane->IsDebugExecutionPaused();
+}
+
+bool CMainInterface::IsRunningBrowseOnlyDebugger() const
+{
+    return sourcePane != nullptr && sourcePane->IsRunningBrowseOnlyDebugger();
+}
+
+void CMainInterface::StopDebugging()
+{
+    if (sourcePane != nullptr)
+        sourcePane->StopDebugging();
+
+    UpdateMenus();
+}
+
+void CMainInterface::UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree& extraFiles)
+{
+    if (sourcePane != nullptr)
+        sourcePane->UpdateBreakpointsValueTreesForExtraJavaFiles (extraFiles);
+}
+
+//==============================================================================
+void CMainInterface::HandleClientReadyForDebugInit()
+{
+    if (sourcePane == nullptr)
+        return;
+
+    sourcePane->InitializeDebugging (false);
+    UpdateMenus();
+}
+
+void CMainInterface::SetStartOfRunBreakpoints()
+{
+    if (sourcePane == nullptr)
+        return;
+
+    auto* debugComm = sourcePane->GetDebugComm();
+
+    for (int i = 0; i < sourcePane->GetNumEditors(); ++i)
+    {
+        auto* editor = sourcePane->GetEditor (i);
+
+        if (editor == nullptr || editor->component == nullptr)
+            continue;
+
+        auto* component = editor->component.get();
+        juce::Array<int> breakpointLines;
+        juce::Array<TParsedClassInfo> outline;
+
+        {
+            const CAutoCriticalSection tokenLock (&component->getTokenLock(), {}, 60000);
+            auto& lines = component->getParseLines();
+            component->rebuildLineTokens (&lines, true);
+
+            if (auto parser = CreateClassParser (nullptr))
+            {
+                parser->Parse (lines, false);
+                outline = parser->parsedClasses;
+            }
+
+            for (int line = 0; line < editor->document.getNumLines(); ++line)
+                if (auto* record = editor->document.getLineObject (line); record != nullptr && record->hasBreakpoint)
+                    if (! component->ShouldProhibitBreakpointsAtLine (line, &lines))
+                        breakpointLines.add (line);
+        }
+
+        for (auto line : breakpointLines)
+            sourcePane->AddBreakpoint (editor, line, outline);
+    }
+
+    // The module object's constructor: its breakpoint resumes at once, having read the object's id.
+    auto signature = sourcePane->GetModuleFullClassName();
+    juce::int64 classID = 0;
+
+    if (signature.isEmpty() || ! debugComm->FindLoadedClass (signature, &classID))
+        return;
+
+    for (auto& method : debugComm->GetMethodInfoForClass (classID))
+    {
+        if (method.methodName != "<init>")
+            continue;
+
+        auto table = debugComm->GetLineNumberInfoForMethod (classID, method.methodID);
+
+        TActiveBreakpoint breakpoint;
+        breakpoint.className = signature;
+        breakpoint.line = table.lines.isEmpty() ? -1 : table.lines.getReference (0).lineNumber;
+        breakpoint.codeIndex = 0;
+        breakpoint.classID = classID;
+        breakpoint.methodID = method.methodID;
+
+        {
+            const juce::ScopedLock lock (debugComm->m_debuggerLock);
+            debugComm->m_constructorBreakpointUuid = breakpoint.uuid;
+        }
+
+        debugComm->SendAddBreakpointMessage (breakpoint);
+        break;
+    }
+}
+
+//==============================================================================
+bool CMainInterface::DoDebugMenuCommand (int id)
+{
+    auto* debugComm = sourcePane != nullptr ? sourcePane->GetDebugComm() : nullptr;
+
+    if (id < CommandIDs::pause || id > CommandIDs::deleteBreakpoints || debugComm == nullptr)
+        return false;
+
+    // The program goes on from a stop. The stop is over before the debugger lock lets the next
+    // event through: a reply to the resume may come after the next stop's event.
+    auto* pane = sourcePane.get();
+    auto resume = [debugComm, pane]
+    {
+        const juce::ScopedLock lock (debugComm->m_debuggerLock);
+        debugComm->ClearSingleStepRequests();
+        debugComm->ClearCallStackRequestQueue();
+        debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
+        pane->OnExecutionResumed();
+    };
+
+    switch (id)
+    {
+        case CommandIDs::pause:
+            // The same item resumes while the program is stopped.
+            if (IsDebugExecutionPaused())
+                resume();
+            else if (IsDebuggingUnderway())
+                debugComm->SendHeaderOnlyMessage (1, 8, ltSuspend);
+            break;
+
+        case CommandIDs::stop:
+            StopDebugging();
+            break;
+
+        case CommandIDs::stepIn:
+        case CommandIDs::stepOver:
+        case CommandIDs::stepOut:
+            if (IsDebugExecutionPaused())
+            {
+                const juce::ScopedLock lock (debugComm->m_debuggerLock);
+                debugComm->RequestStepExecution ((TStepType) (id - CommandIDs::stepIn));
+                sourcePane->OnExecutionResumed();
+            }
+            break;
+
+        case CommandIDs::deleteBreakpoints:
+        {
+            if (IsDebuggingUnderway())
+            {
+                debugComm->ClearDeferredRequests();
+                debugComm->SendHeaderOnlyMessage (15, 3, ltClearAllBreakpoints);
+            }
+
+            bool anyCleared = false;
+
+            for (int i = 0; i < sourcePane->GetNumEditors(); ++i)
+            {
+                auto* editor = sourcePane->GetEditor (i);
+
+                for (int line = 0; line < editor->document.getNumLines(); ++line)
+                {
+                    if (auto* record = editor->document.getLineObject (line);
+                        record != nullptr && record->hasBreakpoint)
+                    {
+                        record->hasBreakpoint = false;
+                        anyCleared = true;
+                    }
+                }
+
+                editor->repaint();
+
+                if (editor->component != nullptr)
+                    editor->component->repaint();
+            }
+
+            if (anyCleared)
+                SetProjectDirty (true);
+
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    UpdateMenus();
+    return true;
+}
+
+//==============================================================================
+void CMainInterface::OnBreakpointHit (const TLocation& location)
+{
+    sendActionMessage (breakpointHitAction + sourcePane->GetDebugComm()->GetFriendlyLocationName (location));
+}
+
+void CMainInterface::OnStepCompleted (const TLocation& location)
+{
+    sendActionMessage (stepCompletedAction + sourcePane->GetDebugComm()->GetFriendlyLocationName (location));
+}
+
+void CMainInterface::OnExecutionPaused()
+{
+    sendActionMessage (executionPausedAction);
+}
+
+void CMainInterface::OnExecutionResumed()
+{
+    sendActionMessage (executionResumedAction);
+}
+
+bool CMainInterface::HandleDebuggerAction (const juce::String& message)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    juce::String text;
+
+    if (message.startsWith (breakpointHitAction))
+        text = juce::translate ("dbg.hitBreakpoint") + message.substring ((int) strlen (breakpointHitAction));
+    else if (message.startsWith (stepCompletedAction))
+        text = juce::translate ("dbg.step") + message.substring ((int) strlen (stepCompletedAction));
+    else if (message == executionPausedAction)
+        text = juce::translate ("dbg.paused");
+    else if (message == executionResumedAction)
+        text = juce::translate ("dbg.resume");
+    else
+        return false;
+
+    if (outputPane != nullptr)
+        outputPane->PostOutputString (text);
+
+    UpdateMenus();
+    return true;
+}

@@ -1,0 +1,687 @@
+// The JDWP client's session thread, its packet writer and reader, and its id helpers.
+#include "DebugComm.h"
+#include "prefs/LogLine.h"
+
+#include <sys/socket.h>
+
+std::atomic<int> CDebugComm::m_fieldIDSize{ 0 };
+std::atomic<int> CDebugComm::m_methodIDSize{ 0 };
+std::atomic<int> CDebugComm::m_objectIDSize{ 0 };
+std::atomic<int> CDebugComm::m_referenceTypeIDSize{ 0 };
+std::atomic<int> CDebugComm::m_frameIDSize{ 0 };
+
+namespace
+{
+const char* const handshake = "JDWP-Handshake";
+constexpr int handshakeLength = 14;
+
+// Packets longer than this are refused: no reply the debugger asks for comes near it.
+constexpr int maxPacketLength = 1000000;
+
+struct TJDWPErrorName
+{
+    int code;
+    const char* name;
+};
+
+const TJDWPErrorName jdwpErrorNames[] = {
+    { 10, "INVALID_THREAD" },
+    { 11, "INVALID_THREAD_GROUP" },
+    { 12, "INVALID_PRIORITY" },
+    { 13, "THREAD_NOT_SUSPENDED" },
+    { 14, "THREAD_SUSPENDED" },
+    { 20, "INVALID_OBJECT" },
+    { 21, "INVALID_CLASS" },
+    { 22, "CLASS_NOT_PREPARED" },
+    { 23, "INVALID_METHODID" },
+    { 24, "INVALID_LOCATION" },
+    { 25, "INVALID_FIELDID" },
+    { 30, "INVALID_FRAMEID" },
+    { 31, "NO_MORE_FRAMES" },
+    { 32, "OPAQUE_FRAME" },
+    { 33, "NOT_CURRENT_FRAME" },
+    { 34, "TYPE_MISMATCH" },
+    { 35, "INVALID_SLOT" },
+    { 40, "DUPLICATE" },
+    { 41, "NOT_FOUND" },
+    { 50, "INVALID_MONITOR" },
+    { 51, "NOT_MONITOR_OWNER" },
+    { 52, "INTERRUPT" },
+    { 60, "INVALID_CLASS_FORMAT" },
+    { 61, "CIRCULAR_CLASS_DEFINITION" },
+    { 62, "FAILS_VERIFICATION" },
+    { 63, "ADD_METHOD_NOT_IMPLEMENTED" },
+    { 64, "SCHEMA_CHANGE_NOT_IMPLEMENTED" },
+    { 65, "INVALID_TYPESTATE" },
+    { 66, "HIERARCHY_CHANGE_NOT_IMPLEMENTED" },
+    { 67, "DELETE_METHOD_NOT_IMPLEMENTED" },
+    { 68, "UNSUPPORTED_VERSION" },
+    { 69, "NAMES_DONT_MATCH" },
+    { 70, "CLASS_MODIFIERS_CHANGE_NOT_IMPLEMENTED" },
+    { 71, "METHOD_MODIFIERS_CHANGE_NOT_IMPLEMENTED" },
+    { 99, "NOT_IMPLEMENTED" },
+    { 100, "NULL_POINTER" },
+    { 101, "ABSENT_INFORMATION" },
+    { 102, "INVALID_EVENT_TYPE" },
+    { 103, "ILLEGAL_ARGUMENT" },
+    { 110, "OUT_OF_MEMORY" },
+    { 111, "ACCESS_DENIED" },
+    { 112, "VM_DEAD" },
+    { 113, "INTERNAL" },
+    { 115, "UNATTACHED_THREAD" },
+    { 500, "INVALID_TAG" },
+    { 502, "ALREADY_INVOKING" },
+    { 503, "INVALID_INDEX" },
+    { 504, "INVALID_LENGTH" },
+    { 506, "INVALID_STRING" },
+    { 507, "INVALID_CLASS_LOADER" },
+    { 508, "INVALID_ARRAY" },
+    { 509, "TRANSPORT_LOAD" },
+    { 510, "TRANSPORT_INIT" },
+    { 511, "NATIVE_METHOD" },
+    { 512, "INVALID_COUNT" },
+};
+
+juce::String ConnectedText (const juce::StreamingSocket& socket)
+{
+    return socket.isConnected() ? "1" : "0";
+}
+} // namespace
+
+//==============================================================================
+CDebugComm::CDebugComm (CGlobalsServer* server) : juce::Thread ("debugCommThread"), CGlobalsClient (server) {}
+
+CDebugComm::~CDebugComm()
+{
+    m_bBeingDestroyed = true;
+    StopDebugThread (5000);
+    ClearDebugSession();
+
+    const juce::ScopedLock lock (m_debuggerLock);
+    m_deferredRequests.clear (true);
+    m_requestQueue.clear (true);
+    m_threadsStuff.Clear();
+}
+
+//==============================================================================
+juce::String CDebugComm::GetStringFromClassID (juce::int64 id)
+{
+    // The bytes as they went over the wire: the id's own bytes first, then zeros.
+    const auto size = juce::jmax (1, ObjectIDBytes());
+    juce::String text ("0x");
+
+    for (int i = 0; i < 8; ++i)
+    {
+        auto byte = i < size ? (int) (((juce::uint64) id >> (8 * (size - 1 - i))) & 0xff) : 0;
+        text << juce::String::toHexString (byte) << " ";
+    }
+
+    return text.trimEnd();
+}
+
+void CDebugComm::LogJDWPError (int errorCode, const juce::String& label)
+{
+    juce::String name (errorCode == 0 ? "none" : "unknown");
+
+    for (auto& entry : jdwpErrorNames)
+        if (entry.code == errorCode)
+            name = entry.name;
+
+    WriteLogLine (label + " " + name + " (" + juce::String (errorCode) + ")");
+}
+
+//==============================================================================
+int CDebugComm::SendBytes (const void* data, int numBytes)
+{
+    if (! m_socket.isConnected())
+        return -1;
+
+    // The agent may have gone: MSG_NOSIGNAL keeps a broken connection from raising SIGPIPE.
+    int sent = 0;
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (sent < numBytes)
+    {
+        auto result = ::send (m_socket.getRawSocketHandle(), static_cast<const char*> (data) + sent,
+                              (size_t) (numBytes - sent), MSG_NOSIGNAL);
+
+        if (result > 0)
+        {
+            sent += (int) result;
+            continue;
+        }
+
+        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            juce::Time::getMillisecondCounter() - start < (juce::uint32) sendWaitMs)
+        {
+            m_socket.waitUntilReady (false, 10);
+            continue;
+        }
+
+        return sent > 0 ? sent : -1;
+    }
+
+    return sent;
+}
+
+int CDebugComm::ReadArrivingBytes (juce::uint8* destination, int numBytes, int maxReads)
+{
+    int total = 0;
+
+    for (int reads = 0; reads < maxReads && total < numBytes; ++reads)
+    {
+        auto ready = m_socket.waitUntilReady (true, 10);
+
+        if (ready < 0)
+            break;
+
+        if (ready == 0)
+            continue;
+
+        // Readable with nothing to read: the agent closed the connection.
+        auto got = m_socket.read (destination + total, numBytes - total, false);
+
+        if (got <= 0)
+            break;
+
+        total += got;
+    }
+
+    return total;
+}
+
+bool CDebugComm::SendMessage (const juce::uint8* data, int length, TMessageLogTypes type,
+                              std::unique_ptr<TMessageLogExtraInfo> extraInfo, int timeoutMs)
+{
+    int sent = -1;
+
+    {
+        const juce::ScopedLock lock (m_debuggerLock);
+        const auto start = juce::Time::getMillisecondCounter();
+
+        for (;;)
+        {
+            if (m_socket.isConnected() && m_socket.waitUntilReady (false, timeoutMs) == 1)
+                break;
+
+            juce::Thread::sleep (10);
+
+            if ((int) (juce::Time::getMillisecondCounter() - start) >= timeoutMs)
+            {
+                WriteLogLine ("SendMessage fails, socket not ready");
+                return false;
+            }
+        }
+
+        sent = SendBytes (data, length);
+    }
+
+    if (sent != length)
+    {
+        WriteLogLine ("SendMessages fail, wrote " + juce::String (sent) + " of " + juce::String (length) + " bytes");
+        return false;
+    }
+
+    const juce::ScopedLock lock (m_debuggerLock);
+    auto* entry = m_messageLog.add (new TMessageLog());
+    entry->messageID = juce::ByteOrder::bigEndianInt (data + 4);
+    entry->logType = type;
+    entry->extraInfo = std::move (extraInfo);
+    return true;
+}
+
+juce::uint32 CDebugComm::SendHeaderOnlyMessage (juce::uint8 commandSet, juce::uint8 command, TMessageLogTypes type)
+{
+    COutboundMessage packet (COutboundMessage::headerSize, commandSet, command);
+
+    if (isThreadRunning() && m_bConnected &&
+        SendMessage (packet.GetPacket(), packet.GetLength(), type, nullptr, sendWaitMs))
+        return packet.GetMessageID();
+
+    return 0xffffffff;
+}
+
+bool CDebugComm::SendPacket (COutboundMessage& packet, TMessageLogTypes type, int timeoutMs,
+                             std::unique_ptr<TMessageLogExtraInfo> extraInfo)
+{
+    if (! m_bConnected)
+        return false;
+
+    return SendMessage (packet.GetPacket(), packet.GetLength(), type, std::move (extraInfo), timeoutMs);
+}
+
+bool CDebugComm::ReadMessage (CInboundMessage& msg, int timeoutMs, int)
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+
+    if (! isThreadRunning() || ! m_bConnected)
+        return false;
+
+    msg.Reset();
+
+    if (! m_socket.isConnected() || m_socket.waitUntilReady (true, timeoutMs) != 1)
+        return false;
+
+    // The length is read with the same bounded waits as the body: an agent that stops in the
+    // middle of a length field cannot hold the reader (and the debugger lock) for good.
+    juce::uint8 lengthBytes[4] = {};
+
+    if (ReadArrivingBytes (lengthBytes, 4, 100) != 4)
+        return false;
+
+    auto length = (juce::int32) juce::ByteOrder::bigEndianInt (lengthBytes);
+
+    if (length < COutboundMessage::headerSize || length > maxPacketLength)
+    {
+        msg.length = 0;
+        return false;
+    }
+
+    juce::HeapBlock<juce::uint8> bytes ((size_t) length, true);
+    std::memcpy (bytes.get(), lengthBytes, 4);
+
+    if (! m_socket.isConnected() || m_socket.waitUntilReady (true, timeoutMs) != 1)
+        return false;
+
+    auto got = ReadArrivingBytes (bytes.get() + 4, length - 4, 100);
+
+    if (got < length - 4)
+    {
+        WriteLogLine ("ReadFromSocket failure: read " + juce::String (got) + " of " + juce::String (length) + " bytes");
+        return false;
+    }
+
+    return msg.SetPacket (bytes.get(), length);
+}
+
+bool CDebugComm::WaitForReply (juce::uint32 messageID, CInboundMessage& reply, int waitMs)
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+    m_awaitedReplyIDs.add (messageID);
+
+    // Events may keep coming; a requester never waits longer than this for its reply.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (5000, 10 * waitMs);
+    bool found = false;
+
+    for (;;)
+    {
+        for (int i = 0; i < m_stashedReplies.size(); ++i)
+        {
+            if (m_stashedReplies.getUnchecked (i)->messageID == messageID)
+            {
+                std::unique_ptr<CInboundMessage> stashed (m_stashedReplies.removeAndReturn (i));
+                found = reply.SetPacket (stashed->buffer.get(), stashed->length);
+                break;
+            }
+        }
+
+        if (found || ! ReadMessage (reply, waitMs))
+            break;
+
+        if (reply.IsReply() && reply.messageID == messageID)
+        {
+            found = true;
+            break;
+        }
+
+        if (reply.IsReply() && m_awaitedReplyIDs.contains (reply.messageID))
+        {
+            // The reply of an outer request of this thread, which a nested request read first.
+            auto* stashed = m_stashedReplies.add (new CInboundMessage());
+            stashed->SetPacket (reply.buffer.get(), reply.length);
+        }
+        else
+        {
+            ProcessMessage (reply);
+        }
+
+        if (juce::Time::getMillisecondCounter() > deadline)
+            break;
+    }
+
+    m_awaitedReplyIDs.removeFirstMatchingValue (messageID);
+
+    if (! found)
+        reply.Reset();
+
+    return found;
+}
+
+//==============================================================================
+void CDebugComm::ClearDebugSession()
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+    m_messageLog.clear (true);
+    ClearClassIDs();
+    m_activeBreakpoints.clear (true);
+    m_stepEventRequestIDs.clear();
+    m_callStackRequestQueue.clear (true);
+    m_stashedReplies.clear (true);
+}
+
+void CDebugComm::ClearClassIDs()
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+    m_classes.clear (true);
+    m_interfaces.clear (true);
+    m_arrayClasses.clear (true);
+}
+
+void CDebugComm::AddClass (juce::uint8 typeTag, std::unique_ptr<TClassInfo> info)
+{
+    auto& list = typeTag == 2 ? m_interfaces : (typeTag == 3 ? m_arrayClasses : m_classes);
+
+    if (m_classPrefix.isNotEmpty() && info->signature.startsWith (m_classPrefix))
+        list.insert (0, info.release());
+    else
+        list.add (info.release());
+}
+
+bool CDebugComm::FindLoadedClass (const juce::String& signature, juce::int64* referenceTypeID)
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+
+    for (auto* info : m_classes)
+    {
+        if (info != nullptr && info->signature == signature)
+        {
+            if (referenceTypeID != nullptr)
+                *referenceTypeID = info->referenceTypeID;
+
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void CDebugComm::QueueRequest (std::unique_ptr<TDebuggerRequest> request)
+{
+    if (request == nullptr)
+        return;
+
+    const juce::ScopedLock lock (m_debuggerLock);
+    m_requestQueue.add (request.release());
+}
+
+void CDebugComm::ClearDeferredRequests()
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+    m_deferredRequests.clear (true);
+}
+
+void CDebugComm::CheckEventRequestsQueue()
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+
+    if (m_requestQueue.isEmpty())
+        return;
+
+    // The size is read again at every step: a removal can queue further requests.
+    for (int i = 0; i < m_requestQueue.size(); ++i)
+    {
+        auto* request = m_requestQueue.getUnchecked (i);
+        auto* breakpoint = dynamic_cast<TBreakpointRequest*> (request);
+
+        if (request == nullptr || request->requestType != 0 || breakpoint == nullptr)
+            continue;
+
+        if (! breakpoint->bAdd)
+            ProcessRemoveBreakpointRequest (breakpoint);
+        else if (! ProcessAddBreakpointRequest (breakpoint))
+            m_deferredRequests.add (m_requestQueue.removeAndReturn (i--));
+    }
+
+    m_requestQueue.clear (true);
+    m_requestQueue.minimiseStorageOverheads();
+}
+
+//==============================================================================
+void CDebugComm::StopDebugThread (int timeoutMs)
+{
+    signalThreadShouldExit();
+    notify();
+
+    for (int waited = 0; isThreadRunning() && waited <= 499; waited += 25)
+        juce::Thread::sleep (25);
+
+    if (isThreadRunning())
+        stopThread (timeoutMs);
+}
+
+bool CDebugComm::ConnectAndShakeHands()
+{
+    if (! m_socket.connect ("127.0.0.1", m_port, 3000))
+    {
+        WriteLogLine ("InitializeDebugSocket: couldn't connect to JVM socket!");
+        return false;
+    }
+
+    WriteLogLine ("InitializeDebugSocket: bind to JVM socket returns 1");
+
+    if (! (m_socket.isConnected() && m_socket.waitUntilReady (false, 1000) == 1))
+    {
+        WriteLogLine ("InitializeDebugSocket: failure, socket not ready for writing");
+        return false;
+    }
+
+    WriteLogLine ("Sending handshake, wrote " + juce::String (SendBytes (handshake, handshakeLength)) + " bytes");
+
+    if (! (m_socket.isConnected() && m_socket.waitUntilReady (true, 1000) == 1))
+    {
+        WriteLogLine ("InitializeDebugSocket: failure, socket not ready for reading");
+        return false;
+    }
+
+    char reply[handshakeLength + 1] = {};
+    int total = 0;
+
+    for (int reads = 0; reads < 20; ++reads)
+    {
+        auto got = juce::jmax (0, m_socket.read (reply + total, handshakeLength - total, false));
+        total += got;
+        WriteLogLine ("Waiting for handshake: read returns " + juce::String (got) +
+                      ", total so far: " + juce::String (total) + ", isConnected returns " + ConnectedText (m_socket) +
+                      ", port " + juce::String (m_socket.getPort()));
+
+        if (total >= handshakeLength)
+        {
+            // The reply is logged, not compared: any 14 bytes complete the handshake.
+            WriteLogLine ("Handshake reply was <" + juce::String::fromUTF8 (reply, handshakeLength) + ">");
+            return true;
+        }
+
+        juce::Thread::sleep (100);
+    }
+
+    return false;
+}
+
+bool CDebugComm::ReadIDSizes()
+{
+    auto id = SendHeaderOnlyMessage (1, 7, ltGetIDSizes);
+
+    if (id == 0xffffffff)
+    {
+        WriteLogLine ("SendMessage: Request ID sizes failed");
+        return false;
+    }
+
+    CInboundMessage reply;
+
+    if (! WaitForReply (id, reply, replyWaitMs) || reply.length <= 10)
+    {
+        WriteLogLine ("GetIDSizes: send message falied");
+        return false;
+    }
+
+    if (reply.errorCode != 0)
+    {
+        LogJDWPError (reply.errorCode, "GetIDSizes");
+        return false;
+    }
+
+    std::atomic<int>* sizes[] = { &m_fieldIDSize, &m_methodIDSize, &m_objectIDSize, &m_referenceTypeIDSize,
+                                  &m_frameIDSize };
+
+    for (auto* size : sizes)
+    {
+        juce::int32 value = 0;
+
+        if (! reply.ReadInt (value))
+            return false;
+
+        *size = value;
+    }
+
+    WriteLogLine ("GetIDSizes: field ID size = " + juce::String (m_fieldIDSize.load()));
+    WriteLogLine ("GetIDSizes: method ID size = " + juce::String (m_methodIDSize.load()));
+    WriteLogLine ("GetIDSizes: object ID size = " + juce::String (m_objectIDSize.load()));
+    WriteLogLine ("GetIDSizes: ref type ID size = " + juce::String (m_referenceTypeIDSize.load()));
+    WriteLogLine ("GetIDSizes: frame ID size = " + juce::String (m_frameIDSize.load()));
+    return true;
+}
+
+void CDebugComm::ReadJDWPVersion()
+{
+    juce::String description;
+    auto id = SendHeaderOnlyMessage (1, 1, ltGetJDWPVersion);
+    CInboundMessage reply;
+
+    if (id != 0xffffffff && WaitForReply (id, reply, replyWaitMs))
+    {
+        if (reply.errorCode != 0)
+        {
+            LogJDWPError (reply.errorCode, "GetJDWPVersion");
+        }
+        else
+        {
+            juce::int32 major = 0, minor = 0;
+            juce::String vmVersion, vmName;
+
+            if (reply.ReadString (description) && reply.ReadInt (major) && reply.ReadInt (minor))
+                if (reply.ReadString (vmVersion))
+                    reply.ReadString (vmName);
+        }
+    }
+
+    WriteLogLine ("JDWP Version " + description);
+}
+
+void CDebugComm::ReadAllClassIDs()
+{
+    auto id = SendHeaderOnlyMessage (1, 3, ltGetAllClassIDs);
+
+    if (id == 0xffffffff)
+    {
+        WriteLogLine ("GetAllClassIDs: SendMessage failed");
+        return;
+    }
+
+    CInboundMessage reply;
+
+    if (! WaitForReply (id, reply, replyWaitMs) || reply.length <= 10)
+    {
+        WriteLogLine ("GetAllClassIDs: send message falied");
+        return;
+    }
+
+    if (reply.errorCode != 0)
+    {
+        LogJDWPError (reply.errorCode, "GetAllClassIDs");
+        return;
+    }
+
+    juce::int32 count = 0;
+
+    if (! reply.ReadInt (count))
+    {
+        WriteLogLine ("GetAllClassIDs: invalid buffer size");
+        return;
+    }
+
+    const auto idBytes = ReferenceTypeIDBytes();
+
+    for (int i = 0; i < count && reply.GetNumBytesLeft() > 0; ++i)
+    {
+        juce::uint8 typeTag = 0;
+        auto info = std::make_unique<TClassInfo>();
+
+        if (! (reply.ReadByte (typeTag) && reply.ReadID (info->referenceTypeID, idBytes) &&
+               reply.ReadString (info->signature) && reply.ReadInt (info->status)))
+            break;
+
+        AddClass (typeTag, std::move (info));
+    }
+}
+
+void CDebugComm::RequestClassLoadNotification()
+{
+    COutboundMessage packet (17, 15, 1);
+    packet.AppendByte (8); // CLASS_PREPARE
+    packet.AppendByte (2); // suspend all threads
+    packet.AppendInt (0);  // no modifiers
+
+    if (! (isThreadRunning() && SendPacket (packet, ltRequestClassLoadNotify)))
+        WriteLogLine ("Send RequestClassLoadNotification Message: couldn't send request message");
+}
+
+void CDebugComm::run()
+{
+    ClearDebugSession();
+
+    if (! ConnectAndShakeHands())
+        return;
+
+    {
+        // No query interleaves a packet with the start-up exchange.
+        const juce::ScopedLock lock (m_debuggerLock);
+        m_bConnected = true;
+
+        if (! ReadIDSizes())
+            return;
+
+        ReadJDWPVersion();
+        ClearClassIDs();
+
+        if (m_referenceTypeIDSize != 0)
+            ReadAllClassIDs();
+
+        RequestClassLoadNotification();
+    }
+
+    while (! threadShouldExit())
+    {
+        bool readAny = false;
+        CInboundMessage msg;
+
+        // An exit request is honoured between packets too: a thread stopped by force would
+        // leave the debugger lock held.
+        while (! threadShouldExit() && ReadMessage (msg, 100))
+        {
+            readAny = true;
+            ProcessMessage (msg);
+            CheckEventRequestsQueue();
+        }
+
+        if (threadShouldExit())
+            break;
+
+        if (! readAny)
+            CheckEventRequestsQueue();
+
+        wait (10);
+    }
+
+    const juce::ScopedLock lock (m_debuggerLock);
+    COutboundMessage dispose (COutboundMessage::headerSize, 1, 6);
+
+    if (m_bConnected && SendMessage (dispose.GetPacket(), dispose.GetLength(), ltDispose, nullptr, sendWaitMs))
+        WriteLogLine ("Debugger dispose request succeeded");
+    else
+        WriteLogLine ("Dispose: SendMessage failed");
+
+    m_socket.close();
+    WriteLogLine ("Closed socket");
+    m_bConnected = false;
+}
