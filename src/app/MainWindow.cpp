@@ -7,6 +7,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
           juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
+    quitWhenPainted = juce::SystemStats::getEnvironmentVariable (quitWhenPaintedVariable, {}).isNotEmpty();
     mainInterface =
         arguments.isEmpty() ? new CMainInterface (commandLine) : new CMainInterface (commandLine, arguments);
     setContentOwned (mainInterface, true);
@@ -130,6 +131,14 @@ void CMainWindow::activeWindowStatusChanged()
     // Coming back from another editor: take over what it changed on disk.
     if (isActiveWindow() && mainInterface != nullptr && ! mainInterface->WasStartedAsProxy())
         mainInterface->CheckExternallyEditedSources();
+}
+
+void CMainWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+
+    if (std::exchange (quitWhenPainted, false))
+        juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
 }
 
 void CMainWindow::closeButtonPressed()
