@@ -30,15 +30,17 @@ juce::File BenchProjectFile()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("KorvaleBenchProject.kmod");
 }
 
-/** The floor of a load: the file's bytes, inflated when they are a zip, read into a value tree. */
+/** The floor of a load: the file's bytes, inflated when they start as a zip, read into a value tree. */
 juce::ValueTree ReadTreeOnly (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    juce::MemoryInputStream raw (bytes, false);
-    juce::ZipFile zip (raw);
 
-    if (zip.getNumEntries() > 0)
+    if (bytes.getSize() > 4 && std::memcmp (bytes.getData(), "PK\x03\x04", 4) == 0)
+    {
+        juce::MemoryInputStream raw (bytes, false);
+        juce::ZipFile zip (raw);
+
         if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
         {
             juce::MemoryBlock inflated;
@@ -46,6 +48,7 @@ juce::ValueTree ReadTreeOnly (const juce::File& file)
             juce::MemoryInputStream in (inflated, false);
             return juce::ValueTree::readFromStream (in);
         }
+    }
 
     juce::MemoryInputStream in (bytes, false);
     return juce::ValueTree::readFromStream (in);

@@ -447,8 +447,6 @@ int CKorvaleCodeDocument::insert (const juce::String& text, int insertIndex, boo
             combined = oldLine->text.substring (0, index) + text + oldLine->text.substring (index);
         }
 
-        maximumLineLength = -1;
-
         juce::OwnedArray<CKorvaleCodeDocumentLine> newLines;
         int offset = 0;
 
@@ -465,6 +463,15 @@ int CKorvaleCodeDocument::insert (const juce::String& text, int insertIndex, boo
         }
 
         jassert (newLines.size() > 0);
+
+        // The longest length stays known unless the replaced line may have been the longest:
+        // counting every line again on each edit makes writing a file line by line quadratic.
+        if (maximumLineLength >= 0 && oldLine != nullptr && oldLine->length < maximumLineLength)
+            for (auto* l : newLines)
+                maximumLineLength = juce::jmax (maximumLineLength, l->length);
+        else
+            maximumLineLength = -1;
+
         auto* newFirst = newLines.getUnchecked (0);
         newFirst->startPosition = oldLine != nullptr ? oldLine->startPosition : 0;
         newFirst->readOnly = readOnly;
@@ -520,11 +527,17 @@ void CKorvaleCodeDocument::remove (int startIndex, int endIndex, bool undoable, 
         auto firstLine = start.getLineNumber();
         auto lastLine = end.getLineNumber();
 
-        maximumLineLength = -1;
-
         auto& first = *lines.getUnchecked (firstLine);
         auto& last = *lines.getUnchecked (lastLine);
         auto joined = first.text.substring (0, start.getIndexInLine()) + last.text.substring (end.getIndexInLine());
+
+        // As for insertions: known unless one of the lines taken away may have been the longest.
+        auto keepsLongest = maximumLineLength >= 0;
+
+        for (int i = firstLine; i <= lastLine && keepsLongest; ++i)
+            keepsLongest = lines.getUnchecked (i)->length < maximumLineLength;
+
+        maximumLineLength = keepsLongest ? juce::jmax (maximumLineLength, joined.length()) : -1;
 
         if (lastLine > firstLine && wholeLines)
         {
@@ -691,13 +704,17 @@ int CKorvaleCodeDocument::GetLineNumberStartingWithText (const juce::String& tex
 
 int CKorvaleCodeDocument::GetLineNumberContainingValue (const juce::Identifier& name, const juce::var& value) const
 {
+    // A tree without the property counts as holding an empty text. Read in place: a copy of
+    // each line's value made the generators' many searches the bulk of writing a source.
+    const juce::var absent (juce::String{});
+
     for (int i = 0; i < lines.size(); ++i)
     {
         if (auto* tree = lines.getUnchecked (i)->properties.get())
         {
-            auto found = tree->getProperty (name, juce::String());
+            auto* found = tree->getPropertyPointer (name);
 
-            if (found.equalsWithSameType (value))
+            if ((found != nullptr ? *found : absent).equalsWithSameType (value))
                 return i;
         }
     }

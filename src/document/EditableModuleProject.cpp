@@ -30,7 +30,6 @@ juce::ValueTree ReadWholeTree (const juce::MemoryBlock& bytes)
     return tree;
 }
 
-
 void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
 {
     for (int i = target.getNumChildren(); --i >= 0;)
@@ -250,8 +249,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         auto record = extraResourcesTree.getChild (i);
         WriteLogLine ("Extra Resource " + juce::String (i) + ": name " +
-                 record.getProperty ("extra-file file name").toString() + ", size = " +
-                 record.getProperty ("extra-file size").toString());
+                      record.getProperty ("extra-file file name").toString() +
+                      ", size = " + record.getProperty ("extra-file size").toString());
     }
 
     append (extraResourcesTree);
@@ -315,8 +314,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         juce::ValueTree lines ("breakpointLines");
 
         for (int k = 0; k < bypassedSampleSection.breakpointLines.size(); ++k)
-            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k],
-                               nullptr);
+            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k], nullptr);
 
         bypassed.appendChild (lines, nullptr);
     }
@@ -375,27 +373,31 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 //==============================================================================
 juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return {};
 
+    // Only a file that starts as a zip is opened as one: looking for a zip directory reads the
+    // whole of any other file again, whatever its name.
+    static const char zipSignature[] = { 'P', 'K', 3, 4 };
+
+    if (bytes.getSize() >= sizeof (zipSignature) &&
+        std::memcmp (bytes.getData(), zipSignature, sizeof (zipSignature)) == 0)
     {
-        juce::ZipFile zip (file);
+        juce::MemoryInputStream raw (bytes, false);
+        juce::ZipFile zip (raw);
 
         if (zip.getNumEntries() > 0)
             if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
             {
-                juce::MemoryBlock bytes;
-                entry->readIntoMemoryBlock (bytes);
+                juce::MemoryBlock inflated;
+                entry->readIntoMemoryBlock (inflated);
 
-                if (auto tree = ReadWholeTree (bytes); tree.isValid())
+                if (auto tree = ReadWholeTree (inflated); tree.isValid())
                     return tree;
             }
     }
-
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-        return {};
 
     return ReadWholeTree (bytes);
 }
@@ -419,7 +421,8 @@ juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce
     if (folder == juce::File())
         return {};
 
-    auto target = folder.getNonexistentChildFile (hiRes ? "hi-res module background" : "module background",
+    auto target = folder.getNonexistentChildFile ((hiRes ? "hi-res module background " : "module background ") +
+                                                      juce::Uuid().toString(),
                                                   kind >= 0 && kind < 4 ? extensions[kind] : "", false);
 
     auto source = holder.GetSourcePath().isNotEmpty() ? holder.GetSourcePath() : holder.GetTemporaryPath();
@@ -445,8 +448,8 @@ bool CEditableModule::ImageFileExistsAndIsNewerThanProjectFile (const juce::Stri
     if (! IsExistingFile (projectPath))
         return false;
 
-    return juce::File (imagePath).getLastModificationTime().toMilliseconds()
-           > juce::File (projectPath).getLastModificationTime().toMilliseconds();
+    return juce::File (imagePath).getLastModificationTime().toMilliseconds() >
+           juce::File (projectPath).getLastModificationTime().toMilliseconds();
 }
 
 void CEditableModule::TUserCodeSectionsInformation::Clear()
@@ -561,8 +564,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     ignorePropertyChanges = true;
     copy (backgroundImageFile);
     copy (backgroundImageFileName);
-    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString()
-             + ", " + moduleTree.getProperty (backgroundImageFileName).toString());
+    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString() +
+                  ", " + moduleTree.getProperty (backgroundImageFileName).toString());
 
     if (moduleTree.getProperty (backgroundImageFile).toString().startsWith (tempFolder))
         moduleTree.setProperty (backgroundImageFile, juce::String(), nullptr);
@@ -594,8 +597,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     ReplaceTreeContent (extraJarFilesTree, loaded.getChildWithName ("extra JAR files"));
 
-    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
-        && RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
+    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles()) &&
+        RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
         server->SetProjectDirty (true);
 
     ReplaceTreeContent (extraJavaFilesTree, loaded.getChildWithName ("extra Java files"));
@@ -613,7 +616,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     auto* resources = server != nullptr ? server->GetResourceManager() : nullptr;
 
-    if (auto travelling = loaded.getChildWithName ("extra skins resources"); travelling.isValid() && resources != nullptr)
+    if (auto travelling = loaded.getChildWithName ("extra skins resources");
+        travelling.isValid() && resources != nullptr)
     {
         for (const auto& record : travelling)
         {
@@ -696,17 +700,21 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     zOrderUpdating = true;
     auto records = loaded.getChildWithName ("controls");
     auto count = records.getNumChildren();
-
-    for (int i = 0; i < count; ++i)
     {
-        auto record = records.getChild (i);
-        auto type = record.hasProperty ("Control Type") ? (int) record.getProperty ("Control Type") : 37;
+        // Only while the stored controls are added: nothing renames a control in between.
+        const ScopedControlIndex indexed (*this);
 
-        if (type < 0 || type > 36)
-            continue;
+        for (int i = 0; i < count; ++i)
+        {
+            auto record = records.getChild (i);
+            auto type = record.hasProperty ("Control Type") ? (int) record.getProperty ("Control Type") : 37;
 
-        juce::Point<int> position ((int) record.getProperty ("left", 0), (int) record.getProperty ("top", 0));
-        AddControl ((TControlTypes) type, position, false, &record, false, false, true);
+            if (type < 0 || type > 36)
+                continue;
+
+            juce::Point<int> position ((int) record.getProperty ("left", 0), (int) record.getProperty ("top", 0));
+            AddControl ((TControlTypes) type, position, false, &record, false, false, true);
+        }
     }
 
     codeTree.removeAllProperties (nullptr);
@@ -742,7 +750,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     hiResBackgroundImage.ClearImage();
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (backgroundImageFile).toString(),
-                                                 file.getFullPathName()))
+                                                  file.getFullPathName()))
     {
         preferDiskImage = true;
 
@@ -751,7 +759,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     }
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (hiResBackgroundImageFile).toString(),
-                                                 file.getFullPathName()))
+                                                  file.getFullPathName()))
     {
         preferDiskHiResImage = true;
 
