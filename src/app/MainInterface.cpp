@@ -29,6 +29,8 @@
 #include "source/SourcePane.h"
 #include "store/KorvaleWeb.h"
 
+#include <thread>
+
 using mainInterface::applicationName;
 
 namespace
@@ -455,7 +457,15 @@ void CMainInterface::StartJavaEngine()
     if (! IsRunningAsChildProcess())
         CleanUpTempFolder (juce::Time::getCurrentTime());
 
-    javaEngine = JavaEngine::GetInstance();
+    {
+        // The typeface list is read from every font file while the virtual machine starts: the
+        // first text measured would wait for it anyway. Nothing here but the engine runs until the
+        // thread is joined, so no font is touched on two threads at once.
+        std::thread typefaces ([] { juce::Font::findAllTypefaceNames(); });
+        javaEngine = JavaEngine::GetInstance();
+        typefaces.join();
+    }
+
     bJavaEngineInitialized = javaEngine->mInitialized;
     javaEngineErrorCode = javaEngine->mErrorCode;
 
@@ -499,12 +509,9 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins and overlays. The first new project replaces this module document.
+    // Hook: in the designer the skins and overlays. The module document is made by the first new project.
     if (! IsRunningAsChildProcess())
         LoadScrews();
-
-    if (! IsRunningAsChildProcess())
-        moduleDocument = std::make_unique<CEditableModule> (korvaleObjects.get(), this);
 
     paneManager = std::make_unique<CPaneManager> (this);
 
