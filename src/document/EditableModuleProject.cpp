@@ -5,30 +5,13 @@
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_ui/mdUtilities.h"
+#include "designer_ui/ValueTreeDataCheck.h"
+#include "designer_ui/ZipEntryReader.h"
 #include "prefs/AtomicFile.h"
 
 namespace
 {
 const juce::String compressedEntryName ("compressed_project");
-
-/** The one value tree the bytes hold; invalid unless they are exactly one whole tree (the
-    framework's reader answers the part before damaged data, which writes back differently). */
-juce::ValueTree ReadWholeTree (const juce::MemoryBlock& bytes)
-{
-    juce::MemoryInputStream in (bytes, false);
-    auto tree = juce::ValueTree::readFromStream (in);
-
-    if (! tree.isValid())
-        return {};
-
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-
-    if (out.getDataSize() != bytes.getSize() || std::memcmp (out.getData(), bytes.getData(), bytes.getSize()) != 0)
-        return {};
-
-    return tree;
-}
 
 void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
 {
@@ -373,33 +356,51 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 //==============================================================================
 juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (! file.existsAsFile())
         return {};
 
-    // Only a file that starts as a zip is opened as one: looking for a zip directory reads the
-    // whole of any other file again, whatever its name.
-    static const char zipSignature[] = { 'P', 'K', 3, 4 };
-
-    if (bytes.getSize() >= sizeof (zipSignature) &&
-        std::memcmp (bytes.getData(), zipSignature, sizeof (zipSignature)) == 0)
+    if (file.getSize() > (juce::int64) maxProjectBytes)
     {
-        juce::MemoryInputStream raw (bytes, false);
-        juce::ZipFile zip (raw);
-
-        if (zip.getNumEntries() > 0)
-            if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
-            {
-                juce::MemoryBlock inflated;
-                entry->readIntoMemoryBlock (inflated);
-
-                if (auto tree = ReadWholeTree (inflated); tree.isValid())
-                    return tree;
-            }
+        WriteLogLine ("ReadProjectFile: " + file.getFullPathName() + " is larger than a project can be");
+        return {};
     }
 
-    return ReadWholeTree (bytes);
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return {};
+
+    return ReadProjectData (bytes.getData(), bytes.getSize());
+}
+
+juce::ValueTree CEditableModule::ReadProjectData (const void* data, size_t size, size_t maxBytes)
+{
+    // A compressed project is a zip whose first entry is the bare tree; only a tree that is
+    // exactly its bytes counts (the framework's reader answers the part before damaged data,
+    // which would write back differently). Only bytes that start as a zip are opened as one:
+    // looking for a zip directory reads the whole of any other file again, whatever its name.
+    static const char zipSignature[] = { 'P', 'K', 3, 4 };
+
+    if (size >= sizeof (zipSignature) && std::memcmp (data, zipSignature, sizeof (zipSignature)) == 0)
+    {
+        juce::MemoryInputStream in (data, size, false);
+        juce::ZipFile zip (in);
+        juce::MemoryBlock inflated;
+
+        if (zip.getNumEntries() > 0)
+        {
+            if (! ReadZipEntry (zip, 0, maxBytes, inflated))
+                WriteLogLine ("ReadProjectData: the compressed project is damaged or inflates to more than " +
+                              juce::String ((juce::int64) maxBytes) + " bytes");
+            else if (auto tree = ValueTreeDataCheck::ReadWhole (inflated.getData(), inflated.getSize()); tree.isValid())
+                return tree;
+        }
+    }
+
+    if (size > maxBytes)
+        return {};
+
+    return ValueTreeDataCheck::ReadWhole (data, size);
 }
 
 juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes)
