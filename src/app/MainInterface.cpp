@@ -493,10 +493,6 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-<<<<<<< HEAD
-    // Hook: in the designer the skins and overlays. The module document is made by the first new project.
-=======
->>>>>>> main
     if (! IsRunningAsChildProcess())
         LoadScrews();
 
