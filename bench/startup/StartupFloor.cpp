@@ -1,7 +1,7 @@
 // The floor of the designer's start-up time: the same Java virtual machine, opened through the
 // same dlopen/JNI path with the same options, and an empty document window of the designer's size,
-// which quits as soon as it has been shown and painted. Timed as a whole process side by side
-// with the designer started with KORVALE_QUIT_WHEN_PAINTED set.
+// which prints the time of its first paint and quits. Timed from the launch to that paint side by
+// side with the designer started with KORVALE_QUIT_WHEN_PAINTED set, which prints the same line.
 #include "java/JavaEngine.h"
 
 #include <dlfcn.h>
@@ -73,6 +73,8 @@ public:
         if (! quitting)
         {
             quitting = true;
+            std::printf ("painted %lld\n", (long long) juce::Time::currentTimeMillis());
+            std::fflush (stdout);
             juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
         }
     }

@@ -144,7 +144,12 @@ void CMainWindow::paintOverChildren (juce::Graphics& g)
     juce::DocumentWindow::paintOverChildren (g);
 
     if (std::exchange (quitWhenPainted, false))
+    {
+        // The moment the full window is first drawn, for the start-up timing.
+        std::printf ("painted %lld\n", (long long) juce::Time::currentTimeMillis());
+        std::fflush (stdout);
         juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
+    }
 }
 
 void CMainWindow::closeButtonPressed()

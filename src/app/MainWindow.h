@@ -24,8 +24,8 @@ public:
 
     static constexpr const char* windowStateKey = "main window state";
 
-    /** Set in the environment only to time the start-up: the application quits once the window
-        has been painted for the first time. */
+    /** Set in the environment only to time the start-up: the application prints the time of the
+        window's first paint ("painted" and milliseconds since 1970) and quits. */
     static constexpr const char* quitWhenPaintedVariable = "KORVALE_QUIT_WHEN_PAINTED";
 
 private:
