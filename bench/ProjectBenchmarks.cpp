@@ -119,6 +119,19 @@ void BM_LoadModule (benchmark::State& state)
     hub.module.reset();
 }
 
+// Opening a project writes the constructor again after the load, in the middle of the source.
+void BM_RegenerateConstructor (benchmark::State& state)
+{
+    BenchHub hub;
+    MakeModuleOfControls (hub, (int) state.range (0));
+
+    for (auto _ : state)
+        hub.module->RegenerateModuleConstructorCode (true);
+
+    state.counters["lines"] = hub.codeEditor->document.getNumLines();
+    hub.module.reset();
+}
+
 void ProjectSizes (benchmark::internal::Benchmark* b)
 {
     for (auto controls : { 1000, 5000, 10000 })
@@ -129,3 +142,10 @@ void ProjectSizes (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_SaveModule)->Apply (ProjectSizes)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 BENCHMARK (BM_LoadModule)->Apply (ProjectSizes)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_RegenerateConstructor)
+    ->Arg (1000)
+    ->Arg (5000)
+    ->Arg (10000)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3)
+    ->UseRealTime();

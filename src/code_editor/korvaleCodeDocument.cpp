@@ -775,6 +775,61 @@ void CKorvaleCodeDocument::RemoveLines (int firstLine, int lastLine, bool)
     }
 }
 
+void CKorvaleCodeDocument::InsertLinesFrom (CKorvaleCodeDocument& source, int lineIndex)
+{
+    const auto count = source.lines.size() - 1;
+
+    if (count < 1 || lineIndex < 0 || lineIndex >= lines.size())
+        return;
+
+    juce::StringArray pieces;
+    int insertIndex = 0;
+
+    {
+        const juce::ScopedLock editScope (editLock);
+        const juce::ScopedLock sourceScope (source.editLock);
+        auto& following = *lines.getUnchecked (lineIndex);
+        insertIndex = following.startPosition;
+
+        // The line that was there is made again, as an insertion in front of it makes it.
+        auto* remade = new CKorvaleCodeDocumentLine (following.text, insertIndex);
+        remade->readOnly = following.readOnly;
+
+        if (following.properties != nullptr)
+            remade->properties = std::make_unique<juce::ValueTree> (following.properties->createCopy());
+
+        const auto breakpoint = following.hasBreakpoint;
+        lines.set (lineIndex, remade, true);
+
+        juce::Array<CKorvaleCodeDocumentLine*> moved;
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto* l = source.lines.getUnchecked (i);
+            jassert (l->EndsWithLineBreak());
+            l->SetSearchText (searchText, spacesPerTab);
+            pieces.add (l->text);
+            moved.add (l);
+
+            if (maximumLineLength >= 0)
+                maximumLineLength = juce::jmax (maximumLineLength, l->length);
+        }
+
+        source.lines.removeRange (0, count, false);
+        source.RecomputeStartPositions (0);
+        moved.getFirst()->hasBreakpoint = breakpoint;
+        remade->SetSearchText (searchText, spacesPerTab);
+        lines.insertArray (lineIndex, moved.getRawDataPointer(), count);
+        RecomputeStartPositions (lineIndex);
+
+        MoveMaintainedPositions ([insertIndex, textLength = pieces.joinIntoString ({}).length()] (int p)
+                                 { return p >= insertIndex ? p + textLength : p; });
+    }
+
+    const auto text = pieces.joinIntoString ({});
+    listeners.call ([&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
+}
+
 void CKorvaleCodeDocument::FillLinePropertiesTree (juce::ValueTree& tree) const
 {
     static const juce::Identifier lineInfo ("line info"), lineNumber ("line number"), readOnlyId ("read only"),

@@ -748,7 +748,12 @@ void CEditableModule::RegenerateModuleConstructorCode (bool keepEditorState)
     if (finish >= start && start >= 1 && finish >= 1)
     {
         document.RemoveLines (start, finish + 1, false);
-        AddModuleConstructorSourceToEditor (editor, start);
+
+        // Written apart and put in at once: written line by line in the middle of the source,
+        // each line moved every line below it, which grew with the square of the controls.
+        CCodeEditor constructor (nullptr);
+        AddModuleConstructorSourceToEditor (&constructor, -1);
+        document.InsertLinesFrom (constructor.document, start);
         allControlsNeedCodeUpdated = false;
     }
 
