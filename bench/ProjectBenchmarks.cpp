@@ -1,12 +1,16 @@
-// The ".kmod" project file: saving and loading a module of 1,000 controls, bare and zipped.
+// The ".kmod" project file: saving and loading modules of 1,000 to 10,000 controls, bare and zipped.
+// Each load is shown beside its floor, measured in the same run on the same file: reading the bytes
+// (and inflating them when zipped) into a value tree with the framework's reader alone. A load that
+// stays linear keeps the same multiple of its floor at every size.
 #include "BenchHub.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace
 {
-/** A hub whose module holds 1,000 controls of five kinds, with its source in the editor. */
-void MakeModuleOfThousandControls (BenchHub& hub)
+/** A hub whose module holds the given number of controls of five kinds, with its source in the editor. */
+void MakeModuleOfControls (BenchHub& hub, int numControls)
 {
     hub.module = std::make_unique<CEditableModule> (&hub.objects, &hub);
     hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
@@ -14,7 +18,7 @@ void MakeModuleOfThousandControls (BenchHub& hub)
     const TControlTypes kinds[] = { kControlTypeKnob, kControlTypeSlider, kControlTypeButton, kControlTypeToggleButton,
                                     kControlTypeLED };
 
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < numControls; ++i)
         hub.module->AddControl (kinds[i % 5], { 5 + (i % 40) * 20, 5 + (i / 40) * 20 }, false, nullptr, false, false,
                                 false);
 
@@ -26,12 +30,41 @@ juce::File BenchProjectFile()
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("KorvaleBenchProject.kmod");
 }
 
-// Argument: the compression level (0 = bare value-tree stream, 6 = zip).
-void BM_SaveModuleOfThousandControls (benchmark::State& state)
+/** The floor of a load: the file's bytes, inflated when they start as a zip, read into a value tree. */
+juce::ValueTree ReadTreeOnly (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+
+    if (bytes.getSize() > 4 && std::memcmp (bytes.getData(), "PK\x03\x04", 4) == 0)
+    {
+        juce::MemoryInputStream raw (bytes, false);
+        juce::ZipFile zip (raw);
+
+        if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
+        {
+            juce::MemoryBlock inflated;
+            entry->readIntoMemoryBlock (inflated);
+            juce::MemoryInputStream in (inflated, false);
+            return juce::ValueTree::readFromStream (in);
+        }
+    }
+
+    juce::MemoryInputStream in (bytes, false);
+    return juce::ValueTree::readFromStream (in);
+}
+
+double SecondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Arguments: the number of controls, the compression level (0 = bare value-tree stream, 6 = zip).
+void BM_SaveModule (benchmark::State& state)
 {
     BenchHub hub;
-    hub.compressionLevel = (int) state.range (0);
-    MakeModuleOfThousandControls (hub);
+    hub.compressionLevel = (int) state.range (1);
+    MakeModuleOfControls (hub, (int) state.range (0));
     auto file = BenchProjectFile();
 
     for (auto _ : state)
@@ -46,11 +79,12 @@ void BM_SaveModuleOfThousandControls (benchmark::State& state)
     hub.module.reset();
 }
 
-void BM_LoadModuleOfThousandControls (benchmark::State& state)
+// The document's own load, with the regeneration of the module source around the stored user code.
+void BM_LoadModule (benchmark::State& state)
 {
     BenchHub hub;
-    hub.compressionLevel = (int) state.range (0);
-    MakeModuleOfThousandControls (hub);
+    hub.compressionLevel = (int) state.range (1);
+    MakeModuleOfControls (hub, (int) state.range (0));
     auto file = BenchProjectFile();
 
     if (! hub.module->SaveAs (file, false))
@@ -59,10 +93,16 @@ void BM_LoadModuleOfThousandControls (benchmark::State& state)
         return;
     }
 
+    double floorSeconds = 0.0;
+
     for (auto _ : state)
     {
         state.PauseTiming();
         hub.module = std::make_unique<CEditableModule> (&hub.objects, &hub);
+
+        auto floorStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize (ReadTreeOnly (file).getNumChildren());
+        floorSeconds += SecondsSince (floorStart);
         state.ResumeTiming();
 
         if (! hub.module->LoadFromProjectFile (file))
@@ -72,10 +112,40 @@ void BM_LoadModuleOfThousandControls (benchmark::State& state)
         }
     }
 
+    const auto iterations = (double) state.iterations();
+    state.counters["floor_ms"] = 1000.0 * floorSeconds / iterations;
+    state.counters["lines"] = hub.codeEditor->document.getNumLines();
     file.deleteFile();
     hub.module.reset();
 }
+
+// Opening a project writes the constructor again after the load, in the middle of the source.
+void BM_RegenerateConstructor (benchmark::State& state)
+{
+    BenchHub hub;
+    MakeModuleOfControls (hub, (int) state.range (0));
+
+    for (auto _ : state)
+        hub.module->RegenerateModuleConstructorCode (true);
+
+    state.counters["lines"] = hub.codeEditor->document.getNumLines();
+    hub.module.reset();
+}
+
+void ProjectSizes (benchmark::internal::Benchmark* b)
+{
+    for (auto controls : { 1000, 5000, 10000 })
+        for (auto level : { 0, 6 })
+            b->Args ({ controls, level });
+}
 } // namespace
 
-BENCHMARK (BM_SaveModuleOfThousandControls)->Arg (0)->Arg (6)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK (BM_LoadModuleOfThousandControls)->Arg (0)->Arg (6)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_SaveModule)->Apply (ProjectSizes)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_LoadModule)->Apply (ProjectSizes)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK (BM_RegenerateConstructor)
+    ->Arg (1000)
+    ->Arg (5000)
+    ->Arg (10000)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3)
+    ->UseRealTime();

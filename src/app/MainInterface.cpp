@@ -30,6 +30,8 @@
 #include "source/SourcePane.h"
 #include "store/KorvaleWeb.h"
 
+#include <thread>
+
 using mainInterface::applicationName;
 
 namespace
@@ -449,7 +451,15 @@ void CMainInterface::StartJavaEngine()
     if (! IsRunningAsChildProcess())
         CleanUpTempFolder (juce::Time::getCurrentTime());
 
-    javaEngine = JavaEngine::GetInstance();
+    {
+        // The typeface list is read from every font file while the virtual machine starts: the
+        // first text measured would wait for it anyway. Nothing here but the engine runs until the
+        // thread is joined, so no font is touched on two threads at once.
+        std::thread typefaces ([] { juce::Font::findAllTypefaceNames(); });
+        javaEngine = JavaEngine::GetInstance();
+        typefaces.join();
+    }
+
     bJavaEngineInitialized = javaEngine->mInitialized;
     javaEngineErrorCode = javaEngine->mErrorCode;
 
@@ -489,9 +499,6 @@ void CMainInterface::CreateHostRuntimeParts()
 
     if (! IsRunningAsChildProcess())
         LoadScrews();
-
-    if (! IsRunningAsChildProcess())
-        moduleDocument = std::make_unique<CEditableModule> (korvaleObjects.get(), this);
 
     paneManager = std::make_unique<CPaneManager> (this);
 

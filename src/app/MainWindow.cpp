@@ -10,6 +10,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
           juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
+    quitWhenPainted = juce::SystemStats::getEnvironmentVariable (quitWhenPaintedVariable, {}).isNotEmpty();
     mainInterface =
         arguments.isEmpty() ? new CMainInterface (commandLine) : new CMainInterface (commandLine, arguments);
     setContentOwned (mainInterface, true);
@@ -136,6 +137,19 @@ void CMainWindow::activeWindowStatusChanged()
     // Coming back from another editor: take over what it changed on disk.
     if (isActiveWindow() && mainInterface != nullptr && ! mainInterface->WasStartedAsProxy())
         mainInterface->CheckExternallyEditedSources();
+}
+
+void CMainWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+
+    if (std::exchange (quitWhenPainted, false))
+    {
+        // The moment the full window is first drawn, for the start-up timing.
+        std::printf ("painted %lld\n", (long long) juce::Time::currentTimeMillis());
+        std::fflush (stdout);
+        juce::MessageManager::callAsync ([] { juce::JUCEApplicationBase::quit(); });
+    }
 }
 
 void CMainWindow::closeButtonPressed()

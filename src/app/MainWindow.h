@@ -16,12 +16,17 @@ public:
 
     void closeButtonPressed() override;
     void activeWindowStatusChanged() override;
+    void paintOverChildren (juce::Graphics& g) override;
 
     CMainInterface* GetMainInterface() const { return mainInterface; }
     juce::PropertiesFile* GetPropertiesFile() const { return propertiesFile.get(); }
     CMainMenuBarModel* GetMenuBarModel() const { return menuBarModel.get(); }
 
     static constexpr const char* windowStateKey = "main window state";
+
+    /** Set in the environment only to time the start-up: the application prints the time of the
+        window's first paint ("painted" and milliseconds since 1970) and quits. */
+    static constexpr const char* quitWhenPaintedVariable = "KORVALE_QUIT_WHEN_PAINTED";
 
 private:
     CMainInterface* mainInterface = nullptr; // owned as the window's content
@@ -30,6 +35,8 @@ private:
 
     // Draws the areas that closed menus, drag images and boxes uncover on the windows at once.
     CWindowRepainter windowRepainter;
+
+    bool quitWhenPainted = false;
 
     void CreateMenuBar();
 

@@ -447,8 +447,6 @@ int CKorvaleCodeDocument::insert (const juce::String& text, int insertIndex, boo
             combined = oldLine->text.substring (0, index) + text + oldLine->text.substring (index);
         }
 
-        maximumLineLength = -1;
-
         juce::OwnedArray<CKorvaleCodeDocumentLine> newLines;
         int offset = 0;
 
@@ -465,6 +463,15 @@ int CKorvaleCodeDocument::insert (const juce::String& text, int insertIndex, boo
         }
 
         jassert (newLines.size() > 0);
+
+        // The longest length stays known unless the replaced line may have been the longest:
+        // counting every line again on each edit makes writing a file line by line quadratic.
+        if (maximumLineLength >= 0 && oldLine != nullptr && oldLine->length < maximumLineLength)
+            for (auto* l : newLines)
+                maximumLineLength = juce::jmax (maximumLineLength, l->length);
+        else
+            maximumLineLength = -1;
+
         auto* newFirst = newLines.getUnchecked (0);
         newFirst->startPosition = oldLine != nullptr ? oldLine->startPosition : 0;
         newFirst->readOnly = readOnly;
@@ -520,11 +527,17 @@ void CKorvaleCodeDocument::remove (int startIndex, int endIndex, bool undoable, 
         auto firstLine = start.getLineNumber();
         auto lastLine = end.getLineNumber();
 
-        maximumLineLength = -1;
-
         auto& first = *lines.getUnchecked (firstLine);
         auto& last = *lines.getUnchecked (lastLine);
         auto joined = first.text.substring (0, start.getIndexInLine()) + last.text.substring (end.getIndexInLine());
+
+        // As for insertions: known unless one of the lines taken away may have been the longest.
+        auto keepsLongest = maximumLineLength >= 0;
+
+        for (int i = firstLine; i <= lastLine && keepsLongest; ++i)
+            keepsLongest = lines.getUnchecked (i)->length < maximumLineLength;
+
+        maximumLineLength = keepsLongest ? juce::jmax (maximumLineLength, joined.length()) : -1;
 
         if (lastLine > firstLine && wholeLines)
         {
@@ -691,13 +704,17 @@ int CKorvaleCodeDocument::GetLineNumberStartingWithText (const juce::String& tex
 
 int CKorvaleCodeDocument::GetLineNumberContainingValue (const juce::Identifier& name, const juce::var& value) const
 {
+    // A tree without the property counts as holding an empty text. Read in place: a copy of
+    // each line's value made the generators' many searches the bulk of writing a source.
+    const juce::var absent (juce::String{});
+
     for (int i = 0; i < lines.size(); ++i)
     {
         if (auto* tree = lines.getUnchecked (i)->properties.get())
         {
-            auto found = tree->getProperty (name, juce::String());
+            auto* found = tree->getPropertyPointer (name);
 
-            if (found.equalsWithSameType (value))
+            if ((found != nullptr ? *found : absent).equalsWithSameType (value))
                 return i;
         }
     }
@@ -756,6 +773,61 @@ void CKorvaleCodeDocument::RemoveLines (int firstLine, int lastLine, bool)
         auto& last = *lines.getUnchecked (lastLine);
         remove (start, last.startPosition + last.lengthWithoutLineBreak, false, true);
     }
+}
+
+void CKorvaleCodeDocument::InsertLinesFrom (CKorvaleCodeDocument& source, int lineIndex)
+{
+    const auto count = source.lines.size() - 1;
+
+    if (count < 1 || lineIndex < 0 || lineIndex >= lines.size())
+        return;
+
+    juce::StringArray pieces;
+    int insertIndex = 0;
+
+    {
+        const juce::ScopedLock editScope (editLock);
+        const juce::ScopedLock sourceScope (source.editLock);
+        auto& following = *lines.getUnchecked (lineIndex);
+        insertIndex = following.startPosition;
+
+        // The line that was there is made again, as an insertion in front of it makes it.
+        auto* remade = new CKorvaleCodeDocumentLine (following.text, insertIndex);
+        remade->readOnly = following.readOnly;
+
+        if (following.properties != nullptr)
+            remade->properties = std::make_unique<juce::ValueTree> (following.properties->createCopy());
+
+        const auto breakpoint = following.hasBreakpoint;
+        lines.set (lineIndex, remade, true);
+
+        juce::Array<CKorvaleCodeDocumentLine*> moved;
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto* l = source.lines.getUnchecked (i);
+            jassert (l->EndsWithLineBreak());
+            l->SetSearchText (searchText, spacesPerTab);
+            pieces.add (l->text);
+            moved.add (l);
+
+            if (maximumLineLength >= 0)
+                maximumLineLength = juce::jmax (maximumLineLength, l->length);
+        }
+
+        source.lines.removeRange (0, count, false);
+        source.RecomputeStartPositions (0);
+        moved.getFirst()->hasBreakpoint = breakpoint;
+        remade->SetSearchText (searchText, spacesPerTab);
+        lines.insertArray (lineIndex, moved.getRawDataPointer(), count);
+        RecomputeStartPositions (lineIndex);
+
+        MoveMaintainedPositions ([insertIndex, textLength = pieces.joinIntoString ({}).length()] (int p)
+                                 { return p >= insertIndex ? p + textLength : p; });
+    }
+
+    const auto text = pieces.joinIntoString ({});
+    listeners.call ([&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
 }
 
 void CKorvaleCodeDocument::FillLinePropertiesTree (juce::ValueTree& tree) const

@@ -187,6 +187,12 @@ public:
     void RemoveLine (int lineIndex, bool);
     void RemoveLines (int firstLine, int lastLine, bool);
 
+    /** Moves every line of source but its last (the empty one after its final line break) in
+        front of line lineIndex, leaving what adding them there one after another with AddLine
+        would leave, in one edit: the first takes the breakpoint of the line it goes before, and
+        that line keeps its text, flag and key but no breakpoint or execution mark. */
+    void InsertLinesFrom (CKorvaleCodeDocument& source, int lineIndex);
+
     /** Appends a "line info" child per read-only, breakpoint or keyed line. */
     void FillLinePropertiesTree (juce::ValueTree& tree) const;
 

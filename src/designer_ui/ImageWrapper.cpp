@@ -115,7 +115,9 @@ bool WriteEncodedImage (const juce::File& target, const juce::Image& image, juce
 juce::File NewTemporaryImageFile (const juce::String& extension)
 {
     auto folder = PlatformPaths::GetDesignerTempFolder();
-    return folder == juce::File() ? juce::File() : folder.getNonexistentChildFile ("tempImage", extension, true);
+    // A name of its own each time: counting up past every earlier picture grew with the folder.
+    return folder == juce::File() ? juce::File()
+                                  : folder.getNonexistentChildFile ("tempImage " + juce::Uuid().toString(), extension, true);
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "document/ModuleLayers.h"
 #include "java/JavaModule.h"
 
+#include <unordered_set>
+
 /**
     The module being designed: a live module on the designer canvas, the holder of the project
     document (the value tree "module" with the children "code" and "controls"), the owner of the
@@ -217,7 +219,9 @@ public:
     int AddControlInitializationSourceToEditor (CEditableControl* control, CCodeEditor* editor, int line);
 
     /** Inserts the control's declaration at line, or below "auto-generated variables" when line is negative. */
-    void AddControlVariableDeclarationToEditor (CEditableControl* control, CCodeEditor* editor, int line);
+    /** Writes the control's member declaration at line, or below the variables' heading when line is
+        below 0; false when the control has none. */
+    bool AddControlVariableDeclarationToEditor (CEditableControl* control, CCodeEditor* editor, int line);
 
     /** Replaces sections by the non-blank user sections of the editor's document. */
     void LoadUserCodeFromDocument (juce::Array<TUserCodeSectionsInformation>& sections,
@@ -390,6 +394,11 @@ public:
     void UpdateBackgroundSkin (const juce::String& normalFile, juce::Image* normalImage, const juce::String& hiResFile,
                                juce::Image* hiResImage);
 
+    /** Loads the background skin and makes it the module's, telling the listeners. */
+    void ShowBackgroundSkin();
+
+    static bool HaveSamePixels (const juce::Image& a, const juce::Image& b);
+
     /** A colour text read as hexadecimal ARGB, other characters skipped. */
     static juce::Colour ReadBackgroundColour (const juce::String& text);
 
@@ -468,6 +477,9 @@ public:
     juce::String normalResSourceFile, hiResSourceFile;
 
     std::unique_ptr<juce::Image> normalResComposedImage, hiResComposedImage;
+    /** The pictures the background skin was last made of, when it was made from pictures alone. */
+    juce::Image shownNormalBackground, shownHiResBackground;
+
     juce::Uuid normalResBackgroundResourceID{ juce::Uuid::null() }, hiResBackgroundResourceID{ juce::Uuid::null() };
     bool backgroundGroupActive = false;
     bool normalBackgroundChanged = false, hiResBackgroundChanged = false, backgroundColourChanged = false;
@@ -503,7 +515,7 @@ public:
 
 private:
     /** The "function" of the property grid's tree: "properties panel". */
-    static inline const juce::Identifier functionKey { "function" };
+    static inline const juce::Identifier functionKey{ "function" };
 
     /** The folder extra files are kept relative to: the projects folder, else the documents folder. */
     static juce::String ProjectsFolderPath (CGlobalsServer* server);
@@ -513,6 +525,9 @@ private:
         moduleListeners.call ([&f] (Listener& l) { f (l); });
     }
 
+    /** The declarations of all controls from line on, in the order the heading's own insertions give. */
+    void AddControlVariableDeclarationsToEditor (CCodeEditor* editor, int line);
+
     bool IsBackground (const CEditableControl* control) const;
     void RestackLayers();
     void BeginZOrderBracket();
@@ -521,6 +536,36 @@ private:
     bool IsUnusedName (const juce::Identifier& nameKey, const juce::String& name, const CEditableControl* self,
                        bool countBackgroundObjects) const;
     juce::String GenerateUniqueCopyName (const juce::Identifier& nameKey, const juce::String& name) const;
+
+    /** The names (control, variable and display) and ids of the controls, kept only while a
+        project's controls are added one after another. A name or id missing from it is free
+        without a look at every control; one found in it is confirmed against the controls, so
+        each added control costs the same however many came before it. */
+    struct TControlIndex
+    {
+        std::unordered_set<juce::String> names;
+        std::unordered_set<juce::Uuid> ids;
+
+        /** A control was added: every control is to be put in the module's mode at the end. */
+        bool previewModePending = false;
+
+        void Add (const CEditableControl& control);
+    };
+
+    /** Keeps the index for its lifetime, filled with the controls there are already. */
+    class ScopedControlIndex
+    {
+    public:
+        explicit ScopedControlIndex (CEditableModule& owner);
+        ~ScopedControlIndex();
+
+    private:
+        CEditableModule& module;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedControlIndex)
+    };
+
+    std::unique_ptr<TControlIndex> controlIndex;
 
     juce::ListenerList<Listener> moduleListeners;
 
@@ -532,5 +577,6 @@ private:
 
 /** Appends the lines of the first section keyed beginKey as editable lines with their breakpoints; false when
     there is no such section. */
-bool AddUserCodeToEditor (CCodeEditor* editor, const juce::Array<CEditableModule::TUserCodeSectionsInformation>& sections,
+bool AddUserCodeToEditor (CCodeEditor* editor,
+                          const juce::Array<CEditableModule::TUserCodeSectionsInformation>& sections,
                           const juce::String& beginKey, int);

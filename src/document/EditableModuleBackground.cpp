@@ -6,9 +6,15 @@
 
 namespace
 {
-juce::String Flag (bool value) { return value ? "1" : "0"; }
+juce::String Flag (bool value)
+{
+    return value ? "1" : "0";
+}
 
-bool IsFile (const juce::String& path) { return path.isNotEmpty() && juce::File (path).existsAsFile(); }
+bool IsFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File (path).existsAsFile();
+}
 
 /** Loads a picture unless the path is one of another platform's. */
 bool LoadImageFile (CImageWrapper& wrapper, const juce::String& path)
@@ -19,7 +25,10 @@ bool LoadImageFile (CImageWrapper& wrapper, const juce::String& path)
     return wrapper.LoadFromFile (path, false);
 }
 
-bool HoldsImage (const CImageWrapper& wrapper) { return wrapper.GetImage() != nullptr || wrapper.GetDrawable() != nullptr; }
+bool HoldsImage (const CImageWrapper& wrapper)
+{
+    return wrapper.GetImage() != nullptr || wrapper.GetDrawable() != nullptr;
+}
 
 juce::String WrapperPath (const CImageWrapper& wrapper)
 {
@@ -98,9 +107,9 @@ juce::Image CEditableModule::GenerateModuleBackgroundFromColor (juce::Colour col
     for (int y = g; y < h - s; ++y)
     {
         const double f = 1.0 + ((double) (y - g) / (double) n) * (0.9 - 1.0);
-        const auto shaded = juce::Colour ((juce::uint8) (int) (f * colour.getRed()),
-                                          (juce::uint8) (int) (f * colour.getGreen()),
-                                          (juce::uint8) (int) (f * colour.getBlue()), (juce::uint8) 255);
+        const auto shaded =
+            juce::Colour ((juce::uint8) (int) (f * colour.getRed()), (juce::uint8) (int) (f * colour.getGreen()),
+                          (juce::uint8) (int) (f * colour.getBlue()), (juce::uint8) 255);
 
         for (int x = s; x < w - s; ++x)
             pixels.setPixelColour (x, y, shaded);
@@ -138,9 +147,9 @@ void CEditableModule::AddBackgroundObjectsToBackgroundImage (juce::Image& image,
         g.setOrigin (x, y);
         component->paint (g);
         g.setOrigin (-x, -y);
-        WriteLogLine ("AddBackgroundObjectsToBackgroundImage: added object at x = " + juce::String (x) + ", y = "
-                 + juce::String (y) + ", hi-res = " + Flag (bHiRes) + ", w = " + juce::String (component->getWidth())
-                 + ", h = " + juce::String (component->getHeight()));
+        WriteLogLine ("AddBackgroundObjectsToBackgroundImage: added object at x = " + juce::String (x) +
+                      ", y = " + juce::String (y) + ", hi-res = " + Flag (bHiRes) + ", w = " +
+                      juce::String (component->getWidth()) + ", h = " + juce::String (component->getHeight()));
     }
 }
 
@@ -164,8 +173,8 @@ void CEditableModule::AddScrewsToImage (juce::Image& image, bool bHiRes)
             for (int k = 0; k < 4; ++k)
             {
                 auto index = n > 1 ? random.nextInt (n - 1) : 0;
-                auto path = worn ? globalsServer->GetWornScrewImageInfo (index)
-                                 : globalsServer->GetNewScrewImageInfo (index);
+                auto path =
+                    worn ? globalsServer->GetWornScrewImageInfo (index) : globalsServer->GetNewScrewImageInfo (index);
                 auto wrapper = std::make_unique<CImageWrapper>();
 
                 if (LoadImageFile (*wrapper, path))
@@ -453,8 +462,8 @@ void CEditableModule::OnNewBackgroundFileChosen (const juce::String& path, bool 
         if (file.getParentDirectory().isDirectory() && globalsServer != nullptr)
             globalsServer->SetLastImageFolder (file.getParentDirectory().getFullPathName());
 
-        if (bHiRes && moduleTree.getProperty (backgroundImageFile).toString().isEmpty()
-            && moduleTree.getProperty (backgroundImageFileName).toString().isEmpty())
+        if (bHiRes && moduleTree.getProperty (backgroundImageFile).toString().isEmpty() &&
+            moduleTree.getProperty (backgroundImageFileName).toString().isEmpty())
             ClearCustomBackgroundImages (true, false);
     }
 
@@ -493,6 +502,22 @@ void CEditableModule::ClearCustomBackgroundImages (bool bNormalRes, bool bHiRes)
 }
 
 //==============================================================================
+bool CEditableModule::HaveSamePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.isNull() || b.isNull() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (first.width * first.pixelStride);
+
+    for (int y = 0; y < first.height; ++y)
+        if (std::memcmp (first.getLinePointer (y), second.getLinePointer (y), rowBytes) != 0)
+            return false;
+
+    return true;
+}
+
 void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce::Image* normalImage,
                                             const juce::String& hiResFile, juce::Image* hiResImage)
 {
@@ -504,6 +529,24 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
         return;
     }
 
+    auto* resources = ResourceManager::GetInstance();
+    auto skinIDText = backgroundSkinID.toString();
+
+    // The pictures the skin is made of already (a project opened with the colour the new
+    // document had) leave it as it is: encoding, registering and decoding them again were most
+    // of the time a module took to open.
+    if (! IsFile (normalFile) && ! IsFile (hiResFile) && normalImage != nullptr && hiResImage != nullptr &&
+        HaveSamePixels (*normalImage, shownNormalBackground) && HaveSamePixels (*hiResImage, shownHiResBackground) &&
+        resources->FindResource (normalResBackgroundResourceID, false) != nullptr &&
+        resources->FindResource (hiResBackgroundResourceID, false) != nullptr &&
+        resources->FindResource (backgroundSkinID, false) != nullptr)
+    {
+        WriteLogLine ("UpdateBackgroundSkin: the skin already shows these pictures");
+        ShowBackgroundSkin();
+        return;
+    }
+
+    shownNormalBackground = shownHiResBackground = {};
     auto folder = GetModuleDesignerTempFolder();
 
     auto writeTemporary = [this, &folder] (const juce::Image& image) -> juce::String
@@ -511,7 +554,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
         if (folder == juce::File())
             return {};
 
-        auto target = folder.getNonexistentChildFile ("background", ".png", true);
+        auto target = folder.getNonexistentChildFile ("background " + juce::Uuid().toString(), ".png", true);
         auto written = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
                                           { return juce::PNGImageFormat().writeImageToStream (image, out); });
 
@@ -568,7 +611,6 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     }
 
     juce::Uuid normalID, hiResID;
-    auto skinIDText = backgroundSkinID.toString();
 
     juce::ValueTree skinTree ("skin");
     skinTree.setProperty ("ID", skinIDText, nullptr);
@@ -605,12 +647,11 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     sections.appendChild (background, nullptr);
     skinTree.appendChild (sections, nullptr);
 
-    WriteLogLine ("UpdateBackgroundSkin normal-res new ID=" + normalID.toString() + ", file=" + normalPath
-             + ", old ID=" + normalResBackgroundResourceID.toString());
-    WriteLogLine ("UpdateBackgroundSkin high-res new ID=" + hiResID.toString() + ", file=" + hiResPath
-             + ", old ID=" + hiResBackgroundResourceID.toString());
+    WriteLogLine ("UpdateBackgroundSkin normal-res new ID=" + normalID.toString() + ", file=" + normalPath +
+                  ", old ID=" + normalResBackgroundResourceID.toString());
+    WriteLogLine ("UpdateBackgroundSkin high-res new ID=" + hiResID.toString() + ", file=" + hiResPath +
+                  ", old ID=" + hiResBackgroundResourceID.toString());
 
-    auto* resources = ResourceManager::GetInstance();
     resources->AddResource (normalPath, normalID);
 
     if (! normalResBackgroundResourceID.isNull())
@@ -649,6 +690,18 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     if (resources->FindResource (backgroundSkinID, false) != nullptr)
         backgroundSkinResourceIds.add (skinIDText);
 
+    if (! IsFile (normalFile) && ! IsFile (hiResFile) && hiResImage != nullptr)
+    {
+        shownNormalBackground = *normalImage;
+        shownHiResBackground = *hiResImage;
+    }
+
+    ShowBackgroundSkin();
+}
+
+void CEditableModule::ShowBackgroundSkin()
+{
+    auto skinIDText = backgroundSkinID.toString();
     WriteLogLine ("UpdateBackgroundSkin: Loading new background skin: UUID <" + skinIDText + ">");
     auto loaded = LoadSkin (backgroundSkinID);
     WriteLogLine ("UpdateBackgroundSkin: LoadSkin returns " + juce::String (loaded ? 1 : 0));

@@ -90,14 +90,22 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
             controls.add (control);
         }
 
+        if (controlIndex != nullptr)
+            controlIndex->Add (*control);
+
         if (select)
             OnNewForegroundControl (control, false);
 
         CallModuleListeners ([control] (Listener& l) { l.OnNewControlAdded (control); });
     }
 
-    for (auto* c : controls)
-        c->SetPreviewMode (testMode);
+    // Each addition puts every control in the module's mode; while a project's controls are
+    // added, that is done once when the last one is in.
+    if (controlIndex != nullptr)
+        controlIndex->previewModePending = true;
+    else
+        for (auto* c : controls)
+            c->SetPreviewMode (testMode);
 
     addingControl = false;
     selectionRectLayer.toFront (false);
@@ -191,12 +199,43 @@ bool CEditableModule::ControlWithSameIDExists (const CEditableControl* control) 
 
     auto id = control->GetUUID();
 
+    if (controlIndex != nullptr && controlIndex->ids.count (id) == 0)
+        return false;
+
     for (auto* list : { &controls, &deletedControls })
         for (auto* other : *list)
             if (other != control && other->GetUUID() == id)
                 return true;
 
     return false;
+}
+
+void CEditableModule::TControlIndex::Add (const CEditableControl& control)
+{
+    for (auto* key :
+         { &CEditableControl::idControlName, &CEditableControl::idVariableName, &CEditableControl::idDisplayName })
+        names.insert (control.controlTree.getProperty (*key).toString());
+
+    ids.insert (control.GetUUID());
+}
+
+CEditableModule::ScopedControlIndex::ScopedControlIndex (CEditableModule& owner) : module (owner)
+{
+    module.controlIndex = std::make_unique<TControlIndex>();
+
+    for (auto* list : { &module.controls, &module.deletedControls })
+        for (auto* control : *list)
+            if (control != nullptr)
+                module.controlIndex->Add (*control);
+}
+
+CEditableModule::ScopedControlIndex::~ScopedControlIndex()
+{
+    auto index = std::move (module.controlIndex);
+
+    if (index->previewModePending)
+        for (auto* c : module.controls)
+            c->SetPreviewMode (module.testMode);
 }
 
 void CEditableModule::InvalidateAllControls()
@@ -299,10 +338,17 @@ void CEditableModule::GenerateUniqueControlAndVariableNames (const CEditableCont
         return;
 
     auto candidate = [&] { return juce::String (info->nameRoot) + juce::String (n); };
+    auto taken = [this] (const juce::String& name)
+    {
+        if (controlIndex != nullptr && controlIndex->names.count (name) == 0)
+            return false;
 
-    while (GetControlWithProperty (CEditableControl::idControlName.toString(), candidate()) != nullptr ||
-           GetControlWithProperty (CEditableControl::idVariableName.toString(), candidate()) != nullptr ||
-           GetControlWithProperty (CEditableControl::idDisplayName.toString(), candidate()) != nullptr)
+        return GetControlWithProperty (CEditableControl::idControlName.toString(), name) != nullptr ||
+               GetControlWithProperty (CEditableControl::idVariableName.toString(), name) != nullptr ||
+               GetControlWithProperty (CEditableControl::idDisplayName.toString(), name) != nullptr;
+    };
+
+    while (taken (candidate()))
         ++n;
 
     variableName = controlName = displayName = candidate();

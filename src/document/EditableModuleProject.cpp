@@ -13,7 +13,6 @@ namespace
 {
 const juce::String compressedEntryName ("compressed_project");
 
-
 void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
 {
     for (int i = target.getNumChildren(); --i >= 0;)
@@ -238,8 +237,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     {
         auto record = extraResourcesTree.getChild (i);
         WriteLogLine ("Extra Resource " + juce::String (i) + ": name " +
-                 record.getProperty ("extra-file file name").toString() + ", size = " +
-                 record.getProperty ("extra-file size").toString());
+                      record.getProperty ("extra-file file name").toString() +
+                      ", size = " + record.getProperty ("extra-file size").toString());
     }
 
     append (extraResourcesTree);
@@ -303,8 +302,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         juce::ValueTree lines ("breakpointLines");
 
         for (int k = 0; k < bypassedSampleSection.breakpointLines.size(); ++k)
-            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k],
-                               nullptr);
+            lines.setProperty ("breakpointLines" + juce::String (k), bypassedSampleSection.breakpointLines[k], nullptr);
 
         bypassed.appendChild (lines, nullptr);
     }
@@ -384,7 +382,11 @@ juce::ValueTree CEditableModule::ReadProjectData (const void* data, size_t size,
 {
     // A compressed project is a zip whose first entry is the bare tree; only a tree that is
     // exactly its bytes counts (the framework's reader answers the part before damaged data,
-    // which would write back differently).
+    // which would write back differently). Only bytes that start as a zip are opened as one:
+    // looking for a zip directory reads the whole of any other file again, whatever its name.
+    static const char zipSignature[] = { 'P', 'K', 3, 4 };
+
+    if (size >= sizeof (zipSignature) && std::memcmp (data, zipSignature, sizeof (zipSignature)) == 0)
     {
         juce::MemoryInputStream in (data, size, false);
         juce::ZipFile zip (in);
@@ -425,7 +427,8 @@ juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce
     if (folder == juce::File())
         return {};
 
-    auto target = folder.getNonexistentChildFile (hiRes ? "hi-res module background" : "module background",
+    auto target = folder.getNonexistentChildFile ((hiRes ? "hi-res module background " : "module background ") +
+                                                      juce::Uuid().toString(),
                                                   kind >= 0 && kind < 4 ? extensions[kind] : "", false);
 
     auto source = holder.GetSourcePath().isNotEmpty() ? holder.GetSourcePath() : holder.GetTemporaryPath();
@@ -451,8 +454,8 @@ bool CEditableModule::ImageFileExistsAndIsNewerThanProjectFile (const juce::Stri
     if (! IsExistingFile (projectPath))
         return false;
 
-    return juce::File (imagePath).getLastModificationTime().toMilliseconds()
-           > juce::File (projectPath).getLastModificationTime().toMilliseconds();
+    return juce::File (imagePath).getLastModificationTime().toMilliseconds() >
+           juce::File (projectPath).getLastModificationTime().toMilliseconds();
 }
 
 void CEditableModule::TUserCodeSectionsInformation::Clear()
@@ -567,8 +570,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     ignorePropertyChanges = true;
     copy (backgroundImageFile);
     copy (backgroundImageFileName);
-    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString()
-             + ", " + moduleTree.getProperty (backgroundImageFileName).toString());
+    WriteLogLine ("LoadFromProjectFile: set bgImageFile to " + moduleTree.getProperty (backgroundImageFile).toString() +
+                  ", " + moduleTree.getProperty (backgroundImageFileName).toString());
 
     if (moduleTree.getProperty (backgroundImageFile).toString().startsWith (tempFolder))
         moduleTree.setProperty (backgroundImageFile, juce::String(), nullptr);
@@ -600,8 +603,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     ReplaceTreeContent (extraJarFilesTree, loaded.getChildWithName ("extra JAR files"));
 
-    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
-        && RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
+    if ((server == nullptr || server->ShouldAutoUpdateExternalJarFiles()) &&
+        RefreshJarDataFromExternalFilesIfNewer() >= 1 && server != nullptr)
         server->SetProjectDirty (true);
 
     ReplaceTreeContent (extraJavaFilesTree, loaded.getChildWithName ("extra Java files"));
@@ -619,7 +622,8 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     auto* resources = server != nullptr ? server->GetResourceManager() : nullptr;
 
-    if (auto travelling = loaded.getChildWithName ("extra skins resources"); travelling.isValid() && resources != nullptr)
+    if (auto travelling = loaded.getChildWithName ("extra skins resources");
+        travelling.isValid() && resources != nullptr)
     {
         for (const auto& record : travelling)
         {
@@ -702,17 +706,21 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     zOrderUpdating = true;
     auto records = loaded.getChildWithName ("controls");
     auto count = records.getNumChildren();
-
-    for (int i = 0; i < count; ++i)
     {
-        auto record = records.getChild (i);
-        auto type = record.hasProperty ("Control Type") ? (int) record.getProperty ("Control Type") : 37;
+        // Only while the stored controls are added: nothing renames a control in between.
+        const ScopedControlIndex indexed (*this);
 
-        if (type < 0 || type > 36)
-            continue;
+        for (int i = 0; i < count; ++i)
+        {
+            auto record = records.getChild (i);
+            auto type = record.hasProperty ("Control Type") ? (int) record.getProperty ("Control Type") : 37;
 
-        juce::Point<int> position ((int) record.getProperty ("left", 0), (int) record.getProperty ("top", 0));
-        AddControl ((TControlTypes) type, position, false, &record, false, false, true);
+            if (type < 0 || type > 36)
+                continue;
+
+            juce::Point<int> position ((int) record.getProperty ("left", 0), (int) record.getProperty ("top", 0));
+            AddControl ((TControlTypes) type, position, false, &record, false, false, true);
+        }
     }
 
     codeTree.removeAllProperties (nullptr);
@@ -748,7 +756,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     hiResBackgroundImage.ClearImage();
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (backgroundImageFile).toString(),
-                                                 file.getFullPathName()))
+                                                  file.getFullPathName()))
     {
         preferDiskImage = true;
 
@@ -757,7 +765,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
     }
 
     if (ImageFileExistsAndIsNewerThanProjectFile (moduleTree.getProperty (hiResBackgroundImageFile).toString(),
-                                                 file.getFullPathName()))
+                                                  file.getFullPathName()))
     {
         preferDiskHiResImage = true;
 

@@ -6,6 +6,7 @@
 #include "host_ui/DialogLayer.h"
 
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace
 {
@@ -114,34 +115,68 @@ juce::Array<TModuleFunction> ModuleFunctions (const juce::String& step)
     const char* const ownCode = "   Add your own code here";
     juce::Array<TModuleFunction> functions;
 
-    functions.add ({ "public void Initialize()", "Initialize.override", "Initialize.signature", "Initialize.pre-user",
-                     "Initialize.post-user", "Initialize", "   Add your own initialization code here",
+    functions.add ({ "public void Initialize()",
+                     "Initialize.override",
+                     "Initialize.signature",
+                     "Initialize.pre-user",
+                     "Initialize.post-user",
+                     "Initialize",
+                     "   Add your own initialization code here",
                      { "Initialize will get called shortly after your module's constructor runs. You can use it to",
                        "do any initialization that the auto-generated code doesn't handle." },
-                     {}, {}, {}, {} });
-    functions.add ({ "public void Destroy()", "Shutdown.override", "Shutdown.signature", "Shutdown.pre-user",
-                     "Shutdown.post-user", "Destroy", "   Add your own module-getting-deleted code here",
+                     {},
+                     {},
+                     {},
+                     {} });
+    functions.add ({ "public void Destroy()",
+                     "Shutdown.override",
+                     "Shutdown.signature",
+                     "Shutdown.pre-user",
+                     "Shutdown.post-user",
+                     "Destroy",
+                     "   Add your own module-getting-deleted code here",
                      { "Destroy will get called just before your module gets deleted. You can use it to perform any",
                        "cleanup that's not handled automatically by Java." },
-                     { "super.Destroy();" }, {}, {}, {} });
+                     { "super.Destroy();" },
+                     {},
+                     {},
+                     {} });
     functions.add ({ "public boolean Notify( KorvaleComponent component, ModuleNotifications notification, double "
                      "doubleValue, long longValue, int x, int y, Object object )",
-                     "Notify.override", "Notify.signature", "Notify.pre-user", "Notify.post-user", "Notify",
+                     "Notify.override",
+                     "Notify.signature",
+                     "Notify.pre-user",
+                     "Notify.post-user",
+                     "Notify",
                      "   Add your own notification handling code between this line and the notify-close comment",
                      { "Notify will get called when various events occur - control values changing, timers firing, "
                        "etc." },
-                     {}, NotifySwitch (step), { "return false;" }, {} });
-    functions.add ({ "public void ProcessSample()", "ProcessSample.override", "ProcessSample.Signature",
-                     "ProcessSample.pre-user", "ProcessSample.post-user", "ProcessSample",
+                     {},
+                     NotifySwitch (step),
+                     { "return false;" },
+                     {} });
+    functions.add ({ "public void ProcessSample()",
+                     "ProcessSample.override",
+                     "ProcessSample.Signature",
+                     "ProcessSample.pre-user",
+                     "ProcessSample.post-user",
+                     "ProcessSample",
                      "   Add your own process-sampling code here",
                      { "ProcessSample is called once per sample. Usually it's where you read",
                        "from input jacks, process audio, and write it to your output jacks.",
                        "Since ProcesssSample gets called 48,000 times per second, offload CPU-intensive operations",
                        "to other threads when possible and avoid calling native functions." },
-                     {}, {}, {}, {} });
-    functions.add ({ "public void ProcessBypassedSample()", "ProcessBypassedSample.override",
-                     "ProcessBypassedSample.Signature", "ProcessBypassedSample.pre-user",
-                     "ProcessBypassedSample.post-user", "ProcessBypassedSample", ownCode,
+                     {},
+                     {},
+                     {},
+                     {} });
+    functions.add ({ "public void ProcessBypassedSample()",
+                     "ProcessBypassedSample.override",
+                     "ProcessBypassedSample.Signature",
+                     "ProcessBypassedSample.pre-user",
+                     "ProcessBypassedSample.post-user",
+                     "ProcessBypassedSample",
+                     ownCode,
                      { "ProcessBypassedSample gets called instead of ProcessSample when you've checked the \"Can Be "
                        "Bypassed\" box",
                        "and a user has bypassed your module. If your module processes data from input jacks and then "
@@ -149,64 +184,115 @@ juce::Array<TModuleFunction> ModuleFunctions (const juce::String& step)
                        "output jack(s), make ProcessBypassedSample just send the data from the input jacks to the "
                        "output jacks without",
                        "processing it." },
-                     {}, {}, {}, {} });
-    functions.add ({ "public String GetTooltipText( KorvaleComponent component )", "GetTooltipText.override",
-                     "GetTooltipText.signature", "GetTooltipText.pre-user", "GetTooltipText.post-user",
-                     "GetTooltipText", ownCode,
+                     {},
+                     {},
+                     {},
+                     {} });
+    functions.add ({ "public String GetTooltipText( KorvaleComponent component )",
+                     "GetTooltipText.override",
+                     "GetTooltipText.signature",
+                     "GetTooltipText.pre-user",
+                     "GetTooltipText.post-user",
+                     "GetTooltipText",
+                     ownCode,
                      { "Gets called when a tooltip is about to display for a control. Override it if",
                        "you want to change what the tooltip displays - if you want a knob to work in logarithmic "
                        "fashion,",
                        "for instance, you can translate the knob's current value to a log-based string and display "
                        "it here." },
-                     {}, {}, { "return super.GetTooltipText( component );" }, {} });
+                     {},
+                     {},
+                     { "return super.GetTooltipText( component );" },
+                     {} });
     functions.add ({ "public void EditComponentValue( KorvaleComponent component, double newValue, String newText )",
-                     "EditComponentValue.override", "EditComponentValue.signature", "EditComponentValue.pre-user",
-                     "EditComponentValue.post-user", "EditComponentValue", ownCode,
+                     "EditComponentValue.override",
+                     "EditComponentValue.signature",
+                     "EditComponentValue.pre-user",
+                     "EditComponentValue.post-user",
+                     "EditComponentValue",
+                     ownCode,
                      { "Gets called after a user clicks on a tooltip and types in a new value for a control. Override "
                        "this if",
                        "you've changed the default tooltip display (translating a linear value to logarithmic, for "
                        "instance)",
                        "in GetTooltipText()." },
-                     {}, {}, {}, { "super.EditComponentValue( component, newValue, newText );" } });
+                     {},
+                     {},
+                     {},
+                     { "super.EditComponentValue( component, newValue, newText );" } });
     functions.add ({ "public void OnUndoRedo( String undoType, double newValue, Object optionalObject )",
-                     "OnUndoRedo.override", "OnUndoRedo.signature", "OnUndoRedo.pre-user", "OnUndoRedo.post-user",
-                     "OnUndoRedo", ownCode,
+                     "OnUndoRedo.override",
+                     "OnUndoRedo.signature",
+                     "OnUndoRedo.pre-user",
+                     "OnUndoRedo.post-user",
+                     "OnUndoRedo",
+                     ownCode,
                      { "If you've created custom undo events via calls to CreateUndoEvent, you'll need to",
                        "process them in this function when they get triggered by undo/redo actions." },
-                     {}, {}, {}, {} });
-    functions.add ({ "public byte[] GetStateInformation()", "GetStateInformation.override",
-                     "GetStateInformation.signature", "GetStateInformation.pre-user", "GetStateInformation.post-user",
-                     "GetStateInformation", ownCode,
+                     {},
+                     {},
+                     {},
+                     {} });
+    functions.add ({ "public byte[] GetStateInformation()",
+                     "GetStateInformation.override",
+                     "GetStateInformation.signature",
+                     "GetStateInformation.pre-user",
+                     "GetStateInformation.post-user",
+                     "GetStateInformation",
+                     ownCode,
                      { "Gets called when the module's state gets saved, typically when the user saves a preset with",
                        "this module in it. Korvale Modular will automatically save the states of knobs, sliders, "
                        "etc.,",
                        "but if you have any custom state information you need to save, return it from this "
                        "function." },
-                     {}, {}, { "return null;" }, {} });
-    functions.add ({ "public void SetStateInformation(byte[] stateInfo)", "SetStateInformation.override",
-                     "SetStateInformation.signature", "SetStateInformation.pre-user", "SetStateInformation.post-user",
-                     "SetStateInformation", ownCode,
+                     {},
+                     {},
+                     { "return null;" },
+                     {} });
+    functions.add ({ "public void SetStateInformation(byte[] stateInfo)",
+                     "SetStateInformation.override",
+                     "SetStateInformation.signature",
+                     "SetStateInformation.pre-user",
+                     "SetStateInformation.post-user",
+                     "SetStateInformation",
+                     ownCode,
                      { "Gets called when this module's state is getting restored, typically when a user opens a "
                        "preset with",
                        "this module in it. The stateInfo parameter will contain whatever custom data you stored in "
                        "GetStateInformation()." },
-                     {}, {}, {}, {} });
-    functions.add ({ "public byte[] GetStateInformationForVariations()", "GetStateInformationorVariations.override",
-                     "GetStateInformationorVariations.signature", "GetStateInformationForVariations.pre-user",
-                     "GetStateInformationorVariations.post-user", "GetStateInformationForVariations", ownCode,
+                     {},
+                     {},
+                     {},
+                     {} });
+    functions.add ({ "public byte[] GetStateInformationForVariations()",
+                     "GetStateInformationorVariations.override",
+                     "GetStateInformationorVariations.signature",
+                     "GetStateInformationForVariations.pre-user",
+                     "GetStateInformationorVariations.post-user",
+                     "GetStateInformationForVariations",
+                     ownCode,
                      { "Gets called when a user saves a variation with this module in it.",
                        "Korvale Modular will automatically save the states of knobs, sliders, etc.,",
                        "but if you have any custom state information you need to save, return it from this "
                        "function." },
-                     {}, {}, { "return GetStateInformation();" }, {} });
+                     {},
+                     {},
+                     { "return GetStateInformation();" },
+                     {} });
     functions.add ({ "public void SetStateInformationForVariations(byte[] stateInfo)",
-                     "SetStateInformationForVariations.override", "SetStateInformationForVariations.signature",
-                     "SetStateInformationForVariations.pre-user", "SetStateInformationForVariations.post-user",
-                     "SetStateInformationForVariations", ownCode,
+                     "SetStateInformationForVariations.override",
+                     "SetStateInformationForVariations.signature",
+                     "SetStateInformationForVariations.pre-user",
+                     "SetStateInformationForVariations.post-user",
+                     "SetStateInformationForVariations",
+                     ownCode,
                      { "Gets called when a user loads a variation with this module in it.",
                        "The stateInfo parameter will contain whatever custom data you stored in "
                        "GetStateInformationForVariations()." },
-                     {}, { "SetStateInformation(stateInfo);" }, {}, {} });
+                     {},
+                     { "SetStateInformation(stateInfo);" },
+                     {},
+                     {} });
     return functions;
 }
 
@@ -268,7 +354,8 @@ bool IsForeground (const CEditableControl* control)
 } // namespace
 
 //==============================================================================
-bool AddUserCodeToEditor (CCodeEditor* editor, const juce::Array<CEditableModule::TUserCodeSectionsInformation>& sections,
+bool AddUserCodeToEditor (CCodeEditor* editor,
+                          const juce::Array<CEditableModule::TUserCodeSectionsInformation>& sections,
                           const juce::String& beginKey, int)
 {
     if (editor == nullptr)
@@ -324,9 +411,10 @@ void CEditableModule::AddInitialModuleSourceToEditor (CCodeEditor* editor,
     WriteLine (document, {}, -1);
     WriteLine (document, {}, -1, "imports start");
 
-    for (auto* import : { "import korvale.controllers.*;", "import korvale.core.*;", "import korvale.core.Jack.JackType;",
-                          "import korvale.sources.*;", "import korvale.utility.*;", "import korvale.processors.*;",
-                          "import korvale.effects.*;", "import java.awt.*;" })
+    for (auto* import :
+         { "import korvale.controllers.*;", "import korvale.core.*;", "import korvale.core.Jack.JackType;",
+           "import korvale.sources.*;", "import korvale.utility.*;", "import korvale.processors.*;",
+           "import korvale.effects.*;", "import java.awt.*;" })
         WriteLine (document, import, -1);
 
     WriteLine (document, {}, -1, "imports start");
@@ -421,8 +509,8 @@ void CEditableModule::AddInitialModuleSourceToEditor (CCodeEditor* editor,
 
     WriteLine (document, member + "// Auto-generated variables", -1, "auto-generated variables");
 
-    for (auto* control : controls)
-        AddControlVariableDeclarationToEditor (control, editor, -1);
+    AddControlVariableDeclarationsToEditor (
+        editor, document.GetLineNumberContainingValue ("ID", "auto-generated variables") + 1);
 
     WriteLine (document, {}, -1, "auto-generated variables end");
     WriteLine (document, {}, -1);
@@ -470,8 +558,7 @@ void CEditableModule::AddModuleConstructorSourceToEditor (CCodeEditor* editor, i
     auto& document = editor->document;
     auto member = globalsServer != nullptr ? globalsServer->GetCodeIndentation (0) : juce::String();
     auto body = globalsServer != nullptr ? globalsServer->GetCodeIndentation (1) : juce::String();
-    auto next = [&line]
-    { return line > 0 ? line++ : -1; };
+    auto next = [&line] { return line > 0 ? line++ : -1; };
 
     WriteLine (document, member + GenerateModuleConstructorTitle(), next(), "ctor");
     WriteLine (document, member + "{", next());
@@ -509,8 +596,8 @@ void CEditableModule::AddModuleConstructorSourceToEditor (CCodeEditor* editor, i
 
     auto end = document.GetLineNumberContainingValue ("ID", "ctor.end");
 
-    if ((globalsServer != nullptr && globalsServer->GetCodeUpdateReferenceCount() > 0) || controls.isEmpty()
-        || foreground == 0 || end < 0)
+    if ((globalsServer != nullptr && globalsServer->GetCodeUpdateReferenceCount() > 0) || controls.isEmpty() ||
+        foreground == 0 || end < 0)
         return;
 
     WriteLine (document, {}, end + 1, "control:init:start");
@@ -582,8 +669,8 @@ void CEditableModule::UpdateSetSkinStatement (CCodeEditor* editor, bool addIfMis
 
 int CEditableModule::AddControlInitializationSourceToEditor (CEditableControl* control, CCodeEditor* editor, int line)
 {
-    if (control == nullptr || editor == nullptr || control->GetJavaClassName().isEmpty() || ! IsForeground (control)
-        || line < 0)
+    if (control == nullptr || editor == nullptr || control->GetJavaClassName().isEmpty() || ! IsForeground (control) ||
+        line < 0)
         return line;
 
     auto& document = editor->document;
@@ -612,10 +699,10 @@ int CEditableModule::AddControlInitializationSourceToEditor (CEditableControl* c
     return control->AddCustomInitializationCodeToEditor (editor, line);
 }
 
-void CEditableModule::AddControlVariableDeclarationToEditor (CEditableControl* control, CCodeEditor* editor, int line)
+bool CEditableModule::AddControlVariableDeclarationToEditor (CEditableControl* control, CCodeEditor* editor, int line)
 {
     if (control == nullptr || editor == nullptr)
-        return;
+        return false;
 
     auto& document = editor->document;
 
@@ -623,11 +710,22 @@ void CEditableModule::AddControlVariableDeclarationToEditor (CEditableControl* c
         line = document.GetLineNumberContainingValue ("ID", "auto-generated variables") + 1;
 
     if (line < 1 || control->GetJavaClassName().isEmpty() || ! IsForeground (control))
-        return;
+        return false;
 
     auto member = globalsServer != nullptr ? globalsServer->GetCodeIndentation (0) : juce::String();
     WriteLine (document, member + control->GenerateDeclarationCode(), line, "control.declaration", true,
                control->controlTree.getProperty (CEditableControl::UUID).toString());
+    return true;
+}
+
+void CEditableModule::AddControlVariableDeclarationsToEditor (CCodeEditor* editor, int line)
+{
+    // Each control's declaration stands above those of the controls before it. Written from the
+    // last control on, each line goes below the one written before instead of pushing all of
+    // them down, which made a module's declarations cost the square of its controls.
+    for (int i = controls.size(); --i >= 0;)
+        if (AddControlVariableDeclarationToEditor (controls.getUnchecked (i), editor, line))
+            ++line;
 }
 
 void CEditableModule::RegenerateModuleConstructorCode (bool keepEditorState)
@@ -650,7 +748,12 @@ void CEditableModule::RegenerateModuleConstructorCode (bool keepEditorState)
     if (finish >= start && start >= 1 && finish >= 1)
     {
         document.RemoveLines (start, finish + 1, false);
-        AddModuleConstructorSourceToEditor (editor, start);
+
+        // Written apart and put in at once: written line by line in the middle of the source,
+        // each line moved every line below it, which grew with the square of the controls.
+        CCodeEditor constructor (nullptr);
+        AddModuleConstructorSourceToEditor (&constructor, -1);
+        document.InsertLinesFrom (constructor.document, start);
         allControlsNeedCodeUpdated = false;
     }
 
@@ -663,8 +766,8 @@ void CEditableModule::EnableCodeUpdatesAndUpdateCode (const juce::String& reason
     if (globalsServer == nullptr)
         return;
 
-    if ((GetNumControlsWithPendingCodeUpdates() <= 1 && ! allControlsNeedCodeUpdated)
-        || globalsServer->GetCodeUpdateReferenceCount() > 1)
+    if ((GetNumControlsWithPendingCodeUpdates() <= 1 && ! allControlsNeedCodeUpdated) ||
+        globalsServer->GetCodeUpdateReferenceCount() > 1)
     {
         globalsServer->EnableCodeUpdates (true, reason);
         return;
@@ -697,8 +800,7 @@ void CEditableModule::EnableCodeUpdatesAndUpdateCode (const juce::String& reason
                 if (last - 1 >= first + 1)
                     document.RemoveLines (first + 1, last - 1, false);
 
-                for (auto* control : controls)
-                    AddControlVariableDeclarationToEditor (control, editor, first + 1);
+                AddControlVariableDeclarationsToEditor (editor, first + 1);
             }
         }
 
@@ -720,16 +822,27 @@ void CEditableModule::LoadUserCodeFromDocument (juce::Array<TUserCodeSectionsInf
     auto& document = editor->document;
     auto numLines = document.getNumLines();
 
+    // Each key's first line, found in one walk over the lines instead of one walk per key.
+    std::unordered_map<juce::String, int> keyLines;
+    static const juce::Identifier idKey ("ID");
+
+    for (int i = 0; i < numLines; ++i)
+        if (auto* tree = document.getLineObject (i)->properties.get())
+            if (auto* id = tree->getPropertyPointer (idKey); id != nullptr && id->isString())
+                keyLines.emplace (id->toString(), i);
+
     for (auto* key : { "user imports", "class declaration", "Initialize.pre-user", "Shutdown.pre-user",
                        "Notify.pre-user", "ProcessSample.pre-user", "ProcessBypassedSample.pre-user",
                        "GetTooltipText.pre-user", "GetStateInformation.pre-user", "SetStateInformation.pre-user",
                        "GetStateInformationForVariations.pre-user", "SetStateInformationForVariations.pre-user",
                        "OnUndoRedo.pre-user", "EditComponentValue.pre-user", "user code and variables" })
     {
-        auto keyLine = document.GetLineNumberContainingValue ("ID", key);
+        auto found = keyLines.find (key);
 
-        if (keyLine < 0)
+        if (found == keyLines.end())
             continue;
+
+        auto keyLine = found->second;
 
         TUserCodeSectionsInformation section;
         section.beginCodeKey = key;
@@ -919,8 +1032,8 @@ void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file
             if (! row.required)
                 continue;
 
-            auto message = "Can't import source from file \"" + file.getFullPathName() + "\"" + failure + "\"" + marker
-                           + "\"";
+            auto message =
+                "Can't import source from file \"" + file.getFullPathName() + "\"" + failure + "\"" + marker + "\"";
 
             if (auto* logger = juce::Logger::getCurrentLogger())
                 logger->writeToLog (message);

@@ -70,6 +70,70 @@ TEST_F (MainInterfaceProjectTest, AFirstNewProjectIsOpenAfterConstruction)
     EXPECT_EQ (designer.FormatTitleBarText(), "Korvale Module Designer");
 }
 
+// Start-up makes one module document: its background pictures are composed and written once.
+TEST_F (MainInterfaceProjectTest, StartUpComposesTheModuleBackgroundOnce)
+{
+    CMainInterface designer ("");
+    auto written =
+        designer.GetModuleDesignerTempFolder().findChildFiles (juce::File::findFiles, false, "background*.png");
+    EXPECT_EQ (written.size(), 2); // normal and high resolution
+}
+
+// A project opens from what its bytes are, not from its name: bare or zipped, under any name.
+// Two stored controls with one id still come back with ids of their own.
+TEST_F (MainInterfaceProjectTest, ProjectsOpenBareOrZippedAndStoredTwinIdsAreMadeUnique)
+{
+    auto folder = MakeProjectFolder();
+    CMainInterface mi ("");
+    SetClassName (mi, "TwinModule");
+    auto* module = mi.GetModule();
+
+    for (int i = 0; i < 3; ++i)
+        module->AddControl (kControlTypeKnob, { 10 + 30 * i, 10 }, false, nullptr, false, false, false);
+
+    auto sharedId = module->controls[0]->controlTree[CEditableControl::UUID].toString();
+    module->controls[1]->controlTree.setProperty (CEditableControl::UUID, sharedId, nullptr);
+
+    auto bare = folder.getChildFile ("Bare.kmod"), zipped = folder.getChildFile ("Zipped.kmod");
+    ASSERT_TRUE (mi.SaveAs (bare));
+    mi.SetProjectFileZipCompressionLevel (6);
+    ASSERT_TRUE (mi.SaveAs (zipped));
+    mi.SetProjectFileZipCompressionLevel (0);
+
+    auto zippedAsZip = folder.getChildFile ("Zipped.zip"), bareAsZip = folder.getChildFile ("Bare.zip");
+    ASSERT_TRUE (zipped.copyFileTo (zippedAsZip));
+    ASSERT_TRUE (bare.copyFileTo (bareAsZip));
+
+    for (auto& file : { bare, zipped, zippedAsZip, bareAsZip })
+    {
+        EXPECT_TRUE (mi.OnMenuItemSelected (1000));
+        responder.PushFiles ({ file });
+        EXPECT_TRUE (mi.OnMenuItemSelected (1001));
+        EXPECT_EQ (mi.GetCurrentProjectFile(), file);
+        EXPECT_EQ (ClassName (mi), "TwinModule") << file.getFileName();
+
+        auto& controls = mi.GetModule()->controls;
+        ASSERT_EQ (controls.size(), 3) << file.getFileName();
+        juce::StringArray ids;
+
+        for (auto* control : controls)
+            ids.addIfNotAlreadyThere (control->controlTree[CEditableControl::UUID].toString());
+
+        EXPECT_EQ (ids.size(), 3) << file.getFileName();
+        EXPECT_EQ (ids[0], sharedId);
+
+        // Each control has its declaration in the regenerated source.
+        auto& document = mi.GetModuleCodeEditor()->document;
+        int declarations = 0;
+
+        for (int i = 0; i < document.getNumLines(); ++i)
+            if (auto* tree = document.getLineObject (i)->properties.get())
+                declarations += (*tree)["ID"].toString() == "control.declaration" ? 1 : 0;
+
+        EXPECT_EQ (declarations, 3) << file.getFileName();
+    }
+}
+
 TEST_F (MainInterfaceProjectTest, ANewProjectReplacesTheModuleInTheCabinetAndThePanes)
 {
     CMainInterface designer ("");

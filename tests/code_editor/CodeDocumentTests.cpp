@@ -1,5 +1,6 @@
 #include "code_editor/korvaleCodeDocument.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -540,4 +541,48 @@ TEST (CodeDocument, LinePropertiesTree)
     doc.FillLinePropertiesTree (again);
     EXPECT_EQ (again.getNumChildren(), 3) << "a second save still carries the key";
     EXPECT_EQ (again.getChild (2).getNumChildren(), 1);
+}
+
+// The longest line length is kept through edits without recounting every line, so each edit
+// that may shorten the longest line must still be seen.
+TEST (CodeDocument, LongestLineFollowsEveryKindOfEdit)
+{
+    CKorvaleCodeDocument doc;
+    Fill (doc, "abcdefghij\nxy\n");
+    ASSERT_EQ (doc.getMaximumLineLength(), 11);
+
+    auto recount = [&doc]
+    {
+        int longest = 0;
+
+        for (int i = 0; i < doc.getNumLines(); ++i)
+            longest = juce::jmax (longest, doc.getLineObject (i)->length);
+
+        return longest;
+    };
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+
+    const Edit edits[] = {
+        { "a break splits the longest line", [&] { doc.insert ("\n", 5, false, false, nullptr); } },
+        { "a longer line is added", [&] { doc.AddLine ("0123456789012345", -1, false, nullptr, true); } },
+        { "a short line is added", [&] { doc.AddLine ("z", 1, false, nullptr, true); } },
+        { "the longest line is cut", [&] { doc.RemoveLine (doc.getNumLines() - 2, false); } },
+        { "text is removed from the longest line", [&] { doc.remove (0, 3, false, false); } },
+        { "two lines are joined",
+          [&] {
+              doc.remove (doc.getLineObject (1)->startPosition - 1, doc.getLineObject (1)->startPosition, false, false);
+          } },
+        { "a line is replaced by a shorter one", [&] { doc.ReplaceLine (0, "q", false); } },
+    };
+
+    for (auto& edit : edits)
+    {
+        edit.apply();
+        EXPECT_EQ (doc.getMaximumLineLength(), recount()) << edit.what;
+    }
 }

@@ -441,11 +441,19 @@ TEST_F (ModulePropertiesTest, BackgroundGroupRecomposesOnceWhenItCloses)
     EXPECT_EQ (skinLoads(), before + 1);
     EXPECT_EQ (Grid (CEditableModule::backgroundColor).toString(), "ff405060");
 
-    // Outside a group each colour change recomposes, and the screws layer follows "show screws".
+    // Outside a group each colour change recomposes; composing the pictures the skin shows
+    // already keeps the skin.
+    module->moduleTree.setProperty (CEditableModule::backgroundColor, "ff708090", nullptr);
+    EXPECT_EQ (skinLoads(), before + 2);
+    module->UpdateCustomBackgroundImage (false, false);
+    EXPECT_EQ (skinLoads(), before + 2);
+    module->moduleTree.setProperty (CEditableModule::backgroundColor, "ff405060", nullptr);
+    EXPECT_EQ (skinLoads(), before + 3);
+
+    // The screws layer follows "show screws".
     module->propertyPanelTree.setProperty (CEditableModule::showScrewsOnBackground, true, nullptr);
     EXPECT_TRUE (module->screwsLayer->isVisible());
     EXPECT_EQ (hub.GetUndoName(), "module.showScrews");
-    EXPECT_EQ (skinLoads(), before + 3); // the edit and its return as a document change
 
     ASSERT_TRUE (hub.Undo());
     EXPECT_FALSE (module->screwsLayer->isVisible());

@@ -140,7 +140,8 @@ TEST_F (ModuleSourceTest, ClassIndentingIndentsMembersAndDescriptionsTwice)
     EXPECT_EQ (LineText (Line ("super")), "      super( moduleID, korvaleObjects, \"defaultModuleName\", "
                                           "ModuleType.ModuleType_Utility, 2.0 );");
     auto override = Line ("Initialize.override");
-    EXPECT_EQ (LineText (override - 1), "   //-------------------------------------------------------------------------------");
+    EXPECT_EQ (LineText (override - 1),
+               "   //-------------------------------------------------------------------------------");
     EXPECT_EQ (LineText (override - 2), "      //  do any initialization that the auto-generated code doesn't handle.");
     EXPECT_EQ (LineText (Line ("Initialize.pre-user")), "      // add your own code here");
 }
@@ -164,8 +165,8 @@ TEST_F (ModuleSourceTest, ControlsSplitIntoInitializeMethodsOfSeventyFive)
             Add (kControlTypeKnob);
 
             if (i == 10)
-                Add (kControlTypeRectangle)->controlTree.setProperty (CEditableControl::idIsBackgroundObject, true,
-                                                                     nullptr);
+                Add (kControlTypeRectangle)
+                    ->controlTree.setProperty (CEditableControl::idIsBackgroundObject, true, nullptr);
         }
 
         Generate();
@@ -330,6 +331,113 @@ TEST_F (ModuleSourceTest, RegenerationKeepsUserSectionsAndTheirBreakpoints)
 
 namespace
 {
+/** Every line of the module's source with its flags and line key, control ids as control numbers,
+    and the caret: what a regeneration must leave, line for line. */
+juce::String DescribeLines (const CCodeEditor& editor, const CEditableModule& module)
+{
+    juce::StringArray rows;
+    auto& document = editor.document;
+
+    for (int i = 0; i < document.getNumLines(); ++i)
+    {
+        auto* line = document.getLineObject (i);
+        juce::String row;
+        row << i << (line->readOnly ? " ro" : " rw") << (line->hasBreakpoint ? " bp" : " --")
+            << (line->isExecutionLine ? " ex" : " --");
+
+        if (auto* tree = line->properties.get())
+        {
+            row << " [" << tree->getType().toString() << "|" << tree->getProperty ("ID").toString();
+
+            if (tree->hasProperty ("Control ID"))
+            {
+                auto id = tree->getProperty ("Control ID").toString();
+                auto number = -1;
+
+                for (int c = 0; c < module.controls.size(); ++c)
+                    if (module.controls[c]->controlTree[CEditableControl::UUID].toString() == id)
+                        number = c;
+
+                row << "|control " << number;
+            }
+
+            row << "]";
+        }
+
+        rows.add (row + " " + line->text.trimCharactersAtEnd ("\r\n"));
+    }
+
+    auto& caret = editor.component->getCaretPos();
+    rows.add ("caret " + juce::String (caret.getLineNumber()) + ":" + juce::String (caret.getIndexInLine()));
+    return rows.joinIntoString ("\n") + "\n";
+}
+} // namespace
+
+// Each way of writing the generated sections again leaves the same lines, flags, keys and caret
+// as the line-by-line writing that the golden file was taken from.
+TEST_F (ModuleSourceTest, RegeneratedLinesMatchTheGoldenFile)
+{
+    module->moduleTree.setProperty (CEditableModule::skinUUID, "0123456789abcdef0123456789abcdef", nullptr);
+    module->moduleTree.setProperty (CEditableModule::idCanBeBypassed, true, nullptr);
+
+    for (auto type : { kControlTypeKnob, kControlTypeSlider, kControlTypeRectangle, kControlTypeButton, kControlTypeLED,
+                       kControlTypeToggleButton })
+        Add (type, 20, 30);
+
+    module->controls[2]->controlTree.setProperty (CEditableControl::idIsBackgroundObject, true, nullptr);
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+
+    juce::StringArray steps;
+    auto& document = Document();
+    auto mark = [&] (int line, bool breakpoint, bool execution)
+    {
+        ASSERT_NE (document.getLineObject (line), nullptr);
+        document.getLineObject (line)->hasBreakpoint = breakpoint;
+        document.getLineObject (line)->isExecutionLine = execution;
+    };
+
+    steps.add (DescribeLines (*hub.codeEditor, *module));
+
+    // Breakpoints and the execution mark on generated lines, on the lines right after each
+    // regenerated range and in user code; the caret in user code below the constructor.
+    mark (Line ("ctor"), true, false);
+    mark (Line ("control:init:end") + 1, true, true);
+    mark (Line ("control:init:end") + 2, true, true);
+    mark (hub.GetSourceCodeLineNumberForControl (module->controls[1], "AddComponent"), true, false);
+    mark (Line ("auto-generated variables") + 2, true, false);
+    mark (Line ("auto-generated variables end"), true, true);
+    mark (Line ("Initialize.pre-user") + 2, true, false);
+    hub.codeEditor->component->moveCaretTo ({ document, Line ("Notify.pre-user") + 1, 0 }, false);
+
+    module->RegenerateModuleConstructorCode (true);
+    steps.add (DescribeLines (*hub.codeEditor, *module));
+
+    module->RegenerateModuleConstructorCode (false);
+    steps.add (DescribeLines (*hub.codeEditor, *module));
+
+    hub.EnableCodeUpdates (false, "test");
+    module->controls[0]->controlTree.setProperty (CEditableControl::idLeft, 99, nullptr);
+    module->SetAllControlsNeedCodeUpdated (true);
+    module->EnableCodeUpdatesAndUpdateCode ("test");
+    steps.add (DescribeLines (*hub.codeEditor, *module));
+
+    module->UpdateAutoGeneratedSource (nullptr, nullptr, false);
+    steps.add (DescribeLines (*hub.codeEditor, *module));
+
+    auto text = steps.joinIntoString ("====\n");
+    auto golden = Golden ("RegeneratedLines.txt");
+    auto matches = text == golden.loadFileAsString();
+    EXPECT_TRUE (matches) << golden.getFullPathName();
+
+    if (! matches)
+        juce::File (KORVALE_TEST_DATA_DIR)
+            .getChildFile (golden.getFileName() + ".actual")
+            .replaceWithText (text, false, false, nullptr);
+}
+
+namespace
+{
 struct CapturingLogger : public juce::Logger
 {
     void logMessage (const juce::String& message) override { messages.add (message); }
@@ -390,7 +498,8 @@ TEST_F (ModuleSourceTest, ImportFailuresNameTheMarkerAndLeaveTheSourceAlone)
         { "public class Plain {}\n", ", missing marker tag \"//[user-imports]\"" },
         { "//[user-imports]\n//[/user-imports]\n//[/user-inheritance]\n//[user-inheritance]\n",
           ", invalid marker tag set \"//[user-inheritance]\"" },
-        { "//[user-imports]\n//[/user-imports]\n//[user-inheritance]\n", ", missing marker tag \"//[/user-inheritance]\"" },
+        { "//[user-imports]\n//[/user-imports]\n//[user-inheritance]\n",
+          ", missing marker tag \"//[/user-inheritance]\"" },
     };
 
     for (auto& c : cases)
