@@ -41,6 +41,7 @@ const char* const debugClientWord = "DEBUG_CLIENT";
 const char* const logMessageAction = "log message";
 const char* const queuedMessageAction = "queuedMsgFromMaster";
 const char* const updateMenusAction = "update menus";
+const char* const rebuildPropertyPanelAction = "rebuild property panel";
 
 // The drawable cache a main interface owns now.
 SVNCache* imageCacheHeldByMainInterface = nullptr;
@@ -142,6 +143,8 @@ CMainInterface::~CMainInterface()
     sourcePane.reset();
     designPane.reset();
     controlsPane.reset();
+    controlSets.clear();
+    ClearBuiltInSkins();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
     removeActionListener (this);
@@ -498,9 +501,15 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins and overlays. The first new project replaces this module document.
+    // Hook: in the designer the user skins and the overlays. The first new project replaces this
+    // module document.
     if (! IsRunningAsChildProcess())
+    {
         LoadScrews();
+
+        for (auto& name : GetBuiltInSkinFolderNames())
+            LoadBuiltInSkins (GetResourcesRootFolder().getChildFile (name));
+    }
 
     if (! IsRunningAsChildProcess())
         moduleDocument = std::make_unique<CEditableModule> (korvaleObjects.get(), this);
@@ -508,9 +517,10 @@ void CMainInterface::CreateHostRuntimeParts()
     paneManager = std::make_unique<CPaneManager> (this);
 
     if (! IsRunningAsChildProcess())
+    {
         controlsPane = std::make_unique<CControlsPane> (this);
-
-    // Hook: in the designer the user's control sets.
+        LoadControlSets();
+    }
 }
 
 void CMainInterface::CreatePanes()
@@ -697,7 +707,10 @@ juce::File CMainInterface::GetProjectsFolder() const
 void CMainInterface::SetGridSize (float size)
 {
     gridSize = size;
-    // Hook: repaint the module document's component.
+
+    if (moduleDocument != nullptr)
+        moduleDocument->repaint();
+
     UpdateMenus();
 }
 
@@ -971,6 +984,11 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
         if (outputPane != nullptr)
             for (auto& line : TakePendingLogLines())
                 outputPane->PostOutputString (line);
+    }
+    else if (message == rebuildPropertyPanelAction)
+    {
+        if (propertiesPane != nullptr && moduleDocument != nullptr)
+            propertiesPane->RebuildPropertyPanel (moduleDocument->currentControl);
     }
     else if (message == queuedMessageAction)
     {
