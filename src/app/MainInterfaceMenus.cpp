@@ -63,6 +63,7 @@ const TCommand designerCommands[] = {
     { 12005, "menu_grid:snapRight", "View" },
     { 12006, "menu_grid:snapTop", "View" },
     { 12007, "menu_grid:snapBottom", "View" },
+    { 10015, "menu_popup:selection_rects", "View" },
 };
 
 const TCommand clientCommands[] = {
@@ -151,6 +152,9 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
                 break;
             case 7008:
                 result.setActive (CanUnzoom());
+                break;
+            case 10015:
+                result.setTicked (AreSelectionRectsEnabled());
                 break;
             default:
                 break;
@@ -241,6 +245,12 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         if (n < recentProjects.size() && ! InTestMode())
             OpenProjectFromMenu (juce::File (recentProjects[n]));
 
+        return true;
+    }
+
+    if (id == 10015)
+    {
+        ToggleSelectionRectVisiblity();
         return true;
     }
 

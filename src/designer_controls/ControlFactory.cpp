@@ -532,6 +532,8 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes
     else
         control->DoSkinInitialization (info->width, info->height, false);
 
+    // The component starts at its default size, as a control drawn before it is placed needs.
+    control->setSize (control->defaultWidth, control->defaultHeight);
     control->InitializePropertyPanelValueTree();
     return control.release();
 }
