@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs that is not installed yet,
-# then configures the build tree. Used by run.sh and test.sh.
+# then configures the build tree (arguments go to cmake). Used by run.sh, test.sh and sanitize.sh.
 set -euo pipefail
 
 packages=(
@@ -45,5 +45,5 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KORVALE_BUILD_TYPE:-Debug}"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KORVALE_BUILD_TYPE:-Debug}" "$@"
 fi

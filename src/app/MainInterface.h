@@ -113,8 +113,8 @@ public:
     static void LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file);
 
     /** The code editor's settings in the file; a tab size above 9 leaves tabSize as it is. */
-    static void ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
-                                        bool& indentClass);
+    void ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
+                                 bool& indentClass) const;
 
     /** The pass phrase of the stored login; a shipped setting. */
     static juce::String GetLoginPassPhrase();
@@ -164,6 +164,7 @@ public:
     juce::String GetCurrentProjectFileName() const { return currentProjectFile.getFileName(); }
     const juce::StringArray& GetRecentlyOpenedProjects() const override { return recentProjects; }
     juce::File GetProjectsFolder() const override;
+    void SetProjectsFolder (const juce::File& folder) override { lastProjectsFolder = folder; }
 
     float GetGridSize() const override { return gridSize; }
     void SetGridSize (float size) override;

@@ -169,13 +169,10 @@ bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
             continue;
 
         // A control of no module: it takes no names or numbers from the document.
-        ++undoSuspendCount;
+        const ScopedUndoSuspension quiet (this, true);
         std::unique_ptr<CEditableControl> drawer (
             CControlFactory::CreateControl (korvaleObjects.get(), kind.type, nullptr));
-        auto made = drawer != nullptr && drawer->CreateSkinThumbnail (loaded, loaded.skin);
-        drawer.reset();
-        --undoSuspendCount;
-        return made;
+        return drawer != nullptr && drawer->CreateSkinThumbnail (loaded, loaded.skin);
     }
 
     return false;

@@ -1,411 +1,210 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 /** The scanning rules of the Java tokenizer, over any iterator with nextChar, peekNextChar,
-    skip, skipWhitespace and skipToEndOfLine. */
+    skip, skipWhitespace and skipToEndOfLine.
+
+    Java shares the framework C++ tokeniser's token types and its rules for numbers, quoted
+    literals and block comments, so those come from juce::CppTokeniserFunctions. What is
+    Java's own lives here: the keywords, the dollar sign inside identifiers, no preprocessor
+    lines, and an at sign or number sign that starts no token. */
 namespace JavaTokenizerFunctions
 {
-enum TokenType
-{
-    tokenType_error = 0,
-    tokenType_comment,
-    tokenType_keyword,
-    tokenType_operator,
-    tokenType_identifier,
-    tokenType_integer,
-    tokenType_float,
-    tokenType_string,
-    tokenType_bracket,
-    tokenType_punctuation,
-    tokenType_preprocessor
-};
+/** Token type numbers, and so colour scheme rows, are the framework C++ tokeniser's. */
+using Token = juce::CPlusPlusCodeTokeniser;
 
-/** True when the token, read to its terminating zero, is a Java keyword of tokenLength
-    characters; tokenLength only picks the table. */
+/** True when the token, read to its terminating zero, is a Java keyword; tokenLength picks
+    the keywords compared (one group per length from 2 to 7, one group for 8 to 16). */
 bool isReservedKeyword (juce::CharPointer_UTF8 token, int tokenLength) noexcept;
 
 inline bool isIdentifierStart (juce::juce_wchar c) noexcept
 {
-    return juce::CharacterFunctions::isLetter (c) || c == '_' || c == '$';
+    return c == '$' || c == '_' || juce::CharacterFunctions::isLetter (c);
 }
 
 inline bool isIdentifierBody (juce::juce_wchar c) noexcept
 {
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '$';
+    return c == '$' || c == '_' || juce::CharacterFunctions::isLetterOrDigit (c);
 }
 
+/** The digits that start a number; other scripts' digits start none. */
 inline bool isDecimalDigit (juce::juce_wchar c) noexcept
 {
     return c >= '0' && c <= '9';
 }
-inline bool isOctalDigit (juce::juce_wchar c) noexcept
+
+/** True for a character of the set; never for the terminating zero. */
+inline bool isOneOf (juce::juce_wchar c, const char* set) noexcept
 {
-    return c >= '0' && c <= '7';
+    return juce::CharPointer_ASCII (set).indexOf (c) >= 0;
 }
 
-inline bool isHexDigit (juce::juce_wchar c) noexcept
+/** Takes the next character when it belongs to the set. */
+template <typename Iterator> void takeOneOf (Iterator& source, const char* set) noexcept
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-template <typename Iterator> int parseIdentifier (Iterator& source) noexcept
-{
-    int tokenLength = 0;
-    char kept[21 * 4] = {};
-    juce::CharPointer_UTF8 write (kept);
-
-    while (isIdentifierBody (source.peekNextChar()))
-    {
-        auto c = source.nextChar();
-
-        if (tokenLength < 20)
-            write.write (c);
-
-        ++tokenLength;
-    }
-
-    if (tokenLength > 1 && tokenLength <= 16)
-    {
-        write.writeNull();
-
-        if (isReservedKeyword (juce::CharPointer_UTF8 (kept), tokenLength))
-            return tokenType_keyword;
-    }
-
-    return tokenType_identifier;
-}
-
-template <typename Iterator> bool skipNumberSuffix (Iterator& source)
-{
-    auto c = source.peekNextChar();
-
-    if (c == 'l' || c == 'L' || c == 'u' || c == 'U')
+    if (isOneOf (source.peekNextChar(), set))
         source.skip();
+}
 
-    return !juce::CharacterFunctions::isLetterOrDigit (source.peekNextChar());
+//==============================================================================
+// Literals: a float, then a hexadecimal, octal and decimal integer are tried in turn, each
+// may start with a minus sign, and an integer may end with one of l, L, u, U.
+
+template <typename Iterator> bool parseFloatLiteral (Iterator& source) noexcept
+{
+    return juce::CppTokeniserFunctions::parseFloatLiteral (source);
 }
 
 template <typename Iterator> bool parseHexLiteral (Iterator& source) noexcept
 {
-    if (source.peekNextChar() == '-')
-        source.skip();
-
-    if (source.nextChar() != '0')
-        return false;
-
-    auto c = source.nextChar();
-
-    if (c != 'x' && c != 'X')
-        return false;
-
-    int numDigits = 0;
-
-    while (isHexDigit (source.peekNextChar()))
-    {
-        ++numDigits;
-        source.skip();
-    }
-
-    return numDigits > 0 && skipNumberSuffix (source);
+    return juce::CppTokeniserFunctions::parseHexLiteral (source);
 }
 
 template <typename Iterator> bool parseOctalLiteral (Iterator& source) noexcept
 {
-    if (source.peekNextChar() == '-')
-        source.skip();
-
-    if (source.nextChar() != '0')
-        return false;
-
-    if (!isOctalDigit (source.nextChar()))
-        return false;
-
-    while (isOctalDigit (source.peekNextChar()))
-        source.skip();
-
-    return skipNumberSuffix (source);
+    return juce::CppTokeniserFunctions::parseOctalLiteral (source);
 }
 
 template <typename Iterator> bool parseDecimalLiteral (Iterator& source) noexcept
 {
-    if (source.peekNextChar() == '-')
-        source.skip();
-
-    int numChars = 0;
-
-    while (isDecimalDigit (source.peekNextChar()))
-    {
-        ++numChars;
-        source.skip();
-    }
-
-    return numChars > 0 && skipNumberSuffix (source);
+    return juce::CppTokeniserFunctions::parseDecimalLiteral (source);
 }
 
-template <typename Iterator> bool parseFloatLiteral (Iterator& source) noexcept
-{
-    if (source.peekNextChar() == '-')
-        source.skip();
-
-    int numDigits = 0;
-
-    while (isDecimalDigit (source.peekNextChar()))
-    {
-        source.skip();
-        ++numDigits;
-    }
-
-    const bool hasPoint = source.peekNextChar() == '.';
-
-    if (hasPoint)
-    {
-        source.skip();
-
-        while (isDecimalDigit (source.peekNextChar()))
-        {
-            source.skip();
-            ++numDigits;
-        }
-    }
-
-    if (numDigits == 0)
-        return false;
-
-    auto c = source.peekNextChar();
-    const bool hasExponent = c == 'e' || c == 'E';
-
-    if (hasExponent)
-    {
-        source.skip();
-        c = source.peekNextChar();
-
-        if (c == '+' || c == '-')
-            source.skip();
-
-        int numExponentDigits = 0;
-
-        while (isDecimalDigit (source.peekNextChar()))
-        {
-            source.skip();
-            ++numExponentDigits;
-        }
-
-        if (numExponentDigits == 0)
-            return false;
-    }
-
-    c = source.peekNextChar();
-
-    if (c == 'f' || c == 'F')
-        source.skip();
-    else if (!(hasExponent || hasPoint))
-        return false;
-
-    return true;
-}
-
-/** Tries a float, hex, octal and decimal literal in turn; 0 and the iterator untouched when none fits. */
+/** The literal's type, or tokenType_error with the iterator where it was. */
 template <typename Iterator> int parseNumber (Iterator& source)
 {
-    const Iterator original (source);
-
-    if (parseFloatLiteral (source))
-        return tokenType_float;
-
-    source = original;
-
-    if (parseHexLiteral (source))
-        return tokenType_integer;
-
-    source = original;
-
-    if (parseOctalLiteral (source))
-        return tokenType_integer;
-
-    source = original;
-
-    if (parseDecimalLiteral (source))
-        return tokenType_integer;
-
-    source = original;
-    return tokenType_error;
+    return juce::CppTokeniserFunctions::parseNumber (source);
 }
 
-template <typename Iterator> void skipQuotedString (Iterator& source) noexcept
+//==============================================================================
+/** Reads a word and tells a keyword from an identifier. Keywords are ASCII and at most
+    16 long, so only that much of the word is kept. */
+template <typename Iterator> int parseIdentifier (Iterator& source) noexcept
 {
-    auto quote = source.nextChar();
+    constexpr int longestKeyword = 16;
+    char word[longestKeyword + 1] = {};
+    int wordLength = 0;
+    bool asciiOnly = true;
 
-    for (;;)
+    for (auto c = source.peekNextChar(); isIdentifierBody (c); c = source.peekNextChar())
     {
-        auto c = source.nextChar();
+        source.skip();
 
-        if (c == quote || c == 0)
-            break;
+        if (wordLength < longestKeyword)
+        {
+            asciiOnly = asciiOnly && c < 128;
+            word[wordLength] = (char) c;
+        }
 
-        if (c == '\\')
-            source.skip();
+        ++wordLength;
     }
+
+    const bool keyword = asciiOnly && isReservedKeyword (juce::CharPointer_UTF8 (word), wordLength);
+    return keyword ? Token::tokenType_keyword : Token::tokenType_identifier;
 }
 
-template <typename Iterator> void skipComment (Iterator& source) noexcept
+/** After a slash: a line comment, a block comment (to its end or the end of the text), or
+    the division operator with an optional '='. */
+template <typename Iterator> int readAfterSlash (Iterator& source)
 {
-    bool lastWasStar = false;
+    const auto next = source.peekNextChar();
 
-    for (;;)
+    if (next == '/')
     {
-        auto c = source.nextChar();
-
-        if (c == 0 || (c == '/' && lastWasStar))
-            break;
-
-        lastWasStar = c == '*';
+        source.skipToEndOfLine();
     }
-}
-
-template <typename Iterator> void skipIfNextCharMatches (Iterator& source, juce::juce_wchar c) noexcept
-{
-    if (source.peekNextChar() == c)
+    else if (next == '*')
+    {
         source.skip();
+        juce::CppTokeniserFunctions::skipComment (source);
+    }
+    else
+    {
+        takeOneOf (source, "=");
+        return Token::tokenType_operator;
+    }
+
+    return Token::tokenType_comment;
 }
 
-template <typename Iterator>
-void skipIfNextCharMatches (Iterator& source, juce::juce_wchar c1, juce::juce_wchar c2) noexcept
+/** An operator whose first character has been taken. A minus sign may instead start a
+    negative number, which is then one token. */
+template <typename Iterator> int readOperator (Iterator& source, juce::juce_wchar first)
 {
-    auto c = source.peekNextChar();
+    if (first == '-')
+    {
+        const auto number = parseNumber (source);
 
-    if (c == c1 || c == c2)
-        source.skip();
+        if (number != Token::tokenType_error)
+            return number;
+
+        takeOneOf (source, "-=");
+    }
+    else if (first == '+')
+    {
+        takeOneOf (source, "+=");
+    }
+    else if (isOneOf (first, "<>|&^"))
+    {
+        const char doubled[] = { (char) first, 0 };
+        takeOneOf (source, doubled);
+        takeOneOf (source, "=");
+    }
+    else if (isOneOf (first, "*%=!"))
+    {
+        takeOneOf (source, "=");
+    }
+
+    return Token::tokenType_operator;
 }
 
-/** Skips white space, reads one token and returns its type; 0 and nothing read at the end. */
+/** Skips white space, reads one token and returns its type; at the end of the text it reads
+    nothing and returns tokenType_error (0). */
 template <typename Iterator> int readNextToken (Iterator& source)
 {
     source.skipWhitespace();
-    auto firstChar = source.peekNextChar();
+    const auto first = source.peekNextChar();
 
-    switch (firstChar)
+    if (first == 0)
+        return Token::tokenType_error;
+
+    if (isDecimalDigit (first) || first == '.')
     {
-        case 0:
-            return tokenType_error;
+        const auto number = parseNumber (source);
 
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-        case '5':
-        case '6':
-        case '7':
-        case '8':
-        case '9':
-        case '.':
-        {
-            auto result = parseNumber (source);
+        if (number != Token::tokenType_error)
+            return number;
 
-            if (result == tokenType_error)
-            {
-                source.skip();
-
-                if (firstChar == '.')
-                    return tokenType_punctuation;
-            }
-
-            return result;
-        }
-
-        case ',':
-        case ';':
-        case ':':
-            source.skip();
-            return tokenType_punctuation;
-
-        case '(':
-        case ')':
-        case '{':
-        case '}':
-        case '[':
-        case ']':
-            source.skip();
-            return tokenType_bracket;
-
-        case '"':
-        case '\'':
-            skipQuotedString (source);
-            return tokenType_string;
-
-        case '+':
-            source.skip();
-            skipIfNextCharMatches (source, '+', '=');
-            return tokenType_operator;
-
-        case '-':
-        {
-            source.skip();
-            auto result = parseNumber (source);
-
-            if (result == tokenType_error)
-            {
-                skipIfNextCharMatches (source, '-', '=');
-                return tokenType_operator;
-            }
-
-            return result;
-        }
-
-        case '*':
-        case '%':
-        case '=':
-        case '!':
-            source.skip();
-            skipIfNextCharMatches (source, '=');
-            return tokenType_operator;
-
-        case '/':
-        {
-            source.skip();
-            auto next = source.peekNextChar();
-
-            if (next == '/')
-            {
-                source.skipToEndOfLine();
-                return tokenType_comment;
-            }
-
-            if (next == '*')
-            {
-                source.skip();
-                skipComment (source);
-                return tokenType_comment;
-            }
-
-            if (next == '=')
-                source.skip();
-
-            return tokenType_operator;
-        }
-
-        case '?':
-        case '~':
-            source.skip();
-            return tokenType_operator;
-
-        case '<':
-        case '>':
-        case '|':
-        case '&':
-        case '^':
-            source.skip();
-            skipIfNextCharMatches (source, firstChar);
-            skipIfNextCharMatches (source, '=');
-            return tokenType_operator;
-
-        default:
-            if (isIdentifierStart (firstChar))
-                return parseIdentifier (source);
-
-            source.skip();
-            return tokenType_error;
+        // Not a number: a lone dot is punctuation, a stray digit an error of one character.
+        source.skip();
+        return first == '.' ? Token::tokenType_punctuation : Token::tokenType_error;
     }
+
+    if (first == '"' || first == '\'')
+    {
+        juce::CppTokeniserFunctions::skipQuotedString (source);
+        return Token::tokenType_string;
+    }
+
+    if (isIdentifierStart (first))
+        return parseIdentifier (source);
+
+    source.skip();
+
+    if (isOneOf (first, ",;:"))
+        return Token::tokenType_punctuation;
+
+    if (isOneOf (first, "()[]{}"))
+        return Token::tokenType_bracket;
+
+    if (first == '/')
+        return readAfterSlash (source);
+
+    if (isOneOf (first, "+-*%=!?~<>|&^"))
+        return readOperator (source, first);
+
+    // An annotation's at sign, a number sign, a backslash or a backquote.
+    return Token::tokenType_error;
 }
 } // namespace JavaTokenizerFunctions

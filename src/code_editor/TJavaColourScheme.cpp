@@ -3,19 +3,15 @@
 TJavaColourScheme::TJavaColourScheme (const juce::CodeEditorComponent::ColourScheme& scheme)
 {
     for (auto& t : scheme.types)
-        types.add ({t.name, t.colour});
+        types.add ({ t.name, t.colour });
 }
 
 void TJavaColourScheme::set (const juce::String& name, juce::Colour colour)
 {
-    for (auto& t : types)
-    {
-        if (t.name == name)
-        {
-            t.colour = colour;
-            return;
-        }
-    }
+    auto named = std::find_if (types.begin(), types.end(), [&name] (const TokenType& t) { return t.name == name; });
 
-    types.add ({name, colour});
+    if (named != types.end())
+        named->colour = colour;
+    else
+        types.add ({ name, colour });
 }

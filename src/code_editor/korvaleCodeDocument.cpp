@@ -3,52 +3,56 @@
 #include "designer_ui/mdUtilities.h"
 #include "korvaleCodeDocumentActions.h"
 
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+#include <utility>
+
 namespace
 {
-/** Splits a text after each line feed, lone carriage return and CR-LF pair. */
+bool IsLineBreak (juce::juce_wchar c) noexcept
+{
+    return c == '\n' || c == '\r';
+}
+
+/** Splits a text after each line feed, lone carriage return and CR-LF pair; the last piece
+    may have no line break. */
 juce::StringArray SplitIntoLines (const juce::String& text)
 {
     juce::StringArray pieces;
-    auto t = text.getCharPointer();
+    auto pieceStart = text.getCharPointer();
 
-    while (!t.isEmpty())
+    while (! pieceStart.isEmpty())
     {
-        auto start = t;
+        auto pieceEnd = pieceStart;
 
-        for (;;)
-        {
-            auto c = t.getAndAdvance();
+        while (! pieceEnd.isEmpty() && ! IsLineBreak (*pieceEnd))
+            ++pieceEnd;
 
-            if (c == 0)
-            {
-                --t;
-                break;
-            }
+        if (*pieceEnd == '\r')
+            ++pieceEnd;
 
-            if (c == '\r')
-            {
-                if (*t == '\n')
-                    ++t;
+        if (*pieceEnd == '\n')
+            ++pieceEnd;
 
-                break;
-            }
-
-            if (c == '\n')
-                break;
-        }
-
-        pieces.add (juce::String (start, t));
+        pieces.add (juce::String (pieceStart, pieceEnd));
+        pieceStart = pieceEnd;
     }
 
     return pieces;
 }
 
+/** Word-break classes: 2 for letters, digits and the underscore, 0 for white space, 1 else. */
 int GetCharacterType (juce::juce_wchar character) noexcept
 {
-    return (juce::CharacterFunctions::isLetterOrDigit (character) || character == '_')
-               ? 2
-               : (juce::CharacterFunctions::isWhitespace (character) ? 0 : 1);
+    if (juce::CharacterFunctions::isLetterOrDigit (character) || character == '_')
+        return 2;
+
+    return juce::CharacterFunctions::isWhitespace (character) ? 0 : 1;
 }
+
+/** How far the word-break searches look before they give up. */
+constexpr int maxWordBreakDistance = 256;
 } // namespace
 
 //==============================================================================
@@ -60,21 +64,16 @@ CKorvaleCodeDocumentLine::CKorvaleCodeDocumentLine (const juce::String& lineText
 
 void CKorvaleCodeDocumentLine::UpdateLength()
 {
-    length = 0;
-    lengthWithoutLineBreak = 0;
+    length = text.length();
 
-    for (auto t = text.getCharPointer();;)
-    {
-        auto c = t.getAndAdvance();
+    // The line break is the run of carriage returns and line feeds that ends the text.
+    auto end = text.getCharPointer().findTerminatingNull();
+    int breakLength = 0;
 
-        if (c == 0)
-            break;
+    while (breakLength < length && IsLineBreak (*--end))
+        ++breakLength;
 
-        ++length;
-
-        if (c != '\n' && c != '\r')
-            lengthWithoutLineBreak = length;
-    }
+    lengthWithoutLineBreak = length - breakLength;
 }
 
 void CKorvaleCodeDocumentLine::SetSearchText (const juce::String& searchFor, int spacesPerTab)
@@ -96,15 +95,15 @@ void CKorvaleCodeDocumentLine::SetSearchText (const juce::String& searchFor, int
             break;
 
         auto column = IndexToColumn (index, text, spacesPerTab);
-        searchHitColumns.add ({column, column + hitLength});
-        searchHitRanges.add ({index, index + hitLength});
+        searchHitColumns.add ({ column, column + hitLength });
+        searchHitRanges.add ({ index, index + hitLength });
         from = index + hitLength;
     }
 }
 
 //==============================================================================
 CKorvaleCodeDocument::Position::Position (const CKorvaleCodeDocument& document, int lineNum, int index) noexcept
-    : owner (const_cast<CKorvaleCodeDocument*> (&document)), line (lineNum), indexInLine (index)
+    : owner (const_cast<CKorvaleCodeDocument*> (&document))
 {
     setLineAndIndex (lineNum, index);
 }
@@ -115,6 +114,7 @@ CKorvaleCodeDocument::Position::Position (const CKorvaleCodeDocument& document, 
     setPosition (characterPosition);
 }
 
+// A copy is never maintained, whatever the original is.
 CKorvaleCodeDocument::Position::Position (const Position& other) noexcept
     : owner (other.owner), characterPos (other.characterPos), line (other.line), indexInLine (other.indexInLine)
 {
@@ -127,94 +127,64 @@ CKorvaleCodeDocument::Position::~Position()
 
 CKorvaleCodeDocument::Position& CKorvaleCodeDocument::Position::operator= (const Position& other)
 {
-    if (this != &other)
-    {
-        auto wasMaintained = positionMaintained;
+    if (this == &other)
+        return *this;
 
-        if (owner != other.owner)
-            setPositionMaintained (false);
+    // The target keeps its own maintained flag; when it changes documents, so does its registration.
+    const auto keepMaintained = positionMaintained;
 
-        owner = other.owner;
-        line = other.line;
-        indexInLine = other.indexInLine;
-        characterPos = other.characterPos;
-        setPositionMaintained (wasMaintained);
-    }
+    if (other.owner != owner)
+        setPositionMaintained (false);
 
+    std::tie (owner, characterPos, line, indexInLine) =
+        std::tie (other.owner, other.characterPos, other.line, other.indexInLine);
+    setPositionMaintained (keepMaintained);
     return *this;
 }
 
 bool CKorvaleCodeDocument::Position::operator== (const Position& other) const noexcept
 {
-    return characterPos == other.characterPos && line == other.line && indexInLine == other.indexInLine &&
-           owner == other.owner;
+    return std::tie (owner, characterPos, line, indexInLine) ==
+           std::tie (other.owner, other.characterPos, other.line, other.indexInLine);
 }
 
 void CKorvaleCodeDocument::Position::setLineAndIndex (int newLine, int newIndexInLine)
 {
     jassert (owner != nullptr);
-    auto numLines = owner->lines.size();
+    const auto& all = owner->lines;
+    line = indexInLine = characterPos = 0;
 
-    if (numLines == 0)
-    {
-        line = indexInLine = characterPos = 0;
+    if (all.isEmpty())
         return;
-    }
 
-    if (newLine >= numLines)
-    {
-        line = numLines - 1;
-        auto& l = *owner->lines.getUnchecked (line);
-        indexInLine = l.lengthWithoutLineBreak;
-    }
-    else
-    {
-        line = juce::jmax (0, newLine);
-        auto& l = *owner->lines.getUnchecked (line);
-        indexInLine = l.lengthWithoutLineBreak > 0 ? juce::jlimit (0, l.lengthWithoutLineBreak, newIndexInLine) : 0;
-    }
+    const auto lastLine = all.size() - 1;
+    line = juce::jlimit (0, lastLine, newLine);
+    const auto& target = *all.getUnchecked (line);
 
-    characterPos = owner->lines.getUnchecked (line)->startPosition + indexInLine;
+    // A line past the last one means the end of the text.
+    indexInLine = newLine > lastLine ? target.lengthWithoutLineBreak
+                                     : juce::jlimit (0, target.lengthWithoutLineBreak, newIndexInLine);
+    characterPos = target.startPosition + indexInLine;
 }
 
 void CKorvaleCodeDocument::Position::setPosition (int newPosition)
 {
     jassert (owner != nullptr);
+    const auto& all = owner->lines;
     line = indexInLine = characterPos = 0;
 
-    if (newPosition <= 0)
+    if (newPosition <= 0 || all.isEmpty())
         return;
 
-    int lineStart = 0;
-    auto lineEnd = owner->lines.size();
+    // The line is the last one that starts at or before the position; line 0 starts at 0.
+    auto after =
+        std::upper_bound (all.begin(), all.end(), newPosition,
+                          [] (int position, const CKorvaleCodeDocumentLine* l) { return position < l->startPosition; });
+    line = (int) std::distance (all.begin(), after) - 1;
 
-    for (;;)
-    {
-        if (lineEnd - lineStart < 4)
-        {
-            for (int i = lineStart; i < lineEnd; ++i)
-            {
-                auto& l = *owner->lines.getUnchecked (i);
-                auto index = newPosition - l.startPosition;
-
-                if (index >= 0 && (index < l.length || i == lineEnd - 1))
-                {
-                    line = i;
-                    indexInLine = juce::jmin (l.lengthWithoutLineBreak, index);
-                    characterPos = l.startPosition + indexInLine;
-                }
-            }
-
-            return;
-        }
-
-        auto mid = (lineStart + lineEnd + 1) / 2;
-
-        if (newPosition >= owner->lines.getUnchecked (mid)->startPosition)
-            lineStart = mid;
-        else
-            lineEnd = mid;
-    }
+    const auto& target = *all.getUnchecked (line);
+    indexInLine = juce::jmin (newPosition - target.startPosition, target.lengthWithoutLineBreak);
+    characterPos = target.startPosition + indexInLine;
 }
 
 void CKorvaleCodeDocument::Position::moveBy (int characterDelta)
@@ -223,38 +193,22 @@ void CKorvaleCodeDocument::Position::moveBy (int characterDelta)
 
     if (characterDelta == 1)
     {
-        setPosition (getPosition());
+        setPosition (characterPos);
 
-        // Never stop between a carriage return and its line feed.
-        if (auto* l = owner->lines[line])
-            if (indexInLine + characterDelta < l->length &&
-                indexInLine + characterDelta >= l->lengthWithoutLineBreak + 1)
-                ++characterDelta;
+        // At the end of a line's text a CR-LF pair is passed in one step, so a position never
+        // rests between the carriage return and its line feed.
+        auto* l = owner->lines[line];
+
+        if (l != nullptr && indexInLine == l->lengthWithoutLineBreak && l->length - l->lengthWithoutLineBreak == 2)
+            characterDelta = 2;
     }
 
     setPosition (characterPos + characterDelta);
 }
 
-CKorvaleCodeDocument::Position CKorvaleCodeDocument::Position::movedBy (int characterDelta) const
-{
-    Position p (*this);
-    p.moveBy (characterDelta);
-    return p;
-}
-
-CKorvaleCodeDocument::Position CKorvaleCodeDocument::Position::movedByLines (int deltaLines) const
-{
-    Position p (*this);
-    p.setLineAndIndex (line + deltaLines, indexInLine);
-    return p;
-}
-
 juce::juce_wchar CKorvaleCodeDocument::Position::getCharacter() const
 {
-    if (auto* l = owner->lines[line])
-        return l->text[indexInLine];
-
-    return 0;
+    return owner->getLine (line)[indexInLine];
 }
 
 juce::String CKorvaleCodeDocument::Position::getLineText() const
@@ -264,91 +218,67 @@ juce::String CKorvaleCodeDocument::Position::getLineText() const
 
 void CKorvaleCodeDocument::Position::setPositionMaintained (bool isMaintained)
 {
-    if (isMaintained == positionMaintained)
+    const auto wasMaintained = std::exchange (positionMaintained, isMaintained);
+
+    if (owner == nullptr || wasMaintained == isMaintained)
         return;
 
-    positionMaintained = isMaintained;
-
-    if (owner == nullptr)
-        return;
+    auto& registered = owner->positionsToMaintain;
 
     if (isMaintained)
-        owner->positionsToMaintain.addIfNotAlreadyThere (this);
+        registered.addIfNotAlreadyThere (this);
     else
-        owner->positionsToMaintain.removeFirstMatchingValue (this);
+        registered.removeFirstMatchingValue (this);
 }
 
 //==============================================================================
-CKorvaleCodeDocument::Iterator::Iterator (const CKorvaleCodeDocument& doc) noexcept : document (&doc) {}
-
-CKorvaleCodeDocument::Iterator::Iterator (const Position& p) noexcept
-    : document (p.getOwner()), line (p.getLineNumber()), position (p.getPosition())
+CKorvaleCodeDocument::Iterator::Iterator (const CKorvaleCodeDocument& doc) noexcept : document (&doc)
 {
-    reinitialiseCharPtr();
-
-    for (int i = 0; i < p.getIndexInLine(); ++i)
-    {
-        charPointer.getAndAdvance();
-
-        if (charPointer.isEmpty())
-        {
-            position -= (p.getIndexInLine() - i);
-            break;
-        }
-    }
+    EnterLine (0);
 }
 
-bool CKorvaleCodeDocument::Iterator::reinitialiseCharPtr() const
+CKorvaleCodeDocument::Iterator::Iterator (const Position& start) noexcept : document (start.getOwner())
+{
+    EnterLine (start.getLineNumber());
+    cursor += start.getIndexInLine();
+    position = start.getPosition();
+}
+
+void CKorvaleCodeDocument::Iterator::EnterLine (int lineIndex) noexcept
 {
     jassert (document != nullptr);
-
-    if (charPointer.getAddress() == nullptr)
-    {
-        if (auto* l = document->lines[line])
-            charPointer = l->text.getCharPointer();
-        else
-            return false;
-    }
-
-    return true;
+    line = lineIndex;
+    auto* entered = document->lines[lineIndex];
+    cursor = entered != nullptr ? entered->text.getCharPointer() : juce::String().getCharPointer();
 }
 
 juce::juce_wchar CKorvaleCodeDocument::Iterator::nextChar() noexcept
 {
-    for (;;)
+    // A used-up line is left only when another character is asked for.
+    while (cursor.isEmpty())
     {
-        if (!reinitialiseCharPtr())
+        if (line >= document->getNumLines())
             return 0;
 
-        if (auto result = charPointer.getAndAdvance())
-        {
-            if (charPointer.isEmpty())
-            {
-                ++line;
-                charPointer = juce::String::CharPointerType (nullptr);
-            }
-
-            ++position;
-            return result;
-        }
-
-        ++line;
-        charPointer = juce::String::CharPointerType (nullptr);
+        EnterLine (line + 1);
     }
+
+    const auto c = cursor.getAndAdvance();
+    ++position;
+
+    if (cursor.isEmpty())
+        EnterLine (line + 1);
+
+    return c;
 }
 
 juce::juce_wchar CKorvaleCodeDocument::Iterator::peekNextChar() const noexcept
 {
-    if (!reinitialiseCharPtr())
-        return 0;
+    if (! cursor.isEmpty())
+        return *cursor;
 
-    if (auto c = *charPointer)
-        return c;
-
-    if (auto* l = document->lines[line + 1])
-        return l->text[0];
-
-    return 0;
+    auto* next = document->lines[line + 1];
+    return next != nullptr ? *next->text.getCharPointer() : 0;
 }
 
 void CKorvaleCodeDocument::Iterator::skip() noexcept
@@ -359,22 +289,21 @@ void CKorvaleCodeDocument::Iterator::skip() noexcept
 void CKorvaleCodeDocument::Iterator::skipWhitespace() noexcept
 {
     while (juce::CharacterFunctions::isWhitespace (peekNextChar()))
-        skip();
+        nextChar();
 }
 
 void CKorvaleCodeDocument::Iterator::skipToEndOfLine() noexcept
 {
-    if (!reinitialiseCharPtr())
+    if (line >= document->getNumLines())
         return;
 
-    position += (int)charPointer.length();
-    ++line;
-    charPointer = juce::String::CharPointerType (nullptr);
+    position += (int) cursor.length();
+    EnterLine (line + 1);
 }
 
 bool CKorvaleCodeDocument::Iterator::isEOF() const noexcept
 {
-    return charPointer.getAddress() == nullptr && line >= document->lines.size();
+    return line >= document->getNumLines();
 }
 
 //==============================================================================
@@ -422,79 +351,69 @@ juce::String CKorvaleCodeDocument::getTextBetween (const Position& start, const 
     if (end.getPosition() <= start.getPosition())
         return {};
 
-    auto startLine = start.getLineNumber();
-    auto endLine = end.getLineNumber();
+    // Every line from the first to the last contributes the part of it between the two ends.
+    juce::StringArray pieces;
+    const auto firstLine = start.getLineNumber(), lastLine = end.getLineNumber();
 
-    if (startLine == endLine)
+    for (auto i = juce::jmax (0, firstLine); i <= juce::jmin (lastLine, lines.size() - 1); ++i)
     {
-        if (auto* l = lines[startLine])
-            return l->text.substring (start.getIndexInLine(), end.getIndexInLine());
-
-        return {};
+        const auto& l = *lines.getUnchecked (i);
+        pieces.add (l.text.substring (i == firstLine ? start.getIndexInLine() : 0,
+                                      i == lastLine ? end.getIndexInLine() : l.length));
     }
 
-    juce::MemoryOutputStream out;
-    out.preallocate ((size_t)(end.getPosition() - start.getPosition() + 4));
-    auto maxLine = juce::jmin (lines.size() - 1, endLine);
-
-    for (int i = juce::jmax (0, startLine); i <= maxLine; ++i)
-    {
-        auto& l = *lines.getUnchecked (i);
-
-        if (i == startLine)
-            out << l.text.substring (start.getIndexInLine(), l.length);
-        else if (i == endLine)
-            out << l.text.substring (0, end.getIndexInLine());
-        else
-            out << l.text;
-    }
-
-    return out.toUTF8();
+    return pieces.joinIntoString ({});
 }
 
 int CKorvaleCodeDocument::getMaximumLineLength() noexcept
 {
     if (maximumLineLength < 0)
-    {
-        maximumLineLength = 0;
-
-        for (auto* l : lines)
-            maximumLineLength = juce::jmax (maximumLineLength, l->length);
-    }
+        maximumLineLength = std::accumulate (lines.begin(), lines.end(), 0,
+                                             [] (int longest, const CKorvaleCodeDocumentLine* l)
+                                             { return juce::jmax (longest, l->length); });
 
     return maximumLineLength;
 }
 
 void CKorvaleCodeDocument::checkLastLineStatus()
 {
-    while (lines.size() > 0 && lines.getLast()->length == 0 &&
-           (lines.size() == 1 || !lines.getUnchecked (lines.size() - 2)->EndsWithLineBreak()))
+    // An empty last line is kept only when the line before it ends with a line break.
+    auto emptyLineIsSurplus = [this]
+    {
+        auto count = lines.size();
+        return count > 0 && lines.getLast()->length == 0 &&
+               (count == 1 || ! lines.getUnchecked (count - 2)->EndsWithLineBreak());
+    };
+
+    while (emptyLineIsSurplus())
         lines.removeLast();
 
-    if (auto* last = lines.getLast())
-    {
-        if (last->EndsWithLineBreak())
-        {
-            auto* emptyLine = lines.add (new CKorvaleCodeDocumentLine ({}, last->startPosition + last->length));
-            emptyLine->SetSearchText (searchText, spacesPerTab);
-        }
-    }
+    // A text ending with a line break ends with an empty line.
+    auto* last = lines.getLast();
+
+    if (last != nullptr && last->EndsWithLineBreak())
+        lines.add (new CKorvaleCodeDocumentLine ({}, last->startPosition + last->length))
+            ->SetSearchText (searchText, spacesPerTab);
 }
 
 void CKorvaleCodeDocument::RecomputeStartPositions (int fromLine)
 {
     fromLine = juce::jmax (0, fromLine);
-    int start = 0;
+    auto* previous = lines[fromLine - 1];
+    auto nextStart = previous != nullptr ? previous->startPosition + previous->length : 0;
 
-    if (auto* previous = lines[fromLine - 1])
-        start = previous->startPosition + previous->length;
+    std::for_each (lines.begin() + juce::jmin (fromLine, lines.size()), lines.end(),
+                   [&nextStart] (CKorvaleCodeDocumentLine* l)
+                   {
+                       l->startPosition = nextStart;
+                       nextStart += l->length;
+                   });
+}
 
-    for (int i = fromLine; i < lines.size(); ++i)
-    {
-        auto& l = *lines.getUnchecked (i);
-        l.startPosition = start;
-        start += l.length;
-    }
+template <typename Remap> void CKorvaleCodeDocument::MoveMaintainedPositions (Remap newPosition)
+{
+    for (auto* p : positionsToMaintain)
+        p->setPosition (newPosition (p->getPosition()));
 }
 
 //==============================================================================
@@ -572,11 +491,8 @@ int CKorvaleCodeDocument::insert (const juce::String& text, int insertIndex, boo
         RecomputeStartPositions (firstLine);
         checkLastLineStatus();
 
-        auto textLength = text.length();
-
-        for (auto* p : positionsToMaintain)
-            if (p->getPosition() >= insertIndex)
-                p->setPosition (p->getPosition() + textLength);
+        MoveMaintainedPositions ([insertIndex, textLength = text.length()] (int p)
+                                 { return p >= insertIndex ? p + textLength : p; });
     }
 
     listeners.call ([&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
@@ -635,16 +551,13 @@ void CKorvaleCodeDocument::remove (int startIndex, int endIndex, bool undoable, 
         RecomputeStartPositions (firstLine);
         checkLastLineStatus();
 
-        auto totalCharacters = getNumCharacters();
-
-        for (auto* p : positionsToMaintain)
-        {
-            if (p->getPosition() > start.getPosition())
-                p->setPosition (juce::jmax (startIndex, p->getPosition() + startIndex - endIndex));
-
-            if (p->getPosition() > totalCharacters)
-                p->setPosition (totalCharacters);
-        }
+        // Positions after the start close up over the removed text, none beyond the new end.
+        MoveMaintainedPositions (
+            [startIndex, endIndex, after = start.getPosition(), textEnd = getNumCharacters()] (int p)
+            {
+                auto moved = p > after ? juce::jmax (startIndex, p + startIndex - endIndex) : p;
+                return juce::jmin (moved, textEnd);
+            });
     }
 
     listeners.call ([=] (Listener& l) { l.codeDocumentTextDeleted (startIndex, endIndex); });
@@ -654,72 +567,56 @@ void CKorvaleCodeDocument::remove (int startIndex, int endIndex, bool undoable, 
 CKorvaleCodeDocument::Position CKorvaleCodeDocument::findWordBreakAfter (const Position& position) const
 {
     auto p = position;
-    const int maxDistance = 256;
-    int i = 0;
+    int steps = 0;
 
-    auto skipWhitespace = [&]
+    auto stepWhile = [&] (auto&& accepts)
     {
-        while (i < maxDistance && juce::CharacterFunctions::isWhitespace (p.getCharacter()) &&
-               (i == 0 || (p.getCharacter() != '\n' && p.getCharacter() != '\r')))
-        {
-            ++i;
+        for (; steps < maxWordBreakDistance && accepts (p.getCharacter()); ++steps)
             p.moveBy (1);
-        }
     };
 
-    skipWhitespace();
+    // White space, but a line break only as the very first step.
+    auto isSpaceToSkip = [&steps] (juce::juce_wchar c)
+    { return juce::CharacterFunctions::isWhitespace (c) && (steps == 0 || ! IsLineBreak (c)); };
 
-    if (i == 0)
-    {
-        auto type = GetCharacterType (p.getCharacter());
+    stepWhile (isSpaceToSkip);
 
-        while (i < maxDistance && type == GetCharacterType (p.getCharacter()))
-        {
-            ++i;
-            p.moveBy (1);
-        }
+    if (steps > 0)
+        return p;
 
-        skipWhitespace();
-    }
-
+    const auto wordType = GetCharacterType (p.getCharacter());
+    stepWhile ([wordType] (juce::juce_wchar c) { return GetCharacterType (c) == wordType; });
+    stepWhile (isSpaceToSkip);
     return p;
 }
 
 CKorvaleCodeDocument::Position CKorvaleCodeDocument::findWordBreakBefore (const Position& position) const
 {
     auto p = position;
-    const int maxDistance = 256;
-    int i = 0;
-    bool stoppedAtLineStart = false;
+    auto characterBefore = [&p] { return p.movedBy (-1).getCharacter(); };
+    int steps = 0;
+    bool reachedLineStart = false;
 
-    while (i < maxDistance)
+    // Back over white space: a line break may be the first step, a later one ends the walk.
+    for (; steps < maxWordBreakDistance; ++steps)
     {
-        auto c = p.movedBy (-1).getCharacter();
+        const auto c = characterBefore();
+        const auto lineBreak = IsLineBreak (c);
+        reachedLineStart = reachedLineStart || lineBreak;
 
-        if (c == '\r' || c == '\n')
-        {
-            stoppedAtLineStart = true;
-
-            if (i > 0)
-                break;
-        }
-
-        if (!juce::CharacterFunctions::isWhitespace (c))
+        if (! juce::CharacterFunctions::isWhitespace (c) || (lineBreak && steps > 0))
             break;
 
         p.moveBy (-1);
-        ++i;
     }
 
-    if (i < maxDistance && !stoppedAtLineStart)
+    // Then over the word before, unless the walk came to the start of a line.
+    if (! reachedLineStart)
     {
-        auto type = GetCharacterType (p.movedBy (-1).getCharacter());
+        const auto wordType = GetCharacterType (characterBefore());
 
-        while (i < maxDistance && type == GetCharacterType (p.movedBy (-1).getCharacter()))
-        {
+        for (; steps < maxWordBreakDistance && GetCharacterType (characterBefore()) == wordType; ++steps)
             p.moveBy (-1);
-            ++i;
-        }
     }
 
     return p;
@@ -727,18 +624,30 @@ CKorvaleCodeDocument::Position CKorvaleCodeDocument::findWordBreakBefore (const 
 
 void CKorvaleCodeDocument::findTokenContaining (const Position& position, Position& start, Position& end) const
 {
-    auto isTokenCharacter = [] (juce::juce_wchar c)
-    { return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_'; };
+    // A token never spans a line break, so the search stays within the position's line.
+    juce::Array<juce::juce_wchar> characters;
 
-    end = position;
+    for (auto t = position.getLineText().getCharPointer(); ! t.isEmpty();)
+        characters.add (t.getAndAdvance());
 
-    while (isTokenCharacter (end.getCharacter()))
-        end.moveBy (1);
+    auto isTokenCharacterAt = [&characters] (int index)
+    {
+        auto c = characters[index];
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_';
+    };
 
-    start = end;
+    auto tokenEnd = position.getIndexInLine();
 
-    while (start.getIndexInLine() > 0 && isTokenCharacter (start.movedBy (-1).getCharacter()))
-        start.moveBy (-1);
+    while (isTokenCharacterAt (tokenEnd))
+        ++tokenEnd;
+
+    auto tokenStart = tokenEnd;
+
+    while (isTokenCharacterAt (tokenStart - 1))
+        --tokenStart;
+
+    end = Position (*this, position.getLineNumber(), tokenEnd);
+    start = Position (*this, position.getLineNumber(), tokenStart);
 }
 
 //==============================================================================
@@ -858,7 +767,7 @@ void CKorvaleCodeDocument::FillLinePropertiesTree (juce::ValueTree& tree) const
     {
         auto& l = *lines.getUnchecked (i);
 
-        if (l.properties == nullptr && !l.readOnly && !l.hasBreakpoint)
+        if (l.properties == nullptr && ! l.readOnly && ! l.hasBreakpoint)
             continue;
 
         juce::ValueTree info (lineInfo);

@@ -48,7 +48,9 @@ public:
 
     //==============================================================================
     /** A place in the document: line, index in line and character position. A maintained
-        position moves with every edit. */
+        position moves with every edit. Positions are clamped into the document: before the
+        start is line 0 index 0, past the end is the end of the last line's text, and an index
+        never lies inside a line break. */
     class Position
     {
     public:
@@ -60,7 +62,7 @@ public:
 
         Position& operator= (const Position&);
         bool operator== (const Position&) const noexcept;
-        bool operator!= (const Position& other) const noexcept { return !operator== (other); }
+        bool operator!= (const Position& other) const noexcept { return ! operator== (other); }
 
         void setPosition (int characterPosition);
         void setLineAndIndex (int line, int indexInLine);
@@ -71,9 +73,17 @@ public:
         int getIndexInLine() const noexcept { return indexInLine; }
         CKorvaleCodeDocument* getOwner() const noexcept { return owner; }
 
+        /** Moves by characters; one step forwards passes a carriage return and line feed together. */
         void moveBy (int characterDelta);
-        Position movedBy (int characterDelta) const;
-        Position movedByLines (int deltaLines) const;
+
+        Position movedBy (int characterDelta) const
+        {
+            auto moved = *this;
+            moved.moveBy (characterDelta);
+            return moved;
+        }
+
+        Position movedByLines (int deltaLines) const { return { *owner, line + deltaLines, indexInLine }; }
 
         /** The character at the position, 0 past the end. */
         juce::juce_wchar getCharacter() const;
@@ -86,7 +96,8 @@ public:
     };
 
     //==============================================================================
-    /** Walks the document's characters; the tokenizer reads documents only through it. */
+    /** Walks the document's characters; the tokenizer reads documents only through it. The
+        line number moves on as soon as a line's last character has been read. */
     class Iterator
     {
     public:
@@ -108,10 +119,13 @@ public:
         int getLine() const noexcept { return line; }
 
     private:
-        bool reinitialiseCharPtr() const;
+        void EnterLine (int lineIndex) noexcept;
 
         const CKorvaleCodeDocument* document = nullptr;
-        mutable juce::String::CharPointerType charPointer{nullptr};
+
+        // Points into the current line's text (an empty text past the last line). Like every
+        // iterator it is valid only until the document changes that line.
+        juce::String::CharPointerType cursor{ juce::String().getCharPointer() };
         int line = 0, position = 0;
     };
 
@@ -217,6 +231,9 @@ private:
 
     void RecomputeStartPositions (int fromLine);
 
+    /** Gives every maintained position the character position newPosition returns for it. */
+    template <typename Remap> void MoveMaintainedPositions (Remap newPosition);
+
     juce::CriticalSection editLock;
     juce::OwnedArray<CKorvaleCodeDocumentLine> lines;
     juce::Array<Position*> positionsToMaintain;
@@ -226,7 +243,7 @@ private:
     int indexOfSavedState = -1;
     int maximumLineLength = -1;
     juce::ListenerList<Listener> listeners;
-    juce::String newLineCharacters{"\r\n"};
+    juce::String newLineCharacters{ "\r\n" };
     juce::String searchText;
     int spacesPerTab = 0;
 

@@ -11,15 +11,18 @@ class CKorvaleCodeEditorComponent::Pimpl : public juce::Timer,
 public:
     explicit Pimpl (CKorvaleCodeEditorComponent& ownerComponent) : owner (ownerComponent) {}
 
+    // Each tick closes the undo transaction, so edits are grouped by time.
     void timerCallback() override { owner.newTransaction(); }
+
     void handleAsyncUpdate() override { owner.rebuildLineTokens (nullptr, true); }
 
+    // A dragged bar scrolls without setting the bars again.
     void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override
     {
-        if (bar->isVertical())
-            owner.scrollToLineInternal ((int)newRangeStart);
-        else
+        if (bar == &owner.horizontalScrollBar)
             owner.scrollToColumnInternal (newRangeStart);
+        else
+            owner.scrollToLineInternal ((int) newRangeStart);
     }
 
     void codeDocumentTextInserted (const juce::String& newText, int position) override
@@ -62,15 +65,15 @@ public:
         auto firstRow = juce::jmax (0, clip.getY() / h);
         auto endRow =
             juce::jmin (editor->lines.size(), clip.getBottom() / h + 1, lastNumLines - editor->firstLineOnScreen);
-        auto numberFont = editor->getFont().withHeight (juce::jmin (13.0f, (float)h * 0.8f));
-        auto w = (float)getWidth() - 2.0f;
-        auto markerSize = (float)(h - 4);
+        auto numberFont = editor->getFont().withHeight (juce::jmin (13.0f, (float) h * 0.8f));
+        auto w = (float) getWidth() - 2.0f;
+        auto markerSize = (float) (h - 4);
         juce::GlyphArrangement numbers;
 
         for (int i = firstRow; i < endRow; ++i)
         {
             auto lineNumber = editor->firstLineOnScreen + i;
-            auto top = (float)(i * h);
+            auto top = (float) (i * h);
 
             if (auto* line = editor->document.getLineObject (lineNumber))
             {
@@ -83,14 +86,14 @@ public:
                 if (line->isExecutionLine)
                 {
                     juce::Path arrow;
-                    arrow.addTriangle (4.0f, top + 2.0f, (float)h, top + 2.0f + markerSize / 2.0f, 4.0f,
-                                       top + (float)h - 2.0f);
+                    arrow.addTriangle (4.0f, top + 2.0f, (float) h, top + 2.0f + markerSize / 2.0f, 4.0f,
+                                       top + (float) h - 2.0f);
                     g.setColour (editor->FindEditorColour (executionMarkerColourId));
                     g.fillPath (arrow);
                 }
             }
 
-            numbers.addFittedText (numberFont, juce::String (lineNumber + 1), 0.0f, top, w, (float)h,
+            numbers.addFittedText (numberFont, juce::String (lineNumber + 1), 0.0f, top, w, (float) h,
                                    juce::Justification::centredRight, 1, 0.2f);
         }
 
@@ -102,7 +105,7 @@ public:
     {
         auto* editor = dynamic_cast<CKorvaleCodeEditorComponent*> (getParentComponent());
 
-        if (editor == nullptr || !e.mods.isLeftButtonDown())
+        if (editor == nullptr || ! e.mods.isLeftButtonDown())
             return;
 
         auto h = editor->lineHeight;
@@ -114,28 +117,22 @@ public:
 
         if (auto* documentLine = editor->document.getLineObject (line))
         {
-            documentLine->hasBreakpoint = !documentLine->hasBreakpoint;
+            documentLine->hasBreakpoint = ! documentLine->hasBreakpoint;
             auto isSet = documentLine->hasBreakpoint;
             editor->repaint();
             editor->listeners.call ([=] (Listener& l) { l.OnBreakpointChanged (line, isSet); });
         }
     }
 
-    void documentChanged (CKorvaleCodeDocument& document, int newFirstLine)
+    /** Takes the document's line count after a rebuild of the rows; no number is drawn past it. */
+    void ShowLineCount (int numDocumentLines)
     {
-        auto newNumLines = document.getNumLines();
-
-        if (newNumLines != lastNumLines || firstLine != newFirstLine)
-        {
-            firstLine = newFirstLine;
-            lastNumLines = newNumLines;
-        }
-
+        lastNumLines = numDocumentLines;
         repaint();
     }
 
 private:
-    int firstLine = 0, lastNumLines = 0;
+    int lastNumLines = 0;
 };
 
 //==============================================================================
@@ -144,9 +141,8 @@ CKorvaleCodeEditorComponent::CKorvaleCodeEditorComponent (CKorvaleCodeDocument& 
     : document (doc), globals (globalsHub), caretPos (doc, 0, 0), selectionStart (doc, 0, 0), selectionEnd (doc, 0, 0),
       codeTokeniser (tokenizer)
 {
-    caretPos.setPositionMaintained (true);
-    selectionStart.setPositionMaintained (true);
-    selectionEnd.setPositionMaintained (true);
+    for (auto* p : { &caretPos, &selectionStart, &selectionEnd })
+        p->setPositionMaintained (true);
 
     if (globals != nullptr)
         debugComm = globals->GetDebugComm();
@@ -160,14 +156,13 @@ CKorvaleCodeEditorComponent::CKorvaleCodeEditorComponent (CKorvaleCodeDocument& 
     caret.reset (getLookAndFeel().createCaretComponent (this));
     addAndMakeVisible (caret.get());
 
-    addAndMakeVisible (verticalScrollBar);
-    verticalScrollBar.setSingleStepSize (1.0);
-    addAndMakeVisible (horizontalScrollBar);
-    horizontalScrollBar.setSingleStepSize (1.0);
+    for (auto* bar : { &verticalScrollBar, &horizontalScrollBar })
+    {
+        bar->setSingleStepSize (1.0);
+        addAndMakeVisible (bar);
+    }
 
-    juce::Font f (12.0f);
-    f.setTypefaceName (juce::Font::getDefaultMonospacedFontName());
-    setFont (f);
+    setFont ({ juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain });
 
     if (codeTokeniser != nullptr)
     {
@@ -179,8 +174,9 @@ CKorvaleCodeEditorComponent::CKorvaleCodeEditorComponent (CKorvaleCodeDocument& 
     addAndMakeVisible (gutter.get());
     resized();
 
-    verticalScrollBar.addListener (pimpl.get());
-    horizontalScrollBar.addListener (pimpl.get());
+    for (auto* bar : { &verticalScrollBar, &horizontalScrollBar })
+        bar->addListener (pimpl.get());
+
     document.addListener (pimpl.get());
 }
 
@@ -208,9 +204,15 @@ juce::Colour CKorvaleCodeEditorComponent::FindEditorColour (int colourID) const
 
 juce::Colour CKorvaleCodeEditorComponent::getColourForTokenType (int tokenType) const
 {
-    return juce::isPositiveAndBelow (tokenType, colourScheme.types.size())
-               ? colourScheme.types.getReference (tokenType).colour
-               : FindEditorColour (defaultTextColourId);
+    if (! juce::isPositiveAndBelow (tokenType, colourScheme.types.size()))
+        return FindEditorColour (defaultTextColourId);
+
+    return colourScheme.types.getReference (tokenType).colour;
+}
+
+double CKorvaleCodeEditorComponent::TextOriginX() const noexcept
+{
+    return gutterWidth - xOffset * charWidth;
 }
 
 //==============================================================================
@@ -218,7 +220,7 @@ void CKorvaleCodeEditorComponent::resized()
 {
     auto visibleWidth = getWidth() - scrollbarThickness - gutterWidth;
     linesOnScreen = juce::jmax (1, (getHeight() - scrollbarThickness) / juce::jmax (1, lineHeight));
-    columnsOnScreen = juce::jmax (1, (int)((float)visibleWidth / charWidth));
+    columnsOnScreen = juce::jmax (1, (int) ((float) visibleWidth / charWidth));
     lines.clear();
     rebuildLineTokens (nullptr, true);
     updateCaretPosition();
@@ -235,63 +237,64 @@ void CKorvaleCodeEditorComponent::resized()
 void CKorvaleCodeEditorComponent::paint (juce::Graphics& g)
 {
     g.fillAll (FindEditorColour (backgroundColourId));
-
     g.reduceClipRegion (gutterWidth, 0, verticalScrollBar.getX() - gutterWidth, horizontalScrollBar.getY());
     g.setFont (font);
 
-    auto clip = g.getClipBounds();
-    auto firstRow = juce::jmax (0, clip.getY() / lineHeight);
-    auto endRow = juce::jmin (lines.size(), clip.getBottom() / lineHeight + 1);
-    auto x0 = (float)(gutterWidth - xOffset * charWidth);
-    auto rightClip = (float)clip.getRight();
+    const auto clip = g.getClipBounds();
+    const auto firstRow = juce::jmax (0, clip.getY() / lineHeight);
+    const auto endRow = juce::jmin (lines.size(), clip.getBottom() / lineHeight + 1);
+    const auto x0 = (float) TextOriginX();
+    auto rowTop = [this] (int row) { return (float) (row * lineHeight); };
 
-    bool searchHighlighting =
-        globals != nullptr && globals->IsSearchInterfaceOpen() && globals->GetCurrentSearchText().isNotEmpty();
+    // Search hits and the selection share one geometry: a column range of a row, a little widened.
+    auto columnArea = [&] (int row, int fromColumn, int toColumn)
+    {
+        return juce::Rectangle<float> (x0 + (float) fromColumn * charWidth - 1.0f, rowTop (row) - 0.5f,
+                                       (float) (toColumn - fromColumn) * charWidth + 1.5f, (float) lineHeight + 1.0f);
+    };
 
+    // The document lines on screen hold the search hits and the debugger's paused line.
     juce::RectangleList<float> searchRects, selectionRects;
     int executionRow = -1;
-    auto lastScanned = juce::jmin (firstLineOnScreen + getHeight() / lineHeight + 1, document.getNumLines() - 1);
+    const auto lastScanned = juce::jmin (firstLineOnScreen + getHeight() / lineHeight + 1, document.getNumLines() - 1);
 
-    for (int lineIndex = firstLineOnScreen; lineIndex <= lastScanned; ++lineIndex)
+    for (auto lineIndex = firstLineOnScreen; lineIndex <= lastScanned; ++lineIndex)
     {
-        auto* line = document.getLineObject (lineIndex);
+        if (auto* line = document.getLineObject (lineIndex))
+        {
+            const auto row = lineIndex - firstLineOnScreen;
 
-        if (line == nullptr)
-            continue;
+            for (auto& hit : line->searchHitColumns)
+                searchRects.add (columnArea (row, hit.getStart(), hit.getEnd()));
 
-        auto y = (float)((lineIndex - firstLineOnScreen) * lineHeight);
-
-        for (auto& hit : line->searchHitColumns)
-            searchRects.add (x0 + (float)hit.getStart() * charWidth - 1.0f, y - 0.5f,
-                             (float)hit.getLength() * charWidth + 1.5f, (float)lineHeight + 1.0f);
-
-        if (line->isExecutionLine)
-            executionRow = lineIndex - firstLineOnScreen;
+            if (line->isExecutionLine)
+                executionRow = row;
+        }
     }
 
-    auto caretRow = caretPos.getLineNumber() - firstLineOnScreen;
+    // Row shading: the paused line wins over the caret row, which wins over read-only shading.
+    const auto caretRow = caretPos.getLineNumber() - firstLineOnScreen;
 
-    for (int r = firstRow; r < endRow; ++r)
+    for (auto row = firstRow; row < endRow; ++row)
     {
-        auto* row = lines.getUnchecked (r);
-        juce::Rectangle<float> rowArea (x0, (float)(r * lineHeight), (float)getWidth() - x0, (float)lineHeight);
+        const auto& displayLine = *lines.getUnchecked (row);
+        const auto shading = row == executionRow    ? executionLineColourId
+                             : row == caretRow      ? caretLineColourId
+                             : displayLine.readOnly ? readOnlyLineColourId
+                                                    : 0;
 
-        if (r == executionRow)
-            g.setColour (FindEditorColour (executionLineColourId)), g.fillRect (rowArea);
-        else if (row->readOnly)
-            g.setColour (FindEditorColour (r == caretRow ? caretLineColourId : readOnlyLineColourId)),
-                g.fillRect (rowArea);
-        else if (r == caretRow)
-            g.setColour (FindEditorColour (caretLineColourId)), g.fillRect (rowArea);
+        if (shading != 0)
+        {
+            g.setColour (FindEditorColour (shading));
+            g.fillRect (juce::Rectangle<float> (x0, rowTop (row), (float) getWidth() - x0, (float) lineHeight));
+        }
 
-        if (row->highlightColumnStart < row->highlightColumnEnd)
-            selectionRects.add (x0 + (float)row->highlightColumnStart * charWidth - 1.0f,
-                                (float)(r * lineHeight) - 0.5f,
-                                (float)(row->highlightColumnEnd - row->highlightColumnStart) * charWidth + 1.5f,
-                                (float)lineHeight + 1.0f);
+        if (displayLine.highlightColumnStart < displayLine.highlightColumnEnd)
+            selectionRects.add (columnArea (row, displayLine.highlightColumnStart, displayLine.highlightColumnEnd));
     }
 
-    if (searchHighlighting)
+    // Hits show only while the find bar is open with a text; the selection lies over them.
+    if (globals != nullptr && globals->IsSearchInterfaceOpen() && globals->GetCurrentSearchText().isNotEmpty())
     {
         g.setColour (FindEditorColour (searchHitColourId));
         g.fillRectList (searchRects);
@@ -300,23 +303,26 @@ void CKorvaleCodeEditorComponent::paint (juce::Graphics& g)
     g.setColour (FindEditorColour (highlightColourId));
     g.fillRectList (selectionRects);
 
-    for (int r = firstRow; r < endRow; ++r)
+    // The text on top: each token up to its line break, none that starts right of the clip.
+    const auto rightClip = (float) clip.getRight();
+
+    for (auto row = firstRow; row < endRow; ++row)
     {
-        juce::AttributedString text;
-        text.setJustification (juce::Justification::centredLeft);
-        int column = 0;
+        juce::AttributedString rowText;
+        rowText.setJustification (juce::Justification::centredLeft);
+        int columns = 0;
 
-        for (auto& token : lines.getUnchecked (r)->tokens)
+        for (auto& token : lines.getUnchecked (row)->tokens)
         {
-            if (x0 + (float)column * charWidth > rightClip)
-                break;
-
-            text.append (token.text.initialSectionNotContaining ("\r\n"), font,
-                         getColourForTokenType (token.tokenType));
-            column += token.length;
+            if (x0 + (float) columns * charWidth <= rightClip)
+            {
+                rowText.append (token.text.initialSectionNotContaining ("\r\n"), font,
+                                getColourForTokenType (token.tokenType));
+                columns += token.length;
+            }
         }
 
-        text.draw (g, {x0, (float)(r * lineHeight), (float)column * charWidth + 10.0f, (float)lineHeight});
+        rowText.draw (g, { x0, rowTop (row), (float) columns * charWidth + 10.0f, (float) lineHeight });
     }
 }
 
@@ -350,54 +356,57 @@ void CKorvaleCodeEditorComponent::updateCaretPosition()
 //==============================================================================
 juce::Rectangle<int> CKorvaleCodeEditorComponent::getCharacterBounds (const CKorvaleCodeDocument::Position& pos) const
 {
-    return {juce::roundToInt ((gutterWidth - xOffset * charWidth) +
-                              (float)indexToColumn (pos.getLineNumber(), pos.getIndexInLine()) * charWidth),
-            (pos.getLineNumber() - firstLineOnScreen) * lineHeight, juce::roundToInt (charWidth), lineHeight};
+    const auto column = indexToColumn (pos.getLineNumber(), pos.getIndexInLine());
+    const auto row = pos.getLineNumber() - firstLineOnScreen;
+    return { juce::roundToInt (TextOriginX() + (float) column * charWidth), row * lineHeight,
+             juce::roundToInt (charWidth), lineHeight };
 }
 
 CKorvaleCodeDocument::Position CKorvaleCodeEditorComponent::getPositionAt (int x, int y) const
 {
-    auto line = y / lineHeight + firstLineOnScreen;
-    auto column = juce::roundToInt ((x - (gutterWidth - xOffset * charWidth)) / charWidth);
-    return CKorvaleCodeDocument::Position (document, line, columnToIndex (line, column));
+    const auto line = firstLineOnScreen + y / lineHeight;
+    const auto nearestColumn = juce::roundToInt ((x - TextOriginX()) / charWidth);
+    return { document, line, columnToIndex (line, nearestColumn) };
 }
+
+namespace
+{
+/** The column after a character that starts at a column: a tab goes on to the next tab stop
+    (back to column 0 when there is no tab width), anything else one column. */
+int ColumnAfter (juce::juce_wchar c, int column, int tabSize) noexcept
+{
+    if (c != '\t')
+        return column + 1;
+
+    return tabSize > 0 ? (column / tabSize + 1) * tabSize : 0;
+}
+} // namespace
 
 int CKorvaleCodeEditorComponent::indexToColumn (int line, int index) const noexcept
 {
-    auto text = document.getLine (line);
-    auto tabSize = document.getSpacesPerTab();
-    auto t = text.getCharPointer();
+    const auto text = document.getLine (line);
+    const auto tabSize = document.getSpacesPerTab();
     int column = 0;
 
-    for (int i = 0; i < index && !t.isEmpty(); ++i)
-    {
-        if (t.getAndAdvance() != '\t')
-            ++column;
-        else
-            column = tabSize > 0 ? tabSize * (column / tabSize + 1) : 0;
-    }
+    for (auto t = text.getCharPointer(); index > 0 && ! t.isEmpty(); --index)
+        column = ColumnAfter (t.getAndAdvance(), column, tabSize);
 
     return column;
 }
 
 int CKorvaleCodeEditorComponent::columnToIndex (int line, int column) const noexcept
 {
-    auto text = document.getLine (line);
-    auto tabSize = document.getSpacesPerTab();
-    auto t = text.getCharPointer();
-    int index = 0, col = 0;
+    const auto text = document.getLine (line);
+    const auto tabSize = document.getSpacesPerTab();
+    int index = 0, columnAfter = 0;
 
-    while (!t.isEmpty())
+    // Every character whose end stays at or left of the column is passed.
+    for (auto t = text.getCharPointer(); ! t.isEmpty(); ++index)
     {
-        if (t.getAndAdvance() != '\t')
-            ++col;
-        else
-            col = tabSize > 0 ? tabSize * (col / tabSize + 1) : 0;
+        columnAfter = ColumnAfter (t.getAndAdvance(), columnAfter, tabSize);
 
-        if (col > column)
+        if (columnAfter > column)
             break;
-
-        ++index;
     }
 
     return index;
@@ -405,7 +414,7 @@ int CKorvaleCodeEditorComponent::columnToIndex (int line, int column) const noex
 
 juce::Rectangle<int> CKorvaleCodeEditorComponent::getCaretRectangleForCharIndex (int index) const
 {
-    return getCharacterBounds (CKorvaleCodeDocument::Position (document, index));
+    return getCharacterBounds ({ document, index });
 }
 
 int CKorvaleCodeEditorComponent::getCharIndexForPoint (juce::Point<int> point) const
@@ -415,18 +424,17 @@ int CKorvaleCodeEditorComponent::getCharIndexForPoint (juce::Point<int> point) c
 
 juce::RectangleList<int> CKorvaleCodeEditorComponent::getTextBounds (juce::Range<int> textRange) const
 {
+    const CKorvaleCodeDocument::Position first (document, textRange.getStart()), last (document, textRange.getEnd());
     juce::RectangleList<int> rects;
-    CKorvaleCodeDocument::Position start (document, textRange.getStart()), end (document, textRange.getEnd());
 
-    for (int line = start.getLineNumber(); line <= end.getLineNumber(); ++line)
+    // One rectangle a line, from the range's start (or the line start) to its end (or the line end).
+    for (auto line = first.getLineNumber(); line <= last.getLineNumber(); ++line)
     {
-        CKorvaleCodeDocument::Position from (document, line,
-                                             line == start.getLineNumber() ? start.getIndexInLine() : 0);
-        CKorvaleCodeDocument::Position to (
-            document, line, line == end.getLineNumber() ? end.getIndexInLine() : document.getLine (line).length());
-        auto a = getCharacterBounds (from).getTopLeft();
-        auto b = getCharacterBounds (to).getTopLeft();
-        rects.add (a.x, a.y, juce::jmax (1, b.x - a.x), lineHeight);
+        const auto fromIndex = line == first.getLineNumber() ? first.getIndexInLine() : 0;
+        const auto toIndex = line == last.getLineNumber() ? last.getIndexInLine() : document.getLine (line).length();
+        const auto left = getCharacterBounds ({ document, line, fromIndex }).getX();
+        const auto right = getCharacterBounds ({ document, line, toIndex }).getX();
+        rects.add ({ left, (line - firstLineOnScreen) * lineHeight, juce::jmax (1, right - left), lineHeight });
     }
 
     return rects;
@@ -435,53 +443,47 @@ juce::RectangleList<int> CKorvaleCodeEditorComponent::getTextBounds (juce::Range
 //==============================================================================
 void CKorvaleCodeEditorComponent::updateScrollBars()
 {
-    verticalScrollBar.setRangeLimits (0, juce::jmax (document.getNumLines(), firstLineOnScreen + linesOnScreen),
-                                      juce::sendNotificationAsync);
-    verticalScrollBar.setCurrentRange (firstLineOnScreen, linesOnScreen, juce::sendNotificationAsync);
+    const auto visibleLines = juce::Range<double>::withStartAndLength (firstLineOnScreen, linesOnScreen);
+    const auto visibleColumns = juce::Range<double>::withStartAndLength (xOffset, columnsOnScreen);
 
-    horizontalScrollBar.setRangeLimits (0,
-                                        juce::jmax ((double)document.getMaximumLineLength(), xOffset + columnsOnScreen),
-                                        juce::sendNotificationAsync);
-    horizontalScrollBar.setCurrentRange (xOffset, columnsOnScreen, juce::sendNotificationAsync);
+    // The bars reach at least as far as the view, so a view past the end is not pulled back.
+    verticalScrollBar.setRangeLimits ({ 0.0, juce::jmax ((double) document.getNumLines(), visibleLines.getEnd()) },
+                                      juce::sendNotificationAsync);
+    verticalScrollBar.setCurrentRange (visibleLines, juce::sendNotificationAsync);
+    horizontalScrollBar.setRangeLimits (
+        { 0.0, juce::jmax ((double) document.getMaximumLineLength(), visibleColumns.getEnd()) },
+        juce::sendNotificationAsync);
+    horizontalScrollBar.setCurrentRange (visibleColumns, juce::sendNotificationAsync);
 }
 
 void CKorvaleCodeEditorComponent::scrollToLineInternal (int newFirstLine)
 {
-    newFirstLine = juce::jlimit (0, juce::jmax (1, document.getNumLines()) - 1, newFirstLine);
+    const auto lastLine = juce::jmax (1, document.getNumLines()) - 1;
+    newFirstLine = juce::jlimit (0, lastLine, newFirstLine);
 
-    if (newFirstLine != firstLineOnScreen)
-    {
-        firstLineOnScreen = newFirstLine;
-        updateCaretPosition();
-        updateCachedIterators (firstLineOnScreen);
-        rebuildLineTokensAsync();
-        handleUpdateNowIfNeeded();
-        editorViewportPositionChanged();
-    }
+    if (newFirstLine == firstLineOnScreen)
+        return;
+
+    firstLineOnScreen = newFirstLine;
+    updateCaretPosition();
+    updateCachedIterators (firstLineOnScreen);
+
+    // The new rows are tokenized now rather than on the next message.
+    rebuildLineTokens (nullptr, true);
+    editorViewportPositionChanged();
 }
 
 void CKorvaleCodeEditorComponent::scrollToColumnInternal (double column)
 {
-    auto newOffset = juce::jlimit (0.0, document.getMaximumLineLength() + 3.0, column);
+    const auto maxOffset = document.getMaximumLineLength() + 3.0;
+    const auto newOffset = juce::jlimit (0.0, maxOffset, column);
 
-    if (newOffset != xOffset)
-    {
-        xOffset = newOffset;
-        updateCaretPosition();
-        repaint();
-    }
-}
+    if (newOffset == xOffset)
+        return;
 
-void CKorvaleCodeEditorComponent::scrollToLine (int line)
-{
-    scrollToLineInternal (line);
-    updateScrollBars();
-}
-
-void CKorvaleCodeEditorComponent::scrollToColumn (int column)
-{
-    scrollToColumnInternal (column);
-    updateScrollBars();
+    xOffset = newOffset;
+    updateCaretPosition();
+    repaint();
 }
 
 void CKorvaleCodeEditorComponent::scrollToKeepCaretOnScreen()
@@ -489,66 +491,84 @@ void CKorvaleCodeEditorComponent::scrollToKeepCaretOnScreen()
     if (getWidth() < 1 || getHeight() < 1)
         return;
 
-    auto caretLine = caretPos.getLineNumber();
+    const auto caretLine = caretPos.getLineNumber();
+    const auto caretColumn = indexToColumn (caretLine, caretPos.getIndexInLine());
+    const auto firstHiddenLine = firstLineOnScreen + linesOnScreen;
 
     if (caretLine < firstLineOnScreen)
         scrollToLine (caretLine);
-    else if (caretLine >= firstLineOnScreen + linesOnScreen)
-        scrollToLine (caretLine - linesOnScreen + 1);
+    else if (caretLine >= firstHiddenLine)
+        scrollToLine (caretLine + 1 - linesOnScreen);
 
-    auto column = indexToColumn (caretPos.getLineNumber(), caretPos.getIndexInLine());
-
-    if (column >= xOffset + columnsOnScreen - 1)
-        scrollToColumn (column + 1 - columnsOnScreen);
-    else if (column < xOffset)
-        scrollToColumn (column);
+    // The column right of the caret stays visible too.
+    if (caretColumn + 1 >= xOffset + columnsOnScreen)
+        scrollToColumn (caretColumn + 1 - columnsOnScreen);
+    else if (caretColumn < xOffset)
+        scrollToColumn (caretColumn);
 }
 
 //==============================================================================
 void CKorvaleCodeEditorComponent::clearCachedIterators (int firstLineToBeInvalid)
 {
-    int i;
+    // The restart points are in document order. Besides those from the changed line on, the
+    // last two before it go too, since a token read from them may run into the change.
+    auto isBefore = [firstLineToBeInvalid] (const CKorvaleCodeDocument::Iterator& it)
+    { return it.getLine() < firstLineToBeInvalid; };
+    const auto numBefore = (int) std::distance (
+        cachedIterators.begin(), std::find_if_not (cachedIterators.begin(), cachedIterators.end(), isBefore));
 
-    for (i = cachedIterators.size(); --i >= 0;)
-        if (cachedIterators.getReference (i).getLine() < firstLineToBeInvalid)
-            break;
-
-    cachedIterators.removeRange (juce::jmax (0, i - 1), cachedIterators.size());
+    cachedIterators.removeRange (juce::jmax (0, numBefore - 2), cachedIterators.size());
 }
 
 void CKorvaleCodeEditorComponent::updateCachedIterators (int maxLineNumber)
 {
-    auto spacing = juce::jmax (10, document.getNumLines() / 5000);
-
     if (cachedIterators.isEmpty())
         cachedIterators.add (CKorvaleCodeDocument::Iterator (document));
 
     if (codeTokeniser == nullptr)
         return;
 
-    for (;;)
+    // At most 5000 restart points, and never closer than ten lines.
+    const auto spacing = juce::jmax (10, document.getNumLines() / 5000);
+
+    while (cachedIterators.getReference (cachedIterators.size() - 1).getLine() < maxLineNumber)
     {
-        auto last = cachedIterators.getLast();
+        auto next = cachedIterators.getLast();
+        const auto targetLine = juce::jmin (maxLineNumber, next.getLine() + spacing);
 
-        if (last.getLine() >= maxLineNumber)
-            break;
-
-        auto targetLine = juce::jmin (maxLineNumber, last.getLine() + spacing);
-        auto next = last;
-
-        for (;;)
+        while (next.getLine() < targetLine)
         {
+            const auto before = next.getPosition();
             codeTokeniser->readNextToken (next);
 
-            if (next.getLine() >= targetLine)
-                break;
-
-            if (next.isEOF())
+            // The text ran out before the target line.
+            if (next.getLine() < targetLine && (next.isEOF() || next.getPosition() == before))
                 return;
         }
 
         cachedIterators.add (next);
     }
+}
+
+CKorvaleCodeDocument::Iterator CKorvaleCodeEditorComponent::IteratorAtLineStart (int line) const
+{
+    const auto lineStart = CKorvaleCodeDocument::Position (document, line, 0).getPosition();
+
+    // The last restart point at or before the line start...
+    auto atOrBefore = [lineStart] (const CKorvaleCodeDocument::Iterator& it) { return it.getPosition() <= lineStart; };
+    auto firstAfter = std::find_if_not (cachedIterators.begin(), cachedIterators.end(), atOrBefore);
+    auto source = firstAfter == cachedIterators.begin() ? CKorvaleCodeDocument::Iterator (document) : *(firstAfter - 1);
+
+    // ...then whole tokens, as long as the next one still ends at or before the line start.
+    for (auto next = source; source.getPosition() < lineStart; source = next)
+    {
+        codeTokeniser->readNextToken (next);
+
+        if (next.getPosition() > lineStart || next.isEOF())
+            break;
+    }
+
+    return source;
 }
 
 void CKorvaleCodeEditorComponent::rebuildLineTokensAsync()
@@ -569,7 +589,7 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     const juce::ScopedLock tokenScope (tokenLock);
     const juce::ScopedLock documentScope (document.getEditLock());
 
-    auto forDisplay = destination == nullptr;
+    const auto forDisplay = destination == nullptr;
 
     // Only a rebuild of the visible rows makes a pending one unnecessary; cancelling it for a
     // whole-document list would leave the display stale.
@@ -577,87 +597,58 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
         pimpl->cancelPendingUpdate();
 
     auto& rows = forDisplay ? lines : *destination;
-    auto numNeeded = forDisplay ? linesOnScreen + 1 : document.getNumLines();
-    auto firstLine = forDisplay ? firstLineOnScreen : 0;
-    auto minChanged = numNeeded;
-    auto maxChanged = -1;
+    const auto firstLine = forDisplay ? firstLineOnScreen : 0;
+    const auto numRows = forDisplay ? linesOnScreen + 1 : document.getNumLines();
+    const auto rowsRemade = rows.size() != numRows;
 
-    if (rows.size() != numNeeded)
+    if (rowsRemade)
     {
         rows.clear();
 
-        for (int i = 0; i < numNeeded; ++i)
+        while (rows.size() < numRows)
             rows.add (new CKorvaleCodeEditorLine());
-
-        if (forDisplay)
-        {
-            minChanged = 0;
-            maxChanged = numNeeded - 1;
-        }
     }
 
     // A whole-document rebuild starts at the document start and touches no shared state, so
     // the parse thread can run it.
-    CKorvaleCodeDocument::Iterator source (document);
+    auto source = CKorvaleCodeDocument::Iterator (document);
 
     if (forDisplay && codeTokeniser != nullptr)
     {
         // Every edit drops the restart points from just before the edited line; putting them
         // back here keeps repeated typing in a long file from tokenizing further back each time.
         updateCachedIterators (firstLine);
-
-        auto position = CKorvaleCodeDocument::Position (document, firstLine, 0).getPosition();
-
-        for (int i = cachedIterators.size(); --i >= 0;)
-        {
-            auto& t = cachedIterators.getReference (i);
-
-            if (t.getPosition() <= position)
-            {
-                source = t;
-                break;
-            }
-        }
-
-        while (source.getPosition() < position)
-        {
-            auto original = source;
-            codeTokeniser->readNextToken (source);
-
-            if (source.getPosition() > position || source.isEOF())
-            {
-                source = original;
-                break;
-            }
-        }
+        source = IteratorAtLineStart (firstLine);
     }
 
-    auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
-
     // Whole-document rows carry no selection, so they never read the caret state.
-    CKorvaleCodeDocument::Position noSelection (document, 0, 0);
-    auto& rowSelectionStart = forDisplay ? selectionStart : noSelection;
-    auto& rowSelectionEnd = forDisplay ? selectionEnd : noSelection;
+    const CKorvaleCodeDocument::Position noSelection (document, 0, 0);
+    const auto& rowSelectionStart = forDisplay ? selectionStart : noSelection;
+    const auto& rowSelectionEnd = forDisplay ? selectionEnd : noSelection;
+    const auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
 
-    for (int i = 0; i < numNeeded; ++i)
+    // Remade rows all count as changed.
+    auto firstChanged = rowsRemade ? 0 : numRows, lastChanged = rowsRemade ? numRows - 1 : -1;
+
+    for (int i = 0; i < numRows; ++i)
     {
         if (rows.getUnchecked (i)->update (document, firstLine + i, source, codeTokeniser, tabWidth, rowSelectionStart,
                                            rowSelectionEnd))
         {
-            minChanged = juce::jmin (minChanged, i);
-            maxChanged = juce::jmax (maxChanged, i);
+            firstChanged = juce::jmin (firstChanged, i);
+            lastChanged = juce::jmax (lastChanged, i);
         }
     }
 
-    if (!forDisplay)
+    if (! forDisplay)
         return;
 
-    if (minChanged <= maxChanged)
-        repaint (0, lineHeight * minChanged - 1, verticalScrollBar.getX(),
-                 lineHeight * (1 + maxChanged - minChanged) + 2);
+    if (firstChanged <= lastChanged)
+        repaint (0, firstChanged * lineHeight - 1, verticalScrollBar.getX(),
+                 (lastChanged - firstChanged + 1) * lineHeight + 2);
 
     if (gutter != nullptr)
-        gutter->documentChanged (document, firstLineOnScreen);
+        gutter->ShowLineCount (document.getNumLines());
 
     listeners.call ([] (Listener& l) { l.OnLocalTokensRebuilt(); });
 }
@@ -676,21 +667,23 @@ void CKorvaleCodeEditorComponent::SetSpacesPerTab (int numSpaces)
 //==============================================================================
 void CKorvaleCodeEditorComponent::codeDocumentChanged (int startIndex, int endIndex)
 {
-    CKorvaleCodeDocument::Position affectedStart (document, startIndex), affectedEnd (document, endIndex);
+    const CKorvaleCodeDocument::Position changeStart (document, startIndex), changeEnd (document, endIndex);
+    const auto first = changeStart.getPosition(), last = changeEnd.getPosition();
 
-    clearCachedIterators (affectedStart.getLineNumber());
+    clearCachedIterators (changeStart.getLineNumber());
     rebuildLineTokensAsync();
-
     updateCaretPosition();
     columnToTryToMaintain = -1;
 
-    if (affectedEnd.getPosition() >= selectionStart.getPosition() &&
-        affectedStart.getPosition() <= selectionEnd.getPosition())
+    // A selection that meets the changed text is dropped.
+    if (first <= selectionEnd.getPosition() && last >= selectionStart.getPosition())
         deselectAll();
 
-    if (shouldFollowDocumentChanges)
-        if (caretPos.getPosition() > affectedEnd.getPosition() || caretPos.getPosition() < affectedStart.getPosition())
-            moveCaretTo (affectedStart, false);
+    // While undoing or redoing, the caret goes to the changed text unless it is already in it.
+    const auto caretIndex = caretPos.getPosition();
+
+    if (shouldFollowDocumentChanges && (caretIndex < first || caretIndex > last))
+        moveCaretTo (changeStart, false);
 
     updateScrollBars();
 }
@@ -738,6 +731,8 @@ void CKorvaleCodeEditorComponent::setFont (const juce::Font& newFont)
 void CKorvaleCodeEditorComponent::loadContent (const juce::String& text, bool resetUndoHistory)
 {
     cachedIterators.clear();
+
+    // Without resetUndoHistory the replacement is not recorded, and earlier history stays.
     document.remove (0, document.getNumCharacters(), resetUndoHistory, false);
     document.insert (text, 0, resetUndoHistory, false, nullptr);
 
@@ -745,9 +740,10 @@ void CKorvaleCodeEditorComponent::loadContent (const juce::String& text, bool re
         document.clearUndoHistory();
 
     document.setSavePoint();
-    caretPos.setPosition (0);
-    selectionStart.setPosition (0);
-    selectionEnd.setPosition (0);
+
+    for (auto* p : { &caretPos, &selectionStart, &selectionEnd })
+        p->setPosition (0);
+
     scrollToLine (0);
 }
 

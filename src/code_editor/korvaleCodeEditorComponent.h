@@ -76,8 +76,20 @@ public:
     virtual juce::Rectangle<int> getCaretRectangle();
     virtual void updateCaretPosition();
 
-    void scrollToLine (int line);
-    void scrollToColumn (int column);
+    /** Makes a line the first visible one (clamped into the document) and updates the bars. */
+    void scrollToLine (int line)
+    {
+        scrollToLineInternal (line);
+        updateScrollBars();
+    }
+
+    /** Scrolls horizontally to a column (clamped) and updates the bars. */
+    void scrollToColumn (int column)
+    {
+        scrollToColumnInternal (column);
+        updateScrollBars();
+    }
+
     void scrollToKeepCaretOnScreen();
 
     int indexToColumn (int line, int index) const noexcept;
@@ -133,20 +145,20 @@ public:
     virtual bool cutToClipboard();
     virtual bool pasteFromClipboard();
 
-    // The framework's key table calls these.
-    bool scrollUp();
-    bool scrollDown();
+    // The framework's key table (juce::TextEditorKeyMapper) calls these by name.
+    bool moveCaretLeft (bool moveInWholeWordSteps, bool selecting);
+    bool moveCaretRight (bool moveInWholeWordSteps, bool selecting);
+    bool deleteBackwards (bool moveInWholeWordSteps);
+    bool deleteForwards (bool moveInWholeWordSteps);
+    bool moveCaretUp (bool selecting);
+    bool moveCaretDown (bool selecting);
     bool moveCaretToTop (bool selecting);
     bool moveCaretToEnd (bool selecting);
     bool moveCaretToEndOfLine (bool selecting);
-    bool moveCaretLeft (bool moveInWholeWordSteps, bool selecting);
-    bool moveCaretRight (bool moveInWholeWordSteps, bool selecting);
-    bool moveCaretUp (bool selecting);
-    bool moveCaretDown (bool selecting);
     bool pageUp (bool selecting);
     bool pageDown (bool selecting);
-    bool deleteBackwards (bool moveInWholeWordSteps);
-    bool deleteForwards (bool moveInWholeWordSteps);
+    bool scrollUp();
+    bool scrollDown();
 
     // juce::TextInputTarget
     bool isTextInputActive() const override { return true; }
@@ -270,9 +282,41 @@ private:
     void clearCachedIterators (int firstLineToBeInvalid);
     void rebuildLineTokensAsync();
     void handleUpdateNowIfNeeded();
-    bool skipBackwardsToPreviousTab();
+
+    /** An iterator at a line's start, read on from the nearest restart point before it. */
+    CKorvaleCodeDocument::Iterator IteratorAtLineStart (int line) const;
+
+    /** The x of column 0 of the text, after horizontal scrolling. */
+    double TextOriginX() const noexcept;
+
     void insertTabAtCaret();
     bool IsSelectionEditable() const;
+    bool IsCommandEnabled (juce::CommandID commandID) const;
+
+    /** The translated name of one of the standard editing commands. */
+    static juce::String GetEditingCommandName (juce::CommandID commandID);
+
+    CKorvaleCodeDocument::Position DocumentStart() const;
+    CKorvaleCodeDocument::Position DocumentEnd() const;
+
+    /** Moves the end of the selection that follows the caret (dragType) to the caret. */
+    void ExtendSelectionToCaret();
+
+    /** The key table's caret moves: each starts a new undo transaction first. */
+    bool MoveCaretByKey (const CKorvaleCodeDocument::Position& target, bool selecting);
+    bool MoveCaretSideways (bool forwards, bool wholeWords, bool selecting);
+    bool MovePage (int direction, bool selecting);
+    bool ScrollViewByLine (int direction);
+
+    bool DeleteBesideCaret (bool forwards, bool wholeWords);
+
+    /** Where Backspace deletes back to when nothing is selected. */
+    CKorvaleCodeDocument::Position BackspaceTarget() const;
+
+    /** Leading white space for a number of columns, in the current tab style. */
+    juce::String IndentationText (int columns) const;
+
+    bool StepThroughHistory (bool backwards);
     void RestartInactivityCountdown();
     void SetEditedLineRange (int first, int last);
     void FinishKeyPress (const juce::KeyPress& key, bool handledAsCommand);
@@ -300,7 +344,7 @@ private:
     CKorvaleCodeDocument::Position caretPos, selectionStart, selectionEnd;
     int popupMenuLine = -1;
     std::unique_ptr<juce::CaretComponent> caret;
-    juce::ScrollBar verticalScrollBar{true}, horizontalScrollBar{false};
+    juce::ScrollBar verticalScrollBar{ true }, horizontalScrollBar{ false };
     std::unique_ptr<Pimpl> pimpl;
     std::unique_ptr<GutterComponent> gutter;
     juce::CriticalSection tokenLock;

@@ -31,22 +31,10 @@ int CountLeadingWhitespace (const juce::String& text)
 {
     int count = 0;
 
-    for (auto t = text.getCharPointer(); !t.isEmpty() && t.isWhitespace(); ++t)
+    for (auto t = text.getCharPointer(); ! t.isEmpty() && t.isWhitespace(); ++t)
         ++count;
 
     return count;
-}
-
-/** Index of the first non-white-space character; 0 when the line has none. */
-int FindFirstNonWhitespaceChar (const juce::String& line)
-{
-    int i = 0;
-
-    for (auto t = line.getCharPointer(); !t.isEmpty(); ++t, ++i)
-        if (!t.isWhitespace())
-            return i;
-
-    return 0;
 }
 
 bool IsBefore (const CKorvaleCodeDocument::Position& a, const CKorvaleCodeDocument::Position& b)
@@ -135,7 +123,7 @@ bool CKorvaleCodeEditorComponent::keyPressed (const juce::KeyPress& key)
     {
         indentSelectedLines (tabWidth);
     }
-    else if (keyCode == '}' && mods.isCtrlDown() && !mods.isAltDown())
+    else if (keyCode == '}' && mods.isCtrlDown() && ! mods.isAltDown())
     {
         // The brace needs Shift on most layouts, so Shift is allowed with it.
         CKorvaleCodeDocument::Position match;
@@ -164,7 +152,7 @@ bool CKorvaleCodeEditorComponent::keyPressed (const juce::KeyPress& key)
         }
 
         insertTextAtCaret (juce::String::charToString (character));
-        listeners.call ([&] (Listener& l) { l.OnCharacterTyped (this, (wchar_t)character); });
+        listeners.call ([&] (Listener& l) { l.OnCharacterTyped (this, (wchar_t) character); });
         FinishKeyPress (key, false);
         return true;
     }
@@ -256,16 +244,16 @@ bool CKorvaleCodeEditorComponent::PrepForEditAtCurrentPosition()
     auto* caretLine = document.getLineObject (caretPos.getLineNumber());
     bool anyReadOnly = caretLine != nullptr && caretLine->readOnly;
 
-    for (int line = startLine; line <= endLine && !anyReadOnly; ++line)
+    for (int line = startLine; line <= endLine && ! anyReadOnly; ++line)
         if (auto* l = document.getLineObject (line))
             anyReadOnly = l->readOnly;
 
-    if (!anyReadOnly)
+    if (! anyReadOnly)
         return true;
 
     CKorvaleCodeDocument::Position start (selectionStart), end (selectionEnd);
 
-    if (!RemoveReadOnlyCodeFromSelection (start, end))
+    if (! RemoveReadOnlyCodeFromSelection (start, end))
         return false;
 
     setSelection (start, end);
@@ -288,11 +276,11 @@ bool CKorvaleCodeEditorComponent::IsSelectionEditable() const
 
     bool anyReadOnly = false;
 
-    for (int line = startLine; line <= endLine && !anyReadOnly; ++line)
+    for (int line = startLine; line <= endLine && ! anyReadOnly; ++line)
         if (auto* l = document.getLineObject (line))
             anyReadOnly = l->readOnly;
 
-    if (!anyReadOnly)
+    if (! anyReadOnly)
         return true;
 
     CKorvaleCodeDocument::Position start (selectionStart), end (selectionEnd);
@@ -309,7 +297,7 @@ void CKorvaleCodeEditorComponent::insertText (const juce::String& text)
 {
     const juce::ScopedLock tokenScope (tokenLock);
 
-    if (!PrepForEditAtCurrentPosition())
+    if (! PrepForEditAtCurrentPosition())
         return;
 
     auto lastLine = selectionEnd.getLineNumber();
@@ -328,7 +316,7 @@ void CKorvaleCodeEditorComponent::insertText (const juce::String& text)
 
     scrollToKeepCaretOnScreen();
 
-    if (globals == nullptr || !globals->openingProject)
+    if (globals == nullptr || ! globals->openingProject)
         RestartInactivityTimer();
 }
 
@@ -338,6 +326,16 @@ void CKorvaleCodeEditorComponent::cut()
 }
 
 //==============================================================================
+CKorvaleCodeDocument::Position CKorvaleCodeEditorComponent::DocumentStart() const
+{
+    return { document, 0, 0 };
+}
+
+CKorvaleCodeDocument::Position CKorvaleCodeEditorComponent::DocumentEnd() const
+{
+    return { document, std::numeric_limits<int>::max(), std::numeric_limits<int>::max() };
+}
+
 void CKorvaleCodeEditorComponent::setSelection (const CKorvaleCodeDocument::Position& start,
                                                 const CKorvaleCodeDocument::Position& end)
 {
@@ -363,308 +361,289 @@ void CKorvaleCodeEditorComponent::selectRegion (const CKorvaleCodeDocument::Posi
 
 void CKorvaleCodeEditorComponent::moveCaretTo (const CKorvaleCodeDocument::Position& newPosition, bool selecting)
 {
-    auto oldLine = caretPos.getLineNumber();
+    const auto previousLine = caretPos.getLineNumber();
     caretPos = newPosition;
     columnToTryToMaintain = -1;
 
     if (selecting)
-    {
-        if (dragType == notDragging)
-        {
-            auto caret = caretPos.getPosition();
-            dragType = std::abs (caret - selectionStart.getPosition()) < std::abs (caret - selectionEnd.getPosition())
-                           ? draggingSelectionStart
-                           : draggingSelectionEnd;
-        }
-
-        if (dragType == draggingSelectionStart)
-        {
-            if (selectionEnd.getPosition() < caretPos.getPosition())
-            {
-                setSelection (CKorvaleCodeDocument::Position (selectionEnd), CKorvaleCodeDocument::Position (caretPos));
-                dragType = draggingSelectionEnd;
-            }
-            else
-            {
-                setSelection (CKorvaleCodeDocument::Position (caretPos), CKorvaleCodeDocument::Position (selectionEnd));
-            }
-        }
-        else
-        {
-            if (caretPos.getPosition() < selectionStart.getPosition())
-            {
-                setSelection (CKorvaleCodeDocument::Position (caretPos),
-                              CKorvaleCodeDocument::Position (selectionStart));
-                dragType = draggingSelectionStart;
-            }
-            else
-            {
-                setSelection (CKorvaleCodeDocument::Position (selectionStart),
-                              CKorvaleCodeDocument::Position (caretPos));
-            }
-        }
-
-        rebuildLineTokensAsync();
-    }
+        ExtendSelectionToCaret();
     else
-    {
         deselectAll();
-    }
 
     updateCaretPosition();
     scrollToKeepCaretOnScreen();
     updateScrollBars();
 
     // The caret's row is shaded.
-    if (caretPos.getLineNumber() != oldLine)
+    if (caretPos.getLineNumber() != previousLine)
         repaint();
+}
+
+void CKorvaleCodeEditorComponent::ExtendSelectionToCaret()
+{
+    const CKorvaleCodeDocument::Position caret (caretPos);
+
+    // A new drag moves whichever end of the selection lies nearer to the caret.
+    if (dragType == notDragging)
+    {
+        const auto toStart = std::abs (caret.getPosition() - selectionStart.getPosition());
+        const auto toEnd = std::abs (caret.getPosition() - selectionEnd.getPosition());
+        dragType = toStart < toEnd ? draggingSelectionStart : draggingSelectionEnd;
+    }
+
+    // The other end stays; once the caret passes it, the caret becomes the other end.
+    const CKorvaleCodeDocument::Position anchor (dragType == draggingSelectionStart ? selectionEnd : selectionStart);
+
+    if (caret.getPosition() < anchor.getPosition())
+    {
+        setSelection (caret, anchor);
+        dragType = draggingSelectionStart;
+    }
+    else
+    {
+        setSelection (anchor, caret);
+
+        if (caret.getPosition() > anchor.getPosition())
+            dragType = draggingSelectionEnd;
+    }
+
+    rebuildLineTokensAsync();
 }
 
 void CKorvaleCodeEditorComponent::moveLineDelta (int delta, bool selecting)
 {
-    CKorvaleCodeDocument::Position position (caretPos);
-    auto newLine = position.getLineNumber() + delta;
-
+    // Up and down keep to the column the vertical movement started from.
     if (columnToTryToMaintain < 0)
-        columnToTryToMaintain = indexToColumn (position.getLineNumber(), position.getIndexInLine());
+        columnToTryToMaintain = indexToColumn (caretPos.getLineNumber(), caretPos.getIndexInLine());
 
-    position.setLineAndIndex (newLine, columnToIndex (newLine, columnToTryToMaintain));
+    const auto column = columnToTryToMaintain;
+    const auto targetLine = caretPos.getLineNumber() + delta;
+    moveCaretTo ({ document, targetLine, columnToIndex (targetLine, column) }, selecting);
 
-    auto columnToKeep = columnToTryToMaintain;
-    moveCaretTo (position, selecting);
-    columnToTryToMaintain = columnToKeep;
+    // moveCaretTo forgets the column; the next vertical step needs it.
+    columnToTryToMaintain = column;
     repaint();
+}
+
+bool CKorvaleCodeEditorComponent::MoveCaretByKey (const CKorvaleCodeDocument::Position& target, bool selecting)
+{
+    newTransaction();
+    moveCaretTo (target, selecting);
+    return true;
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretToStartOfLine (bool selecting)
 {
-    newTransaction();
-
     // The count runs through the line break on a line of blanks.
-    auto n = CountLeadingWhitespace (caretPos.getLineText());
-    auto i = caretPos.getIndexInLine();
-    auto target = (i > n || i == 0) ? n : 0;
+    const auto indentation = CountLeadingWhitespace (caretPos.getLineText());
+    const auto index = caretPos.getIndexInLine();
 
-    moveCaretTo (CKorvaleCodeDocument::Position (document, caretPos.getLineNumber(), target), selecting);
-    return true;
+    // From inside the indentation Home goes to the line start, from anywhere else to the text.
+    const auto target = index > 0 && index <= indentation ? 0 : indentation;
+    return MoveCaretByKey ({ document, caretPos.getLineNumber(), target }, selecting);
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretToTop (bool selecting)
 {
-    newTransaction();
-    moveCaretTo (CKorvaleCodeDocument::Position (document, 0, 0), selecting);
-    return true;
+    return MoveCaretByKey (DocumentStart(), selecting);
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretToEnd (bool selecting)
 {
-    newTransaction();
-    moveCaretTo (
-        CKorvaleCodeDocument::Position (document, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()),
-        selecting);
-    return true;
+    return MoveCaretByKey (DocumentEnd(), selecting);
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretToEndOfLine (bool selecting)
 {
-    newTransaction();
-    moveCaretTo (CKorvaleCodeDocument::Position (document, caretPos.getLineNumber(), std::numeric_limits<int>::max()),
-                 selecting);
-    return true;
+    return MoveCaretByKey ({ document, caretPos.getLineNumber(), std::numeric_limits<int>::max() }, selecting);
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretLeft (bool moveInWholeWordSteps, bool selecting)
 {
-    newTransaction();
-
-    if (selecting && dragType == notDragging)
-    {
-        selectRegion (CKorvaleCodeDocument::Position (selectionEnd), CKorvaleCodeDocument::Position (selectionStart));
-        dragType = draggingSelectionStart;
-    }
-
-    if (isHighlightActive() && !(selecting || moveInWholeWordSteps))
-    {
-        moveCaretTo (CKorvaleCodeDocument::Position (selectionStart), false);
-        return true;
-    }
-
-    if (moveInWholeWordSteps)
-        moveCaretTo (document.findWordBreakBefore (caretPos), selecting);
-    else
-        moveCaretTo (caretPos.movedBy (-1), selecting);
-
-    return true;
+    return MoveCaretSideways (false, moveInWholeWordSteps, selecting);
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretRight (bool moveInWholeWordSteps, bool selecting)
 {
-    newTransaction();
+    return MoveCaretSideways (true, moveInWholeWordSteps, selecting);
+}
 
+bool CKorvaleCodeEditorComponent::MoveCaretSideways (bool forwards, bool wholeWords, bool selecting)
+{
+    newTransaction();
+    const CKorvaleCodeDocument::Position start (selectionStart), end (selectionEnd);
+
+    // Shift at the start of a drag takes up the selection with its moving end on the side of
+    // the arrow.
     if (selecting && dragType == notDragging)
     {
-        selectRegion (CKorvaleCodeDocument::Position (selectionStart), CKorvaleCodeDocument::Position (selectionEnd));
-        dragType = draggingSelectionEnd;
+        selectRegion (forwards ? start : end, forwards ? end : start);
+        dragType = forwards ? draggingSelectionEnd : draggingSelectionStart;
     }
 
-    if (isHighlightActive() && !(selecting || moveInWholeWordSteps))
+    // A plain arrow collapses a selection to the side it points to.
+    if (isHighlightActive() && ! selecting && ! wholeWords)
     {
-        moveCaretTo (CKorvaleCodeDocument::Position (selectionEnd), false);
+        moveCaretTo (forwards ? end : start, false);
         return true;
     }
 
-    if (moveInWholeWordSteps)
-        moveCaretTo (document.findWordBreakAfter (caretPos), selecting);
+    if (wholeWords)
+        moveCaretTo (forwards ? document.findWordBreakAfter (caretPos) : document.findWordBreakBefore (caretPos),
+                     selecting);
     else
-        moveCaretTo (caretPos.movedBy (1), selecting);
+        moveCaretTo (caretPos.movedBy (forwards ? 1 : -1), selecting);
 
     return true;
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretUp (bool selecting)
 {
-    newTransaction();
-
+    // Up on the first line goes to the start of the text.
     if (caretPos.getLineNumber() == 0)
-        moveCaretTo (CKorvaleCodeDocument::Position (document, 0, 0), selecting);
-    else
-        moveLineDelta (-1, selecting);
+        return MoveCaretByKey (DocumentStart(), selecting);
 
+    newTransaction();
+    moveLineDelta (-1, selecting);
     return true;
 }
 
 bool CKorvaleCodeEditorComponent::moveCaretDown (bool selecting)
 {
-    newTransaction();
-
+    // Down on the last line goes to the end of the text.
     if (caretPos.getLineNumber() == document.getNumLines() - 1)
-        moveCaretTo (
-            CKorvaleCodeDocument::Position (document, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()),
-            selecting);
-    else
-        moveLineDelta (1, selecting);
+        return MoveCaretByKey (DocumentEnd(), selecting);
 
+    newTransaction();
+    moveLineDelta (1, selecting);
     return true;
 }
 
 bool CKorvaleCodeEditorComponent::pageUp (bool selecting)
 {
-    newTransaction();
-    scrollToLine (firstLineOnScreen - linesOnScreen);
-    moveLineDelta (-linesOnScreen, selecting);
-    return true;
+    return MovePage (-1, selecting);
 }
 
 bool CKorvaleCodeEditorComponent::pageDown (bool selecting)
 {
+    return MovePage (1, selecting);
+}
+
+bool CKorvaleCodeEditorComponent::MovePage (int direction, bool selecting)
+{
     newTransaction();
-    scrollToLine (firstLineOnScreen +
-                  juce::jlimit (0, linesOnScreen, 1 + document.getNumLines() - firstLineOnScreen - linesOnScreen));
-    moveLineDelta (linesOnScreen, selecting);
+
+    // Down, the view moves a page at most, and no further than the end of the text allows.
+    const auto linesBelowView = 1 + document.getNumLines() - firstLineOnScreen - linesOnScreen;
+    const auto viewStep = direction < 0 ? -linesOnScreen : juce::jlimit (0, linesOnScreen, linesBelowView);
+
+    scrollToLine (firstLineOnScreen + viewStep);
+    moveLineDelta (direction * linesOnScreen, selecting);
     return true;
 }
 
 bool CKorvaleCodeEditorComponent::scrollUp()
 {
-    newTransaction();
-    scrollToLine (firstLineOnScreen + 1);
-
-    if (caretPos.getLineNumber() < firstLineOnScreen)
-        moveLineDelta (1, false);
-
-    return true;
+    return ScrollViewByLine (1);
 }
 
 bool CKorvaleCodeEditorComponent::scrollDown()
 {
-    newTransaction();
-    scrollToLine (firstLineOnScreen - 1);
+    return ScrollViewByLine (-1);
+}
 
-    if (caretPos.getLineNumber() >= firstLineOnScreen + linesOnScreen)
-        moveLineDelta (-1, false);
+bool CKorvaleCodeEditorComponent::ScrollViewByLine (int direction)
+{
+    newTransaction();
+    scrollToLine (firstLineOnScreen + direction);
+
+    // A caret that the view leaves behind follows it by one line.
+    const auto caretLine = caretPos.getLineNumber();
+    const auto leftAbove = direction > 0 && caretLine < firstLineOnScreen;
+    const auto leftBelow = direction < 0 && caretLine >= firstLineOnScreen + linesOnScreen;
+
+    if (leftAbove || leftBelow)
+        moveLineDelta (direction, false);
 
     return true;
 }
 
 bool CKorvaleCodeEditorComponent::deleteBackwards (bool moveInWholeWordSteps)
 {
-    if (moveInWholeWordSteps)
-    {
-        cut();
-        moveCaretTo (document.findWordBreakBefore (caretPos), true);
-    }
-    else if (selectionStart == selectionEnd && !skipBackwardsToPreviousTab())
-    {
-        selectionStart.moveBy (-1);
-    }
-
-    cut();
-    return true;
-}
-
-bool CKorvaleCodeEditorComponent::skipBackwardsToPreviousTab()
-{
-    auto lineText = caretPos.getLineText().removeCharacters ("\r\n");
-    auto index = caretPos.getIndexInLine();
-
-    if (lineText.isEmpty() || lineText.length() != index)
-        return false;
-
-    auto line = caretPos.getLineNumber();
-    auto column = indexToColumn (line, index);
-    auto tabWidth = document.getSpacesPerTab();
-    auto previousStop = tabWidth > 0 ? ((column - 1) / tabWidth) * tabWidth : 0;
-    auto previousIndex = columnToIndex (line, previousStop);
-
-    if (lineText.substring (previousIndex, index).trim().isEmpty())
-    {
-        selectionStart.moveBy (previousIndex - index);
-        return true;
-    }
-
-    return false;
+    return DeleteBesideCaret (false, moveInWholeWordSteps);
 }
 
 bool CKorvaleCodeEditorComponent::deleteForwards (bool moveInWholeWordSteps)
 {
-    if (moveInWholeWordSteps)
+    return DeleteBesideCaret (true, moveInWholeWordSteps);
+}
+
+bool CKorvaleCodeEditorComponent::DeleteBesideCaret (bool forwards, bool wholeWords)
+{
+    if (wholeWords)
     {
+        // What is selected goes first, then the word beside the caret.
         cut();
-        moveCaretTo (document.findWordBreakAfter (caretPos), true);
+        moveCaretTo (forwards ? document.findWordBreakAfter (caretPos) : document.findWordBreakBefore (caretPos), true);
     }
-    else if (selectionStart == selectionEnd)
+    else if (isHighlightActive())
+    {
+        if (forwards)
+            newTransaction();
+    }
+    else if (forwards)
     {
         selectionEnd.moveBy (1);
     }
     else
     {
-        newTransaction();
+        selectionStart = BackspaceTarget();
     }
 
+    // The cut obeys the write protection of read-only lines.
     cut();
     return true;
+}
+
+CKorvaleCodeDocument::Position CKorvaleCodeEditorComponent::BackspaceTarget() const
+{
+    // At the end of a line whose text before the caret ends in blanks back to the previous
+    // tab stop, Backspace removes those blanks in one go.
+    const auto line = caretPos.getLineNumber();
+    const auto caretIndex = caretPos.getIndexInLine();
+    const auto text = caretPos.getLineText().removeCharacters ("\r\n");
+
+    if (text.isNotEmpty() && caretIndex == text.length())
+    {
+        const auto tabWidth = document.getSpacesPerTab();
+        const auto caretColumn = indexToColumn (line, caretIndex);
+        const auto previousStop = tabWidth > 0 ? (caretColumn - 1) / tabWidth * tabWidth : 0;
+        const auto stopIndex = columnToIndex (line, previousStop);
+
+        if (text.substring (stopIndex, caretIndex).trim().isEmpty())
+            return selectionStart.movedBy (stopIndex - caretIndex);
+    }
+
+    return selectionStart.movedBy (-1);
 }
 
 bool CKorvaleCodeEditorComponent::selectAll()
 {
     newTransaction();
-    selectRegion (
-        CKorvaleCodeDocument::Position (document, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()),
-        CKorvaleCodeDocument::Position (document, 0, 0));
+
+    // The caret ends at the start, with everything selected.
+    selectRegion (DocumentEnd(), DocumentStart());
     return true;
 }
 
 //==============================================================================
 void CKorvaleCodeEditorComponent::handleReturnKey()
 {
-    auto lineText = caretPos.getLineText();
-    int run = 0;
-
-    while (run < lineText.length() && (lineText[run] == ' ' || lineText[run] == '\t'))
-        ++run;
-
-    auto indentation = lineText.substring (0, juce::jmin (run, caretPos.getIndexInLine()));
-    insertTextAtCaret (document.getNewLineCharacters() + indentation);
+    // The new line starts with the blanks and tabs that start this one, as far as they lie
+    // left of the caret.
+    const auto lineText = caretPos.getLineText();
+    const auto indentation = lineText.initialSectionContainingOnly (" \t");
+    insertTextAtCaret (document.getNewLineCharacters() + indentation.substring (0, caretPos.getIndexInLine()));
     repaint();
 }
 
@@ -678,83 +657,87 @@ void CKorvaleCodeEditorComponent::handleEscapeKey()
 
 void CKorvaleCodeEditorComponent::handleTabKey()
 {
-    if (!PrepForEditAtCurrentPosition())
-        return;
-
-    insertTabAtCaret();
+    if (PrepForEditAtCurrentPosition())
+        insertTabAtCaret();
 }
 
 void CKorvaleCodeEditorComponent::insertTabAtCaret()
 {
-    if (juce::CharacterFunctions::isWhitespace (caretPos.getCharacter()) &&
-        caretPos.getLineNumber() == caretPos.movedBy (1).getLineNumber())
+    // On white space inside a line the tab goes in at the next word.
+    const auto onBlank = juce::CharacterFunctions::isWhitespace (caretPos.getCharacter());
+
+    if (onBlank && caretPos.movedBy (1).getLineNumber() == caretPos.getLineNumber())
         moveCaretTo (document.findWordBreakAfter (caretPos), false);
 
-    if (!useSpacesForTabs)
-    {
+    // With spaces, as many as reach the next tab stop.
+    const auto tabWidth = document.getSpacesPerTab();
+
+    if (! useSpacesForTabs)
         insertTextAtCaret ("\t");
-        return;
-    }
+    else if (tabWidth > 0)
+        insertTextAtCaret (juce::String::repeatedString (
+            " ", tabWidth - indexToColumn (caretPos.getLineNumber(), caretPos.getIndexInLine()) % tabWidth));
+}
 
-    auto tabWidth = document.getSpacesPerTab();
+juce::String CKorvaleCodeEditorComponent::IndentationText (int columns) const
+{
+    if (useSpacesForTabs)
+        return juce::String::repeatedString (" ", columns);
 
-    if (tabWidth <= 0)
-        return;
-
-    auto column = indexToColumn (caretPos.getLineNumber(), caretPos.getIndexInLine());
-    insertTextAtCaret (juce::String::repeatedString (" ", tabWidth - (column % tabWidth)));
+    // Tabs only: a remainder smaller than a tab is dropped.
+    const auto tabWidth = document.getSpacesPerTab();
+    return juce::String::repeatedString ("\t", tabWidth > 0 ? columns / tabWidth : 0);
 }
 
 void CKorvaleCodeEditorComponent::indentSelectedLines (int spacesToAdd)
 {
-    if (!PrepForEditAtCurrentPosition())
+    if (! PrepForEditAtCurrentPosition())
         return;
 
     newTransaction();
 
-    CKorvaleCodeDocument::Position oldStart (selectionStart), oldEnd (selectionEnd), oldCaret (caretPos);
-    oldStart.setPositionMaintained (true);
-    oldEnd.setPositionMaintained (true);
-    oldCaret.setPositionMaintained (true);
+    // The selection and caret come back where they were, moved along with the edits.
+    CKorvaleCodeDocument::Position keptStart (selectionStart), keptEnd (selectionEnd), keptCaret (caretPos);
 
-    auto firstLine = selectionStart.getLineNumber();
+    for (auto* p : { &keptStart, &keptEnd, &keptCaret })
+        p->setPositionMaintained (true);
+
+    // A selection ending at the start of a line leaves that line alone.
+    const auto firstLine = selectionStart.getLineNumber();
     auto lastLine = selectionEnd.getLineNumber();
 
     if (lastLine > firstLine && selectionEnd.getIndexInLine() == 0)
         --lastLine;
 
     SetEditedLineRange (firstLine, lastLine);
-    auto tabWidth = document.getSpacesPerTab();
 
-    for (int line = firstLine; line <= lastLine; ++line)
+    for (auto line = firstLine; line <= lastLine; ++line)
     {
-        auto lineText = document.getLine (line);
-        auto n = FindFirstNonWhitespaceChar (lineText);
+        const auto text = document.getLine (line);
 
         // Lines of white space only are left alone.
-        if (n == 0 && lineText.trimStart().isEmpty())
+        if (text.trimStart().isEmpty())
             continue;
 
-        auto oldColumns = indexToColumn (line, n);
-        auto newColumns = juce::jmax (0, oldColumns + spacesToAdd);
+        const auto indentationLength = text.length() - text.trimStart().length();
+        const auto oldColumns = indexToColumn (line, indentationLength);
+        const auto newColumns = juce::jmax (0, oldColumns + spacesToAdd);
 
-        if (oldColumns == newColumns)
-            continue;
+        if (newColumns != oldColumns)
+        {
+            // The whole indentation is rewritten, in the current style.
+            const auto lineStart = CKorvaleCodeDocument::Position (document, line, 0).getPosition();
 
-        auto lineStart = CKorvaleCodeDocument::Position (document, line, 0).getPosition();
+            if (indentationLength > 0)
+                document.getUndoManager().perform (
+                    new CKorvaleCodeDocumentDeleteAction (document, lineStart, lineStart + indentationLength));
 
-        if (n > 0)
-            document.getUndoManager().perform (
-                new CKorvaleCodeDocumentDeleteAction (document, lineStart, lineStart + n));
-
-        auto indentation = useSpacesForTabs
-                               ? juce::String::repeatedString (" ", newColumns)
-                               : juce::String::repeatedString ("\t", tabWidth > 0 ? newColumns / tabWidth : 0);
-        document.insert (indentation, lineStart, true, false, nullptr);
+            document.insert (IndentationText (newColumns), lineStart, true, false, nullptr);
+        }
     }
 
-    setSelection (oldStart, oldEnd);
-    caretPos = oldCaret;
+    setSelection (keptStart, keptEnd);
+    caretPos = keptCaret;
     updateCaretPosition();
 }
 
@@ -762,16 +745,19 @@ void CKorvaleCodeEditorComponent::indentSelectedLines (int spacesToAdd)
 bool CKorvaleCodeEditorComponent::copyToClipboard()
 {
     newTransaction();
-    auto selection = document.getTextBetween (selectionStart, selectionEnd);
 
-    if (selection.isNotEmpty())
-        juce::SystemClipboard::copyTextToClipboard (selection);
+    // Copying is never restricted by read-only lines.
+    const auto selectedText = document.getTextBetween (selectionStart, selectionEnd);
+
+    if (selectedText.isNotEmpty())
+        juce::SystemClipboard::copyTextToClipboard (selectedText);
 
     return true;
 }
 
 bool CKorvaleCodeEditorComponent::cutToClipboard()
 {
+    // All of the selection goes to the clipboard; the cut removes only its editable part.
     copyToClipboard();
     cut();
     newTransaction();
@@ -782,9 +768,12 @@ bool CKorvaleCodeEditorComponent::cutToClipboard()
 bool CKorvaleCodeEditorComponent::pasteFromClipboard()
 {
     newTransaction();
-    auto text = juce::SystemClipboard::getTextFromClipboard().removeCharacters (juce::String::charToString (0x200b));
 
-    if (text.isNotEmpty())
+    // Zero-width spaces, as text copied from web pages carries, are left out.
+    const auto zeroWidthSpace = juce::String::charToString (0x200b);
+
+    if (const auto text = juce::SystemClipboard::getTextFromClipboard().removeCharacters (zeroWidthSpace);
+        text.isNotEmpty())
     {
         insertText (text);
         RestartInactivityTimer();
@@ -796,44 +785,92 @@ bool CKorvaleCodeEditorComponent::pasteFromClipboard()
 
 bool CKorvaleCodeEditorComponent::undo()
 {
-    shouldFollowDocumentChanges = true;
-    document.getUndoManager().beginNewTransaction (TRANS ("edit source"));
-    document.getUndoManager().undo();
-    document.UpdateSearchHits (0, document.getNumLines() - 1);
-    scrollToKeepCaretOnScreen();
-    shouldFollowDocumentChanges = false;
-    return true;
+    return StepThroughHistory (true);
 }
 
 bool CKorvaleCodeEditorComponent::redo()
 {
-    shouldFollowDocumentChanges = true;
-    document.getUndoManager().redo();
+    return StepThroughHistory (false);
+}
+
+bool CKorvaleCodeEditorComponent::StepThroughHistory (bool backwards)
+{
+    // The caret follows the text that is put back or taken away.
+    const juce::ScopedValueSetter<bool> followChanges (shouldFollowDocumentChanges, true, false);
+    auto& history = document.getUndoManager();
+
+    if (backwards)
+    {
+        history.beginNewTransaction (TRANS ("edit source"));
+        history.undo();
+    }
+    else
+    {
+        history.redo();
+    }
+
     document.UpdateSearchHits (0, document.getNumLines() - 1);
     scrollToKeepCaretOnScreen();
-    shouldFollowDocumentChanges = false;
     return true;
 }
 
 //==============================================================================
 juce::Range<int> CKorvaleCodeEditorComponent::getHighlightedRegion() const
 {
-    return {selectionStart.getPosition(), juce::jmax (selectionStart.getPosition(), selectionEnd.getPosition())};
+    const auto start = selectionStart.getPosition();
+    return { start, juce::jmax (start, selectionEnd.getPosition()) };
 }
 
 void CKorvaleCodeEditorComponent::setHighlightedRegion (const juce::Range<int>& range)
 {
-    selectRegion (CKorvaleCodeDocument::Position (document, range.getStart()),
-                  CKorvaleCodeDocument::Position (document, range.getEnd()));
+    selectRegion ({ document, range.getStart() }, { document, range.getEnd() });
 }
 
 juce::String CKorvaleCodeEditorComponent::getTextInRange (const juce::Range<int>& range) const
 {
-    return document.getTextBetween (CKorvaleCodeDocument::Position (document, range.getStart()),
-                                    CKorvaleCodeDocument::Position (document, range.getEnd()));
+    return document.getTextBetween ({ document, range.getStart() }, { document, range.getEnd() });
 }
 
 //==============================================================================
+namespace
+{
+/** The standard editing commands: one row each, in the order the command table lists them. */
+struct TEditingCommand
+{
+    juce::CommandID id;
+    const char* name;
+    const char* description;
+    juce::juce_wchar key; // with the command modifier; 0 for none
+    int extraModifiers;
+};
+
+const TEditingCommand editingCommands[] = {
+    // clang-format off
+    { juce::StandardApplicationCommandIDs::cut,       "Cut",        "Copies the currently selected text to the clipboard and deletes it.", 'x', 0 },
+    { juce::StandardApplicationCommandIDs::copy,      "Copy",       "Copies the currently selected text to the clipboard.",                'c', 0 },
+    { juce::StandardApplicationCommandIDs::paste,     "Paste",      "Inserts text from the clipboard.",                                    'v', 0 },
+    { juce::StandardApplicationCommandIDs::del,       "Delete",     "Deletes any selected text.",                                           0,  0 },
+    { juce::StandardApplicationCommandIDs::selectAll, "Select All", "Selects all the text in the editor.",                                 'a', 0 },
+    { juce::StandardApplicationCommandIDs::undo,      "Undo",       "Undo",                                                                'z', 0 },
+    { juce::StandardApplicationCommandIDs::redo,      "Redo",       "Redo",                                                                'z', juce::ModifierKeys::shiftModifier },
+    // clang-format on
+};
+const TEditingCommand* FindEditingCommand (juce::CommandID id)
+{
+    for (auto& command : editingCommands)
+        if (command.id == id)
+            return &command;
+
+    return nullptr;
+}
+} // namespace
+
+juce::String CKorvaleCodeEditorComponent::GetEditingCommandName (juce::CommandID commandID)
+{
+    auto* row = FindEditingCommand (commandID);
+    return row != nullptr ? juce::translate (row->name) : juce::String();
+}
+
 juce::ApplicationCommandTarget* CKorvaleCodeEditorComponent::getNextCommandTarget()
 {
     return findFirstTargetParentComponent();
@@ -841,64 +878,43 @@ juce::ApplicationCommandTarget* CKorvaleCodeEditorComponent::getNextCommandTarge
 
 void CKorvaleCodeEditorComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray ({juce::StandardApplicationCommandIDs::cut, juce::StandardApplicationCommandIDs::copy,
-                        juce::StandardApplicationCommandIDs::paste, juce::StandardApplicationCommandIDs::del,
-                        juce::StandardApplicationCommandIDs::selectAll, juce::StandardApplicationCommandIDs::undo,
-                        juce::StandardApplicationCommandIDs::redo});
+    for (auto& command : editingCommands)
+        commands.add (command.id);
 }
 
 void CKorvaleCodeEditorComponent::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    auto command = juce::ModifierKeys::commandModifier;
+    auto* row = FindEditingCommand (commandID);
 
+    if (row == nullptr)
+        return;
+
+    result.setInfo (juce::translate (row->name), juce::translate (row->description), "Editing", 0);
+
+    if (row->key != 0)
+        result.defaultKeypresses.add (
+            juce::KeyPress ((int) row->key, juce::ModifierKeys::commandModifier | row->extraModifiers, 0));
+
+    result.setActive (IsCommandEnabled (commandID));
+}
+
+bool CKorvaleCodeEditorComponent::IsCommandEnabled (juce::CommandID commandID) const
+{
     switch (commandID)
     {
         case juce::StandardApplicationCommandIDs::del:
-            result.setInfo (TRANS ("Delete"), TRANS ("Deletes any selected text."), "Editing", 0);
-            result.setActive (isHighlightActive() && IsSelectionEditable());
-            break;
-
         case juce::StandardApplicationCommandIDs::cut:
-            result.setInfo (TRANS ("Cut"),
-                            TRANS ("Copies the currently selected text to the clipboard and deletes it."), "Editing",
-                            0);
-            result.defaultKeypresses.add (juce::KeyPress ('x', command, 0));
-            result.setActive (isHighlightActive() && IsSelectionEditable());
-            break;
-
+            return isHighlightActive() && IsSelectionEditable();
         case juce::StandardApplicationCommandIDs::copy:
-            result.setInfo (TRANS ("Copy"), TRANS ("Copies the currently selected text to the clipboard."), "Editing",
-                            0);
-            result.defaultKeypresses.add (juce::KeyPress ('c', command, 0));
-            result.setActive (isHighlightActive());
-            break;
-
+            return isHighlightActive();
         case juce::StandardApplicationCommandIDs::paste:
-            result.setInfo (TRANS ("Paste"), TRANS ("Inserts text from the clipboard."), "Editing", 0);
-            result.defaultKeypresses.add (juce::KeyPress ('v', command, 0));
-            result.setActive (IsSelectionEditable());
-            break;
-
-        case juce::StandardApplicationCommandIDs::selectAll:
-            result.setInfo (TRANS ("Select All"), TRANS ("Selects all the text in the editor."), "Editing", 0);
-            result.defaultKeypresses.add (juce::KeyPress ('a', command, 0));
-            result.setActive (true);
-            break;
-
+            return IsSelectionEditable();
         case juce::StandardApplicationCommandIDs::undo:
-            result.setInfo (TRANS ("Undo"), TRANS ("Undo"), "Editing", 0);
-            result.defaultKeypresses.add (juce::KeyPress ('z', command, 0));
-            result.setActive (document.getUndoManager().canUndo());
-            break;
-
+            return document.getUndoManager().canUndo();
         case juce::StandardApplicationCommandIDs::redo:
-            result.setInfo (TRANS ("Redo"), TRANS ("Redo"), "Editing", 0);
-            result.defaultKeypresses.add (juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0));
-            result.setActive (document.getUndoManager().canRedo());
-            break;
-
+            return document.getUndoManager().canRedo();
         default:
-            break;
+            return true;
     }
 }
 
@@ -909,35 +925,26 @@ bool CKorvaleCodeEditorComponent::perform (const InvocationInfo& info)
 
 bool CKorvaleCodeEditorComponent::performCommand (int commandID)
 {
-    switch (commandID)
+    // The context menu runs its items through here too.
+    const std::pair<juce::CommandID, std::function<void()>> actions[] = {
+        { juce::StandardApplicationCommandIDs::del, [this] { cut(); } },
+        { juce::StandardApplicationCommandIDs::cut, [this] { cutToClipboard(); } },
+        { juce::StandardApplicationCommandIDs::copy, [this] { copyToClipboard(); } },
+        { juce::StandardApplicationCommandIDs::paste, [this] { pasteFromClipboard(); } },
+        { juce::StandardApplicationCommandIDs::selectAll, [this] { selectAll(); } },
+        { juce::StandardApplicationCommandIDs::undo, [this] { undo(); } },
+        { juce::StandardApplicationCommandIDs::redo, [this] { redo(); } },
+        { toggleBreakpointCommandID, [this] { ToggleBreakpointAtCaretLine(); } },
+    };
+
+    for (auto& [id, action] : actions)
     {
-        case juce::StandardApplicationCommandIDs::del:
-            cut();
-            break;
-        case juce::StandardApplicationCommandIDs::cut:
-            cutToClipboard();
-            break;
-        case juce::StandardApplicationCommandIDs::copy:
-            copyToClipboard();
-            break;
-        case juce::StandardApplicationCommandIDs::paste:
-            pasteFromClipboard();
-            break;
-        case juce::StandardApplicationCommandIDs::selectAll:
-            selectAll();
-            break;
-        case juce::StandardApplicationCommandIDs::undo:
-            undo();
-            break;
-        case juce::StandardApplicationCommandIDs::redo:
-            redo();
-            break;
-        case toggleBreakpointCommandID:
-            ToggleBreakpointAtCaretLine();
-            break;
-        default:
-            return false;
+        if (id == commandID)
+        {
+            action();
+            return true;
+        }
     }
 
-    return true;
+    return false;
 }

@@ -17,7 +17,7 @@ const int stringToken = 7;
 //==============================================================================
 void CKorvaleCodeEditorComponent::mouseMove (const juce::MouseEvent& e)
 {
-    if (globals != nullptr && !globals->tooltipsArmed && e.getPosition() != mousePositionAtLastKeyPress)
+    if (globals != nullptr && ! globals->tooltipsArmed && e.getPosition() != mousePositionAtLastKeyPress)
         globals->tooltipsArmed = true;
 }
 
@@ -63,7 +63,7 @@ void CKorvaleCodeEditorComponent::mouseDown (const juce::MouseEvent& e)
 
 void CKorvaleCodeEditorComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!e.mods.isRightButtonDown())
+    if (! e.mods.isRightButtonDown())
         moveCaretTo (getPositionAt (e.x, e.y), true);
 
     if (globals != nullptr)
@@ -130,19 +130,20 @@ void CKorvaleCodeEditorComponent::mouseWheelMove (const juce::MouseEvent& e, con
 //==============================================================================
 void CKorvaleCodeEditorComponent::addPopupMenuItems (juce::PopupMenu& menu, const juce::MouseEvent*)
 {
-    auto editable = IsSelectionEditable();
-    auto& undoManager = document.getUndoManager();
+    namespace ids = juce::StandardApplicationCommandIDs;
+    const std::initializer_list<juce::CommandID> groups[] = { { ids::cut, ids::copy, ids::paste, ids::del },
+                                                              { ids::selectAll },
+                                                              { ids::undo, ids::redo } };
 
-    menu.addItem (juce::StandardApplicationCommandIDs::cut, TRANS ("Cut"), isHighlightActive() && editable);
-    menu.addItem (juce::StandardApplicationCommandIDs::copy, TRANS ("Copy"), !getHighlightedRegion().isEmpty());
-    menu.addItem (juce::StandardApplicationCommandIDs::paste, TRANS ("Paste"), editable);
-    menu.addItem (juce::StandardApplicationCommandIDs::del, TRANS ("Delete"), isHighlightActive() && editable);
-    menu.addSeparator();
-    menu.addItem (juce::StandardApplicationCommandIDs::selectAll, TRANS ("Select All"));
-    menu.addSeparator();
-    menu.addItem (juce::StandardApplicationCommandIDs::undo, TRANS ("Undo"), undoManager.canUndo());
-    menu.addItem (juce::StandardApplicationCommandIDs::redo, TRANS ("Redo"), undoManager.canRedo());
-    menu.addSeparator();
+    // The editing commands, named and enabled as the command table has them, then the breakpoint toggle.
+    for (auto& group : groups)
+    {
+        for (auto id : group)
+            menu.addItem (id, GetEditingCommandName (id), IsCommandEnabled (id));
+
+        menu.addSeparator();
+    }
+
     menu.addItem (toggleBreakpointCommandID, TRANS ("toggle.breakpoint"));
 }
 
@@ -154,7 +155,7 @@ void CKorvaleCodeEditorComponent::performPopupMenuAction (int menuItemID)
 //==============================================================================
 void CKorvaleCodeEditorComponent::ToggleBreakpointAtCaretLine()
 {
-    if (!hasKeyboardFocus (true))
+    if (! hasKeyboardFocus (true))
         return;
 
     auto line = popupMenuLine >= 0 ? popupMenuLine : caretPos.getLineNumber();
@@ -166,7 +167,7 @@ void CKorvaleCodeEditorComponent::ToggleBreakpointAtCaretLine()
 
     if (auto* l = document.getLineObject (line))
     {
-        l->hasBreakpoint = !l->hasBreakpoint;
+        l->hasBreakpoint = ! l->hasBreakpoint;
         isSet = l->hasBreakpoint;
     }
 
@@ -207,7 +208,7 @@ bool CKorvaleCodeEditorComponent::ShouldProhibitBreakpointsAtLine (
     SyntaxToken token;
     int counter = 0;
 
-    if (!position.GetToken (token))
+    if (! position.GetToken (token))
         return false;
 
     for (;;)
@@ -239,7 +240,7 @@ bool CKorvaleCodeEditorComponent::ShouldProhibitBreakpointsAtLine (
             }
         }
 
-        if (!position.DecrementToken (token))
+        if (! position.DecrementToken (token))
             return false;
     }
 }
@@ -424,7 +425,7 @@ void CKorvaleCodeEditorComponent::IncrementSearchResultSelection (bool forwards,
 
     auto startLine = caretPos.getLineNumber();
 
-    if (!juce::isPositiveAndBelow (startLine, numLines))
+    if (! juce::isPositiveAndBelow (startLine, numLines))
         startLine = 0;
 
     auto caretIndex = caretPos.getIndexInLine();
@@ -451,9 +452,9 @@ void CKorvaleCodeEditorComponent::IncrementSearchResultSelection (bool forwards,
         auto* l = document.getLineObject (line);
         auto& hits = l->searchHitRanges;
 
-        if (!hits.isEmpty())
+        if (! hits.isEmpty())
         {
-            if (!moved && !restartAtCaretLine && hits.size() == 1)
+            if (! moved && ! restartAtCaretLine && hits.size() == 1)
             {
                 // That single hit counts as the current one.
             }
@@ -495,9 +496,9 @@ void CKorvaleCodeEditorComponent::IncrementSearchResultSelection (bool forwards,
         }
         else
         {
-            auto goOn = forwards ? (line < startLine || !wrapped) : (line > startLine || !wrapped);
+            auto goOn = forwards ? (line < startLine || ! wrapped) : (line > startLine || ! wrapped);
 
-            if (!goOn)
+            if (! goOn)
                 return;
         }
 

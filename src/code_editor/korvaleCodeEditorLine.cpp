@@ -2,77 +2,100 @@
 
 namespace
 {
-void CreateTokens (int startPosition, const juce::String& lineText, CKorvaleCodeDocument::Iterator& source,
-                   CJavaCodeTokenizer& tokenizer, juce::Array<SyntaxToken>& newTokens)
+/** Spaces that take a tab at a column to the next tab stop; with no tab width a tab takes none. */
+int SpacesToNextTabStop (int column, int spacesPerTab) noexcept
 {
-    CKorvaleCodeDocument::Iterator lastIterator (source);
-    auto lineLength = lineText.length();
+    return spacesPerTab > 0 ? spacesPerTab - column % spacesPerTab : 0;
+}
+
+/** The display column of an index, with tabs widened as ExpandTabs widens them. */
+int ExpandedColumn (const juce::String& text, int index, int spacesPerTab)
+{
+    int column = 0;
+
+    for (auto t = text.getCharPointer(); index > 0 && ! t.isEmpty(); --index)
+        column += t.getAndAdvance() == '\t' ? SpacesToNextTabStop (column, spacesPerTab) : 1;
+
+    return column;
+}
+
+/** Replaces the tabs of a row's tokens by spaces, counting columns across the row; a token
+    that had a tab takes the length of its new text. */
+void ExpandTabs (juce::Array<SyntaxToken>& tokens, int spacesPerTab)
+{
+    int tokenColumn = 0;
+
+    for (auto& token : tokens)
+    {
+        if (token.text.containsChar ('\t'))
+        {
+            juce::String expanded;
+            auto rest = token.text;
+
+            for (auto tab = rest.indexOfChar ('\t'); tab >= 0; tab = rest.indexOfChar ('\t'))
+            {
+                expanded << rest.substring (0, tab);
+                expanded << juce::String::repeatedString (
+                    " ", SpacesToNextTabStop (tokenColumn + expanded.length(), spacesPerTab));
+                rest = rest.substring (tab + 1);
+            }
+
+            token.text = expanded + rest;
+            token.length = token.text.length();
+        }
+
+        tokenColumn += token.length;
+    }
+}
+
+/** Reads the tokens that reach into one line. The source stands at or before the line's
+    start and is left at the start of the last token read, so a comment or string running on
+    past the line break is read again, from its start, for the next line. */
+juce::Array<SyntaxToken> ReadLineTokens (const CKorvaleCodeDocumentLine& line, CKorvaleCodeDocument::Iterator& source,
+                                         CJavaCodeTokenizer& tokenizer)
+{
+    juce::Array<SyntaxToken> tokens;
 
     for (;;)
     {
-        auto tokenType = tokenizer.readNextToken (source);
-        auto tokenStart = lastIterator.getPosition();
-        auto tokenEnd = source.getPosition();
+        const auto beforeToken = source;
+        const auto type = tokenizer.readNextToken (source);
 
-        if (tokenEnd <= tokenStart)
-            break;
+        // Both ends relative to the line; the start includes the white space skipped before the token.
+        const auto from = beforeToken.getPosition() - line.startPosition;
+        const auto to = source.getPosition() - line.startPosition;
+        const auto readNothing = to <= from;
+        const auto reachesIntoLine = ! readNothing && to > 0;
 
-        tokenEnd -= startPosition;
-
-        if (tokenEnd > 0)
+        if (reachesIntoLine)
         {
-            tokenStart -= startPosition;
-            auto start = juce::jmax (0, tokenStart);
-            CKorvaleCodeEditorLine::addToken (newTokens, lineText.substring (start, tokenEnd), tokenEnd - start,
-                                              tokenType, start);
-
-            if (tokenEnd >= lineLength)
-                break;
+            const auto start = juce::jmax (0, from);
+            CKorvaleCodeEditorLine::addToken (tokens, line.text.substring (start, to), to - start, type, start);
         }
 
-        lastIterator = source;
-    }
-
-    // A comment or string crossing the line break is read again from its start by the next line.
-    source = lastIterator;
-}
-
-void ReplaceTabsWithSpaces (juce::Array<SyntaxToken>& tokens, int spacesPerTab)
-{
-    int column = 0;
-
-    for (auto& t : tokens)
-    {
-        for (;;)
+        if (readNothing || (reachesIntoLine && to >= line.length))
         {
-            auto tabPos = t.text.indexOfChar ('\t');
-
-            if (tabPos < 0)
-                break;
-
-            auto spacesNeeded = spacesPerTab > 0 ? spacesPerTab - ((tabPos + column) % spacesPerTab) : 0;
-            t.text = t.text.replaceSection (tabPos, 1, juce::String::repeatedString (" ", spacesNeeded));
-            t.length = t.text.length();
+            source = beforeToken;
+            return tokens;
         }
-
-        column += t.length;
     }
 }
 
-int ExpandedColumn (int index, const juce::String& line, int spacesPerTab)
+/** The selected columns of a row: from the selection start (0 when it starts on an earlier
+    line) to the selection end (the whole line when it ends later); none outside the selection. */
+std::pair<int, int> SelectedColumns (const CKorvaleCodeDocument& document, int lineNumber, int spacesPerTab,
+                                     const CKorvaleCodeDocument::Position& selectionStart,
+                                     const CKorvaleCodeDocument::Position& selectionEnd)
 {
-    auto t = line.getCharPointer();
-    int column = 0;
+    const auto firstLine = selectionStart.getLineNumber(), lastLine = selectionEnd.getLineNumber();
 
-    for (int i = 0; i < index && !t.isEmpty(); ++i)
-    {
-        if (t.getAndAdvance() != '\t')
-            ++column;
-        else if (spacesPerTab > 0)
-            column += spacesPerTab - (column % spacesPerTab);
-    }
+    if (lineNumber < firstLine || lineNumber > lastLine)
+        return { 0, 0 };
 
-    return column;
+    const auto text = document.getLine (lineNumber);
+    const auto from = lineNumber == firstLine ? selectionStart.getIndexInLine() : 0;
+    const auto to = lineNumber == lastLine ? selectionEnd.getIndexInLine() : text.length();
+    return { ExpandedColumn (text, from, spacesPerTab), ExpandedColumn (text, to, spacesPerTab) };
 }
 } // namespace
 
@@ -85,43 +108,28 @@ bool CKorvaleCodeEditorLine::update (CKorvaleCodeDocument& document, int lineNum
     readOnly = documentLine != nullptr && documentLine->readOnly;
 
     juce::Array<SyntaxToken> newTokens;
-    newTokens.ensureStorageAllocated (8);
 
-    if (tokenizer == nullptr)
+    if (tokenizer != nullptr)
     {
-        auto text = document.getLine (lineNumber);
+        // Beyond the last line a row has no tokens.
+        if (documentLine != nullptr)
+            newTokens = ReadLineTokens (*documentLine, source, *tokenizer);
+    }
+    else
+    {
+        const auto text = document.getLine (lineNumber);
         addToken (newTokens, text, text.length(), -1, 0);
     }
-    else if (documentLine != nullptr)
-    {
-        CreateTokens (documentLine->startPosition, documentLine->text, source, *tokenizer, newTokens);
-    }
 
-    ReplaceTabsWithSpaces (newTokens, spacesPerTab);
+    ExpandTabs (newTokens, spacesPerTab);
 
-    int newHighlightStart = 0, newHighlightEnd = 0;
+    const auto newHighlight = SelectedColumns (document, lineNumber, spacesPerTab, selectionStart, selectionEnd);
+    const auto highlightChanged = newHighlight != std::make_pair (highlightColumnStart, highlightColumnEnd);
 
-    if (selectionStart.getLineNumber() <= lineNumber && selectionEnd.getLineNumber() >= lineNumber)
-    {
-        auto text = document.getLine (lineNumber);
-        CKorvaleCodeDocument::Position lineStart (document, lineNumber, 0), lineEnd (document, lineNumber + 1, 0);
-        newHighlightStart =
-            ExpandedColumn (juce::jmax (0, selectionStart.getPosition() - lineStart.getPosition()), text, spacesPerTab);
-        newHighlightEnd = ExpandedColumn (juce::jmin (lineEnd.getPosition() - lineStart.getPosition(),
-                                                      selectionEnd.getPosition() - lineStart.getPosition()),
-                                          text, spacesPerTab);
-    }
-
-    if (newHighlightStart != highlightColumnStart || newHighlightEnd != highlightColumnEnd)
-    {
-        highlightColumnStart = newHighlightStart;
-        highlightColumnEnd = newHighlightEnd;
-    }
-    else if (tokens == newTokens)
-    {
+    if (! highlightChanged && tokens == newTokens)
         return false;
-    }
 
+    std::tie (highlightColumnStart, highlightColumnEnd) = newHighlight;
     tokens.swapWith (newTokens);
     return true;
 }
@@ -129,14 +137,14 @@ bool CKorvaleCodeEditorLine::update (CKorvaleCodeDocument& document, int lineNum
 void CKorvaleCodeEditorLine::addToken (juce::Array<SyntaxToken>& destination, const juce::String& text, int length,
                                        int tokenType, int start)
 {
-    if (length > 1000)
-    {
-        auto half = length / 2;
-        addToken (destination, text.substring (0, half), half, tokenType, start);
-        addToken (destination, text.substring (half), length - half, tokenType, start + half);
-    }
-    else
+    // Very long tokens are halved until no piece is over 1000 characters, so no glyph run grows without bound.
+    if (length <= 1000)
     {
         destination.add (SyntaxToken (text, length, tokenType, start));
+        return;
     }
+
+    const auto firstPart = length / 2;
+    addToken (destination, text.substring (0, firstPart), firstPart, tokenType, start);
+    addToken (destination, text.substring (firstPart), length - firstPart, tokenType, start + firstPart);
 }

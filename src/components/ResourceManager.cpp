@@ -35,8 +35,17 @@ ResourceManager::~ResourceManager()
 
     resourceFolders.clear();
 
+    // The manager owns the bytes: a use an owner never gave back must not keep them alive
+    // past it, as nothing could free them afterwards.
     for (int i = resources.size(); --i >= 0;)
+    {
+        auto* resource = resources.getObjectPointerUnchecked (i);
+
+        while (resource->getReferenceCount() > 1)
+            resource->decReferenceCountWithoutDeleting();
+
         resources.remove (i);
+    }
 }
 
 ResourceManager* ResourceManager::GetInstance()

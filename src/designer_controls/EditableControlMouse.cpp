@@ -334,7 +334,7 @@ void CEditableControl::CopyByAltDrag (const juce::MouseEvent& e)
     if (offset.isOrigin() || globalsServer == nullptr)
         return;
 
-    globalsServer->EnableCodeUpdates (false, {});
+    ScopedCodeUpdateHold held (globalsServer, {}, ScopedCodeUpdateHold::updateCode);
     CallListeners ([this] (Listener& l) { l.OnDuplicateControlStarting (this); });
 
     juce::Array<CEditableControl*> selected;
@@ -374,8 +374,6 @@ void CEditableControl::CopyByAltDrag (const juce::MouseEvent& e)
             globalsServer->AddObjectToSelections (copy, true);
         }
     }
-
-    globalsServer->EnableCodeUpdatesAndUpdateCode ({});
 }
 
 juce::Point<int> CEditableControl::DragTarget (const juce::MouseEvent& e) const
@@ -552,10 +550,9 @@ bool CEditableControl::OnKeyPressed (const juce::KeyPress& key)
         return true;
 
     OpenTransaction ("move control");
-    ++globalsServer->transactionGroupCount;
+    const ScopedTransactionGroup oneStep (globalsServer);
     SetTopLeftPos (component->getX() + d.x, component->getY() + d.y, undo);
     CallListeners ([this, d] (Listener& l) { l.MoveSelectedControlsFromCurrentPosition (this, d.x, d.y); });
-    --globalsServer->transactionGroupCount;
     return true;
 }
 
@@ -649,7 +646,7 @@ bool CEditableControl::ProcessContextPopupMenuChoice (int id)
             if (globalsServer->CanBeginUndoTransaction())
                 globalsServer->BeginUndoTransaction (juce::translate ("dupe.controls"));
 
-            ++globalsServer->transactionGroupCount;
+            const ScopedTransactionGroup oneStep (globalsServer);
             juce::Array<CEditableControl*> selected;
             globalsServer->GetSelectedControls (selected);
 
@@ -664,7 +661,6 @@ bool CEditableControl::ProcessContextPopupMenuChoice (int id)
                 globalsServer->DuplicateControlAndSelections (this, false);
             }
 
-            --globalsServer->transactionGroupCount;
             return true;
         }
         case 8:

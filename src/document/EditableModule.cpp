@@ -184,9 +184,11 @@ CEditableModule::~CEditableModule()
             window->exitModalState (0);
         }
 
-    if (globalsServer != nullptr)
-        ++globalsServer->undoSuspendCount;
+    // A gesture whose release never came gives its holds up while the module is still whole.
+    heldGroupings.clear();
+    gestureCodeHold.reset();
 
+    const ScopedUndoSuspension quiet (globalsServer, true);
     DeleteComponents();
 
     for (auto* control : controls)
@@ -235,9 +237,6 @@ CEditableModule::~CEditableModule()
 
         extraResourcesTree.removeAllChildren (nullptr);
     }
-
-    if (globalsServer != nullptr)
-        --globalsServer->undoSuspendCount;
 
     refreshTimer.stopTimer();
     moduleTree.removeListener (this);
@@ -380,9 +379,7 @@ void CEditableModule::DeleteControlAndSelection (juce::Uuid id)
         if (globalsServer != nullptr && globalsServer->CanBeginUndoTransaction())
             globalsServer->BeginUndoTransaction (control->GenerateUndoString ("delete control"));
 
-        if (globalsServer != nullptr)
-            ++globalsServer->transactionGroupCount;
-
+        const ScopedTransactionGroup oneStep (globalsServer);
         auto idText = control->controlTree.getProperty (CEditableControl::UUID).toString();
         controlsTree.removeChild (control->controlTree, GetUndoManager (false));
         CallModuleListeners ([&idText] (Listener& l) { l.OnControlDeleted (idText); });
@@ -403,9 +400,6 @@ void CEditableModule::DeleteControlAndSelection (juce::Uuid id)
         for (auto* other : selected)
             if (other != control && controls.contains (other))
                 DeleteControlByID (other->GetUUID(), true);
-
-        if (globalsServer != nullptr)
-            --globalsServer->transactionGroupCount;
     }
 
     --repaintHold;

@@ -129,10 +129,7 @@ void CEditableModule::mouseUp (const juce::MouseEvent& e)
         control->passThrough = false;
     }
 
-    if (heldGroupingCount > 0 && globalsServer != nullptr)
-        globalsServer->transactionGroupCount -= heldGroupingCount;
-
-    heldGroupingCount = 0;
+    heldGroupings.clear();
 
     if (! bandActive)
         return;
@@ -220,11 +217,13 @@ void CEditableModule::RunModuleContextMenu (juce::Point<int> position)
         static const char* const undoKeys[] = { "lock all sizes", "lock all positions", "unlock all sizes",
                                                 "unlock all positions" };
 
+        std::optional<ScopedCodeUpdateHold> held;
+
         if (chosen == 1)
-            globalsServer->EnableCodeUpdates (false, "coLockAllSizes");
+            held.emplace (*this, "coLockAllSizes", ScopedCodeUpdateHold::updateCode);
 
         globalsServer->BeginUndoTransaction (juce::translate (undoKeys[chosen - 1]));
-        ++globalsServer->transactionGroupCount;
+        const ScopedTransactionGroup oneStep (globalsServer);
 
         for (int i = 0; i < juce::jmin (count, controls.size()); ++i)
         {
@@ -235,11 +234,6 @@ void CEditableModule::RunModuleContextMenu (juce::Point<int> position)
             else
                 control->LockPosition (chosen == 2);
         }
-
-        --globalsServer->transactionGroupCount;
-
-        if (chosen == 1)
-            EnableCodeUpdatesAndUpdateCode ("coLockAllSizes");
     }
     else if (chosen == 5)
     {
@@ -326,9 +320,7 @@ void CEditableModule::itemDropped (const SourceDetails& details)
     if (row == nullptr)
         return;
 
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, dropReason);
-
+    ScopedCodeUpdateHold held (globalsServer, dropReason, ScopedCodeUpdateHold::releaseOnly);
     auto* model = row->owner->GetModel();
     auto rowId = juce::Uuid::null();
 
@@ -341,7 +333,6 @@ void CEditableModule::itemDropped (const SourceDetails& details)
     if (! rowId.isNull() && globalsServer != nullptr && globalsServer->DoesControlSetExist (rowId))
     {
         globalsServer->AddControlSetToModule (row->text, details.localPosition);
-        globalsServer->EnableCodeUpdates (true, dropReason);
         return;
     }
 
@@ -438,8 +429,7 @@ void CEditableModule::itemDropped (const SourceDetails& details)
     for (auto* control : controls)
         control->codeUpdatePending = false;
 
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (true, dropReason);
+    held.End();
 
     if (added != nullptr && ! addedIsBackground)
         UpdateZOrderCode (globalsServer != nullptr ? globalsServer->GetModuleCodeEditor() : nullptr);

@@ -49,13 +49,10 @@ void CEditableModule::ConvertJack (const juce::Uuid& id, TJackConversionType con
 
     auto* undo = GetUndoManager (false);
 
-    if (globalsServer != nullptr)
-    {
-        if (globalsServer->CanBeginUndoTransaction())
-            globalsServer->BeginUndoTransaction (chosen->GenerateUndoString ("change jack type"));
+    if (globalsServer != nullptr && globalsServer->CanBeginUndoTransaction())
+        globalsServer->BeginUndoTransaction (chosen->GenerateUndoString ("change jack type"));
 
-        ++globalsServer->transactionGroupCount;
-    }
+    const ScopedTransactionGroup oneStep (globalsServer);
 
     for (int i = work.size(); --i >= 0;)
     {
@@ -132,9 +129,6 @@ void CEditableModule::ConvertJack (const juce::Uuid& id, TJackConversionType con
     }
 
     UpdateZOrderStuffToMatchControlsArray (undo);
-
-    if (globalsServer != nullptr)
-        --globalsServer->transactionGroupCount;
 
     --repaintHold;
     repaint();

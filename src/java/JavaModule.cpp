@@ -51,6 +51,9 @@ JavaModule::~JavaModule()
     for (auto& id : loadedResourceIds)
         ResourceManager::GetInstance()->UnloadResource (id);
 
+    for (auto& id : cursorResourceIds)
+        ResourceManager::GetInstance()->UnloadResource (id);
+
     if (engine != nullptr)
     {
         // The engine counted the object under the class it created it from.

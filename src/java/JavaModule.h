@@ -117,6 +117,10 @@ public:
     /** Custom mouse cursors by name. */
     juce::HashMap<juce::String, juce::MouseCursor> customCursors{101};
 
+    /** The resources whose images became custom cursors: each cursor holds a use of its image,
+        given back when the module goes. */
+    juce::Array<juce::Uuid> cursorResourceIds;
+
 private:
     bool LoadPackage (juce::InputStream& stream, const juce::String& source);
     bool RegisterClassesOfJar (const juce::MemoryBlock& jarBytes);

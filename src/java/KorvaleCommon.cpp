@@ -199,18 +199,24 @@ jboolean KorvaleCommon::JavaModule_SetCustomCursor (JNIEnv* env, jobject object,
     if (id.isNull())
         return JNI_FALSE;
 
-    auto* resource = ResourceManager::GetInstance()->FindResource (id, true);
+    auto* resources = ResourceManager::GetInstance();
+    auto* resource = resources->FindResource (id, true);
 
     if (resource == nullptr)
         return JNI_FALSE;
 
     auto image = juce::ImageCache::getFromMemory (resource->data.getData(), (int) resource->data.getSize());
 
+    // The use is kept only by a cursor that is cached: a failed call would take one each time.
     if (! image.isValid())
+    {
+        resources->UnloadResource (id);
         return JNI_FALSE;
+    }
 
     juce::MouseCursor cursor (image, hotSpotX, hotSpotY);
     module->customCursors.set (cursorName, cursor);
+    module->cursorResourceIds.add (id);
     module->SetCursor (cursor);
     return JNI_TRUE;
 }

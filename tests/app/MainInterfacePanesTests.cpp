@@ -6,6 +6,7 @@
 #include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
 #include "support/MessagePump.h"
+#include "support/UiDriver.h"
 
 #include <thread>
 
@@ -258,4 +259,75 @@ TEST_F (MainInterfacePanesTest, ARightClickOnTheDesignedModuleOpensNoModuleMenu)
 
     EXPECT_EQ (designer.GetModule(), module);
     EXPECT_EQ (module->cabinet, designer.GetDesignPane()->GetTestCabinet());
+}
+
+TEST_F (MainInterfacePanesTest, TheSourceEditorTakesTypingAndCaretKeys)
+{
+    CMainInterface designer ("");
+    UiDriver::TestWindow window (designer, 1280, 650);
+    auto& editor = *designer.GetModuleCodeEditor()->component;
+    auto& doc = editor.getDocument();
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    auto press = [] (int keyCode, int modifiers = 0) { UiDriver::PressKey (juce::KeyPress (keyCode, modifiers, 0)); };
+    auto caretIndex = [&] { return editor.getCaretPos().getIndexInLine(); };
+
+    // The generated "add your own code here" line of Initialize is read-only; the line after it is the user's.
+    const auto marker = doc.GetLineNumberStartingWithText ("public void Initialize()") + 2;
+    ASSERT_TRUE (doc.getLineObject (marker)->readOnly);
+    const auto line = marker + 1;
+    ASSERT_FALSE (doc.getLineObject (line)->readOnly);
+    const auto generated = doc.getAllContent();
+
+    // Typing on a generated line changes nothing.
+    editor.MoveCaretToLineNumber (marker);
+    ASSERT_TRUE (UiDriver::Focus (editor));
+    UiDriver::TypeText ("x");
+    press (juce::KeyPress::returnKey);
+    EXPECT_EQ (doc.getAllContent(), generated);
+
+    // Typing replaces the blanks the line holds; Return starts the next line with this one's indentation.
+    editor.MoveCaretToLineNumber (line);
+    press (juce::KeyPress::endKey, juce::ModifierKeys::shiftModifier);
+    UiDriver::TypeText ("   int count = 0x1F;");
+    press (juce::KeyPress::returnKey);
+    UiDriver::TypeText ("count++;");
+    EXPECT_EQ (doc.getLine (line), "   int count = 0x1F;\r\n");
+    EXPECT_EQ (doc.getLine (line + 1), "   count++;\n");
+
+    // Home goes to the text, then to the line start and back; a word step passes the word.
+    press (juce::KeyPress::homeKey);
+    EXPECT_EQ (caretIndex(), 3);
+    press (juce::KeyPress::homeKey);
+    EXPECT_EQ (caretIndex(), 0);
+    press (juce::KeyPress::homeKey);
+    press (juce::KeyPress::rightKey, ctrl);
+    EXPECT_EQ (caretIndex(), 8);
+
+    press (juce::KeyPress::endKey, juce::ModifierKeys::shiftModifier);
+    press ('c', ctrl);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "++;");
+
+    // A word-wise Backspace takes the run of operators back to the word.
+    press (juce::KeyPress::endKey);
+    press (juce::KeyPress::backspaceKey, ctrl);
+    EXPECT_EQ (doc.getLine (line + 1), "   count\n");
+
+    // Tab with spaces fills up to the next tab stop.
+    press (juce::KeyPress::tabKey);
+    const auto tabWidth = doc.getSpacesPerTab();
+    ASSERT_GT (tabWidth, 0);
+    EXPECT_EQ (editor.indexToColumn (line + 1, caretIndex()) % tabWidth, 0);
+
+    // The rows on screen carry the Java tokens of the typed line.
+    editor.scrollToLine (line);
+    auto& row = *editor.getDisplayLines()[0];
+    juce::StringPairArray typeOf;
+
+    for (auto& token : row.tokens)
+        typeOf.set (token.text.trim(), juce::String (token.tokenType));
+
+    EXPECT_EQ (typeOf["int"], "2");
+    EXPECT_EQ (typeOf["count"], "4");
+    EXPECT_EQ (typeOf["0x1F"], "5");
+    EXPECT_EQ (typeOf[";"], "9");
 }

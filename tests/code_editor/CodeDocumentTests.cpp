@@ -12,7 +12,7 @@ void Fill (CKorvaleCodeDocument& doc, const juce::String& text)
 
 juce::ValueTree Key (const juce::String& id)
 {
-    juce::ValueTree tree (juce::Identifier{id.isEmpty() ? "key" : id});
+    juce::ValueTree tree (juce::Identifier{ id.isEmpty() ? "key" : id });
     tree.setProperty ("ID", id, nullptr);
     return tree;
 }
@@ -179,7 +179,7 @@ TEST (CodeDocument, SplittingAndJoiningLines)
 
     // Whole-line mode keeps the following record; plain mode keeps the first with the joined text.
     CKorvaleCodeDocument a, b;
-    for (auto* d : {&a, &b})
+    for (auto* d : { &a, &b })
     {
         Fill (*d, "x\ny\nz");
         d->getLineObject (1)->readOnly = true;
@@ -224,7 +224,7 @@ TEST (CodeDocument, RestoredLinesTakeAttributesOfTheLineTheyEnter)
     EXPECT_TRUE (doc.getLineObject (0)->hasBreakpoint);
     EXPECT_EQ (doc.getLineObject (0)->properties, nullptr);
 
-    for (int i : {1, 2})
+    for (int i : { 1, 2 })
     {
         auto* line = doc.getLineObject (i);
         EXPECT_TRUE (line->readOnly) << i;
@@ -270,7 +270,7 @@ TEST (CodeDocument, MaintainedPositionsAndListeners)
     EXPECT_EQ (p.getPosition(), 0);
     p.setPositionMaintained (false);
 
-    EXPECT_EQ (listener.events, juce::StringArray ({"+0:hello world", "+6:big ", "-0:8", "-0:100"}));
+    EXPECT_EQ (listener.events, juce::StringArray ({ "+0:hello world", "+6:big ", "-0:8", "-0:100" }));
     EXPECT_EQ (doc.insert ("", 0, false, false, nullptr), -1);
     doc.remove (3, 3, false, false);
     EXPECT_EQ (listener.events.size(), 4);
@@ -301,6 +301,177 @@ TEST (CodeDocument, WordBreaksAndTokens)
 
     auto before = doc.findWordBreakBefore (CKorvaleCodeDocument::Position (doc, 2, 3));
     EXPECT_EQ (before.getIndexInLine(), 0);
+
+    // The token search stays on its line and works on unassigned positions.
+    CKorvaleCodeDocument words;
+    Fill (words, "ab_1 cd\nef");
+    CKorvaleCodeDocument::Position tokenStart, tokenEnd;
+    words.findTokenContaining (CKorvaleCodeDocument::Position (words, 0, 2), tokenStart, tokenEnd);
+    EXPECT_EQ (words.getTextBetween (tokenStart, tokenEnd), "ab_1");
+    words.findTokenContaining (CKorvaleCodeDocument::Position (words, 0, 7), tokenStart, tokenEnd);
+    EXPECT_EQ (words.getTextBetween (tokenStart, tokenEnd), "cd");
+    words.findTokenContaining (CKorvaleCodeDocument::Position (words, 1, 0), tokenStart, tokenEnd);
+    EXPECT_EQ (words.getTextBetween (tokenStart, tokenEnd), "ef");
+    words.findTokenContaining (CKorvaleCodeDocument::Position (words, 0, 4), tokenStart, tokenEnd);
+    EXPECT_EQ (words.getTextBetween (tokenStart, tokenEnd), "ab_1");
+}
+
+TEST (CodeDocument, PositionsAgreeWithALineByLineCount)
+{
+    // Many lines of varied lengths and all three kinds of line break, so the line lookup
+    // narrows down through several halvings. No line is empty, so a lone carriage return
+    // never meets the next line's line feed.
+    CKorvaleCodeDocument doc;
+    juce::String text;
+    const char* const breaks[] = { "\n", "\r\n", "\r" };
+
+    for (int i = 0; i < 200; ++i)
+        text << juce::String::repeatedString ("x", 1 + i % 7) << breaks[i % 3];
+
+    text << "end";
+    Fill (doc, text);
+    ASSERT_EQ (doc.getNumLines(), 201);
+
+    const auto total = doc.getNumCharacters();
+    int line = 0, index = 0;
+
+    for (int p = -2; p <= total + 3; ++p)
+    {
+        // Walk the text by hand: the expected line and index of p, clamped out of line breaks.
+        if (p > 0 && p <= total)
+        {
+            auto* l = doc.getLineObject (line);
+
+            if (++index >= l->length && line + 1 < doc.getNumLines())
+                ++line, index = 0;
+        }
+
+        auto* l = doc.getLineObject (line);
+        const auto expectedIndex = juce::jmin (index, l->lengthWithoutLineBreak);
+        CKorvaleCodeDocument::Position position (doc, p);
+        ASSERT_EQ (position.getLineNumber(), line) << p;
+        ASSERT_EQ (position.getIndexInLine(), expectedIndex) << p;
+        ASSERT_EQ (position.getPosition(), l->startPosition + expectedIndex) << p;
+    }
+
+    // One step forwards from the end of a line's text always lands on the next line.
+    for (int i = 0; i + 1 < doc.getNumLines(); ++i)
+    {
+        CKorvaleCodeDocument::Position endOfText (doc, i, 1000);
+        EXPECT_EQ (endOfText.movedBy (1).getLineNumber(), i + 1) << i;
+        EXPECT_EQ (endOfText.movedBy (1).getIndexInLine(), 0) << i;
+    }
+
+    CKorvaleCodeDocument::Position lastLine (doc, 500, 2);
+    EXPECT_EQ (lastLine.getLineNumber(), 200) << "a line past the last is the end of the text";
+    EXPECT_EQ (lastLine.getIndexInLine(), 3);
+    EXPECT_EQ (CKorvaleCodeDocument::Position (doc, 3, -4).getIndexInLine(), 0);
+    EXPECT_EQ (CKorvaleCodeDocument::Position (doc, 1, 0).movedByLines (2).getLineNumber(), 3);
+
+    CKorvaleCodeDocument empty;
+    CKorvaleCodeDocument::Position nowhere (empty, 7, 7);
+    EXPECT_EQ (nowhere.getPosition(), 0);
+    EXPECT_EQ (nowhere.getCharacter(), 0);
+}
+
+TEST (CodeDocument, IteratorWalksLinesAsTheTokenizerExpects)
+{
+    CKorvaleCodeDocument doc;
+    Fill (doc, "ab\r\nc\n");
+    CKorvaleCodeDocument::Iterator it (doc);
+    juce::String read;
+    juce::Array<int> lineAfterEach;
+
+    while (auto c = it.nextChar())
+    {
+        read << juce::String::charToString (c);
+        lineAfterEach.add (it.getLine());
+    }
+
+    EXPECT_EQ (read, "ab\r\nc\n");
+    EXPECT_EQ (lineAfterEach, juce::Array<int> ({ 0, 0, 0, 1, 1, 2 }))
+        << "the line moves on after a line's last character";
+    EXPECT_EQ (it.getPosition(), 6);
+    EXPECT_TRUE (it.isEOF());
+    EXPECT_EQ (it.nextChar(), 0);
+    EXPECT_EQ (it.getPosition(), 6);
+
+    CKorvaleCodeDocument::Iterator peeking (doc);
+    peeking.skipToEndOfLine();
+    EXPECT_EQ (peeking.getPosition(), 4);
+    EXPECT_EQ (peeking.getLine(), 1);
+    EXPECT_EQ (peeking.peekNextChar(), 'c');
+    peeking.skip();
+    EXPECT_EQ (peeking.peekNextChar(), '\n');
+    peeking.skipWhitespace();
+    EXPECT_EQ (peeking.peekNextChar(), 0);
+    EXPECT_FALSE (peeking.isEOF()) << "the empty last line is still ahead";
+
+    CKorvaleCodeDocument::Iterator fromPosition (CKorvaleCodeDocument::Position (doc, 1, 0));
+    EXPECT_EQ (fromPosition.getPosition(), 4);
+    EXPECT_EQ (fromPosition.nextChar(), 'c');
+
+    CKorvaleCodeDocument::Iterator atEnd (CKorvaleCodeDocument::Position (doc, 99, 0));
+    EXPECT_EQ (atEnd.getPosition(), doc.getNumCharacters());
+    EXPECT_EQ (atEnd.nextChar(), 0);
+
+    CKorvaleCodeDocument empty;
+    CKorvaleCodeDocument::Iterator none (empty);
+    EXPECT_TRUE (none.isEOF());
+    EXPECT_EQ (none.peekNextChar(), 0);
+    EXPECT_EQ (none.nextChar(), 0);
+}
+
+TEST (CodeDocument, WordBreakWalks)
+{
+    struct Case
+    {
+        const char* text;
+        int line, index;             // where the walk starts
+        int afterLine, afterIndex;   // findWordBreakAfter
+        int beforeLine, beforeIndex; // findWordBreakBefore
+    };
+
+    const Case cases[] = {
+        { "foo bar", 0, 0, 0, 4, 0, 0 },
+        { "foo bar", 0, 4, 0, 7, 0, 0 }, // a word, then the white space before it
+        { "foo bar", 0, 5, 0, 7, 0, 4 },
+        { "x_1+=y", 0, 0, 0, 3, 0, 0 }, // letters, digits and the underscore make one word
+        { "x_1+=y", 0, 3, 0, 5, 0, 0 }, // operators make another
+        { "a   b", 0, 1, 0, 4, 0, 0 },  // from white space only the white space is passed
+        { "a   b", 0, 4, 0, 5, 0, 0 },
+        { "ab\ncd", 0, 2, 1, 0, 0, 0 },     // the line break is passed as the first step
+        { "ab\r\ncd", 0, 2, 1, 0, 0, 0 },   // a CR-LF pair is one step
+        { "ab\ncd", 1, 0, 1, 2, 0, 2 },     // backwards the first step may cross the break
+        { "ab  \ncd", 0, 0, 0, 4, 0, 0 },   // trailing white space, but not the break after it
+        { "ab\n  cd", 1, 2, 1, 4, 1, 0 },   // backwards white space stops at the line start
+        { "ab\n\n\ncd", 3, 0, 3, 2, 2, 0 }, // and never passes a second line break
+    };
+
+    for (auto& c : cases)
+    {
+        CKorvaleCodeDocument doc;
+        Fill (doc, c.text);
+        CKorvaleCodeDocument::Position from (doc, c.line, c.index);
+        auto after = doc.findWordBreakAfter (from);
+        auto before = doc.findWordBreakBefore (from);
+        EXPECT_EQ (std::make_pair (after.getLineNumber(), after.getIndexInLine()),
+                   std::make_pair (c.afterLine, c.afterIndex))
+            << c.text << " from " << c.line << ":" << c.index;
+        EXPECT_EQ (std::make_pair (before.getLineNumber(), before.getIndexInLine()),
+                   std::make_pair (c.beforeLine, c.beforeIndex))
+            << c.text << " from " << c.line << ":" << c.index;
+    }
+
+    // No walk goes further than 256 characters.
+    CKorvaleCodeDocument longWord;
+    Fill (longWord, juce::String::repeatedString ("w", 300));
+    EXPECT_EQ (longWord.findWordBreakAfter (CKorvaleCodeDocument::Position (longWord, 0)).getPosition(), 256);
+    EXPECT_EQ (longWord.findWordBreakBefore (CKorvaleCodeDocument::Position (longWord, 300)).getPosition(), 44);
+
+    CKorvaleCodeDocument spaces;
+    Fill (spaces, juce::String::repeatedString (" ", 300) + "x");
+    EXPECT_EQ (spaces.findWordBreakAfter (CKorvaleCodeDocument::Position (spaces, 0)).getPosition(), 256);
 }
 
 TEST (CodeDocument, SearchHits)
@@ -315,10 +486,10 @@ TEST (CodeDocument, SearchHits)
 
     using R = juce::Range<int>;
     const Case cases[] = {
-        {"abab", "ab", 4, {R (0, 2), R (2, 4)}, {R (0, 2), R (2, 4)}},
-        {"aaa", "aa", 4, {R (0, 2)}, {R (0, 2)}},
-        {"\tXy", "xy", 4, {R (1, 3)}, {R (4, 6)}},
-        {"abc", "", 4, {}, {}},
+        { "abab", "ab", 4, { R (0, 2), R (2, 4) }, { R (0, 2), R (2, 4) } },
+        { "aaa", "aa", 4, { R (0, 2) }, { R (0, 2) } },
+        { "\tXy", "xy", 4, { R (1, 3) }, { R (4, 6) } },
+        { "abc", "", 4, {}, {} },
     };
 
     for (auto& c : cases)
@@ -353,13 +524,13 @@ TEST (CodeDocument, LinePropertiesTree)
 
     auto readOnly = tree.getChild (0);
     EXPECT_EQ (readOnly.getType().toString(), "line info");
-    EXPECT_EQ ((int)readOnly["line number"], 1);
+    EXPECT_EQ ((int) readOnly["line number"], 1);
     EXPECT_TRUE (readOnly["read only"].isInt());
-    EXPECT_EQ ((int)readOnly["read only"], 1);
+    EXPECT_EQ ((int) readOnly["read only"], 1);
     EXPECT_EQ (readOnly.getNumProperties(), 2);
 
     auto breakpoint = tree.getChild (1);
-    EXPECT_EQ ((int)breakpoint["breakpoint"], 1);
+    EXPECT_EQ ((int) breakpoint["breakpoint"], 1);
     EXPECT_EQ (breakpoint["line text"].toString(), "c\n");
 
     auto keyed = tree.getChild (2);

@@ -59,7 +59,7 @@ TEST_F (EditorTest, RowShadingAndSearchHits)
     Comp().setColour (CKorvaleCodeEditorComponent::searchHitColourId, juce::Colours::yellow);
     Comp().setColour (CKorvaleCodeEditorComponent::highlightColourId, juce::Colours::black);
     Load ("caret\nro\nro caret\npaused\nplain hit\n");
-    SetReadOnly ({1, 2, 3});
+    SetReadOnly ({ 1, 2, 3 });
     Doc().getLineObject (3)->isExecutionLine = true;
     editor->SetSearchText ("hit");
     CaretTo (2, 0);
@@ -123,7 +123,7 @@ TEST_F (EditorTest, WriteProtectedLinesRefuseEdits)
 {
     const juce::String text ("edit one\nGENERATED\nedit two\n");
     Load (text);
-    SetReadOnly ({1});
+    SetReadOnly ({ 1 });
     juce::SystemClipboard::copyTextToClipboard ("pasted");
 
     CaretTo (1, 3);
@@ -172,7 +172,7 @@ TEST_F (EditorTest, WriteProtectedLinesRefuseEdits)
 TEST_F (EditorTest, CommandsFollowWriteProtection)
 {
     Load ("a\nGEN\nb");
-    SetReadOnly ({1});
+    SetReadOnly ({ 1 });
     auto active = [&] (int id)
     {
         juce::ApplicationCommandInfo info (id);
@@ -193,7 +193,7 @@ TEST_F (EditorTest, CommandsFollowWriteProtection)
 
     juce::Array<juce::CommandID> ids;
     Comp().getAllCommands (ids);
-    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({0x1003, 0x1004, 0x1005, 0x1002, 0x1006, 0x1008, 0x1009}));
+    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 0x1003, 0x1004, 0x1005, 0x1002, 0x1006, 0x1008, 0x1009 }));
     EXPECT_FALSE (Comp().performCommand (juce::StandardApplicationCommandIDs::deselectAll));
 }
 
@@ -278,7 +278,7 @@ TEST_F (EditorTest, KeysForAutoCompletionFindBarAndCommands)
     globals.autoCompleteVisible = true;
 
     for (auto k :
-         {juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+         { juce::KeyPress::upKey, juce::KeyPress::downKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
         EXPECT_TRUE (Key (k));
 
     EXPECT_EQ (Text(), "ab");
@@ -330,4 +330,119 @@ TEST_F (EditorTest, BracketMatchingSkipsCommentsAndStrings)
     Load ("}\n{");
     EXPECT_FALSE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 0, 0), match));
     EXPECT_FALSE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 1, 0), match));
+}
+
+TEST_F (EditorTest, CaretKeysMoveAndSelect)
+{
+    const int ctrl = juce::ModifierKeys::ctrlModifier;
+    auto region = [&] { return Comp().getHighlightedRegion(); };
+    Load ("abcdef\nab\nabcdefgh");
+
+    // Up and down keep the column across a shorter line; up on the first line goes to the start.
+    CaretTo (0, 5);
+    Key (juce::KeyPress::downKey);
+    EXPECT_EQ (std::make_pair (CaretLine(), CaretIndex()), std::make_pair (1, 2));
+    Key (juce::KeyPress::downKey);
+    EXPECT_EQ (std::make_pair (CaretLine(), CaretIndex()), std::make_pair (2, 5));
+    Key (juce::KeyPress::upKey);
+    Key (juce::KeyPress::upKey);
+    EXPECT_EQ (std::make_pair (CaretLine(), CaretIndex()), std::make_pair (0, 5));
+    Key (juce::KeyPress::upKey);
+    EXPECT_EQ (CaretIndex(), 0);
+    CaretTo (2, 1);
+    Key (juce::KeyPress::downKey);
+    EXPECT_EQ (CaretIndex(), 8) << "down on the last line goes to the end";
+
+    // Shift extends from the caret; going back past the anchor turns the selection round.
+    CaretTo (0, 2);
+    Key (juce::KeyPress::rightKey, shift);
+    Key (juce::KeyPress::rightKey, shift);
+    EXPECT_EQ (region(), juce::Range<int> (2, 4));
+    Key (juce::KeyPress::leftKey, shift);
+    Key (juce::KeyPress::leftKey, shift);
+    Key (juce::KeyPress::leftKey, shift);
+    EXPECT_EQ (region(), juce::Range<int> (1, 2));
+    EXPECT_EQ (CaretIndex(), 1);
+
+    // A plain arrow collapses a selection to the side it points to.
+    Key (juce::KeyPress::rightKey);
+    EXPECT_EQ (CaretIndex(), 2);
+    EXPECT_TRUE (region().isEmpty());
+    Select (0, 1, 0, 4);
+    Key (juce::KeyPress::leftKey);
+    EXPECT_EQ (CaretIndex(), 1);
+
+    // Word steps: Ctrl+Shift+Right selects a word; Ctrl+Delete removes the next one.
+    CaretTo (0, 0);
+    Key (juce::KeyPress::rightKey, ctrl | shift);
+    EXPECT_EQ (region(), juce::Range<int> (0, 6));
+    CaretTo (2, 0);
+    Key (juce::KeyPress::deleteKey, ctrl);
+    EXPECT_EQ (Text(), "abcdef\nab\n");
+
+    Key ('a', command);
+    EXPECT_EQ (Comp().getCaretPos().getPosition(), 0) << "select all leaves the caret at the start";
+    EXPECT_EQ (region(), juce::Range<int> (0, 10));
+}
+
+TEST_F (EditorTest, PagesAndLineScrolling)
+{
+    juce::StringArray numbered;
+
+    for (int i = 0; i < 100; ++i)
+        numbered.add ("line " + juce::String (i));
+
+    Load (numbered.joinIntoString ("\n"));
+    const auto page = Comp().getNumLinesOnScreen();
+    ASSERT_GT (page, 5);
+    const int ctrl = juce::ModifierKeys::ctrlModifier;
+
+    CaretTo (0, 3);
+    Key (juce::KeyPress::pageDownKey);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), page);
+    EXPECT_EQ (std::make_pair (CaretLine(), CaretIndex()), std::make_pair (page, 3));
+    Key (juce::KeyPress::pageUpKey);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 0);
+    EXPECT_EQ (CaretLine(), 0);
+
+    // Ctrl with up and down scroll by a line; the caret follows only when the view leaves it behind.
+    Key (juce::KeyPress::downKey, ctrl);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 1);
+    EXPECT_EQ (CaretLine(), 1);
+    Key (juce::KeyPress::upKey, ctrl);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 0);
+    EXPECT_EQ (CaretLine(), 1);
+
+    // With the end of the text in view a page down moves only the caret, to the end.
+    CaretTo (95, 0);
+    Comp().scrollToLine (90);
+    Key (juce::KeyPress::pageDownKey);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 90);
+    EXPECT_EQ (std::make_pair (CaretLine(), CaretIndex()), std::make_pair (99, 7));
+}
+
+TEST_F (EditorTest, TextShrinkingAboveTheViewLeavesTheEditorWorking)
+{
+    // The code generators remove lines while the view may show the end of a long file; the
+    // restart points then have to stop at the new end of the text, not search past it.
+    juce::String text;
+
+    for (int i = 0; i < 100; ++i)
+        text << "int x" << i << ";\n";
+
+    Load (text);
+    Comp().scrollToLine (90);
+    ASSERT_EQ (Comp().getFirstLineOnScreen(), 90);
+    Doc().RemoveLines (10, 99, false);
+    ASSERT_EQ (Doc().getNumLines(), 11);
+
+    Comp().rebuildLineTokens (nullptr, true);
+    Comp().rebuildLineTokens (&Comp().getParseLines(), true);
+    EXPECT_EQ (Comp().getParseLines().size(), 11);
+
+    // The next caret key brings the text back into view.
+    ASSERT_EQ (CaretLine(), 0);
+    Key (juce::KeyPress::downKey);
+    EXPECT_EQ (Comp().getFirstLineOnScreen(), 1);
+    EXPECT_EQ (Comp().getDisplayLines()[0]->tokens[0].text, "int");
 }

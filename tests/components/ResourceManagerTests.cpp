@@ -86,6 +86,28 @@ TEST_F (ResourceManagerTest, MissingOrEmptyFilesAreRefusedWithTheErrorLine)
     EXPECT_EQ (Resources().GetNumResources(), 0);
 }
 
+TEST_F (ResourceManagerTest, TheManagerTakesEveryResourceWithItEvenWithUsesLeft)
+{
+    juce::MemoryBlock bytes ("abc", 3);
+    juce::Uuid unused, used;
+    Resources().AddResource (unused, KRezData, &bytes);
+    Resources().AddResource (used, KRezData, &bytes);
+    Resources().FindResource (used, true);
+    Resources().AddResource (used, KRezData, &bytes);
+
+    juce::WeakReference<KorvResource> unusedResource = Resources().FindResource (unused, false);
+    juce::WeakReference<KorvResource> usedResource = Resources().FindResource (used, false);
+    ASSERT_EQ (UseCount (used), 3);
+
+    ResourceManager::DeleteInstance();
+    EXPECT_EQ (unusedResource.get(), nullptr);
+    EXPECT_EQ (usedResource.get(), nullptr);
+
+    // Giving back a use after the manager went finds nothing to give back.
+    Resources().UnloadResource (used);
+    EXPECT_EQ (Resources().GetNumResources(), 0);
+}
+
 TEST_F (ResourceManagerTest, AFolderIsRegisteredWithEveryFolderBelowItOnce)
 {
     auto res = home.GetFolder().getChildFile ("res");

@@ -10,6 +10,18 @@ namespace
 class StateImageTest : public ResourceTest
 {
 protected:
+    // The skin gives its uses back before the manager goes; every picture has given back its
+    // own by then, so only the registration's use is left.
+    void TearDown() override
+    {
+        skin.UnloadSkin();
+
+        for (auto& [path, id] : ids)
+            EXPECT_EQ (UseCount (id), 1) << path;
+
+        ResourceTest::TearDown();
+    }
+
     /** A skin tree with the given items, their files registered as resources the way a package
         brings them in; `items` maps "section/item" to the file's bytes. */
     void MakeSkin (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& items)

@@ -209,7 +209,7 @@ TEST_F (ControlMouseTest, AltDragCopiesTheSelectionAsOneStep)
     EXPECT_NE (copy->controlTree[C::idVariableName], a->controlTree[C::idVariableName]);
     EXPECT_EQ (module->currentControl, copy);
     EXPECT_FALSE (a->passThrough);
-    EXPECT_EQ (hub.transactionGroupCount, 0);
+    EXPECT_FALSE (hub.AreTransactionsGrouped());
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("dupe.controls"));
 
     ASSERT_TRUE (hub.Undo());

@@ -23,8 +23,9 @@ TEST_F (PaneManagerTest, FirstLayoutFollowsTheProportions)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.parentWidth);
-        panes.clear();
+        // The manager lets go of its panes when it goes: it goes first.
         manager.reset();
+        panes.clear();
         Open (c.parentWidth, 600);
         manager->AddRow (1.0);
 

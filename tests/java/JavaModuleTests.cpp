@@ -454,7 +454,8 @@ TEST_F (JavaModuleTest, PackageReaderGatesAndJarRules)
         juce::MemoryBlock emptyJar;
         {
             juce::ZipFile::Builder builder;
-            builder.addEntry (new juce::MemoryInputStream ("text", 4, true), 0, "readme.txt", juce::Time());
+            builder.addEntry (new juce::MemoryInputStream ("text", 4, true), 0, "readme.txt",
+                              juce::Time::getCurrentTime());
             juce::MemoryOutputStream out (emptyJar, false);
             builder.writeToStream (out, nullptr);
         }
@@ -490,12 +491,12 @@ TEST_F (JavaModuleTest, ClassesOfALargeJarStayPackedUntilAskedFor)
             juce::MemoryBlock bytes;
             entry->readIntoMemoryBlock (bytes);
             builder.addEntry (new juce::MemoryInputStream (bytes, true), 9, compiled.getEntry (i)->filename,
-                              juce::Time());
+                              juce::Time::getCurrentTime());
         }
 
         for (int i = compiled.getNumEntries(); i <= 100; ++i)
             builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "filler/" + juce::String (i) + ".txt",
-                              juce::Time());
+                              juce::Time::getCurrentTime());
 
         juce::MemoryOutputStream out (largeJar, false);
         builder.writeToStream (out, nullptr);

@@ -145,12 +145,20 @@ protected:
         return v;
     }
 
-    /** Enters a resource of the module under a name and a type. */
-    void AddResource (const juce::String& name, const juce::String& type, int kind, const juce::MemoryBlock& bytes)
+    /** Enters a resource of the module under a name and a type; returns its id. */
+    juce::Uuid AddResource (const juce::String& name, const juce::String& type, int kind,
+                            const juce::MemoryBlock& bytes)
     {
         juce::Uuid id;
         ResourceManager::GetInstance()->AddResource (id, kind, &bytes);
         module->SetRezName (id.toString(), name, type);
+        return id;
+    }
+
+    static int UseCount (const juce::Uuid& id)
+    {
+        auto* resource = ResourceManager::GetInstance()->FindResource (id, false);
+        return resource != nullptr ? resource->getReferenceCount() : 0;
     }
 
     KorvaleCommon common;
@@ -199,7 +207,7 @@ TEST_F (ModuleNativesTest, CursorsFollowTheKindTableAndCustomCursorsAreCached)
     juce::Image image (juce::Image::ARGB, 8, 8, true);
     juce::MemoryOutputStream png;
     juce::PNGImageFormat().writeImageToStream (image, png);
-    AddResource ("hand", "image", KRezImage, png.getMemoryBlock());
+    auto hand = AddResource ("hand", "image", KRezImage, png.getMemoryBlock());
 
     EXPECT_TRUE (custom ("hand", 2));
     auto first = module->customCursors["hand"];
@@ -207,6 +215,17 @@ TEST_F (ModuleNativesTest, CursorsFollowTheKindTableAndCustomCursorsAreCached)
     EXPECT_EQ (module->customCursors.size(), 1);
     EXPECT_TRUE (module->customCursors["hand"] == first);
     EXPECT_TRUE (module->cursor == first);
+
+    // The cached cursor holds one use of its image; bytes that are no image keep none.
+    auto broken = AddResource ("broken", "image", KRezImage, juce::MemoryBlock ("not a picture", 13));
+    EXPECT_FALSE (custom ("broken", 1));
+    EXPECT_FALSE (custom ("broken", 1));
+    EXPECT_EQ (UseCount (broken), 1);
+    EXPECT_EQ (UseCount (hand), 2);
+
+    // The module gives the cursor's use back when it goes.
+    module.reset();
+    EXPECT_EQ (UseCount (hand), 1);
 }
 
 TEST_F (ModuleNativesTest, PlainServicesAnswerForTheCallingModuleOnly)

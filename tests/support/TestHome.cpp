@@ -4,8 +4,8 @@
 
 namespace
 {
-const char* const isolatedVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                                          "XDG_CACHE_HOME" };
+const char* const isolatedVariables[] = { "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                          "XDG_STATE_HOME", "XDG_CACHE_HOME",  "TMPDIR" };
 }
 
 TestHome::TestHome()
@@ -23,8 +23,14 @@ TestHome::TestHome()
 
     setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
 
+    // Test processes run side by side: each gets a temporary folder of its own, so one's clean-up
+    // never takes another's files.
+    temporary = juce::File::createTempFile ("korvale-tmp");
+    temporary.createDirectory();
+    setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+
     for (auto* name : isolatedVariables)
-        if (std::string (name) != "HOME")
+        if (std::string (name) != "HOME" && std::string (name) != "TMPDIR")
             unsetenv (name);
 }
 
@@ -39,4 +45,5 @@ TestHome::~TestHome()
     }
 
     folder.deleteRecursively();
+    temporary.deleteRecursively();
 }

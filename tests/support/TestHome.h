@@ -5,7 +5,8 @@
 
 /**
     Gives each test a fresh, empty home folder: HOME points at a new temporary folder for the
-    test's lifetime (the XDG variables are cleared), and the folder is removed afterwards.
+    test's lifetime (the XDG variables are cleared), TMPDIR points at a temporary folder of its own,
+    and both folders are removed afterwards.
 */
 class TestHome
 {
@@ -16,7 +17,7 @@ public:
     juce::File GetFolder() const { return folder; }
 
 private:
-    juce::File folder;
+    juce::File folder, temporary;
     std::map<std::string, std::optional<std::string>> savedVariables;
 };
 
