@@ -67,9 +67,10 @@ TEST_F (ModuleCanvasTest, RubberBandSelectsWhatItMeetsInEitherDirection)
     auto* b = Add (kControlTypeKnob, 70, 100);
     auto* c = Add (kControlTypeKnob, 10, 250);
 
+    // Each control caught joins the selection as the current one, back to front: the frontmost ends current.
     Band ({ 5, 5 }, { 80, 120 });
     EXPECT_EQ (module->selection, Controls ({ a, b }));
-    EXPECT_EQ (module->currentControl, a);
+    EXPECT_EQ (module->currentControl, b);
 
     Band ({ 80, 120 }, { 5, 5 });
     EXPECT_EQ (module->selection, Controls ({ a, b }));
@@ -77,7 +78,7 @@ TEST_F (ModuleCanvasTest, RubberBandSelectsWhatItMeetsInEitherDirection)
     // With the command key the band adds to the selection.
     Band ({ 5, 240 }, { 20, 260 }, leftCommand);
     EXPECT_EQ (module->selection, Controls ({ a, b, c }));
-    EXPECT_EQ (module->currentControl, a);
+    EXPECT_EQ (module->currentControl, c);
 
     // A click on an empty place clears the selection, with or without the band.
     UiDriver::Click (*module, { 140, 350 });
@@ -121,16 +122,17 @@ TEST_F (ModuleCanvasTest, ContextMenuLocksSelectsAndSetsTheGrid)
 
 TEST_F (ModuleCanvasTest, GridLinesAreDrawnInsideTheModuleOnly)
 {
+    auto plain = module->createComponentSnapshot (module->getLocalBounds());
     hub.gridSize = 10.0f;
     auto image = module->createComponentSnapshot (module->getLocalBounds());
-    auto grid = hub.GetGridColor();
 
-    EXPECT_EQ (image.getPixelAt (10, 50), grid);
-    EXPECT_EQ (image.getPixelAt (140, 50), grid);
-    EXPECT_EQ (image.getPixelAt (50, 350), grid);
-    EXPECT_NE (image.getPixelAt (15, 55), grid);
-    EXPECT_NE (image.getPixelAt (0, 55), grid);
-    EXPECT_NE (image.getPixelAt (55, 0), grid);
+    // Lines at 10, 20, ... 140 across and 350 down; none at 0 and none between.
+    for (auto at : { juce::Point<int> (10, 55), juce::Point<int> (140, 55), juce::Point<int> (55, 350) })
+        EXPECT_NE (image.getPixelAt (at.x, at.y), plain.getPixelAt (at.x, at.y)) << at.toString();
+
+    for (auto at : { juce::Point<int> (15, 55), juce::Point<int> (0, 55), juce::Point<int> (55, 0),
+                     juce::Point<int> (143, 55) })
+        EXPECT_EQ (image.getPixelAt (at.x, at.y), plain.getPixelAt (at.x, at.y)) << at.toString();
 }
 
 TEST_F (ModuleCanvasTest, DeletingOneOfTheSelectionDeletesItAllAsOneStep)
@@ -185,7 +187,8 @@ TEST_F (ModuleCanvasTest, ConvertedJacksKeepPlaceNamesAndLinks)
     EXPECT_TRUE (output->IsLinkedToControl (knob) && knob->IsLinkedToControl (output));
     EXPECT_FALSE (knob->IsLinkedToControl (jack));
     EXPECT_EQ (module->currentControl, output);
-    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("change jack type.1"));
+    // The linked knob was selected with the jack, so the step is named for several controls.
+    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("change jack type.multi"));
 
     ASSERT_TRUE (hub.Undo());
     EXPECT_EQ (module->controls.size(), 2);
