@@ -1,0 +1,321 @@
+#include "MainInterfaceTestTools.h"
+#include "assets/AddNewControlSet.h"
+#include "designer_ui/BooleanPropertyComponent.h"
+#include "designer_ui/OruListBoxItem.h"
+#include "designer_ui/PropertyPanel.h"
+#include "document/ControlsPane.h"
+#include "document/EditableModule.h"
+#include "document/PropertiesPane.h"
+#include "support/MessagePump.h"
+#include "support/UiDriver.h"
+
+using C = CEditableControl;
+using Controls = juce::Array<CEditableControl*>;
+
+namespace
+{
+const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+/** The whole designer on the test display, used with the mouse, the keys and the command table. */
+class CanvasWindowTest : public MainInterfaceTest
+{
+protected:
+    CanvasWindowTest() { window = std::make_unique<UiDriver::TestWindow> (designer, 1280, 650, juce::Point<int>()); }
+    ~CanvasWindowTest() override { window.reset(); }
+
+    CEditableModule& Module() { return *designer.GetModule(); }
+    COruListbox& Palette() { return designer.GetControlsPane()->GetList(); }
+    juce::StringArray UndoNames() { return designer.GetUndoManager (false)->getUndoDescriptions(); }
+    bool Invoke (int command)
+    {
+        return designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (command), false);
+    }
+
+    /** The palette row of a control kind, or the row of a control set by its name. */
+    int PaletteRow (TControlTypes kind)
+    {
+        auto* model = Palette().GetModel();
+
+        for (int i = 0; i < model->rows.size(); ++i)
+            if (designer.GetControlsPane()->GetControlTypeFromUUID (model->rows[i]->id) == kind)
+                return i;
+
+        return -1;
+    }
+
+    int PaletteRow (const juce::String& setName)
+    {
+        auto* model = Palette().GetModel();
+
+        for (int i = 0; i < model->rows.size(); ++i)
+            if (model->rows[i]->text == setName)
+                return i;
+
+        return -1;
+    }
+
+    /** Presses on a palette row, drags it over the canvas and lets it go on a point of the module. */
+    void DragFromPalette (int row, juce::Point<int> onModule)
+    {
+        ASSERT_GE (row, 0);
+        auto& list = Palette();
+        list.scrollToEnsureRowIsOnscreen (row);
+        PumpFor (10);
+        auto start = list.getRowPosition (row, true).getCentre();
+
+        UiDriver::MouseDown (list, start);
+        UiDriver::MouseDrag (list, start + juce::Point<int> (8, 0));
+        UiDriver::MouseDrag (list, start + juce::Point<int> (30, 2));
+        UiDriver::MouseDrag (Module(), onModule + juce::Point<int> (-20, -20));
+        UiDriver::MouseDrag (Module(), onModule);
+        UiDriver::MouseUp (Module(), onModule);
+
+        // The drag's image goes on a timer; a new drag cannot start before it has gone.
+        PumpUntil ([this] { return ! designer.isDragAndDropActive(); }, 2000);
+    }
+
+    /** A press on the middle of a control, a drag in steps by an offset and the release. The
+        control layers cover the module, so a control's bounds are module coordinates. */
+    void DragControl (CEditableControl* control, juce::Point<int> by, juce::ModifierKeys buttons = leftButton)
+    {
+        auto start = control->component->getBounds().getCentre();
+        UiDriver::MouseDown (Module(), start, buttons);
+
+        for (int step = 1; step <= 4; ++step)
+            UiDriver::MouseDrag (Module(), start + by * step / 4, buttons);
+
+        UiDriver::MouseUp (Module(), start + by);
+        PumpFor (10);
+    }
+
+    /** Picks a context-menu entry of a control by a right click on it. */
+    void ControlMenu (CEditableControl* control, const juce::String& key)
+    {
+        responder.PushMenuItem (juce::translate (key));
+        auto& c = *control->component;
+        UiDriver::Click (c, { c.getWidth() / 2, c.getHeight() / 2 }, false, juce::ModifierKeys::rightButtonModifier);
+        PumpFor (20);
+    }
+
+    static juce::Point<int> Position (CEditableControl* control) { return control->component->getPosition(); }
+
+    CMainInterface designer{ "" };
+    std::unique_ptr<UiDriver::TestWindow> window;
+};
+} // namespace
+
+TEST_F (CanvasWindowTest, APaletteKnobDroppedMovedAndUndoneStepByStep)
+{
+    ASSERT_EQ (Module().controls.size(), 0);
+    auto before = UndoNames().size();
+
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 30, 40 });
+    ASSERT_EQ (Module().controls.size(), 1);
+    auto* knob = Module().controls[0];
+    EXPECT_EQ (knob->controlKind, kControlTypeKnob);
+    EXPECT_EQ (Position (knob), juce::Point<int> (30, 40));
+    EXPECT_EQ (Module().selection, Controls ({ knob }));
+    EXPECT_EQ (UndoNames().size(), before + 1);
+    EXPECT_EQ (UndoNames()[0], juce::translate ("add control"));
+
+    DragControl (knob, { 25, 35 });
+    EXPECT_EQ (Position (knob), juce::Point<int> (55, 75));
+    EXPECT_EQ ((int) knob->controlTree[C::idLeft], 55);
+    EXPECT_EQ (UndoNames().size(), before + 2);
+
+    // Undo from the Edit menu's command: first the move, then the drop.
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_EQ (Position (knob), juce::Point<int> (30, 40));
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_TRUE (Module().controls.isEmpty());
+    EXPECT_TRUE (Invoke (3001));
+    ASSERT_EQ (Module().controls.size(), 1);
+    EXPECT_EQ (Position (Module().controls[0]), juce::Point<int> (30, 40));
+
+    // An image whose file chooser is cancelled adds nothing and records nothing.
+    auto steps = UndoNames().size();
+    responder.Clear();
+    responder.PushFiles ({});
+    DragFromPalette (PaletteRow (kControlTypeImage), { 60, 200 });
+    EXPECT_EQ (responder.GetNumRequests(), 1);
+    EXPECT_EQ (Module().controls.size(), 1);
+    EXPECT_EQ (UndoNames().size(), steps);
+    EXPECT_FALSE (designer.AreTransactionsGrouped());
+}
+
+TEST_F (CanvasWindowTest, TheSelectionMovesNudgesCopiesAndGoesAsOneStepEach)
+{
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 10, 10 });
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 70, 100 });
+    DragFromPalette (PaletteRow (kControlTypeSwitch), { 10, 250 });
+    ASSERT_EQ (Module().controls.size(), 3);
+    auto* a = Module().controls[0];
+    auto* b = Module().controls[1];
+    auto* c = Module().controls[2];
+
+    // A band from bottom right to top left over the two knobs, then a command-click adds the switch.
+    UiDriver::MouseDown (Module(), { 140, 200 });
+    UiDriver::MouseDrag (Module(), { 80, 100 });
+    UiDriver::MouseDrag (Module(), { 5, 5 });
+    UiDriver::MouseUp (Module(), { 5, 5 });
+    EXPECT_EQ (Module().selection, Controls ({ a, b }));
+    UiDriver::Click (*c->component, { 5, 5 }, false,
+                     juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (Module().selection, Controls ({ a, b, c }));
+
+    // Dragging one moves all, as one step.
+    auto steps = UndoNames().size();
+    DragControl (b, { 3, 20 });
+    EXPECT_EQ (Position (a), juce::Point<int> (13, 30));
+    EXPECT_EQ (Position (c), juce::Point<int> (13, 270));
+    EXPECT_EQ (UndoNames().size(), steps + 1);
+
+    // An arrow key nudges them all, as one step.
+    ASSERT_TRUE (UiDriver::Focus (*b->component));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::leftKey));
+    EXPECT_EQ (Position (a), juce::Point<int> (12, 30));
+    EXPECT_EQ (Position (c), juce::Point<int> (12, 270));
+    EXPECT_EQ (UndoNames().size(), steps + 2);
+
+    // Alt-drag copies the three, as one step; the copies are the new selection.
+    DragControl (a, { 0, 40 },
+                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    ASSERT_EQ (Module().controls.size(), 6);
+    EXPECT_EQ (Position (a), juce::Point<int> (12, 30));
+    EXPECT_EQ (Module().selection.size(), 3);
+    EXPECT_FALSE (Module().selection.contains (a) || Module().selection.contains (b) ||
+                  Module().selection.contains (c));
+    EXPECT_EQ (UndoNames().size(), steps + 3);
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_EQ (Module().controls, Controls ({ a, b, c }));
+
+    // "Delete Control" on one of the selection deletes the whole selection, and one undo brings it back.
+    Module().SelectControl (a, false);
+    Module().SelectControl (b, true);
+    Module().SelectControl (c, true);
+    ControlMenu (b, "menu_popup:delete_control");
+    EXPECT_TRUE (Module().controls.isEmpty());
+    EXPECT_EQ (UndoNames().size(), steps + 3);
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_EQ (Module().controls.size(), 3);
+    EXPECT_EQ (Position (c), juce::Point<int> (12, 270));
+}
+
+TEST_F (CanvasWindowTest, EditsInThePropertyGridReachEverySelectedControl)
+{
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 10, 10 });
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 70, 100 });
+    auto* a = Module().controls[0];
+    auto* b = Module().controls[1];
+    Module().SelectControl (a, false);
+    Module().SelectControl (b, true);
+    PumpFor (20);
+
+    // The grid shows the current control's rows; its "Lock Size" box locks both knobs.
+    auto* panel = designer.GetPropertiesPane()->GetPropertyPanel();
+    ASSERT_GT (panel->getNumSections(), 0);
+    CBooleanPropertyComponent* lockSize = nullptr;
+    auto* section = panel->getSection (0);
+
+    for (int i = 0; i < section->GetNumRows(); ++i)
+        if (auto* box = dynamic_cast<CBooleanPropertyComponent*> (section->GetRow (i)))
+            if (box->GetButton().getButtonText() == juce::translate ("props.lockSize"))
+                lockSize = box;
+
+    ASSERT_NE (lockSize, nullptr);
+    auto steps = UndoNames().size();
+    UiDriver::Click (lockSize->GetButton(), { 6, lockSize->GetButton().getHeight() / 2 });
+    PumpFor (20);
+    EXPECT_TRUE ((bool) a->controlTree[C::lockSize]);
+    EXPECT_TRUE ((bool) b->controlTree[C::lockSize]);
+    EXPECT_EQ (UndoNames().size(), steps + 1);
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_FALSE ((bool) a->controlTree[C::lockSize] || (bool) b->controlTree[C::lockSize]);
+}
+
+TEST_F (CanvasWindowTest, AControlSetSavedFromTheMenuDropsBackWithItsOffsets)
+{
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 40, 20 });
+    DragFromPalette (PaletteRow (kControlTypeInputAudioJack), { 10, 90 });
+    auto* knob = Module().controls[0];
+    auto* jack = Module().controls[1];
+    Module().SelectControl (knob, false);
+    Module().SelectControl (jack, true);
+
+    // The name dialog takes a name with characters a file name cannot hold.
+    ControlMenu (jack, "menu_popup:save_set");
+    PumpUntil ([this] { return Module().controlSetDialog != nullptr && Module().controlSetDialog->isShowing(); }, 2000);
+    ASSERT_NE (Module().controlSetDialog, nullptr);
+    auto& nameEditor = Module().controlSetDialog->nameEditor;
+    ASSERT_TRUE (UiDriver::Focus (nameEditor));
+    UiDriver::TypeText ("Pair: 1");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    PumpFor (50);
+
+    auto file = CMainInterface::GetUserControlSetsFolder().getChildFile ("Pair&58& 1.ctrlSet");
+    EXPECT_TRUE (file.existsAsFile());
+    auto row = PaletteRow (juce::String ("Pair: 1"));
+    ASSERT_GE (row, 0);
+
+    // Dropped, the set keeps its controls' offsets from the drop point, as one step.
+    auto steps = UndoNames().size();
+    DragFromPalette (row, { 20, 200 });
+    ASSERT_EQ (Module().controls.size(), 4);
+    auto* knobCopy =
+        Module().controls[2]->controlKind == kControlTypeKnob ? Module().controls[2] : Module().controls[3];
+    auto* jackCopy = knobCopy == Module().controls[2] ? Module().controls[3] : Module().controls[2];
+    EXPECT_EQ (Position (knobCopy), juce::Point<int> (50, 200));
+    EXPECT_EQ (Position (jackCopy), juce::Point<int> (20, 270));
+    EXPECT_NE (knobCopy->controlTree[C::idVariableName], knob->controlTree[C::idVariableName]);
+    EXPECT_EQ (UndoNames().size(), steps + 1);
+    EXPECT_EQ (UndoNames()[0], juce::translate ("add.control.set"));
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_EQ (Module().controls, Controls ({ knob, jack }));
+}
+
+TEST_F (CanvasWindowTest, WhatTheUserChangedIsSavedAndReopened)
+{
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 40, 20 });
+    DragFromPalette (PaletteRow (kControlTypeInputAudioJack), { 10, 90 });
+    auto* knob = Module().controls[0];
+    auto* jack = Module().controls[1];
+    ASSERT_EQ (knob->controlKind, kControlTypeKnob);
+    DragControl (knob, { 7, 9 });
+
+    // Linked from the menu, then the jack converted to an output and its position locked.
+    Module().SelectControl (knob, false);
+    Module().SelectControl (jack, true);
+    ControlMenu (jack, "menu_popup:link");
+    ASSERT_TRUE (knob->IsLinkedToControl (jack));
+    auto jackName = jack->controlTree[C::idControlName].toString();
+    ControlMenu (jack, "menu_popup:convert to output");
+    CEditableControl* output = nullptr;
+
+    for (auto* control : Module().controls)
+        if (control->controlKind == kControlTypeOutputAudioJack)
+            output = control;
+
+    ASSERT_NE (output, nullptr);
+    EXPECT_EQ (output->controlTree[C::idControlName].toString(), jackName);
+    EXPECT_TRUE (output->IsLinkedToControl (knob) && knob->IsLinkedToControl (output));
+    Module().SelectControl (output, false);
+    ControlMenu (output, "props.lockPosition");
+    ASSERT_TRUE ((bool) output->controlTree[C::lockPosition]);
+
+    auto project = home.GetFolder().getChildFile ("Canvas.kmod");
+    ASSERT_TRUE (designer.SaveAs (project));
+    designer.OpenProject (project, false);
+    PumpFor (20);
+
+    auto& reopened = Module();
+    ASSERT_EQ (reopened.controls.size(), 2);
+    auto* knobBack = reopened.controls[0];
+    auto* outputBack = reopened.controls[1];
+    EXPECT_EQ (knobBack->controlKind, kControlTypeKnob);
+    EXPECT_EQ (Position (knobBack), juce::Point<int> (47, 29));
+    EXPECT_EQ (outputBack->controlKind, kControlTypeOutputAudioJack);
+    EXPECT_EQ (outputBack->controlTree[C::idControlName].toString(), jackName);
+    EXPECT_EQ (Position (outputBack), juce::Point<int> (10, 90));
+    EXPECT_TRUE ((bool) outputBack->controlTree[C::lockPosition]);
+    EXPECT_TRUE (outputBack->IsLinkedToControl (knobBack) && knobBack->IsLinkedToControl (outputBack));
+}
