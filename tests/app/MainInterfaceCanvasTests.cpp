@@ -1,10 +1,14 @@
 #include "MainInterfaceTestTools.h"
 #include "assets/AddNewControlSet.h"
+#include "components/SkinObj.h"
 #include "designer_ui/BooleanPropertyComponent.h"
+#include "designer_ui/ChoicePropertyComponent.h"
+#include "designer_ui/FancyComboBox.h"
 #include "designer_ui/OruListBoxItem.h"
 #include "designer_ui/PropertyPanel.h"
 #include "document/ControlsPane.h"
 #include "document/EditableModule.h"
+#include "document/GuiDesignerPanel.h"
 #include "document/PropertiesPane.h"
 #include "support/MessagePump.h"
 #include "support/UiDriver.h"
@@ -231,6 +235,62 @@ TEST_F (CanvasWindowTest, EditsInThePropertyGridReachEverySelectedControl)
     EXPECT_EQ (UndoNames().size(), steps + 1);
     EXPECT_TRUE (Invoke (3000));
     EXPECT_FALSE ((bool) a->controlTree[C::lockSize] || (bool) b->controlTree[C::lockSize]);
+
+    // The skin row lists the built-in knob skins with their pictures; a choice dresses both knobs.
+    CChoicePropertyComponent* skinRow = nullptr;
+    section = panel->getSection (0);
+
+    for (int i = 0; i < section->GetNumRows(); ++i)
+        if (section->GetRow (i)->getName() == juce::translate ("props.skin"))
+            skinRow = dynamic_cast<CChoicePropertyComponent*> (section->GetRow (i));
+
+    ASSERT_NE (skinRow, nullptr);
+    auto* box = skinRow->GetFancyComboBox();
+    ASSERT_NE (box, nullptr);
+    UiDriver::Click (*box, { box->getWidth() - 5, box->getHeight() / 2 });
+    PumpFor (20);
+    ASSERT_NE (box->dropdown, nullptr);
+    EXPECT_TRUE (box->IsShowingDropdown());
+
+    SkinObj* silver = nullptr;
+
+    for (int i = 0; i < designer.NumBuiltInSkins(); ++i)
+        if (designer.GetBuiltInSkin (i)->skinName == "Silver Knob")
+            silver = designer.GetBuiltInSkin (i);
+
+    ASSERT_NE (silver, nullptr);
+    steps = UndoNames().size();
+    box->OnItemSelected (1, silver->skinID, silver->skinName);
+    PumpFor (20);
+    EXPECT_EQ (a->controlTree[C::skin].toString(), silver->skinID.toString());
+    EXPECT_EQ (b->controlTree[C::skin].toString(), silver->skinID.toString());
+    EXPECT_EQ (a->component->getWidth(), b->component->getWidth());
+    EXPECT_EQ (UndoNames().size(), steps + 1);
+}
+
+TEST_F (CanvasWindowTest, TheZoomedCanvasScrollsAndTakesDropsWhereTheyAreLetGo)
+{
+    // From 1.0 the view commands step by 0.1 up to 1.5, then by 0.25.
+    for (int step = 0; step < 12; ++step)
+        EXPECT_TRUE (Invoke (7006));
+
+    EXPECT_NEAR (designer.CurrentZoomLevel(), 3.25f, 0.0001f);
+    auto* design = designer.GetDesignPane();
+    auto& bar = design->GetVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible());
+
+    // A click on the bar's track below the thumb scrolls the module up.
+    auto top = UiDriver::ToScreen (Module(), {}).y;
+    UiDriver::Click (bar, { bar.getWidth() / 2, bar.getHeight() - 25 });
+    PumpFor (20);
+    EXPECT_LT (UiDriver::ToScreen (Module(), {}).y, top);
+
+    // What is shown now can take a drop: it lands on the module point under the pointer.
+    const juce::Point<int> target (20, 150);
+    ASSERT_TRUE (design->GetBody().getScreenBounds().contains (UiDriver::ToScreen (Module(), target)));
+    DragFromPalette (PaletteRow (kControlTypeKnob), target);
+    ASSERT_EQ (Module().controls.size(), 1);
+    EXPECT_EQ (Position (Module().controls[0]), target);
 }
 
 TEST_F (CanvasWindowTest, AControlSetSavedFromTheMenuDropsBackWithItsOffsets)
@@ -298,6 +358,16 @@ TEST_F (CanvasWindowTest, WhatTheUserChangedIsSavedAndReopened)
     ASSERT_NE (output, nullptr);
     EXPECT_EQ (output->controlTree[C::idControlName].toString(), jackName);
     EXPECT_TRUE (output->IsLinkedToControl (knob) && knob->IsLinkedToControl (output));
+
+    // Undo brings the input jack back with its links; redo makes it the output again.
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_TRUE (Module().controls.contains (jack));
+    EXPECT_FALSE (Module().controls.contains (output));
+    EXPECT_EQ (jack->controlKind, kControlTypeInputAudioJack);
+    EXPECT_TRUE (jack->IsLinkedToControl (knob) && knob->IsLinkedToControl (jack));
+    EXPECT_TRUE (Invoke (3001));
+    EXPECT_TRUE (Module().controls.contains (output));
+    EXPECT_FALSE (Module().controls.contains (jack));
     Module().SelectControl (output, false);
     ControlMenu (output, "props.lockPosition");
     ASSERT_TRUE ((bool) output->controlTree[C::lockPosition]);
