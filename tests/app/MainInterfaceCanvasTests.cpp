@@ -1,5 +1,6 @@
 #include "MainInterfaceTestTools.h"
 #include "assets/AddNewControlSet.h"
+#include "designer_controls/ControlSet.h"
 #include "components/SkinObj.h"
 #include "designer_ui/BooleanPropertyComponent.h"
 #include "designer_ui/ChoicePropertyComponent.h"
@@ -388,4 +389,104 @@ TEST_F (CanvasWindowTest, WhatTheUserChangedIsSavedAndReopened)
     EXPECT_EQ (Position (outputBack), juce::Point<int> (10, 90));
     EXPECT_TRUE ((bool) outputBack->controlTree[C::lockPosition]);
     EXPECT_TRUE (outputBack->IsLinkedToControl (knobBack) && knobBack->IsLinkedToControl (outputBack));
+}
+
+namespace
+{
+/** Control sets written to the user's folder before the designer starts. */
+class PaletteSetsTest : public MainInterfaceTest
+{
+protected:
+    static void WriteSet (const juce::String& name, const juce::String& fileName)
+    {
+        juce::ValueTree root ("ControlSet:" + name);
+        root.setProperty (CControlSet::idSetName, name, nullptr);
+        root.appendChild (juce::ValueTree ("control").setProperty (C::controlType, (int) kControlTypeKnob, nullptr),
+                          nullptr);
+        juce::MemoryOutputStream out;
+        root.writeToStream (out);
+        ASSERT_TRUE (folder.getChildFile (fileName).replaceWithData (out.getData(), out.getDataSize()));
+    }
+
+    static juce::StringArray RowTexts (COruListbox& list)
+    {
+        juce::StringArray texts;
+
+        for (auto* row : list.GetModel()->rows)
+            texts.add (row->text);
+
+        return texts;
+    }
+
+    static inline juce::File folder;
+};
+} // namespace
+
+TEST_F (PaletteSetsTest, SetsOnDiskAreListedByNameAndRenamedOrDeletedFromTheirRows)
+{
+    folder = CMainInterface::GetUserControlSetsFolder();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    WriteSet ("zebra", "zebra.ctrlSet");
+    WriteSet ("Alpha", "Alpha.ctrlSet");
+    ASSERT_TRUE (folder.getChildFile ("broken.ctrlSet").replaceWithText ("no set"));
+
+    CMainInterface designer ("");
+    UiDriver::TestWindow window (designer, 1280, 650, {});
+    auto& list = dynamic_cast<ControlsPanelListbox&> (designer.GetControlsPane()->GetList());
+
+    // After the 25 kinds: the header, then the sets by name; a file that holds no set is not listed,
+    // and stays on disk as it was.
+    auto texts = RowTexts (list);
+    ASSERT_EQ (texts.size(), 28);
+    EXPECT_EQ (texts[25], juce::translate ("Control.Sets"));
+    EXPECT_EQ (texts[26], "Alpha");
+    EXPECT_EQ (texts[27], "zebra");
+    EXPECT_EQ (folder.getChildFile ("broken.ctrlSet").loadFileAsString(), "no set");
+
+    auto rowCentre = [&list] (int row)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        PumpFor (10);
+        return list.getRowPosition (row, true).getCentre();
+    };
+
+    // The header row takes no selection.
+    list.deselectAllRows();
+    UiDriver::Click (list, rowCentre (25));
+    EXPECT_EQ (list.getSelectedRow(), -1);
+
+    // Renamed through its row's menu and the name dialog: a new file, the row moved into order.
+    responder.PushMenuItem (juce::translate ("menu_popup:rename control set"));
+    UiDriver::Click (list, rowCentre (27), false, juce::ModifierKeys::rightButtonModifier);
+    PumpUntil ([&list] { return list.renameDialog != nullptr && list.renameDialog->isShowing(); }, 2000);
+    ASSERT_NE (list.renameDialog, nullptr);
+    EXPECT_EQ (list.renameDialog->nameEditor.getText(), "zebra");
+    ASSERT_TRUE (UiDriver::Focus (list.renameDialog->nameEditor));
+    list.renameDialog->nameEditor.selectAll();
+    UiDriver::TypeText ("Aardvark");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    PumpUntil ([] { return folder.getChildFile ("Aardvark.ctrlSet").existsAsFile(); }, 2000);
+    EXPECT_FALSE (folder.getChildFile ("zebra.ctrlSet").exists());
+    EXPECT_TRUE (folder.getChildFile ("Aardvark.ctrlSet").existsAsFile());
+    texts = RowTexts (list);
+    EXPECT_EQ (texts.size(), 28);
+    EXPECT_TRUE (texts.contains ("Aardvark"));
+    EXPECT_FALSE (texts.contains ("zebra"));
+
+    // Deleted after a yes; a no keeps it.
+    auto alphaRow = texts.indexOf ("Alpha");
+    responder.PushMenuItem (juce::translate ("menu_popup:delete control set"));
+    responder.PushButton (juce::translate ("no"));
+    UiDriver::Click (list, rowCentre (alphaRow), false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (20);
+    EXPECT_TRUE (folder.getChildFile ("Alpha.ctrlSet").existsAsFile());
+
+    responder.PushMenuItem (juce::translate ("menu_popup:delete control set"));
+    responder.PushButton (juce::translate ("yes"));
+    UiDriver::Click (list, rowCentre (alphaRow), false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (20);
+    EXPECT_FALSE (folder.getChildFile ("Alpha.ctrlSet").exists());
+    texts = RowTexts (list);
+    EXPECT_FALSE (texts.contains ("Alpha"));
+    EXPECT_EQ (texts[25], juce::translate ("Control.Sets"));
 }
