@@ -146,6 +146,46 @@ TEST_F (CanvasWindowTest, APaletteKnobDroppedMovedAndUndoneStepByStep)
     EXPECT_EQ (Module().controls.size(), 1);
     EXPECT_EQ (UndoNames().size(), steps);
     EXPECT_FALSE (designer.AreTransactionsGrouped());
+
+    // A chosen image becomes an image control of the picture's size, and its folder is remembered.
+    auto pictures = home.GetFolder().getChildFile ("pictures");
+    ASSERT_TRUE (pictures.createDirectory().wasOk());
+    juce::Array<juce::File> frames;
+
+    for (auto name : { "a.png", "b.png", "c.png" })
+    {
+        juce::Image picture (juce::Image::ARGB, 40, 30, true);
+        juce::Graphics (picture).fillAll (juce::Colours::orange);
+        juce::FileOutputStream out (pictures.getChildFile (name));
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+        frames.add (pictures.getChildFile (name));
+    }
+
+    responder.PushFiles ({ frames[0] });
+    DragFromPalette (PaletteRow (kControlTypeImage), { 60, 200 });
+    ASSERT_EQ (Module().controls.size(), 2);
+    auto* image = Module().controls[1];
+    EXPECT_EQ (image->controlKind, kControlTypeImage);
+    EXPECT_EQ (image->component->getBounds(), juce::Rectangle<int> (60, 200, 40, 30));
+    EXPECT_EQ (designer.GetLastImageFolder(), pictures.getFullPathName());
+    EXPECT_EQ (UndoNames().size(), steps + 1);
+
+    // Three chosen frames become one animation with a frame tree each, as one step.
+    responder.PushFiles (frames);
+    DragFromPalette (PaletteRow (kControlTypeAnimation), { 10, 250 });
+    ASSERT_EQ (Module().controls.size(), 3);
+    auto* animation = Module().controls[2];
+    EXPECT_EQ (animation->controlKind, kControlTypeAnimation);
+    auto frameTrees = animation->controlTree.getChildWithName ("imagesSubTree");
+    ASSERT_EQ (frameTrees.getNumChildren(), 3);
+    EXPECT_NE (frameTrees.getChild (0)["imageUUID"], frameTrees.getChild (1)["imageUUID"]);
+    EXPECT_EQ (UndoNames().size(), steps + 2);
+    EXPECT_TRUE (Invoke (3000));
+    EXPECT_EQ (Module().controls.size(), 2);
+
+    // After every drop each control's "Z-Order" is its place.
+    for (int i = 0; i < Module().controls.size(); ++i)
+        EXPECT_EQ ((int) Module().controls[i]->controlTree[C::zOrderPosition], i);
 }
 
 TEST_F (CanvasWindowTest, TheSelectionMovesNudgesCopiesAndGoesAsOneStepEach)
