@@ -334,6 +334,35 @@ TEST_F (CanvasWindowTest, TheZoomedCanvasScrollsAndTakesDropsWhereTheyAreLetGo)
     EXPECT_EQ (Position (Module().controls[0]), target);
 }
 
+TEST_F (CanvasWindowTest, WithTheGridOnMovesSnapTheChosenEdges)
+{
+    DragFromPalette (PaletteRow (kControlTypeKnob), { 10, 10 });
+    auto* knob = Module().controls[0];
+    knob->SetDimensions (30, 30, nullptr, false);
+
+    // A grid of 10 from the View menu, snapping left and top edges.
+    EXPECT_TRUE (Invoke (12001));
+    EXPECT_TRUE (Invoke (12004));
+    EXPECT_TRUE (Invoke (12006));
+    EXPECT_EQ (designer.GetGridSize(), 10.0f);
+
+    DragControl (knob, { 13, 17 });
+    EXPECT_EQ (Position (knob), juce::Point<int> (20, 30));
+
+    // Right edges instead: the right side lands on the grid.
+    EXPECT_TRUE (Invoke (12005));
+    EXPECT_TRUE (Invoke (12006));
+    DragControl (knob, { 12, 0 });
+    EXPECT_EQ (knob->component->getRight() % 10, 0);
+    EXPECT_EQ (Position (knob).y, 30);
+
+    // With the grid off nothing snaps.
+    EXPECT_TRUE (Invoke (12000));
+    auto before = Position (knob);
+    DragControl (knob, { 3, 4 });
+    EXPECT_EQ (Position (knob), before + juce::Point<int> (3, 4));
+}
+
 TEST_F (CanvasWindowTest, AControlSetSavedFromTheMenuDropsBackWithItsOffsets)
 {
     DragFromPalette (PaletteRow (kControlTypeKnob), { 40, 20 });
