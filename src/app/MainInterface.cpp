@@ -2,6 +2,7 @@
 #include "DesignerSettings.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
+#include "prefs/SettingsFileCheck.h"
 #include "KorvaleObjects.h"
 #include "MainWindow.h"
 #include "components/ResourceManager.h"
@@ -94,7 +95,6 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     // Panes, layout and commands.
     CreatePanes();
     undoManager.addChangeListener (this);
-    // Hook: in the designer the software updater (product 1, version "2.7.0"), kept for GetSoftwareUpdater.
     OnNewProject();
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
@@ -111,17 +111,10 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     resized();
     // The audio callback's two scratch buffers stay unallocated until it first needs them.
 
-    // Hook: the store web client's set-up with the local catalog refresh, this component as its
-    // action listener and the web status window.
-
-    // Hook: client instances read the module and manufacturer properties files.
-
     ReportJavaEngineFailure();
 
     if (IsRunningAsChildProcess() && cabinetManager != nullptr)
         cabinetManager->setVisible (false);
-
-    // Hook: number labels on module panels follow the mouse wheel from here on.
 
     messageBoxPresenter = std::make_unique<SafeMsgPresenter> (this);
 }
@@ -298,9 +291,6 @@ bool CMainInterface::CheckStartupMode (const juce::String&, const juce::StringAr
     clientPipeNumber = pipeNumber.isEmpty() ? -1 : pipeNumber.getIntValue();
     designerPipeName = juce::String (pipeBaseName) + pipeNumber;
 
-    // Hook: the designer channel (the client end of the pipe named designerPipeName, opened, never
-    // created) is made here once the client-process channel exists.
-
     JavaModule::bAllowPopups = false;
     return true;
 }
@@ -406,7 +396,6 @@ void CMainInterface::AssignDebuggerPort()
 
     if (restartEngine)
     {
-        // Hook: the test-mode module object goes before the engine.
         javaEngine = nullptr;
         JavaEngine::DeleteInstance();
     }
@@ -448,7 +437,8 @@ void CMainInterface::StartJavaEngine()
         // Read straight into the flag: no "Set auto-complete" line, and the file is not written.
         juce::PropertiesFile::Options options;
         InitializePropertiesFileOptions (options);
-        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        juce::PropertiesFile preferences (SettingsFileCheck::SetAsideIfUnsafe (GetPropertiesFileFor (options)),
+                                          options);
         bAutoComplete = (bool) DesignerSettings::enableAutoComplete.Read (preferences, *this);
 
         if (bAutoComplete)
@@ -472,14 +462,8 @@ void CMainInterface::CreateHostRuntimeParts()
     korvaleObjects->exitThread = new ExitThread ("Exit Thread");
     korvaleObjects->commonInterface = new KorvaleCommon();
 
-    // Hook: the designer's own cabinet manager (a globals-interface client and file drop target that
-    // forwards its commands here) takes this plain manager's place once the client-process part exists.
     cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
     korvaleObjects->cabinetMgr = cabinetManager;
-
-    // Hook: the sound manager into the record's soundMgr.
-    // Hook: client instances make the preset manager, load the preset database and start its scanner.
-    // Hook: the test cabinet's settings (fixed place, no selection, width 30, drops into the first cabinet).
 
     if (IsRunningAsChildProcess())
         cabinetManager->setVisible (false);
@@ -502,8 +486,6 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the user skins and the overlays. The first new project replaces this
-    // module document.
     if (! IsRunningAsChildProcess())
     {
         LoadScrews();
@@ -990,10 +972,6 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
     {
         if (propertiesPane != nullptr && moduleDocument != nullptr)
             propertiesPane->RebuildPropertyPanel (moduleDocument->currentControl);
-    }
-    else if (message == queuedMessageAction)
-    {
-        // Hook: the client-process part handles each queued message of the other instance.
     }
 }
 

@@ -1,4 +1,5 @@
 #include "EditableModule.h"
+#include "app/CommandIDs.h"
 #include "assets/AddNewControlSet.h"
 #include "components/KorvaleComponent.h"
 #include "designer_controls/ControlFactory.h"
@@ -171,7 +172,7 @@ void CEditableModule::RunModuleContextMenu (juce::Point<int> position)
     menu.addItem (5, juce::translate ("module_popup:unlink"), anyLinks);
 
     if (auto* commands = globalsServer != nullptr ? globalsServer->GetCommandManager() : nullptr)
-        menu.addCommandItem (commands, 10015, juce::translate ("menu_popup:selection_rects"));
+        menu.addCommandItem (commands, CommandIDs::selectionRects, juce::translate ("menu_popup:selection_rects"));
 
     menu.addSeparator();
     menu.addItem (1, juce::translate ("module_popup:lock all size"), sizeLocked < count);
@@ -191,7 +192,8 @@ void CEditableModule::RunModuleContextMenu (juce::Point<int> position)
                                    "menu_grid:snapBottom" };
 
         for (int side = 0; side < 4; ++side)
-            menu.addItem (12004 + side, juce::translate (snapKeys[side]), true, (snap & (1u << side)) != 0);
+            menu.addItem (CommandIDs::snapLeft + side, juce::translate (snapKeys[side]), true,
+                          (snap & (1u << side)) != 0);
     }
 
     juce::ignoreUnused (position);
@@ -200,11 +202,11 @@ void CEditableModule::RunModuleContextMenu (juce::Point<int> position)
     if (chosen == 0 || globalsServer == nullptr)
         return;
 
-    if (chosen >= 12004 && chosen <= 12007)
+    if (chosen >= CommandIDs::snapLeft && chosen <= CommandIDs::snapBottom)
     {
         globalsServer->SendMenuCommand (chosen);
     }
-    else if (chosen == 10015)
+    else if (chosen == CommandIDs::selectionRects)
     {
         globalsServer->ToggleSelectionRectVisiblity();
     }
