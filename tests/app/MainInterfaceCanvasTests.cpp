@@ -435,6 +435,7 @@ TEST_F (CanvasWindowTest, WhatTheUserChangedIsSavedAndReopened)
     EXPECT_FALSE (Module().controls.contains (output));
     EXPECT_EQ (jack->controlKind, kControlTypeInputAudioJack);
     EXPECT_TRUE (jack->IsLinkedToControl (knob) && knob->IsLinkedToControl (jack));
+    EXPECT_EQ (Module().currentControl, jack);
     EXPECT_TRUE (Invoke (3001));
     EXPECT_TRUE (Module().controls.contains (output));
     EXPECT_FALSE (Module().controls.contains (jack));

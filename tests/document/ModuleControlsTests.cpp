@@ -156,6 +156,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
     ASSERT_TRUE (hub.Undo());
 
     EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
+    EXPECT_EQ (module->currentControl, b);
     EXPECT_FALSE (module->deletedControls.contains (b));
     EXPECT_EQ (b->GetUUID(), idB);
     EXPECT_EQ (NameOf (b), "knob2");
