@@ -109,9 +109,7 @@ void CGuiDesignerPanel::ZoomOut()
     Zoom (juce::jmax (next, MinZoomLevel()));
 }
 
-void CGuiDesignerPanel::InitializeTestSignalsModule()
-{
-}
+void CGuiDesignerPanel::InitializeTestSignalsModule() {}
 
 void CGuiDesignerPanel::UpdateViewableAreaFromCabinetManager()
 {

@@ -16,7 +16,8 @@ protected:
         auto set = std::make_unique<CControlSet>();
         set->setName = name;
 
-        for (auto [type, x, y] : { std::tuple (kControlTypeKnob, 100, 50), std::tuple (kControlTypeInputAudioJack, 150, 80) })
+        for (auto [type, x, y] :
+             { std::tuple (kControlTypeKnob, 100, 50), std::tuple (kControlTypeInputAudioJack, 150, 80) })
         {
             auto* control = CControlFactory::CreateControl (&hub.objects, type, &hub);
             control->controlTree.setProperty (C::idLeft, x, nullptr);
@@ -109,8 +110,8 @@ TEST_F (ControlSetTest, SetsThatCannotBeReadOrWrittenSaySo)
 
     // A folder that does not exist cannot take the file: the failure is reported.
     auto set = MakeSet ("lost");
-    EXPECT_FALSE (set->Save (home.GetFolder().getChildFile ("missing/lost.ctrlSet").getFullPathName(), &hub.objects,
-                             &hub));
+    EXPECT_FALSE (
+        set->Save (home.GetFolder().getChildFile ("missing/lost.ctrlSet").getFullPathName(), &hub.objects, &hub));
     EXPECT_TRUE (set->filePath.isEmpty());
 
     // Children of unknown kinds are skipped; a set of nothing else does not load.

@@ -20,8 +20,8 @@ protected:
     ~ControlMouseTest() override { window.reset(); }
 
     /** A drag of the control from a point of its own by an offset, in steps. */
-    void Drag (CEditableControl* control, juce::Point<int> from, juce::Point<int> by,
-               juce::ModifierKeys buttons = left, int steps = 4)
+    void Drag (CEditableControl* control, juce::Point<int> from, juce::Point<int> by, juce::ModifierKeys buttons = left,
+               int steps = 4)
     {
         auto& c = *control->component;
         auto start = c.getPosition() + from;
@@ -235,8 +235,8 @@ TEST_F (ControlMouseTest, ContextMenuOffersWhatAppliesAndCarriesItOut)
 
     auto menuOf = [this] (CEditableControl* control)
     {
-        UiDriver::Click (*module, control->component->getBounds().getCentre(),
-                         false, juce::ModifierKeys::rightButtonModifier);
+        UiDriver::Click (*module, control->component->getBounds().getCentre(), false,
+                         juce::ModifierKeys::rightButtonModifier);
         PumpFor (20);
         return responder.GetRequests().empty() ? juce::PopupMenu() : responder.GetLastRequest().menu;
     };

@@ -59,11 +59,13 @@ TEST_F (ControlTest, MaskBitsChooseTheCommonRowsInTheirFixedOrder)
     };
 
     const Case cases[] = {
-        { knob, 0x19FF,
+        { knob,
+          0x19FF,
           { "props.displayName", "props.controlName", "props.controlVariableName", "props.controlLeft",
             "props.controlTop", "props.controlWidth", "props.controlHeight", " ", " ", " ", " " } },
         // A jack's size is its skin's: no size, size-lock or aspect rows.
-        { jack, 0x19FF,
+        { jack,
+          0x19FF,
           { "props.displayName", "props.controlName", "props.controlVariableName", "props.controlLeft",
             "props.controlTop", " ", " " } },
         { knob, 0x0801, { "props.displayName", "props.controlName" } },
@@ -288,7 +290,7 @@ TEST_F (ControlTest, SkinThumbnailsFitInAHundredPixelsKeepingTheirShape)
     };
 
     const Case cases[] = {
-        { 400, 200, 0, 0, 100, 50 }, { 150, 149, 0, 0, 100, 99 }, { 60, 40, 0, 0, 60, 40 },
+        { 400, 200, 0, 0, 100, 50 }, { 150, 149, 0, 0, 100, 99 },  { 60, 40, 0, 0, 60, 40 },
         { 60, 40, 0, 80, 60, 40 },   { 60, 40, 300, 30, 100, 10 },
     };
 

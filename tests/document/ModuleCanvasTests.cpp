@@ -130,8 +130,8 @@ TEST_F (ModuleCanvasTest, GridLinesAreDrawnInsideTheModuleOnly)
     for (auto at : { juce::Point<int> (10, 55), juce::Point<int> (140, 55), juce::Point<int> (55, 350) })
         EXPECT_NE (image.getPixelAt (at.x, at.y), plain.getPixelAt (at.x, at.y)) << at.toString();
 
-    for (auto at : { juce::Point<int> (15, 55), juce::Point<int> (0, 55), juce::Point<int> (55, 0),
-                     juce::Point<int> (143, 55) })
+    for (auto at :
+         { juce::Point<int> (15, 55), juce::Point<int> (0, 55), juce::Point<int> (55, 0), juce::Point<int> (143, 55) })
         EXPECT_EQ (image.getPixelAt (at.x, at.y), plain.getPixelAt (at.x, at.y)) << at.toString();
 }
 
