@@ -270,7 +270,7 @@ TEST_F (CanvasWindowTest, EditsInThePropertyGridReachEverySelectedControl)
     ASSERT_NE (lockSize, nullptr);
     auto steps = UndoNames().size();
     UiDriver::Click (lockSize->GetButton(), { 6, lockSize->GetButton().getHeight() / 2 });
-    PumpFor (20);
+    PumpUntil ([b] { return (bool) b->controlTree[C::lockSize]; }, 2000);
     EXPECT_TRUE ((bool) a->controlTree[C::lockSize]);
     EXPECT_TRUE ((bool) b->controlTree[C::lockSize]);
     EXPECT_EQ (UndoNames().size(), steps + 1);
@@ -302,7 +302,7 @@ TEST_F (CanvasWindowTest, EditsInThePropertyGridReachEverySelectedControl)
     ASSERT_NE (silver, nullptr);
     steps = UndoNames().size();
     box->OnItemSelected (1, silver->skinID, silver->skinName);
-    PumpFor (20);
+    PumpUntil ([b, silver] { return b->controlTree[C::skin].toString() == silver->skinID.toString(); }, 2000);
     EXPECT_EQ (a->controlTree[C::skin].toString(), silver->skinID.toString());
     EXPECT_EQ (b->controlTree[C::skin].toString(), silver->skinID.toString());
     EXPECT_EQ (a->component->getWidth(), b->component->getWidth());
@@ -323,7 +323,7 @@ TEST_F (CanvasWindowTest, TheZoomedCanvasScrollsAndTakesDropsWhereTheyAreLetGo)
     // A click on the bar's track below the thumb scrolls the module up.
     auto top = UiDriver::ToScreen (Module(), {}).y;
     UiDriver::Click (bar, { bar.getWidth() / 2, bar.getHeight() - 25 });
-    PumpFor (20);
+    PumpUntil ([this, top] { return UiDriver::ToScreen (Module(), {}).y < top; }, 2000);
     EXPECT_LT (UiDriver::ToScreen (Module(), {}).y, top);
 
     // What is shown now can take a drop: it lands on the module point under the pointer.
@@ -380,9 +380,10 @@ TEST_F (CanvasWindowTest, AControlSetSavedFromTheMenuDropsBackWithItsOffsets)
     ASSERT_TRUE (UiDriver::Focus (nameEditor));
     UiDriver::TypeText ("Pair: 1");
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    PumpFor (50);
 
+    // The set is made when the dialog's end reaches the module, a message later.
     auto file = CMainInterface::GetUserControlSetsFolder().getChildFile ("Pair&58& 1.ctrlSet");
+    PumpUntil ([&file] { return file.existsAsFile(); }, 3000);
     EXPECT_TRUE (file.existsAsFile());
     auto row = PaletteRow (juce::String ("Pair: 1"));
     ASSERT_GE (row, 0);
@@ -535,7 +536,7 @@ TEST_F (PaletteSetsTest, SetsOnDiskAreListedByNameAndRenamedOrDeletedFromTheirRo
     list.renameDialog->nameEditor.selectAll();
     UiDriver::TypeText ("Aardvark");
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    PumpUntil ([] { return folder.getChildFile ("Aardvark.ctrlSet").existsAsFile(); }, 2000);
+    PumpUntil ([] { return folder.getChildFile ("Aardvark.ctrlSet").existsAsFile(); }, 3000);
     EXPECT_FALSE (folder.getChildFile ("zebra.ctrlSet").exists());
     EXPECT_TRUE (folder.getChildFile ("Aardvark.ctrlSet").existsAsFile());
     texts = RowTexts (list);
