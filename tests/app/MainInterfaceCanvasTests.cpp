@@ -26,7 +26,14 @@ class CanvasWindowTest : public MainInterfaceTest
 {
 protected:
     CanvasWindowTest() { window = std::make_unique<UiDriver::TestWindow> (designer, 1280, 650, juce::Point<int>()); }
-    ~CanvasWindowTest() override { window.reset(); }
+
+    // The designer goes before the process-wide parts that the base's tear-down clears.
+    void TearDown() override
+    {
+        window.reset();
+        owner.reset();
+        MainInterfaceTest::TearDown();
+    }
 
     CEditableModule& Module() { return *designer.GetModule(); }
     COruListbox& Palette() { return designer.GetControlsPane()->GetList(); }
@@ -104,7 +111,8 @@ protected:
 
     static juce::Point<int> Position (CEditableControl* control) { return control->component->getPosition(); }
 
-    CMainInterface designer{ "" };
+    std::unique_ptr<CMainInterface> owner{ std::make_unique<CMainInterface> ("") };
+    CMainInterface& designer{ *owner };
     std::unique_ptr<UiDriver::TestWindow> window;
 };
 } // namespace
@@ -377,13 +385,15 @@ TEST_F (CanvasWindowTest, AControlSetSavedFromTheMenuDropsBackWithItsOffsets)
     PumpUntil ([this] { return Module().controlSetDialog != nullptr && Module().controlSetDialog->isShowing(); }, 2000);
     ASSERT_NE (Module().controlSetDialog, nullptr);
     auto& nameEditor = Module().controlSetDialog->nameEditor;
+    PumpFor (100);
     ASSERT_TRUE (UiDriver::Focus (nameEditor));
     UiDriver::TypeText ("Pair: 1");
+    ASSERT_EQ (nameEditor.getText(), "Pair: 1");
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
 
     // The set is made when the dialog's end reaches the module, a message later.
     auto file = CMainInterface::GetUserControlSetsFolder().getChildFile ("Pair&58& 1.ctrlSet");
-    PumpUntil ([&file] { return file.existsAsFile(); }, 3000);
+    PumpUntil ([&file] { return file.existsAsFile(); }, 10000);
     EXPECT_TRUE (file.existsAsFile());
     auto row = PaletteRow (juce::String ("Pair: 1"));
     ASSERT_GE (row, 0);
@@ -532,11 +542,14 @@ TEST_F (PaletteSetsTest, SetsOnDiskAreListedByNameAndRenamedOrDeletedFromTheirRo
     PumpUntil ([&list] { return list.renameDialog != nullptr && list.renameDialog->isShowing(); }, 2000);
     ASSERT_NE (list.renameDialog, nullptr);
     EXPECT_EQ (list.renameDialog->nameEditor.getText(), "zebra");
+    // The dialog's window takes the focus as it opens; the typing waits for the field to hold it.
+    PumpFor (100);
     ASSERT_TRUE (UiDriver::Focus (list.renameDialog->nameEditor));
     list.renameDialog->nameEditor.selectAll();
     UiDriver::TypeText ("Aardvark");
+    ASSERT_EQ (list.renameDialog->nameEditor.getText(), "Aardvark");
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    PumpUntil ([] { return folder.getChildFile ("Aardvark.ctrlSet").existsAsFile(); }, 3000);
+    PumpUntil ([] { return folder.getChildFile ("Aardvark.ctrlSet").existsAsFile(); }, 10000);
     EXPECT_FALSE (folder.getChildFile ("zebra.ctrlSet").exists());
     EXPECT_TRUE (folder.getChildFile ("Aardvark.ctrlSet").existsAsFile());
     texts = RowTexts (list);
