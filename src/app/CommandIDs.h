@@ -61,6 +61,9 @@ enum : juce::CommandID
     zoomInWithKeypad = 10006,
     zoomOutWithKeypad = 10007,
 
+    // The module's context menu shows it through the command table, for its tick.
+    selectionRects = 10015,
+
     recentProject = 11000, // + n: the n-th recent project, the newest first
 
     gridOff = 12000,

@@ -1,4 +1,5 @@
 #include "core/GlobalsServer.h"
+#include "designer_controls/ControlSet.h"
 #include "code_editor/CodeEditor.h"
 #include "components/ResourceManager.h"
 #include "designer_controls/EditableControl.h"
@@ -100,8 +101,10 @@ int CGlobalsServer::GetLineNumber (const juce::String& key)
 
 juce::String CGlobalsServer::GetCodeIndentation (int level) const
 {
-    auto step = IsCodeEditorUsingTabs() ? juce::String ("\t") : juce::String::repeatedString (" ", GetNumSpacesPerTab());
-    return (IsCodeEditorIndentingClass() ? step : juce::String()) + juce::String::repeatedString (step, juce::jmax (0, level));
+    auto step =
+        IsCodeEditorUsingTabs() ? juce::String ("\t") : juce::String::repeatedString (" ", GetNumSpacesPerTab());
+    return (IsCodeEditorIndentingClass() ? step : juce::String()) +
+           juce::String::repeatedString (step, juce::jmax (0, level));
 }
 
 //==============================================================================
@@ -194,6 +197,98 @@ void CGlobalsServer::EnableCodeUpdatesAndUpdateCode (const juce::String& reason)
         EnableCodeUpdates (true, reason);
 }
 
+void CGlobalsServer::GetSelectedControls (juce::Array<CEditableControl*>& into)
+{
+    into.clear();
+
+    if (auto* module = GetModule())
+        module->GetSelectedControls (into);
+}
+
+void CGlobalsServer::ClearSelections()
+{
+    if (auto* module = GetModule())
+        module->ClearSelections();
+}
+
+void CGlobalsServer::AddObjectToSelections (CEditableControl* control, bool makePrimary)
+{
+    if (auto* module = GetModule())
+        module->AddObjectToSelections (control, makePrimary);
+}
+
+int CGlobalsServer::GetNumSelectedControlsNotLinkedToControl (const CEditableControl* control)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetNumSelectedControlsNotLinkedToControl (control) : 0;
+}
+
+void CGlobalsServer::LinkSelectedControls (bool undoable)
+{
+    if (auto* module = GetModule())
+        module->LinkSelectedControls (undoable);
+}
+
+bool CGlobalsServer::CanBringToFront (const CEditableControl* control)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->CanBringToFront (control);
+}
+
+bool CGlobalsServer::CanBringForward (const CEditableControl* control)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->CanBringForward (control);
+}
+
+bool CGlobalsServer::CanSendToBack (const CEditableControl* control)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->CanSendToBack (control);
+}
+
+bool CGlobalsServer::CanSendBackwards (const CEditableControl* control)
+{
+    auto* module = GetModule();
+    return module != nullptr && module->CanSendBackwards (control);
+}
+
+CEditableControl* CGlobalsServer::DuplicateControl (CEditableControl* control, int x, int y, bool forwardMouse)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->DuplicateControl (control, x, y, forwardMouse) : nullptr;
+}
+
+CEditableControl* CGlobalsServer::DuplicateSelectedControls (CEditableControl* control, int dx, int dy,
+                                                             bool forwardMouse)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->DuplicateSelectedControls (control, dx, dy, forwardMouse) : nullptr;
+}
+
+CEditableControl* CGlobalsServer::DuplicateControlAndSelections (CEditableControl* control, bool forwardMouse)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->DuplicateControlAndSelections (control, forwardMouse) : nullptr;
+}
+
+juce::Uuid CGlobalsServer::GetCurrentPropertyPanelControlID()
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetCurrentPropertyPanelControlID() : juce::Uuid::null();
+}
+
+void CGlobalsServer::SaveSelectedControlsAsSet (CEditableControl* control)
+{
+    if (auto* module = GetModule())
+        module->SaveSelectedControlsAsSet (control);
+}
+
+void CGlobalsServer::AddControlSet (CControlSet* set, bool, bool)
+{
+    delete set;
+}
+
 bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& file, bool onlyIfChanged)
 {
     auto* module = GetModule();
@@ -215,8 +310,8 @@ bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& f
 
     auto text = lines.joinIntoString ("\r\n") + "\r\n";
 
-    if (onlyIfChanged && file.existsAsFile()
-        && juce::StringArray::fromLines (file.loadFileAsString()) == juce::StringArray::fromLines (text))
+    if (onlyIfChanged && file.existsAsFile() &&
+        juce::StringArray::fromLines (file.loadFileAsString()) == juce::StringArray::fromLines (text))
         return true;
 
     if (auto written = AtomicFile::WriteText (file, text); written.failed())

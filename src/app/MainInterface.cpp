@@ -45,6 +45,7 @@ const char* const debugClientWord = "DEBUG_CLIENT";
 const char* const logMessageAction = "log message";
 const char* const queuedMessageAction = "queuedMsgFromMaster";
 const char* const updateMenusAction = "update menus";
+const char* const rebuildPropertyPanelAction = "rebuild property panel";
 
 // The drawable cache a main interface owns now.
 SVNCache* imageCacheHeldByMainInterface = nullptr;
@@ -142,6 +143,8 @@ CMainInterface::~CMainInterface()
     sourcePane.reset();
     designPane.reset();
     controlsPane.reset();
+    controlSets.clear();
+    ClearBuiltInSkins();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
     removeActionListener (this);
@@ -498,12 +501,20 @@ void CMainInterface::CreateHostRuntimeParts()
     InstallStringsFile();
 
     if (! IsRunningAsChildProcess())
+    {
         LoadScrews();
+
+        for (auto& name : GetBuiltInSkinFolderNames())
+            LoadBuiltInSkins (GetResourcesRootFolder().getChildFile (name));
+    }
 
     paneManager = std::make_unique<CPaneManager> (this);
 
     if (! IsRunningAsChildProcess())
+    {
         controlsPane = std::make_unique<CControlsPane> (this);
+        LoadControlSets();
+    }
 }
 
 void CMainInterface::CreatePanes()
@@ -690,6 +701,10 @@ juce::File CMainInterface::GetProjectsFolder() const
 void CMainInterface::SetGridSize (float size)
 {
     gridSize = size;
+
+    if (moduleDocument != nullptr)
+        moduleDocument->repaint();
+
     UpdateMenus();
 }
 
@@ -963,6 +978,11 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
         if (outputPane != nullptr)
             for (auto& line : TakePendingLogLines())
                 outputPane->PostOutputString (line);
+    }
+    else if (message == rebuildPropertyPanelAction)
+    {
+        if (propertiesPane != nullptr && moduleDocument != nullptr)
+            propertiesPane->RebuildPropertyPanel (moduleDocument->currentControl);
     }
     else
     {

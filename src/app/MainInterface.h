@@ -3,10 +3,13 @@
 #include "core/GlobalsServer.h"
 #include "core/TimeStampLogger.h"
 #include "build_run/TTestModeState.h"
+#include "designer_controls/ControlSet.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
 #include "debugger/OutputPane.h"
 #include "designer_ui/PaneManager.h"
+#include "designer_ui/mdUtilities.h"
+#include "document/EditableModule.h"
 #include "document/ControlsPane.h"
 #include "document/GuiDesignerPanel.h"
 #include "document/PropertiesPane.h"
@@ -45,7 +48,8 @@ class CMainInterface : public juce::AudioAppComponent,
                        public juce::ActionBroadcaster,
                        public JavaEngine::JavaEngineListener,
                        public juce::DragAndDropContainer,
-                       public juce::FileDragAndDropTarget
+                       public juce::FileDragAndDropTarget,
+                       public CEditableModule::Listener
 {
 public:
     /** The arguments split as the command line gave them; without them the text is split here. */
@@ -258,6 +262,60 @@ public:
     CPropertiesPane* GetPropertiesPane() override { return propertiesPane.get(); }
     COutputPane* GetOutputPane() override { return outputPane.get(); }
     CPropertyPanel* GetPropertyPanel() override;
+    void EnablePropertyPanelUpdates (bool enable) override;
+    void RequestUpdatePropertiesPane() override;
+    TControlTypes GetControlTypeFromUUID (juce::Uuid id) const override;
+    bool AreSelectionRectsEnabled() const override { return bSelectionRectsEnabled; }
+    void ToggleSelectionRectVisiblity() override;
+    void SendMenuCommand (int id) override;
+    bool OnFilesDraggedFromOS (const juce::StringArray& files) override { return isInterestedInFileDrag (files); }
+    void OnFilesDroppedFromOS (const juce::StringArray& files, int x, int y) override { filesDropped (files, x, y); }
+    Module* GetTestModeModule() override;
+    void UpdateCabinetWidth() override;
+
+    // CEditableModule::Listener: the property panel shows the newly selected control's rows.
+    void OnNewSelectedControl (CEditableControl* control) override;
+
+    //==============================================================================
+    // The built-in skins (from the kind folders of the resources) with their thumbnails.
+
+    int NumBuiltInSkins() const override { return builtInSkins.size(); }
+    SkinObj* GetBuiltInSkin (int index) override;
+    juce::Image* GetBuiltInSkinThumbnail (int index) override;
+    juce::String GetSkinName (juce::Uuid id) const override;
+
+    /** Loads every ".skin" file under the folder and its subfolders into the built-in skins. */
+    void LoadBuiltInSkins (const juce::File& folder);
+
+    /** Draws a skin's thumbnail with a temporary control of a kind that wears its type; false
+        when no kind wears it or it cannot be drawn. */
+    bool CreateControlSkinThumbnail (TLoadedSkin& loaded);
+
+    /** The folders of the shipped skins, one per kind, under the resources folder. */
+    static juce::StringArray GetBuiltInSkinFolderNames();
+
+    //==============================================================================
+    // The user's control sets.
+
+    bool DoesControlSetExist (juce::Uuid id) const override;
+    bool DoesControlSetExist (const juce::String& name) const override;
+    juce::String GetControlSetName (juce::Uuid id) const override;
+    void AddControlSet (CControlSet* set, bool replaceSameName, bool save) override;
+    void AddControlSetToModule (const juce::String& name, juce::Point<int> position) override;
+    void DeleteControlSet (juce::Uuid id) override;
+    void RenameControlSet (juce::Uuid id, const juce::String& newName) override;
+
+    /** "control sets" in the default projects folder. */
+    static juce::File GetUserControlSetsFolder();
+
+    /** Where the set is saved: its legal file name with ".ctrlSet" in the control-sets folder
+        (made when missing); empty for no set. */
+    juce::String GenerateFileNameForControlSet (CControlSet* set);
+
+    /** Lists the sets of the control-sets folder (files above 999999 bytes are read on first use). */
+    void LoadControlSets();
+
+    const juce::OwnedArray<CControlSet>& GetControlSets() const { return controlSets; }
 
     //==============================================================================
     // Hub operations answered by the module document and the panes.
@@ -448,6 +506,7 @@ private:
     void InstallStringsFile();
     void ReportJavaEngineFailure();
     void LoadScrews();
+    void ClearBuiltInSkins();
 
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();
@@ -582,6 +641,13 @@ private:
 
     // Full paths of the screw pictures, in number order.
     juce::StringArray newScrewImages, wornScrewImages;
+
+    juce::OwnedArray<CControlSet> controlSets;
+
+    // The built-in skins and their thumbnails (owned by each record).
+    juce::Array<TLoadedSkin> builtInSkins;
+
+    bool bSelectionRectsEnabled = true;
 
     // Shows the dialog layer's message boxes inside this window.
     std::unique_ptr<SafeMsgPresenter> messageBoxPresenter;

@@ -65,6 +65,7 @@ const TCommand designerCommands[] = {
     { CommandIDs::snapRight, "menu_grid:snapRight", "View" },
     { CommandIDs::snapTop, "menu_grid:snapTop", "View" },
     { CommandIDs::snapBottom, "menu_grid:snapBottom", "View" },
+    { CommandIDs::selectionRects, "menu_popup:selection_rects", "View" },
 };
 
 const TCommand clientCommands[] = {
@@ -175,6 +176,9 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case CommandIDs::stepOut:
                 result.setActive (IsDebugExecutionPaused());
                 break;
+            case CommandIDs::selectionRects:
+                result.setTicked (AreSelectionRectsEnabled());
+                break;
             default:
                 break;
         }
@@ -270,6 +274,12 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         if (n < recentProjects.size() && ! InTestMode())
             OpenProjectFromMenu (juce::File (recentProjects[n]));
 
+        return true;
+    }
+
+    if (id == CommandIDs::selectionRects)
+    {
+        ToggleSelectionRectVisiblity();
         return true;
     }
 

@@ -133,6 +133,12 @@ void CMainInterface::OnNewProject()
     if (moduleDocument != nullptr && sourcePane != nullptr)
         moduleDocument->AddListener (sourcePane.get());
 
+    if (moduleDocument != nullptr && designPane != nullptr)
+        moduleDocument->AddListener (designPane.get());
+
+    if (moduleDocument != nullptr)
+        moduleDocument->AddListener (this);
+
     if (designPane != nullptr)
     {
         auto* cabinet = designPane->GetTestCabinet();

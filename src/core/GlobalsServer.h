@@ -14,6 +14,8 @@ class CCodeEditor;
 class ResourceManager;
 class CBasePane;
 class CPropertyPanel;
+class CControlSet;
+class Module;
 class SkinObj;
 
 /** One of the logged-in user's manufacturers, as the store lists them. */
@@ -290,6 +292,51 @@ public:
     /** Holds back (false) and releases (true) rebuilds of the property panel. */
     virtual void EnablePropertyPanelUpdates (bool) {}
 
+    /** Asks, by a message delivered later, for the property panel to show the current control's
+        rows again. */
+    virtual void RequestUpdatePropertiesPane() {}
+
+    /** The control kind of a palette row's id; 0 for a row that is no kind (or without a palette). */
+    virtual TControlTypes GetControlTypeFromUUID (juce::Uuid) const { return (TControlTypes) 0; }
+
+    /** Whether selected controls draw their frames; the toggle shows or hides every frame. */
+    virtual bool AreSelectionRectsEnabled() const { return true; }
+    virtual void ToggleSelectionRectVisiblity() {}
+
+    /** The colour of the canvas grid lines. */
+    juce::Colour GetGridColor() const { return juce::Colour (0xFF808080); }
+
+    /** Carries out a main-menu command id as the main menu does. */
+    virtual void SendMenuCommand (int) {}
+
+    /** Whether the main window takes a drag of these files from the system, and its drop. */
+    virtual bool OnFilesDraggedFromOS (const juce::StringArray&) { return false; }
+    virtual void OnFilesDroppedFromOS (const juce::StringArray&, int, int) {}
+
+    /** The built module shown in the canvas during a test run; null otherwise. */
+    virtual Module* GetTestModeModule() { return nullptr; }
+
+    //==============================================================================
+    // The user's control sets (the designer keeps them; the defaults have none).
+
+    virtual bool DoesControlSetExist (juce::Uuid) const { return false; }
+
+    /** A set of that name ignoring case, or whose name makes the same legal file name. */
+    virtual bool DoesControlSetExist (const juce::String&) const { return false; }
+    virtual juce::String GetControlSetName (juce::Uuid) const { return {}; }
+
+    /** Takes the set over (a refused set is deleted); replaceSameName puts it in place of a set of
+        the same name, save writes its file. */
+    virtual void AddControlSet (CControlSet* set, bool replaceSameName, bool save);
+
+    /** Places copies of the named set's controls on the module, its top-left corner at the point. */
+    virtual void AddControlSetToModule (const juce::String&, juce::Point<int>) {}
+    virtual void DeleteControlSet (juce::Uuid) {}
+    virtual void RenameControlSet (juce::Uuid, const juce::String&) {}
+
+    /** Saves the selection and that control as a set, asking for its name first. */
+    void SaveSelectedControlsAsSet (CEditableControl* control);
+
     /** Counts one request to switch generated-source updates off (false) or ends one (true),
         then lets the module deliver the updates its controls postponed. */
     virtual void EnableCodeUpdates (bool enable, const juce::String& reason);
@@ -354,6 +401,21 @@ public:
     void BoundsCheckMoveRequestForSelectedControls (int& dx, int& dy);
     void SelectControl (CEditableControl* control, bool addToSelection);
     void EnableCodeUpdatesAndUpdateCode (const juce::String& reason);
+    void GetSelectedControls (juce::Array<CEditableControl*>& into);
+    void ClearSelections();
+    void AddObjectToSelections (CEditableControl* control, bool makePrimary);
+    int GetNumSelectedControlsNotLinkedToControl (const CEditableControl* control);
+    void LinkSelectedControls (bool undoable);
+    bool CanBringToFront (const CEditableControl* control);
+    bool CanBringForward (const CEditableControl* control);
+    bool CanSendToBack (const CEditableControl* control);
+    bool CanSendBackwards (const CEditableControl* control);
+    CEditableControl* DuplicateControl (CEditableControl* control, int x, int y, bool forwardMouse);
+    CEditableControl* DuplicateSelectedControls (CEditableControl* control, int dx, int dy, bool forwardMouse);
+    CEditableControl* DuplicateControlAndSelections (CEditableControl* control, bool forwardMouse);
+
+    /** The id of the control whose rows the property panel shows; null for the module's rows. */
+    juce::Uuid GetCurrentPropertyPanelControlID();
 
     /** Writes the module's Java source with the marker comments around every user section into
         the file, every line ended by CR LF, through a temporary file. With onlyIfChanged nothing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/SkinObj.h"
+#include "components/StateImage.h"
 #include "designer_controls/EditableControl.h"
 
 struct KorvaleObjects;
@@ -12,18 +14,54 @@ public:
     static CEditableControl* CreateControl (KorvaleObjects* objects, TControlTypes type, CGlobalsServer* server);
 };
 
+/** What every stand-in kind shares; see CEditableStandInControl. */
+namespace StandIn
+{
+/** The kind's skin picture, or a labelled frame while it wears none. */
+void Paint (juce::Graphics& g, const juce::Component& component, const TControlKindInfo& info, StateImage& face,
+            juce::Drawable* picture);
+
+/** One section titled with the kind's name: its common rows, its skin row, then the notes. */
+void FillPropertyPanel (CEditableControl& control, const TControlKindInfo& info, CPropertyPanel* panel);
+
+/** Loads the skin with that id and the picture of its first section; false when no stored skin has it. */
+bool LoadSkin (SkinObj& skin, StateImage& face, juce::Uuid id);
+
+/** Applies an image file to the image kind: its bytes, names, resource and size go into the
+    control tree (through undo when newImage and undo is on), and the picture shows it. */
+void UpdateImageFile (CEditableControl& control, const juce::String& path, bool newImage, bool beginTransaction,
+                      std::unique_ptr<juce::Drawable>& picture);
+
+/** Applies an image file to the animation frame whose "imageUUID" is idText; the control's size
+    follows the image. */
+void SetAnimationImage (CEditableControl& control, const juce::String& path, const juce::String& idText,
+                        bool newTransaction, std::unique_ptr<juce::Drawable>& picture);
+
+/** The picture an image or animation control stored, read back from its tree. */
+void LoadStoredPicture (CEditableControl& control, std::unique_ptr<juce::Drawable>& picture);
+
+/** The jack kinds' conversion entries after the base entries. */
+void AddJackMenuEntries (const CEditableControl& control, juce::PopupMenu& menu);
+
+/** Sends the conversion a jack entry asks for; false for an id that is no jack entry of the kind. */
+bool ProcessJackMenuChoice (CEditableControl& control, int id);
+} // namespace StandIn
+
 /**
     The least designer control of a kind: a plain component with the control base, answering the
-    kind's names, skin type and code-generation choices from the kind table. The kinds' own classes
-    replace it one by one.
+    kind's names, skin type and code-generation choices from the kind table, drawing its skin's
+    first picture, and routing its mouse and keys to the editing layer as every kind does. The
+    kinds' own classes replace it one by one.
 */
 template <class ComponentClass> class CEditableStandInControl : public ComponentClass, public CEditableControl
 {
 public:
     CEditableStandInControl (CGlobalsServer* server, TControlTypes type)
-        : CEditableControl (this, server, type), info (*GetControlKindInfo (type))
+        : CEditableControl (this, server, type), info (*GetControlKindInfo (type)), face (this)
     {
     }
+
+    ~CEditableStandInControl() override { standInSkin.UnloadSkin(); }
 
     juce::String GetControlTypeName() const override { return juce::translate (info.typeNameKey); }
     juce::String GetJavaClassName() const override { return info.javaClass; }
@@ -44,6 +82,142 @@ public:
 
     bool ShouldHaveSetPositionStatement() const override { return controlKind != kControlTypeLine; }
     bool ShouldHaveSetSizeStatement() const override { return controlKind != kControlTypeLine; }
+    bool SizeCanBeEdited() const override { return ! info.fixedSize; }
+    bool CanBeResized() const override { return ! info.fixedSize && CEditableControl::CanBeResized(); }
+    bool CanEditAspectRatioFlag() const override { return ! info.fixedSize; }
+
+    void FillPropertyPanel (CPropertyPanel* panel) override { StandIn::FillPropertyPanel (*this, info, panel); }
+
+    void LoadControlSkin (juce::Uuid id) override
+    {
+        StandIn::LoadSkin (standInSkin, face, id);
+        this->repaint();
+    }
+
+    void UnloadControlSkin() override { standInSkin.UnloadSkin(); }
+
+    void Init() override
+    {
+        if (controlKind == kControlTypeImage || controlKind == kControlTypeAnimation)
+            StandIn::LoadStoredPicture (*this, picture);
+    }
+
+    /** The image kind's file choice (the new file's bytes are stored with newImage). */
+    void UpdateImageFile (const juce::String& path, bool newImage, bool beginTransaction)
+    {
+        StandIn::UpdateImageFile (*this, path, newImage, beginTransaction, picture);
+        this->repaint();
+    }
+
+    /** The animation kind's frame image. */
+    void SetAnimationImage (const juce::String& path, const juce::String& idText, bool newTransaction)
+    {
+        StandIn::SetAnimationImage (*this, path, idText, newTransaction, picture);
+        this->repaint();
+    }
+
+    /** The animation's frame counter: each new frame takes the next number. */
+    int imageCounter = 1;
+
+    juce::Point<int> GetSkinDefaultSize() override { return { standInSkin.defaultWidth, standInSkin.defaultHeight }; }
+
+    void PopulateContextPopupMenu (juce::PopupMenu& menu) override
+    {
+        CEditableControl::PopulateContextPopupMenu (menu);
+        StandIn::AddJackMenuEntries (*this, menu);
+    }
+
+    bool ProcessContextPopupMenuChoice (int id) override
+    {
+        return CEditableControl::ProcessContextPopupMenuChoice (id) || StandIn::ProcessJackMenuChoice (*this, id);
+    }
+
+    //==============================================================================
+    // The component's callbacks go to the editing layer outside a test run.
+
+    void paint (juce::Graphics& g) override
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+
+            if constexpr (std::is_same_v<ComponentClass, juce::Component>)
+                StandIn::Paint (g, *this, info, face, picture.get());
+            else
+                ComponentClass::paint (g);
+        }
+
+        if (! previewMode)
+            OnPaint (g);
+    }
+
+    void mouseMove (const juce::MouseEvent& e) override
+    {
+        if (! previewMode)
+            HandleMouseMove (e);
+    }
+
+    void mouseEnter (const juce::MouseEvent& e) override
+    {
+        if (! previewMode)
+            HandleMouseEnter (e);
+    }
+
+    void mouseExit (const juce::MouseEvent& e) override
+    {
+        if (! previewMode)
+            HandleMouseExit (e);
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (! previewMode)
+            OnMouseDown (e);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (! previewMode)
+            OnMouseUp (e);
+    }
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (! previewMode)
+            OnMouseDrag (e);
+    }
+
+    void mouseDoubleClick (const juce::MouseEvent& e) override
+    {
+        if (! previewMode)
+            OnMouseDoubleClick (e);
+    }
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (! previewMode)
+            HandleMouseWheel (e, wheel);
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override { return ! previewMode && OnKeyPressed (key); }
+
+    void focusGained (juce::Component::FocusChangeType) override
+    {
+        if (! previewMode)
+            OnFocusGained();
+    }
+
+    void focusLost (juce::Component::FocusChangeType) override
+    {
+        if (! previewMode)
+            OnFocusLost();
+    }
 
     const TControlKindInfo& info;
+
+private:
+    SkinObj standInSkin;
+    StateImage face;
+
+    /** The image kinds' picture: the chosen file, or the first frame. */
+    std::unique_ptr<juce::Drawable> picture;
 };

@@ -59,6 +59,13 @@ struct TControlKindInfo
 
     /** The default size, or the fallback size when the kind's default skin gives none. */
     int width, height;
+
+    /** The common rows of the kind's property grid (notes follow its own rows); a background
+        object leaves out its name rows (0x803). */
+    int gridMask;
+
+    /** The size is the skin's alone: it cannot be edited or resized. */
+    bool fixedSize;
 };
 
 /** The table entry of a kind; null for a value that names no kind. */

@@ -284,11 +284,6 @@ void CEditableControl::actionListenerCallback (const juce::String& message)
         RefillPropertyPanel();
 }
 
-void CEditableControl::RefillPropertyPanel()
-{
-    // The common rows and the pane that shows them are built with the property rows of the kinds.
-}
-
 //==============================================================================
 void CEditableControl::DoSkinInitialization (int fallbackWidth, int fallbackHeight, bool useUndo)
 {

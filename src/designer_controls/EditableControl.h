@@ -7,8 +7,13 @@
 
 class CCodeEditor;
 class CPropertyPanel;
+class CTextPropertyComponent;
 class SkinObj;
+struct ChooserItem;
 struct TLoadedSkin;
+
+/** The rows a control adds to one section of the property grid; the grid owns them once added. */
+using TPropertyRows = juce::Array<CPropertyComponentBase*>;
 
 /**
     The editing layer of every control on the designer canvas. A designer control kind derives
@@ -151,6 +156,12 @@ public:
     virtual void LoadControlSkin (juce::Uuid) {}
     /** The size the loaded skin gives (0 by 0 when none). */
     virtual juce::Point<int> GetSkinDefaultSize();
+
+    /** Draws the skin on this control into a new picture of at most 100 by 100 pixels and stores
+        it as the record's thumbnail; false, the old thumbnail kept, when the control cannot wear
+        the skin or has no size. Meant for a control that exists only to draw thumbnails. */
+    virtual bool CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinObject);
+
     virtual void ValidatePosition (int& x, int& y) const;
     virtual int GetActualControlWidth() const { return component != nullptr ? component->getWidth() : 0; }
     virtual int GetActualControlHeight() const { return component != nullptr ? component->getHeight() : 0; }
@@ -164,6 +175,83 @@ public:
     virtual bool NeedsSetSizeStatement() const { return true; }
     virtual int GetHorizontalOrientation() const { return 1; }
     virtual int GetVerticalOrientation() const { return 1; }
+
+    /** The rows that choose the image overlay; the kinds that wear overlays add their chooser. */
+    virtual void AddImageOverlayControlsToPropertyPanel (TPropertyRows&, SkinObj*, const juce::Identifier&,
+                                                         const juce::Uuid&)
+    {
+    }
+
+    /** The colour rows of further button states; the button kinds add them. */
+    virtual void AddExtraStateTextColorControlsToPropertyPanel (TPropertyRows&) {}
+
+    //==============================================================================
+    // Mouse, keys and the context menu on the canvas.
+
+    virtual void OnMouseDrag (const juce::MouseEvent& e);
+    virtual void OnMouseDoubleClick (const juce::MouseEvent&) {}
+    virtual void OnFocusGained() {}
+    virtual void OnFocusLost() {}
+
+    /** Shows the context menu and carries out the choice. */
+    virtual void RunContextPopupMenu();
+    virtual void PopulateContextPopupMenu (juce::PopupMenu& menu);
+
+    /** Carries out a menu choice; true for every id it handles (the z-order command ids too). */
+    virtual bool ProcessContextPopupMenuChoice (int id);
+
+    /** Whether the component's bounds meet the rubber band (both of positive size). */
+    virtual bool OverlapsSelectionRect (juce::Rectangle<int> band) const;
+
+    /** The dashed selection frame, drawn over the component while the control is selected. */
+    virtual void OnPaint (juce::Graphics& g);
+
+    virtual TEdgeType GetEdgeTypeFromPosition (const juce::MouseEvent& e) const;
+    virtual juce::MouseCursor::StandardCursorType GetCursorTypeForPosition (const juce::MouseEvent& e);
+
+    void OnMouseDown (const juce::MouseEvent& e);
+    void OnMouseUp (const juce::MouseEvent& e);
+    void OnMouseExit (const juce::MouseEvent& e);
+    void UpdateCursor (const juce::MouseEvent& e);
+
+    /** Arrow keys move or (with Control) resize, Tab and Delete go to the module; only while the
+        control's rows are the ones the grid shows. True when the key was used. */
+    bool OnKeyPressed (const juce::KeyPress& key);
+
+    /** Grows the size (keeping the aspect ratio when it is locked); sizes below the minimum are refused. */
+    void IncrementDimensions (int dWidth, int dHeight, juce::UndoManager* undo);
+
+    /** The resize another selected control made, applied to this one: dx widens, dy heightens. */
+    void ProcessResizeRequest (int dx, int dy, TEdgeType edge);
+
+    /** The routing of the component's mouse callbacks, shared by every kind. */
+    void HandleMouseMove (const juce::MouseEvent& e);
+    void HandleMouseEnter (const juce::MouseEvent& e);
+    void HandleMouseExit (const juce::MouseEvent& e);
+    void HandleMouseWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+
+    static const juce::Colour primarySelectionColor, secondarySelectionColor;
+
+    //==============================================================================
+    // Rows of the property grid that every kind shares.
+
+    /** The common rows the bits of the mask select, in their fixed order. */
+    void AddBasicComponentPropertiesToPropertyPanel (TPropertyRows& rows, int mask);
+    void AddHorizontalOrientationsToPropertyPanel (TPropertyRows& rows, const juce::Value& value, bool withJustified,
+                                                   const juce::String& tooltipText);
+    void AddVerticalOrientationsToPropertyPanel (TPropertyRows& rows, const juce::Value& value,
+                                                 const juce::String& tooltipText);
+    void AddTypefacesToPropertyPanel (TPropertyRows& rows, const juce::Value& value);
+    void AddImageOverlayPropertiesToPropertyPanel (TPropertyRows& rows, SkinObj* skinObject, juce::Uuid id);
+    void AddTextOverlayPropertiesToPropertyPanel (TPropertyRows& rows);
+
+    /** The skin row: the skins of the type (null: the types the control wants) with thumbnails,
+        bound to the value (null: "skin"), named rowName (null: "props.skin"). */
+    void AddSkinsToPropertyPanel (TPropertyRows& rows, const juce::String* skinType = nullptr,
+                                  const juce::String* rowName = nullptr, juce::Value* value = nullptr);
+
+    /** Appends the hub's built-in and user skins of the type, sorted by name ignoring case. */
+    void FillArrayOfFancySkins (const juce::String* skinType, juce::Array<ChooserItem>& items);
 
     //==============================================================================
     /** Replaces the working copy with a fresh deep copy of the control tree marked "properties panel". */
@@ -217,6 +305,9 @@ public:
     bool IsLinkedToControl (CEditableControl* other) const;
     juce::Uuid GetLinkedControl (int index) const;
     void RemoveLink (juce::Uuid id, bool);
+
+    /** Drops every link of this control (and, with removeReverseLinks, the other side of each). */
+    void RemoveLinkedControls (bool removeReverseLinks, bool ownTransaction, bool reselect);
 
     //==============================================================================
     // Generated Java lines.
@@ -296,10 +387,50 @@ public:
     juce::Uuid textColourRowId;
     juce::uint32 colourAtDialogOpen = 0;
 
-    /** Where the module placed the control when a drag of the selection began. */
+    /** The control's corner when the move of the current drag began; the module sets it on the
+        other selected controls when a move begins. */
     int dragStartX = 0, dragStartY = 0;
 
+    /** The current gesture: a left press arms a drag. */
+    bool mouseDownFlag = false;
+
+    /** The mouse in the component at the press and, during an edge resize, at the last step. */
+    juce::Point<int> lastDragPoint;
+
+    /** The component's corner when the button went down. */
+    juce::Point<int> positionAtMouseDown;
+
+    bool moveStarted = false;
+    bool resizedDuringThisDrag = false;
+
+    /** This drag has already made its Alt-drag copies. */
+    bool duplicateDragStarted = false;
+
+    /** The control's own mouse handling is off: the source of an Alt-drag copy hands every
+        event to the module, which passes it to the copy. */
+    bool passThrough = false;
+
+    TEdgeType grabbedEdge = kNoEdge;
+
+    /** 2 free, 0 vertical moves only, 1 horizontal moves only. */
+    int dragAxis = 2;
+
 private:
+    CTextPropertyComponent* AddTextRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey,
+                                        const char* tooltipKey, int minLength, int maxLength,
+                                        const juce::String& allowed, bool multiLine, juce::UndoManager* undo = nullptr);
+    void AddBooleanRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey, const char* tooltipKey);
+    void AddOverlayRectangleRows (TPropertyRows& rows);
+
+    /** Begins a transaction named for the key when the hub allows one; true when it did. */
+    bool OpenTransaction (const juce::String& undoKey);
+    void ResizeByEdge (TEdgeType edge, int delta);
+    void SetHeightKeepingRules (int newHeight, juce::UndoManager* undo);
+    void MoveByDrag (const juce::MouseEvent& e);
+    void CopyByAltDrag (const juce::MouseEvent& e);
+    juce::Point<int> DragTarget (const juce::MouseEvent& e) const;
+    void SendToModule (const juce::String& keyword);
+
     void PutBack (const juce::Identifier& key);
     void ShowWarning (const juce::String& titleKey, const juce::String& bodyText);
     void RunBackgroundTail (const juce::Identifier& key);

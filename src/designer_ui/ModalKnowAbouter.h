@@ -37,3 +37,24 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CModalKnowAbouter)
 };
+
+/**
+    Passes a dialog's end on to a listener component only while that component still exists (it
+    may go while its dialog is open); made for one launch, it deletes itself once the dialog ended.
+*/
+template <class Target> class CDialogEndForwarder : public CModalKnowAbouter::Listener
+{
+public:
+    explicit CDialogEndForwarder (Target& target) : safeTarget (&target) {}
+
+    void OnModalStateFinished (int result, juce::Uuid dialogId) override
+    {
+        std::unique_ptr<CDialogEndForwarder> deleter (this);
+
+        if (auto* target = safeTarget.getComponent())
+            target->OnModalStateFinished (result, dialogId);
+    }
+
+private:
+    juce::Component::SafePointer<Target> safeTarget;
+};

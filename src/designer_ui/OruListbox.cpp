@@ -35,6 +35,17 @@ COruListbox::~COruListbox()
     listeners.clear();
 }
 
+void COruListbox::InstallModel()
+{
+    setModel (nullptr);
+    model.reset (CreateListboxModel());
+    setModel (model.get());
+    model->owner = this;
+    model->AddListener (this);
+    model->properties.allowDragOut = properties.allowDragOut;
+    RequestUpdateContent();
+}
+
 COruListboxModel* COruListbox::CreateListboxModel()
 {
     return new COruListboxModel();

@@ -66,6 +66,11 @@ public:
     static const juce::String clearMessage;
     static const juce::String selectRowMessagePrefix;
 
+protected:
+    /** Puts the derived list's own model in place of the one the base constructor made (the base
+        constructor cannot reach the derived CreateListboxModel). */
+    void InstallModel();
+
 private:
     std::unique_ptr<COruListboxModel> model;
     juce::Array<Listener*> listeners;

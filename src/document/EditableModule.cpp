@@ -1,4 +1,6 @@
 #include "EditableModule.h"
+#include "assets/AddNewControlSet.h"
+#include "components/KorvaleComponent.h"
 #include "components/ResourceManager.h"
 #include "designer_ui/PropertyPanel.h"
 
@@ -174,6 +176,14 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
 
 CEditableModule::~CEditableModule()
 {
+    // An open name dialog shows the dialog without owning it: take it out and close the window.
+    if (controlSetDialog != nullptr)
+        if (auto* window = controlSetDialog->findParentComponentOfClass<juce::DialogWindow>())
+        {
+            window->setContentNonOwned (nullptr, false);
+            window->exitModalState (0);
+        }
+
     // A gesture whose release never came gives its holds up while the module is still whole.
     heldGroupings.clear();
     gestureCodeHold.reset();
@@ -287,15 +297,6 @@ void CEditableModule::resized()
             layer->setBounds (area);
 }
 
-void CEditableModule::PaintSelectionRectLayer (juce::Graphics& g)
-{
-    if (! rubberBandActive || rubberBandStart == rubberBandCurrent)
-        return;
-
-    g.setColour (juce::Colour (0xfff07878));
-    g.drawRect (juce::Rectangle<int> (rubberBandStart, rubberBandCurrent), 1);
-}
-
 void CEditableModule::OnTimerTriggered (CModuleTimer* timer)
 {
     if (timer != &refreshTimer)
@@ -324,27 +325,18 @@ bool CEditableModule::keyPressed (const juce::KeyPress& key)
 
 void CEditableModule::actionListenerCallback (const juce::String& message)
 {
-    auto idAfter = [&message] (const juce::String& prefix) { return juce::Uuid (message.substring (prefix.length())); };
+    // The id follows the keyword (which is found ignoring case) without a separator.
+    auto idAfter = [&message] (const juce::String& keyword)
+    { return juce::Uuid (message.substring (message.indexOfIgnoreCase (keyword) + keyword.length())); };
 
-    if (message.startsWith ("Delete Control"))
-    {
-        const juce::ScopedValueSetter<bool> deleting (deletingControls, true, false);
+    static const std::pair<const char*, TJackConversionType> conversions[] = {
+        { "Convert To Input Jack", kToInput },
+        { "Convert To Output Jack", kToOutput },
+        { "Convert To Poly Jack", kToPoly },
+        { "Convert To Mono Jack", kToMono },
+    };
 
-        if (globalsServer != nullptr)
-            globalsServer->BeginUndoTransaction (juce::translate ("delete control"));
-
-        const ScopedTransactionGroup oneStep (globalsServer);
-        auto chosen = idAfter ("Delete Control");
-        auto toDelete = selection;
-
-        if (auto* control = GetControlWithID (chosen); control != nullptr && ! toDelete.contains (control))
-            toDelete.add (control);
-
-        for (auto* control : toDelete)
-            if (controls.contains (control))
-                DeleteControlByID (control->GetUUID(), true);
-    }
-    else if (message.startsWith ("control: tab key clicked"))
+    if (message.startsWith ("control: tab key clicked"))
     {
         TabToNextControl (idAfter ("control: tab key clicked"), false);
     }
@@ -352,4 +344,65 @@ void CEditableModule::actionListenerCallback (const juce::String& message)
     {
         TabToNextControl (idAfter ("control: shift+tab key clicked"), true);
     }
+    else if (message == "module.externalSourceTimer")
+    {
+        CheckAndUpdateModuleSourceFromExternalFile();
+    }
+    else if (message.startsWith ("Delete Control"))
+    {
+        DeleteControlAndSelection (idAfter ("Delete Control"));
+    }
+    else
+    {
+        for (auto& [keyword, conversion] : conversions)
+            if (message.startsWith (keyword))
+            {
+                ConvertJack (idAfter (keyword), conversion);
+                break;
+            }
+    }
+}
+
+void CEditableModule::DeleteControlAndSelection (juce::Uuid id)
+{
+    deletingControls = true;
+    ++repaintHold;
+
+    if (auto* control = GetControlWithID (id))
+    {
+        auto selected = selection;
+
+        if (auto* c = control->component)
+            if (auto* layer = c->getParentComponent())
+                layer->removeChildComponent (c);
+
+        if (globalsServer != nullptr && globalsServer->CanBeginUndoTransaction())
+            globalsServer->BeginUndoTransaction (control->GenerateUndoString ("delete control"));
+
+        const ScopedTransactionGroup oneStep (globalsServer);
+        auto idText = control->controlTree.getProperty (CEditableControl::UUID).toString();
+        controlsTree.removeChild (control->controlTree, GetUndoManager (false));
+        CallModuleListeners ([&idText] (Listener& l) { l.OnControlDeleted (idText); });
+
+        if (control == currentControl)
+            OnNewForegroundControl (nullptr, false);
+
+        if (auto* korvale = dynamic_cast<KorvaleComponent*> (control))
+            RemoveKorvaleComponent (korvale);
+
+        deletedControls.addIfNotAlreadyThere (control);
+        controls.removeFirstMatchingValue (control);
+
+        for (auto* other : controls)
+            if (other->linkedControlsTree.hasProperty (id.toString()))
+                other->RemoveLink (id, false);
+
+        for (auto* other : selected)
+            if (other != control && controls.contains (other))
+                DeleteControlByID (other->GetUUID(), true);
+    }
+
+    --repaintHold;
+    repaint();
+    deletingControls = false;
 }

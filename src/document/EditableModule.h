@@ -4,6 +4,7 @@
 #include "assets/ButtonOverlay.h"
 #include "designer_controls/EditableControl.h"
 #include "designer_ui/ImageWrapper.h"
+#include "designer_ui/ModalKnowAbouter.h"
 #include "designer_ui/NotifierButtonPropertyComponent.h"
 #include "document/ModuleLayers.h"
 #include "java/JavaModule.h"
@@ -22,6 +23,7 @@
 class CPropertyPanel;
 class CPropertyComponentBase;
 class SkinObj;
+class AddNewControlSet;
 
 class CEditableModule : public JavaModule,
                         public CGlobalsClient,
@@ -32,9 +34,20 @@ class CEditableModule : public JavaModule,
                         public CModuleTimer::Listener,
                         public CEditableControl::Listener,
                         public CSelectionRectLayer::Listener,
-                        public CNotifierButtonPropertyComponent::Listener
+                        public CNotifierButtonPropertyComponent::Listener,
+                        public juce::DragAndDropTarget,
+                        public CModalKnowAbouter::Listener
 {
 public:
+    /** The conversions of a jack into another direction or signal kind. */
+    enum TJackConversionType
+    {
+        kToOutput = 0,
+        kToInput,
+        kToPoly,
+        kToMono
+    };
+
     /** How the module's observers (source pane, canvas, main interface) follow it; empty defaults. */
     class Listener
     {
@@ -102,9 +115,63 @@ public:
     juce::String GetModuleClassName() const { return moduleTree.getProperty (className).toString(); }
     juce::String GetModulePackageName() const { return moduleTree.getProperty (packageName).toString(); }
 
+    //==============================================================================
+    // The canvas: the module's own surface.
+
     void resized() override;
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void PaintSelectionRectLayer (juce::Graphics& g) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+
+    /** The designed module stays in its cabinet and belongs to the main interface. */
+    bool CanBeMoved() override { return false; }
+    void Destroy() override {}
+    juce::String GetCopyrightMessage() const override { return moduleTree.getProperty (copyrightMessage).toString(); }
+
+    /** The full class path: the package with "/" for ".", then the class name. */
+    juce::String GetClassName() const override;
+
+    /** The module's own JAR and its extra JAR files. */
+    int NumJarFiles() const override;
+
+    /** The module's context menu at a point of its own. */
+    void RunModuleContextMenu (juce::Point<int> position);
+
+    /** Selects every control, keeping the primary control when there is one. */
+    void SelectAllControls();
+
+    //==============================================================================
+    // Drops from the control palette.
+
+    /** Rows of the control palette are taken; nothing else. */
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+
+    /** Adds the dropped kind's control (or the dropped set's controls) at the drop point, as one undo step. */
+    void itemDropped (const SourceDetails& details) override;
+
+    /** Replaces the jack with that id, and every other selected jack the conversion fits, by a jack of
+        the converted kind, as one undo step. */
+    void ConvertJack (const juce::Uuid& id, TJackConversionType conversion);
+
+    /** Deletes the control with that id and every other selected control, as one undo step. */
+    void DeleteControlAndSelection (juce::Uuid id);
+
+    /** Asks for a name and saves the selection and that control as a control set. */
+    void SaveSelectedControlsAsSet (CEditableControl* control);
+
+    void OnModalStateFinished (int result, juce::Uuid dialogId) override;
+
+    /** The text rows of the grid: the control the row belongs to decides; the module's own rows accept. */
+    bool ValidateInput (const juce::Identifier& key, const juce::String& text, juce::Uuid rowControlId,
+                        juce::String& messageBody, juce::String& messageTitle) override;
     void OnTimerTriggered (CModuleTimer* timer) override;
     void actionListenerCallback (const juce::String& message) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key) override;
@@ -294,6 +361,9 @@ public:
     void OnDuplicateControlStarting (CEditableControl* control) override;
     void ChangePropertyForSelectedControls (CEditableControl* control, const juce::Identifier& key,
                                             const juce::var& value) override;
+    void OnMouseDisabledMouseEvent (CEditableControl* control, const juce::MouseEvent& e,
+                                    CEditableControl::Listener::MouseMessageType type) override;
+    void ResizeSelectedControls (CEditableControl* control, int dx, int dy, CEditableControl::TEdgeType edge) override;
     void OnZOrderPropertyChanged (CEditableControl* control) override;
     void BringSelectedControlsToFrontOrBack (CEditableControl* control, bool toFront) override;
     void BringSelectedControlsForwardsOrBackwards (CEditableControl* control, bool forwards) override;
@@ -455,9 +525,16 @@ public:
     /** The hold on generated-source updates from a press on a control to its release. */
     std::unique_ptr<ScopedCodeUpdateHold> gestureCodeHold;
 
-    /** The rubber-band selection: under way, start and current point. */
-    bool rubberBandActive = false;
-    juce::Point<int> rubberBandStart, rubberBandCurrent;
+    /** The rubber-band selection: under way; the command key held at the press (the band adds to
+        the selection); the press and the latest drag point, in the module. */
+    bool bandActive = false;
+    bool bandAdditive = false;
+    juce::Point<int> bandStart, bandEnd;
+
+    /** The name dialog of a control set saved from the module, made on first use; the control its
+        command came from. */
+    std::unique_ptr<AddNewControlSet> controlSetDialog;
+    CEditableControl* controlSetSourceControl = nullptr;
 
     CModuleTimer refreshTimer;
     std::unique_ptr<CModuleLayer> backgroundLayer, foregroundLayer;

@@ -284,6 +284,9 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
                     controls[i]->component->toFront (false);
 
             selectionRectLayer.toFront (false);
+
+            // The control brought back is the one the user works on, as a new one would be.
+            OnNewForegroundControl (parked, false);
             CallModuleListeners ([parked] (Listener& l) { l.OnNewControlAdded (parked); });
         }
         else

@@ -286,6 +286,12 @@ void CEditableModule::OnControlMouseUp (CEditableControl*)
     dragDuplicateControl = nullptr;
     heldGroupings.clear();
 
+    for (auto* control : controls)
+    {
+        control->duplicateDragStarted = false;
+        control->passThrough = false;
+    }
+
     if (gestureCodeHold != nullptr)
     {
         gestureCodeHold->SetEnding (ScopedCodeUpdateHold::updateCode);
@@ -302,6 +308,53 @@ void CEditableModule::MoveSelectedControlsFromCurrentPosition (CEditableControl*
 void CEditableModule::MoveSelectedControlsFromDragStartPosition (CEditableControl* control, int dx, int dy)
 {
     MoveSelectedControls (control, dx, dy, true);
+}
+
+void CEditableModule::OnMouseDisabledMouseEvent (CEditableControl*, const juce::MouseEvent& e,
+                                                 CEditableControl::Listener::MouseMessageType type)
+{
+    auto* target = dragDuplicateControl;
+
+    if (target == nullptr || ! controls.contains (target) || target->passThrough || target->component == nullptr)
+        return;
+
+    auto* c = target->component;
+    auto relative = e.getEventRelativeTo (c);
+
+    switch (type)
+    {
+        case CEditableControl::Listener::kMouseDown:
+            c->mouseDown (relative);
+            break;
+        case CEditableControl::Listener::kMouseMove:
+            c->mouseMove (relative);
+            break;
+        case CEditableControl::Listener::kMouseEnter:
+            c->mouseEnter (relative);
+            break;
+        case CEditableControl::Listener::kMouseExit:
+            c->mouseExit (relative);
+            break;
+        case CEditableControl::Listener::kMouseDrag:
+            c->mouseDrag (relative);
+            break;
+        case CEditableControl::Listener::kMouseUp:
+            c->mouseUp (relative);
+            break;
+        case CEditableControl::Listener::kMouseDoubleClick:
+            c->mouseDoubleClick (relative);
+            break;
+        default:
+            break;
+    }
+}
+
+void CEditableModule::ResizeSelectedControls (CEditableControl* control, int dx, int dy,
+                                              CEditableControl::TEdgeType edge)
+{
+    for (auto* s : juce::Array<CEditableControl*> (selection))
+        if (s != nullptr && s != control && controls.contains (s))
+            s->ProcessResizeRequest (dx, dy, edge);
 }
 
 void CEditableModule::OnDragToMoveStart (CEditableControl* control)

@@ -109,15 +109,76 @@ void CGuiDesignerPanel::ZoomOut()
     Zoom (juce::jmax (next, MinZoomLevel()));
 }
 
-void CGuiDesignerPanel::InitializeTestSignalsModule()
-{
-}
+void CGuiDesignerPanel::InitializeTestSignalsModule() {}
 
 void CGuiDesignerPanel::UpdateViewableAreaFromCabinetManager()
 {
     if (auto* manager = GetCabinetManager())
-        SetBodyViewableAreaSize ((int) ((float) manager->getWidth() * zoomLevel),
-                                 (int) ((float) manager->getHeight() * zoomLevel));
+    {
+        viewableWidth = (int) ((float) manager->getWidth() * zoomLevel);
+        viewableHeight = (int) ((float) manager->getHeight() * zoomLevel);
+        SetBodyViewableAreaSize (viewableWidth, viewableHeight);
+    }
+}
+
+Module* CGuiDesignerPanel::GetShownModule()
+{
+    if (globalsServer == nullptr || testCabinet == nullptr)
+        return nullptr;
+
+    Module* module = IsRunningAsChildProcess() ? testModeModule : globalsServer->GetModule();
+
+    if (module == nullptr || testCabinet->GetModule (module->serialID) != module)
+        return nullptr;
+
+    return module;
+}
+
+void CGuiDesignerPanel::UpdateCabinetWidth()
+{
+    resized();
+}
+
+void CGuiDesignerPanel::RealignCabinetManager()
+{
+    PlaceCabinetManager();
+}
+
+void CGuiDesignerPanel::OnModuleWidthChanged (int)
+{
+    resized();
+}
+
+void CGuiDesignerPanel::OnBodyMouseDown (const juce::MouseEvent& e)
+{
+    if (InTestMode() || e.mods.isPopupMenu() || globalsServer == nullptr)
+        return;
+
+    if (auto* module = globalsServer->GetModule())
+        module->ClearSelections();
+}
+
+void CGuiDesignerPanel::OnMinimized()
+{
+    if (testCabinet != nullptr)
+        testCabinet->setVisible (false);
+}
+
+void CGuiDesignerPanel::OnRestored()
+{
+    if (testCabinet != nullptr)
+        testCabinet->setVisible (true);
+}
+
+bool CGuiDesignerPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return globalsServer != nullptr && globalsServer->OnFilesDraggedFromOS (files);
+}
+
+void CGuiDesignerPanel::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (globalsServer != nullptr)
+        globalsServer->OnFilesDroppedFromOS (files, x, y);
 }
 
 void CGuiDesignerPanel::paint (juce::Graphics& g)
@@ -156,6 +217,7 @@ void CGuiDesignerPanel::OnScrollBarMoved (bool bVertical, double offset)
         scrollOffset.x = juce::roundToInt (offset);
 
     PlaceCabinetManager();
+    repaint();
 }
 
 void CGuiDesignerPanel::PlaceCabinetManager()
@@ -165,7 +227,36 @@ void CGuiDesignerPanel::PlaceCabinetManager()
     if (manager == nullptr || manager->getParentComponent() != &body)
         return;
 
-    // The transform scales around the manager's origin, so the position is given unscaled.
-    manager->setTopLeftPosition ((int) (-(float) scrollOffset.x / zoomLevel),
-                                 (int) (-(float) scrollOffset.y / zoomLevel));
+    auto z = zoomLevel > 0.0f ? zoomLevel : 1.0f;
+
+    // The cabinet is as wide as what it shows, and the manager as large as its cabinets.
+    if (auto* module = GetShownModule())
+    {
+        auto width = module->getWidth();
+
+        if (InTestMode() && testSignalsModule != nullptr)
+            width += testSignalsModuleWidth;
+
+        testCabinet->setSize (width, testCabinet->getHeight());
+        manager->UpdateCabinetSizes (false);
+        manager->setSize (width, testCabinet->getHeight());
+    }
+
+    auto totalWidth = (int) ((float) manager->getWidth() * z);
+    auto totalHeight = (int) ((float) manager->getHeight() * z);
+
+    // A larger body centres the content; a smaller one shows it from the scroll position. The
+    // transform scales around the manager's origin, so the position is given unscaled.
+    auto x = body.getWidth() > totalWidth ? (int) ((float) ((body.getWidth() - totalWidth) / 2) / z)
+                                          : (int) (-(float) scrollOffset.x / z);
+    auto y = body.getHeight() > totalHeight ? (int) ((float) ((body.getHeight() - totalHeight) / 2) / z)
+                                            : (int) (-(float) scrollOffset.y / z);
+    manager->setTopLeftPosition (x, y);
+
+    if (totalWidth != viewableWidth || totalHeight != viewableHeight)
+    {
+        viewableWidth = totalWidth;
+        viewableHeight = totalHeight;
+        SetBodyViewableAreaSize (totalWidth, totalHeight);
+    }
 }

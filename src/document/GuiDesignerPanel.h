@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer_ui/BasePane.h"
+#include "document/EditableModule.h"
 
 class Cabinet;
 class Module;
@@ -8,11 +9,15 @@ class Module;
 /**
     The design pane: the cabinet manager shown in the pane's body, with the test cabinet that
     holds the module being designed (and, during a test run, the module under test). It zooms
-    the cabinet manager and tells its listeners of every zoom change.
+    the cabinet manager, keeps the cabinet as wide as the module, centres it when the body is
+    larger and scrolls it when the body is smaller, and tells its listeners of every zoom change.
 
     Message thread only.
 */
-class CGuiDesignerPanel : public CBasePane
+class CGuiDesignerPanel : public CBasePane,
+                          public CEditableModule::Listener,
+                          public juce::DragAndDropContainer,
+                          public juce::FileDragAndDropTarget
 {
 public:
     class Listener
@@ -40,6 +45,19 @@ public:
     void ZoomIn() override;
     void ZoomOut() override;
 
+    /** Fits the cabinet to the shown module's width and lays the canvas out again. */
+    void UpdateCabinetWidth();
+
+    /** Centres the cabinet manager in the body (or places it at the scroll position). */
+    void RealignCabinetManager();
+
+    void OnModuleWidthChanged (int) override;
+    void OnBodyMouseDown (const juce::MouseEvent& e) override;
+    void OnMinimized() override;
+    void OnRestored() override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
     /** Builds the test-signal module of a test run. */
     void InitializeTestSignalsModule();
 
@@ -60,6 +78,10 @@ public:
 private:
     void PlaceCabinetManager();
 
+    /** The module the canvas shows: the test-mode module in a client instance, else the module
+        document; null when there is none or it is not in the cabinet. */
+    Module* GetShownModule();
+
     KorvaleObjects* korvaleObjects = nullptr;
     juce::Colour backgroundColour{ 0xFFF0F0F0 };
     float zoomLevel = 1.0f;
@@ -71,6 +93,12 @@ private:
     int lastBodyWidth = -1;
     int lastBodyHeight = -1;
     juce::Point<int> scrollOffset;
+
+    /** The scrollable size last given to the body. */
+    int viewableWidth = -1, viewableHeight = -1;
+
+    /** What a test run adds to the cabinet's width: the test-signals module. */
+    static constexpr int testSignalsModuleWidth = 172;
     juce::Array<Listener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CGuiDesignerPanel)

@@ -22,26 +22,32 @@ void CPropertiesPane::EnablePropertyPanelUpdates (bool enable)
 {
     if (! enable)
     {
-        ++suspendedUpdateCount;
+        ++updatesDisabledCount;
         return;
     }
 
-    if (--suspendedUpdateCount > 0 || bRebuildRunning)
+    if (--updatesDisabledCount != 0)
         return;
 
-    controlRememberedWhileSuspended = juce::Uuid::null();
+    // A control deleted during the hold is not shown: the module's rows take its place.
+    auto* module = globalsServer != nullptr ? globalsServer->GetModule() : nullptr;
+    auto* target = module != nullptr && module->controls.contains (pendingControl) ? pendingControl : nullptr;
+
+    RebuildPropertyPanel (target);
+    rebuilding = false;
+    pendingControl = nullptr;
 }
 
 void CPropertiesPane::RebuildPropertyPanel (CEditableControl* control)
 {
-    if (bRebuildRunning)
+    if (rebuilding)
         return;
 
-    const juce::ScopedValueSetter<bool> busy (bRebuildRunning, true);
+    const juce::ScopedValueSetter<bool> busy (rebuilding, true);
 
-    if (suspendedUpdateCount >= 1)
+    if (updatesDisabledCount >= 1)
     {
-        controlRememberedWhileSuspended = control != nullptr ? control->GetUUID() : juce::Uuid::null();
+        pendingControl = control;
         return;
     }
 
@@ -54,7 +60,23 @@ void CPropertiesPane::RebuildPropertyPanel (CEditableControl* control)
         module->FillPropertyPanel (&propertyPanel);
 }
 
+void CPropertiesPane::paint (juce::Graphics& g)
+{
+    if (GetState() != 1)
+        g.fillAll (juce::Colour (0xFF535353));
+}
+
 void CPropertiesPane::OnBodyResized()
 {
     propertyPanel.setBounds (body.getLocalBounds());
+}
+
+void CPropertiesPane::OnMinimized()
+{
+    propertyPanel.setVisible (false);
+}
+
+void CPropertiesPane::OnRestored()
+{
+    propertyPanel.setVisible (true);
 }

@@ -7,7 +7,8 @@ class CEditableControl;
 
 /**
     The properties pane: the property grid of the selected control, or of the module when no
-    control is selected. Rebuilds of the grid can be held back while a batch of edits runs.
+    control is selected. Rebuilds of the grid can be held back while a batch of edits runs, so
+    that the grid is rebuilt once at the end for the control that should then be shown.
 
     Message thread only.
 */
@@ -19,8 +20,8 @@ public:
 
     CPropertyPanel* GetPropertyPanel() { return &propertyPanel; }
 
-    /** false holds rebuilds back one more time; true releases one hold and, at the last one,
-        shows what was recorded meanwhile. */
+    /** false holds rebuilds back one more time; true releases one hold and, when the last one is
+        released, rebuilds once for what was asked meanwhile. */
     void EnablePropertyPanelUpdates (bool enable);
 
     /** Replaces the rows by the control's, or the module's for none; while rebuilds are held back
@@ -28,15 +29,21 @@ public:
     void RebuildPropertyPanel (CEditableControl* control);
 
     /** The number of holds on grid rebuilds now. */
-    int GetSuspendedUpdateCount() const { return suspendedUpdateCount; }
+    int GetSuspendedUpdateCount() const { return updatesDisabledCount; }
 
+    void paint (juce::Graphics& g) override;
     void OnBodyResized() override;
+    void OnMinimized() override;
+    void OnRestored() override;
 
 private:
     CPropertyPanel propertyPanel;
-    int suspendedUpdateCount = 0;
-    juce::Uuid controlRememberedWhileSuspended{ juce::Uuid::null() };
-    bool bRebuildRunning = false;
+    int updatesDisabledCount = 0;
+
+    /** What the last rebuild asked for during a hold should show; none: the module's rows. */
+    CEditableControl* pendingControl = nullptr;
+
+    bool rebuilding = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CPropertiesPane)
 };

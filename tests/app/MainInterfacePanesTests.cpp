@@ -242,9 +242,20 @@ TEST_F (MainInterfacePanesTest, ARightClickOnTheDesignedModuleOpensNoModuleMenu)
     module->mouseDown (down);
     module->mouseUp (up);
 
-    // The runtime module menu (presets, duplicate, remove...) is not the designed module's.
+    // The runtime module menu (presets, duplicate, remove...) is not the designed module's: the
+    // only menu is the designed module's own.
+    int menus = 0;
+
     for (auto& request : responder.GetRequests())
-        EXPECT_NE (request.kind, DialogLayer::Kind::popupMenu);
+        if (request.kind == DialogLayer::Kind::popupMenu)
+        {
+            ++menus;
+            EXPECT_NE (ScriptedResponder::FindMenuItemId (request.menu, juce::translate ("module_popup:select all")),
+                       0);
+            EXPECT_EQ (ScriptedResponder::FindMenuItemId (request.menu, "Save As..."), 0);
+        }
+
+    EXPECT_EQ (menus, 1);
 
     EXPECT_EQ (designer.GetModule(), module);
     EXPECT_EQ (module->cabinet, designer.GetDesignPane()->GetTestCabinet());

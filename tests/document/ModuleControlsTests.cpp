@@ -144,19 +144,19 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
     b->sendActionMessage ("Delete Control" + idB.toString());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-    juce::StringArray expected ("selected none", "selected none");
-    expected.add ("deleted " + idB.toString());
-    EXPECT_EQ (events.calls, expected);
+    // The deletion is told first, then the selection that lost its control.
+    EXPECT_EQ (events.calls, juce::StringArray ("deleted " + idB.toString(), "selected none"));
     EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a }));
     EXPECT_TRUE (module->deletedControls.contains (b));
     EXPECT_FALSE (a->IsLinkedToControl (b));
     EXPECT_EQ (module->controlsTree.getNumChildren(), 1);
     EXPECT_EQ (b->component->getParentComponent(), nullptr);
-    EXPECT_EQ (hub.GetUndoNames()[0], "delete control");
+    EXPECT_EQ (hub.GetUndoNames()[0], "delete control.1");
 
     ASSERT_TRUE (hub.Undo());
 
     EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
+    EXPECT_EQ (module->currentControl, b);
     EXPECT_FALSE (module->deletedControls.contains (b));
     EXPECT_EQ (b->GetUUID(), idB);
     EXPECT_EQ (NameOf (b), "knob2");

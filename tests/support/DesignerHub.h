@@ -29,6 +29,13 @@ public:
     juce::String GetSkinName (juce::Uuid id) const override { return skinNames[id.toString()]; }
     float GetGridSize() const override { return gridSize; }
     unsigned int GetSnapToGridProperties() const override { return snapBits; }
+    void SetGridSize (float size) override { gridSize = size; }
+    float GetSelectionRectOpacity() const override { return selectionOpacity; }
+
+    TControlTypes GetControlTypeFromUUID (juce::Uuid id) const override
+    {
+        return (TControlTypes) (int) paletteKinds[id.toString()];
+    }
     int GetProjectFileZipCompressionLevel() const override { return zipLevel; }
     bool BackupProjectWhenSaving() const override { return backups; }
     void AddTempFileToDeletionQueue (const juce::String& path) override { tempFiles.add (path); }
@@ -67,6 +74,10 @@ public:
     int codeUpdateDisableCount = 0;
     float gridSize = 0.0f;
     int snapBits = 0;
+    float selectionOpacity = 1.0f;
+
+    /** The palette rows the hub answers for: row id text to kind. */
+    juce::NamedValueSet paletteKinds;
     bool projectDirty = false;
     int zipLevel = 0;
     bool backups = true;

@@ -1,0 +1,503 @@
+// What the main interface answers for the designer canvas: the property panel, the palette's
+// kinds, the selection frames, the built-in skins and the user's control sets.
+#include "MainInterface.h"
+#include "MainInterfaceShared.h"
+#include "components/ResourceManager.h"
+#include "components/SkinObj.h"
+#include "designer_controls/ControlFactory.h"
+#include "document/ControlsPane.h"
+#include "host_ui/DialogLayer.h"
+#include "prefs/LogLine.h"
+
+namespace
+{
+/** Sets compare by name ignoring case (a name that begins another sorts first). */
+struct CControlSetPointerComparator
+{
+    static int compareElements (const CControlSet* a, const CControlSet* b)
+    {
+        return a->setName.compareIgnoreCase (b->setName);
+    }
+};
+
+/** The largest set file read at start-up; bigger ones are read on first use. */
+constexpr juce::int64 largestSetReadAtStart = 999999;
+
+/** The framework's legal form of a set name, which the existence check compares. */
+juce::String FrameworkLegalName (const juce::String& name)
+{
+    return juce::File::createLegalFileName (name);
+}
+
+/** A number read from its leading sign and digits (0 when there are none). */
+int LeadingInteger (const juce::var& value)
+{
+    return value.toString().trim().getIntValue();
+}
+} // namespace
+
+//==============================================================================
+// The property panel and the canvas.
+
+void CMainInterface::EnablePropertyPanelUpdates (bool enable)
+{
+    if (propertiesPane != nullptr)
+        propertiesPane->EnablePropertyPanelUpdates (enable);
+}
+
+void CMainInterface::RequestUpdatePropertiesPane()
+{
+    sendActionMessage ("rebuild property panel");
+}
+
+void CMainInterface::OnNewSelectedControl (CEditableControl* control)
+{
+    if (propertiesPane != nullptr)
+        propertiesPane->RebuildPropertyPanel (control);
+}
+
+TControlTypes CMainInterface::GetControlTypeFromUUID (juce::Uuid id) const
+{
+    return controlsPane != nullptr ? controlsPane->GetControlTypeFromUUID (id) : (TControlTypes) 0;
+}
+
+void CMainInterface::ToggleSelectionRectVisiblity()
+{
+    bSelectionRectsEnabled = ! AreSelectionRectsEnabled();
+
+    if (moduleDocument != nullptr)
+        for (auto* control : moduleDocument->selection)
+            if (control != nullptr && control->component != nullptr)
+                control->component->repaint();
+
+    UpdateMenus();
+}
+
+void CMainInterface::SendMenuCommand (int id)
+{
+    OnMenuItemSelected (id);
+}
+
+Module* CMainInterface::GetTestModeModule()
+{
+    return designPane != nullptr ? designPane->GetTestModeModule() : nullptr;
+}
+
+void CMainInterface::UpdateCabinetWidth()
+{
+    if (designPane != nullptr)
+        designPane->UpdateCabinetWidth();
+}
+
+//==============================================================================
+// Built-in skins.
+
+juce::StringArray CMainInterface::GetBuiltInSkinFolderNames()
+{
+    return { "knobs", "jacks", "buttons", "sliders", "vumeters", "digital-readout", "switches", "led" };
+}
+
+SkinObj* CMainInterface::GetBuiltInSkin (int index)
+{
+    return juce::isPositiveAndBelow (index, builtInSkins.size()) ? builtInSkins.getReference (index).skin : nullptr;
+}
+
+juce::Image* CMainInterface::GetBuiltInSkinThumbnail (int index)
+{
+    return juce::isPositiveAndBelow (index, builtInSkins.size()) ? builtInSkins.getReference (index).thumbnail
+                                                                 : nullptr;
+}
+
+juce::String CMainInterface::GetSkinName (juce::Uuid id) const
+{
+    for (auto& loaded : builtInSkins)
+        if (loaded.skin != nullptr && loaded.skin->skinID == id)
+            return loaded.skin->skinName;
+
+    return moduleDocument != nullptr ? moduleDocument->GetLocalSkinName (id) : juce::String();
+}
+
+void CMainInterface::LoadBuiltInSkins (const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return;
+
+    // Skins name their pictures by bare file names, found in their resource folders.
+    ResourceManager::GetInstance()->AddResourceFolder (folder.getFullPathName(), true);
+
+    auto skinFiles = folder.findChildFiles (juce::File::findFiles, false, "*.skin");
+    skinFiles.sort();
+
+    for (auto& file : skinFiles)
+    {
+        auto skin = std::make_unique<SkinObj>();
+
+        if (! skin->LoadSkin (file.getFullPathName(), juce::Uuid::null()) || skin->skinName.isEmpty() ||
+            skin->skinID.isNull())
+        {
+            skin->UnloadSkin();
+            continue;
+        }
+
+        skin->skinName = juce::translate (skin->skinName);
+        TLoadedSkin loaded;
+        loaded.skin = skin.release();
+
+        {
+            const juce::ScopedLock lock (skinLock);
+            CreateControlSkinThumbnail (loaded);
+        }
+
+        builtInSkins.add (loaded);
+    }
+
+    auto subfolders = folder.findChildFiles (juce::File::findDirectories, false, "*");
+    subfolders.sort();
+
+    for (auto& subfolder : subfolders)
+        LoadBuiltInSkins (subfolder);
+}
+
+bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
+{
+    if (loaded.skin == nullptr)
+        return false;
+
+    for (auto& kind : GetAllControlKinds())
+    {
+        if (! juce::String (kind.skinType).equalsIgnoreCase (loaded.skin->skinType))
+            continue;
+
+        // A control of no module: it takes no names or numbers from the document.
+        const ScopedUndoSuspension quiet (this, true);
+        std::unique_ptr<CEditableControl> drawer (
+            CControlFactory::CreateControl (korvaleObjects.get(), kind.type, nullptr));
+        return drawer != nullptr && drawer->CreateSkinThumbnail (loaded, loaded.skin);
+    }
+
+    return false;
+}
+
+void CMainInterface::ClearBuiltInSkins()
+{
+    for (auto& loaded : builtInSkins)
+    {
+        if (loaded.skin != nullptr)
+            loaded.skin->UnloadSkin();
+
+        delete loaded.skin;
+        delete loaded.thumbnail;
+    }
+
+    builtInSkins.clear();
+}
+
+//==============================================================================
+// Control sets.
+
+juce::File CMainInterface::GetUserControlSetsFolder()
+{
+    return GetDefaultProjectsFolder().getChildFile ("control sets");
+}
+
+juce::String CMainInterface::GenerateFileNameForControlSet (CControlSet* set)
+{
+    if (set == nullptr)
+        return {};
+
+    auto folder = GetUserControlSetsFolder();
+
+    if (! folder.isDirectory() && folder.createDirectory().failed())
+        WriteLogLine ("GenerateFileNameForControlSet: could not make " + folder.getFullPathName());
+
+    return folder.getFullPathName() + "/" + CreateLegalFileName (set->setName) + ".ctrlSet";
+}
+
+void CMainInterface::LoadControlSets()
+{
+    CControlSetPointerComparator comparator;
+    juce::Array<CControlSet*> sorted;
+
+    for (auto& file : GetUserControlSetsFolder().findChildFiles (juce::File::findFiles, false, "*.ctrlSet"))
+    {
+        std::unique_ptr<CControlSet> set;
+
+        if (file.getSize() > largestSetReadAtStart)
+        {
+            set = std::make_unique<CControlSet> (file.getFullPathName(), korvaleObjects.get(), this);
+        }
+        else
+        {
+            set = std::make_unique<CControlSet>();
+
+            if (! set->LoadFromFile (file.getFullPathName(), korvaleObjects.get(), this))
+                continue;
+        }
+
+        sorted.addSorted (comparator, set.release());
+    }
+
+    for (auto* set : sorted)
+        AddControlSet (set, true, false);
+}
+
+bool CMainInterface::DoesControlSetExist (juce::Uuid id) const
+{
+    for (auto* set : controlSets)
+        if (set->setID == id)
+            return true;
+
+    return false;
+}
+
+bool CMainInterface::DoesControlSetExist (const juce::String& name) const
+{
+    for (auto* set : controlSets)
+        if (set->setName.equalsIgnoreCase (name))
+            return true;
+
+    auto legal = FrameworkLegalName (name);
+
+    if (legal.isEmpty())
+        return false;
+
+    for (auto* set : controlSets)
+        if (auto other = FrameworkLegalName (set->setName); other.isNotEmpty() && other.equalsIgnoreCase (legal))
+            return true;
+
+    return false;
+}
+
+juce::String CMainInterface::GetControlSetName (juce::Uuid id) const
+{
+    for (auto* set : controlSets)
+        if (set->setID == id)
+            return set->setName;
+
+    return {};
+}
+
+void CMainInterface::AddControlSet (CControlSet* newSet, bool replaceSameName, bool save)
+{
+    std::unique_ptr<CControlSet> set (newSet);
+
+    if (set == nullptr || set->setName.isEmpty() || FrameworkLegalName (set->setName).isEmpty())
+        return;
+
+    auto replaced = false;
+    juce::File replacedFile;
+
+    if (replaceSameName)
+        for (auto* old : controlSets)
+            if (old->setName.equalsIgnoreCase (set->setName))
+            {
+                set->setID = old->setID;
+
+                if (old->filePath.isNotEmpty())
+                    replacedFile = juce::File (old->filePath);
+
+                controlSets.removeObject (old);
+                replaced = true;
+                break;
+            }
+
+    auto* added = controlSets.add (set.release());
+
+    if (! replaced && controlsPane != nullptr)
+        controlsPane->AddControlSet (added);
+
+    if (! save)
+        return;
+
+    auto path = GenerateFileNameForControlSet (added);
+
+    if (path.isEmpty())
+        return;
+
+    if (! added->Save (path, korvaleObjects.get(), this))
+    {
+        if (! added->controls.isEmpty())
+            DialogLayer::ShowModal (DialogLayer::MakeMessageBox (
+                DialogLayer::Icon::warning, juce::translate ("control set save failed title"),
+                juce::translate ("control set save failed body").replace ("%CONTROL_SET_NAME%", added->setName),
+                { juce::translate ("OK") }));
+
+        return;
+    }
+
+    // The replaced set's file goes once the new one is written (a set saved under another case
+    // of its name has another file).
+    if (replacedFile.existsAsFile() && replacedFile != juce::File (path))
+        replacedFile.deleteFile();
+}
+
+void CMainInterface::AddControlSetToModule (const juce::String& name, juce::Point<int> position)
+{
+    if (name.isEmpty() || moduleDocument == nullptr)
+        return;
+
+    CControlSet* set = nullptr;
+
+    for (auto* candidate : controlSets)
+        if (candidate->setName.equalsIgnoreCase (name))
+        {
+            set = candidate;
+            break;
+        }
+
+    if (set == nullptr || (! set->loaded && ! set->Load()) || set->controls.isEmpty())
+        return;
+
+    auto* undo = GetUndoManager (false);
+    BeginUndoTransaction (juce::translate ("add.control.set"));
+
+    int left = 999999999, top = 999999999;
+
+    for (auto* control : set->controls)
+    {
+        left = juce::jmin (left, LeadingInteger (control->controlTree.getProperty (CEditableControl::idLeft)));
+        top = juce::jmin (top, LeadingInteger (control->controlTree.getProperty (CEditableControl::idTop)));
+    }
+
+    auto& module = *moduleDocument;
+    juce::Array<CEditableControl*> added;
+
+    for (auto* stored : set->controls)
+    {
+        auto& tree = stored->controlTree;
+        juce::Point<int> target (LeadingInteger (tree.getProperty (CEditableControl::idLeft)) - left + position.x,
+                                 LeadingInteger (tree.getProperty (CEditableControl::idTop)) - top + position.y);
+        auto controlName = tree.getProperty (CEditableControl::idControlName).toString();
+        auto displayName = tree.getProperty (CEditableControl::idDisplayName).toString();
+        auto variableName = tree.getProperty (CEditableControl::idVariableName).toString();
+
+        juce::ValueTree saved (tree);
+        auto* control = module.AddControl (stored->controlKind, target, true, &saved, false, false, false);
+
+        if (control == nullptr)
+            continue;
+
+        control->SetTopLeftPos (target.x, target.y, undo);
+
+        auto renamed = false;
+
+        if (! module.IsUnusedControlName (controlName, control, true))
+        {
+            controlName = module.GenerateUniqueControlName (controlName);
+            renamed = true;
+        }
+
+        if (! module.IsUnusedControlDisplayName (displayName, control, true))
+        {
+            displayName = module.GenerateUniqueControlDisplayName (displayName);
+            renamed = true;
+        }
+
+        if (! module.IsUnusedControlVariableName (variableName, control, true))
+        {
+            variableName = module.GenerateUniqueControlVariableName (variableName);
+            renamed = true;
+        }
+
+        if (renamed)
+        {
+            control->controlTree.setProperty (CEditableControl::idControlName, controlName, nullptr);
+            control->controlTree.setProperty (CEditableControl::idDisplayName, displayName, nullptr);
+            control->controlTree.setProperty (CEditableControl::idVariableName, variableName, nullptr);
+        }
+
+        // Links the stored controls kept from their old module mean nothing here.
+        while (control->linkedControlsTree.getNumProperties() > 0)
+            control->linkedControlsTree.removeProperty (control->linkedControlsTree.getPropertyName (0), nullptr);
+
+        added.add (control);
+    }
+
+    if (added.size() >= 2)
+        for (auto* a : added)
+            for (auto* b : added)
+                if (a != b)
+                    a->LinkToControl (b, false);
+
+    module.UpdateZOrderStuffToMatchControlsArray (undo);
+
+    for (auto* control : module.controls)
+        if (control->component != nullptr)
+            control->component->toFront (false);
+
+    module.selectionRectLayer.toFront (false);
+}
+
+void CMainInterface::DeleteControlSet (juce::Uuid id)
+{
+    for (auto* set : controlSets)
+        if (set->setID == id)
+        {
+            if (juce::File file (set->filePath); set->filePath.isNotEmpty() && file.existsAsFile())
+                file.deleteFile();
+
+            if (controlsPane != nullptr)
+                controlsPane->GetList().RemoveItem (id);
+
+            controlSets.removeObject (set);
+            return;
+        }
+
+    WriteLogLine ("CMI::DeleteControlSet: returning, couldn't find control set to delete");
+}
+
+void CMainInterface::RenameControlSet (juce::Uuid id, const juce::String& newName)
+{
+    CControlSet* set = nullptr;
+
+    for (auto* candidate : controlSets)
+        if (candidate->setID == id)
+            set = candidate;
+
+    if (set == nullptr)
+    {
+        WriteLogLine ("CMI::RenameControlSet: returning, can't find control set to rename to " + newName);
+        return;
+    }
+
+    // A set whose file no longer reads keeps its file: the rename would leave nothing to save.
+    if (! set->loaded && ! set->Load())
+    {
+        WriteLogLine ("CMI::RenameControlSet: could not read " + set->filePath + "; not renamed");
+        return;
+    }
+
+    auto oldPath = set->filePath;
+    auto oldName = set->setName;
+    set->setName = newName;
+    auto newPath = GenerateFileNameForControlSet (set);
+
+    // The new file is written before the old one goes, so that a failed save loses nothing.
+    if (! set->Save (newPath, korvaleObjects.get(), this))
+    {
+        set->setName = oldName;
+        DialogLayer::ShowModal (DialogLayer::MakeMessageBox (
+            DialogLayer::Icon::warning, juce::translate ("control set save failed title"),
+            juce::translate ("control set save failed body").replace ("%CONTROL_SET_NAME%", newName),
+            { juce::translate ("OK") }));
+        return;
+    }
+
+    if (juce::File old (oldPath); oldPath.isNotEmpty() && old.existsAsFile() && old != juce::File (newPath))
+        old.deleteFile();
+
+    if (controlsPane == nullptr)
+        return;
+
+    for (auto* other : controlSets)
+        controlsPane->GetList().RemoveItem (other->setID);
+
+    juce::Array<CControlSet*> sorted;
+    CControlSetPointerComparator comparator;
+
+    for (auto* other : controlSets)
+        sorted.addSorted (comparator, other);
+
+    for (auto* other : sorted)
+        controlsPane->AddControlSet (other);
+}
