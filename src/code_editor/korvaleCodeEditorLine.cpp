@@ -99,6 +99,13 @@ std::pair<int, int> SelectedColumns (const CKorvaleCodeDocument& document, int l
 }
 } // namespace
 
+bool SyntaxToken::IsNativeType() const
+{
+    static const juce::StringArray nativeTypes{ "int",  "char",  "boolean", "byte", "short",
+                                                "long", "float", "double",  "void" };
+    return tokenType == juce::CPlusPlusCodeTokeniser::tokenType_keyword && nativeTypes.contains (text.trim());
+}
+
 bool CKorvaleCodeEditorLine::update (CKorvaleCodeDocument& document, int lineNumber,
                                      CKorvaleCodeDocument::Iterator& source, CJavaCodeTokenizer* tokenizer,
                                      int spacesPerTab, const CKorvaleCodeDocument::Position& selectionStart,

@@ -19,7 +19,10 @@ struct SyntaxToken
         return tokenType == other.tokenType && length == other.length && text == other.text;
     }
 
-    bool operator!= (const SyntaxToken& other) const noexcept { return !operator== (other); }
+    bool operator!= (const SyntaxToken& other) const noexcept { return ! operator== (other); }
+
+    /** True for a keyword token that names a Java primitive type or void. */
+    bool IsNativeType() const;
 
     juce::String text;
     int length = 0;
