@@ -37,7 +37,7 @@ public:
     }
 
     /** Whether the hub suspends undo (never without a hub). */
-    bool IsUndoSuspended() const noexcept { return globalsServer != nullptr && globalsServer->undoSuspendCount > 0; }
+    bool IsUndoSuspended() const noexcept { return globalsServer != nullptr && globalsServer->IsUndoSuspended(); }
 
     /** The hub's undo manager; null without a hub. */
     juce::UndoManager* GetUndoManager (bool forRecording) const

@@ -35,7 +35,7 @@ int FindKeyedLine (CCodeEditor* editor, const juce::String& key, const juce::Str
 
 bool CGlobalsServer::CanBeginUndoTransaction()
 {
-    return GetUndoManager (false) != nullptr && undoSuspendCount <= 0 && transactionGroupCount <= 0;
+    return GetUndoManager (false) != nullptr && ! IsUndoSuspended() && ! AreTransactionsGrouped();
 }
 
 void CGlobalsServer::BeginUndoTransaction (const juce::String& name)
@@ -226,4 +226,71 @@ bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& f
     }
 
     return true;
+}
+
+//==============================================================================
+ScopedUndoSuspension::ScopedUndoSuspension (CGlobalsServer* serverToQuiet, bool suspend) noexcept
+    : server (suspend ? serverToQuiet : nullptr)
+{
+    if (server != nullptr)
+        ++server->undoSuspendCount;
+}
+
+ScopedUndoSuspension::~ScopedUndoSuspension()
+{
+    if (server != nullptr)
+        --server->undoSuspendCount;
+}
+
+ScopedTransactionGroup::ScopedTransactionGroup (CGlobalsServer* serverToGroup) noexcept : server (serverToGroup)
+{
+    if (server != nullptr)
+        ++server->transactionGroupCount;
+}
+
+ScopedTransactionGroup::~ScopedTransactionGroup()
+{
+    if (server != nullptr)
+        --server->transactionGroupCount;
+}
+
+ScopedCodeUpdateHold::ScopedCodeUpdateHold (CGlobalsServer* serverToHold, const juce::String& why, Ending howToEnd)
+    : server (serverToHold), reason (why), ending (howToEnd)
+{
+    if (server != nullptr)
+        server->EnableCodeUpdates (false, reason);
+}
+
+ScopedCodeUpdateHold::ScopedCodeUpdateHold (CEditableModule& moduleToUpdate, const juce::String& why, Ending howToEnd)
+    : ScopedCodeUpdateHold (moduleToUpdate.GetGlobalsServer(), why, howToEnd)
+{
+    module = &moduleToUpdate;
+}
+
+void ScopedCodeUpdateHold::End (const juce::String& endReason)
+{
+    // Cleared first: the update below may run code that ends holds of its own.
+    auto* held = std::exchange (server, nullptr);
+
+    if (held == nullptr)
+        return;
+
+    if (ending == releaseOnly)
+        held->EnableCodeUpdates (true, endReason);
+    else if (module != nullptr)
+        module->EnableCodeUpdatesAndUpdateCode (endReason);
+    else
+        held->EnableCodeUpdatesAndUpdateCode (endReason);
+}
+
+ScopedPropertyPanelHold::ScopedPropertyPanelHold (CGlobalsServer* serverToHold) : server (serverToHold)
+{
+    if (server != nullptr)
+        server->EnablePropertyPanelUpdates (false);
+}
+
+ScopedPropertyPanelHold::~ScopedPropertyPanelHold()
+{
+    if (server != nullptr)
+        server->EnablePropertyPanelUpdates (true);
 }

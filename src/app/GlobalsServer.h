@@ -53,7 +53,7 @@ public:
     virtual juce::ApplicationCommandManager* GetCommandManager() { return nullptr; }
     virtual juce::AudioDeviceManager* GetAudioDeviceManager() { return nullptr; }
 
-    /** The designer's one undo manager; with forRecording true none while undoSuspendCount is above 0. */
+    /** The designer's one undo manager; with forRecording true none while undo is suspended. */
     virtual juce::UndoManager* GetUndoManager (bool forRecording);
     virtual bool IsUndoUnderway() const { return false; }
     virtual bool IsRedoUnderway() const { return false; }
@@ -150,6 +150,9 @@ public:
     virtual juce::String GetLastExportModuleSourceFolder() const { return {}; }
     virtual void SetLastExportModuleSourceFolder (const juce::String&) {}
 
+    /** The folder GetProjectsFolder gives while it exists. */
+    virtual void SetProjectsFolder (const juce::File&) {}
+
     //==============================================================================
     // Designer settings.
     virtual bool UseOpenGLRequested() const { return false; }
@@ -202,12 +205,14 @@ public:
     //==============================================================================
     // Designer-wide edit state.
 
-    /** While above 0 no edit is recorded: GetUndoManager (true) gives none, no transaction is
-        begun, and controls write without questions or name-clash messages. */
-    int undoSuspendCount = 0;
+    /** While true no edit is recorded: GetUndoManager (true) gives none, no transaction is begun,
+        and controls write without questions or name-clash messages. A ScopedUndoSuspension
+        switches it on. */
+    bool IsUndoSuspended() const noexcept { return undoSuspendCount > 0; }
 
-    /** While above 0 no new undo transaction is begun, so nested writes join the open one. */
-    int transactionGroupCount = 0;
+    /** While true no new undo transaction is begun, so nested writes join the open one. A
+        ScopedTransactionGroup switches it on. */
+    bool AreTransactionsGrouped() const noexcept { return transactionGroupCount > 0; }
 
     /** True while a project file is being opened. */
     bool isOpeningProject = false;
@@ -218,7 +223,8 @@ public:
     /** Held while a skin list for a chooser is made and while skin thumbnails are built or loaded. */
     juce::CriticalSection skinLock;
 
-    /** Whether a named transaction may be begun now: an undo manager exists and neither count is above 0. */
+    /** Whether a named transaction may be begun now: an undo manager exists, undo is not suspended
+        and transactions are not grouped. */
     bool CanBeginUndoTransaction();
 
     /** Begins a transaction with that name when CanBeginUndoTransaction allows it. */
@@ -339,4 +345,96 @@ public:
         is written when the file already holds the same lines. False when there is no module or
         the file could not be written. */
     bool ExportModuleSourceWithReadOnlyMarkerComments (juce::File& file, bool onlyIfChanged);
+
+private:
+    // Changed only by the scoped objects below, so that no way out of a scope can leave a count raised.
+    friend class ScopedUndoSuspension;
+    friend class ScopedTransactionGroup;
+    int undoSuspendCount = 0;
+    int transactionGroupCount = 0;
+};
+
+//==============================================================================
+/**
+    Suspends undo recording on the hub for the life of the object, so that an early return cannot
+    leave undo switched off. Does nothing without a hub or when asked not to suspend.
+*/
+class ScopedUndoSuspension
+{
+public:
+    ScopedUndoSuspension (CGlobalsServer* server, bool suspend) noexcept;
+    ~ScopedUndoSuspension();
+
+private:
+    CGlobalsServer* server;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedUndoSuspension)
+};
+
+/**
+    Groups undo transactions on the hub for the life of the object: no new transaction is begun,
+    so every write joins the one open when the object was made. Does nothing without a hub.
+*/
+class ScopedTransactionGroup
+{
+public:
+    explicit ScopedTransactionGroup (CGlobalsServer* server) noexcept;
+    ~ScopedTransactionGroup();
+
+private:
+    CGlobalsServer* server;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedTransactionGroup)
+};
+
+/**
+    Holds generated-source updates off for the life of the object (EnableCodeUpdates (false,
+    reason) on the hub). Its end either only releases the hold (EnableCodeUpdates (true, reason))
+    or also brings the source up to date (EnableCodeUpdatesAndUpdateCode, of the module given, else
+    of the hub). Does nothing without a hub.
+*/
+class ScopedCodeUpdateHold
+{
+public:
+    enum Ending
+    {
+        releaseOnly,
+        updateCode
+    };
+
+    ScopedCodeUpdateHold (CGlobalsServer* server, const juce::String& reason, Ending ending);
+
+    /** A hold on the module's hub whose updateCode ending runs the module's own update. */
+    ScopedCodeUpdateHold (CEditableModule& module, const juce::String& reason, Ending ending);
+
+    ~ScopedCodeUpdateHold() { End(); }
+
+    /** Chooses how the hold will end. */
+    void SetEnding (Ending newEnding) noexcept { ending = newEnding; }
+
+    /** Ends the hold now, giving that reason; later calls and the destructor do nothing. */
+    void End (const juce::String& endReason);
+    void End() { End (reason); }
+
+private:
+    CGlobalsServer* server;
+    CEditableModule* module = nullptr;
+    juce::String reason;
+    Ending ending;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedCodeUpdateHold)
+};
+
+/** Holds rebuilds of the property panel back for the life of the object (EnablePropertyPanelUpdates
+    (false), then (true)). Does nothing without a hub. */
+class ScopedPropertyPanelHold
+{
+public:
+    explicit ScopedPropertyPanelHold (CGlobalsServer* server);
+    ~ScopedPropertyPanelHold();
+
+private:
+    CGlobalsServer* server;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedPropertyPanelHold)
 };

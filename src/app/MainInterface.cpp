@@ -1,4 +1,5 @@
 #include "MainInterface.h"
+#include "DesignerSettings.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "KorvaleObjects.h"
@@ -445,7 +446,7 @@ void CMainInterface::StartJavaEngine()
         juce::PropertiesFile::Options options;
         InitializePropertiesFileOptions (options);
         juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
-        bAutoComplete = preferences.getBoolValue ("enable auto complete", false);
+        bAutoComplete = (bool) DesignerSettings::enableAutoComplete.Read (preferences, *this);
 
         if (bAutoComplete)
             AssignDebuggerPort();
@@ -659,7 +660,7 @@ void CMainInterface::ReportJavaEngineFailure()
 //==============================================================================
 juce::UndoManager* CMainInterface::GetUndoManager (bool honourSuppression)
 {
-    if (honourSuppression && undoSuspendCount > 0)
+    if (honourSuppression && IsUndoSuspended())
         return nullptr;
 
     return &undoManager;

@@ -109,8 +109,8 @@ public:
     static void LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file);
 
     /** The code editor's settings in the file; a tab size above 9 leaves tabSize as it is. */
-    static void ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
-                                        bool& indentClass);
+    void ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
+                                 bool& indentClass) const;
 
     /** The pass phrase of the stored login; a shipped setting. */
     static juce::String GetLoginPassPhrase();
@@ -160,6 +160,7 @@ public:
     juce::String GetCurrentProjectFileName() const { return currentProjectFile.getFileName(); }
     const juce::StringArray& GetRecentlyOpenedProjects() const override { return recentProjects; }
     juce::File GetProjectsFolder() const override;
+    void SetProjectsFolder (const juce::File& folder) override { lastProjectsFolder = folder; }
 
     float GetGridSize() const override { return gridSize; }
     void SetGridSize (float size) override;
@@ -397,7 +398,10 @@ public:
     const juce::Array<TCatalogModuleCollection>* GetModulesCatalog() override { return &modulesCatalog; }
     bool CanAddCatalogModulesToCabinet() override;
     bool HaveLoadedProfilerModeManufacturers() const override { return bProfilerManufacturersLoaded; }
-    juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const override { return profilerManufacturers; }
+    juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const override
+    {
+        return profilerManufacturers;
+    }
 
     /** Rebuilds the module groups: the store categories in their fixed order. */
     void LoadModulesCatalog();

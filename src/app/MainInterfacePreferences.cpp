@@ -1,10 +1,10 @@
 // The designer's preferences file: where it lies, and every setting written into it and read back.
 #include "MainInterface.h"
+#include "DesignerSettings.h"
 #include "MainInterfaceShared.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 #include "designer_ui/PaneManager.h"
-#include "designer_ui/mdUtilities.h"
 #include "prefs/PlatformPaths.h"
 #include "prefs/ServiceSettings.h"
 #include "prefs/UtilityFunctions.h"
@@ -31,18 +31,6 @@ const char* const panePreHideIndexKey = ".pane.pre-hide-index";
 
 constexpr int maxRecentProjects = 15;
 
-// Takes a stored folder only when it names an existing folder.
-bool ReadFolder (const juce::PropertiesFile& file, const char* key, juce::String& folder)
-{
-    auto value = file.getValue (key);
-
-    if (! juce::File::isAbsolutePath (value) || ! juce::File (value).isDirectory())
-        return false;
-
-    folder = value;
-    return true;
-}
-
 // Orders the entries by their saved index, ascending, by exchanging each position with every later
 // entry that is smaller; equal entries are never exchanged with each other.
 void SortBySavedIndex (juce::OwnedArray<CPaneManagerRow::TPane>& entries)
@@ -51,14 +39,6 @@ void SortBySavedIndex (juce::OwnedArray<CPaneManagerRow::TPane>& entries)
         for (int j = i + 1; j < entries.size(); ++j)
             if (entries.getUnchecked (j)->savedIndex < entries.getUnchecked (i)->savedIndex)
                 entries.swap (i, j);
-}
-
-bool MainDisplayIsHighResolution()
-{
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        return display->scale > 1.0;
-
-    return false;
 }
 } // namespace
 
@@ -126,28 +106,9 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
 {
     const bool designer = ! IsRunningAsChildProcess();
 
-    file.setValue ("last projects folder", GetProjectsFolder().getFullPathName());
-    file.setValue ("last images folder", GetLastImageFolder());
-    file.setValue ("last jar files folder", GetLastCustomJarFilesFolder());
-    file.setValue ("last extra resources folder", GetLastCustomResourcesFolder());
-    file.setValue ("last audio files folder", GetLastAudioFilePath());
-    file.setValue ("last module source export folder", GetLastExportModuleSourceFolder());
-    file.setValue ("use openGL", UseOpenGLRequested());
-    file.setValue ("jdk folder", GetJDKLocationPreference());
-    file.setValue ("auto update", ShouldUpdateSoftwareAutomatically());
-    file.setValue ("compress project files", GetProjectFileZipCompressionLevel());
-    file.setValue ("code editor uses tabs", IsCodeEditorUsingTabs());
-    file.setValue ("code editor tab size", GetNumSpacesPerTab());
-    file.setValue ("code editor type tooltips", ShouldEditorDisplayTypeTooltips());
-    file.setValue ("code editor debugger tooltips", ShouldEditorDisplayDebuggerTooltips());
-    file.setValue ("code editor indent class", IsCodeEditorIndentingClass());
-    file.setValue ("backup files when saving", BackupProjectWhenSaving());
-    file.setValue ("reset zoom on mode switch", ResetZoomWhenSwitchingModes());
-    file.setValue ("grid size", (double) GetGridSize());
-    file.setValue ("snap options", (int) GetSnapToGridProperties());
-    file.setValue ("code editor typeface", GetCodeEditorFont().getTypefaceName());
-    file.setValue ("code editor font height", (double) GetCodeEditorFont().getHeight());
-    file.setValue ("selection rect opacity", (double) GetSelectionRectOpacity());
+    for (auto* setting : DesignerSettings::inFileOrder)
+        if (setting->reach != TDesignerSetting::designerOnly)
+            setting->Save (file, *this);
 
     // The stored login, from what the web client holds now.
     auto* web = KorvaleWeb::GetInstance();
@@ -167,13 +128,10 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     {
         SaveAudioSettings (file);
         // Hook: the software updater writes "lastUpdateAsk" and "bAllowAskDialog".
-        file.setValue ("show compiler warnings", ShouldShowCompilerWarnings());
-        file.setValue ("verbose compiler output", ShouldShowVerboseCompilerOutput());
-        file.setValue ("enable auto complete", IsAutoCompleteEnabled());
-        file.setValue ("enable library tooltips", AreTooltipsEnabledForLibrary());
-        file.setValue ("auto-update external source", ShouldAutoUpdateExternallyEditedSourceFiles());
-        file.setValue ("auto-update external jar files", ShouldAutoUpdateExternalJarFiles());
-        file.setValue ("auto-import module source", ShouldAutoImportModuleSource());
+
+        for (auto* setting : DesignerSettings::inFileOrder)
+            if (setting->reach == TDesignerSetting::designerOnly)
+                setting->Save (file, *this);
     }
 
     const auto& recent = GetRecentlyOpenedProjects();
@@ -188,81 +146,16 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
 void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
 {
     const bool designer = ! IsRunningAsChildProcess();
-    juce::String folder;
 
-    if (ReadFolder (file, "last projects folder", folder))
-        lastProjectsFolder = juce::File (folder);
-
-    if (ReadFolder (file, "last images folder", folder))
-        SetLastImageFolder (folder);
-
-    if (ReadFolder (file, "last jar files folder", folder))
-        SetLastCustomJarFilesFolder (folder);
-
-    if (ReadFolder (file, "last extra resources folder", folder))
-        SetLastCustomResourcesFolder (folder);
-
-    if (ReadFolder (file, "last audio files folder", folder))
-        SetLastAudioFilePath (folder);
-
-    if (ReadFolder (file, "last module source export folder", folder))
-        SetLastExportModuleSourceFolder (folder);
+    // Each value goes to its setter as it is read; a client takes only what every instance shares.
+    for (auto* setting : DesignerSettings::inFileOrder)
+        if (designer || setting->reach == TDesignerSetting::everyInstance)
+            setting->Load (file, *this);
 
     if (designer)
     {
-        SetUseOpenGL (file.getBoolValue ("use openGL", MainDisplayIsHighResolution()));
-        SetShowCompilerWarnings (file.getBoolValue ("show compiler warnings", true));
-        SetShowVerboseCompilerOutput (file.getBoolValue ("verbose compiler output", false));
-        EnableAutoComplete (file.getBoolValue ("enable auto complete", false));
-        SetAutoUpdateExternallyEditedSourceFiles (file.getBoolValue ("auto-update external source", false));
-        SetShouldAutoUpdateExternalJarFiles (file.getBoolValue ("auto-update external jar files", true));
-        SetShouldAutoImportModuleSource (file.getBoolValue ("auto-import module source", false));
-
-        int tabSize = GetNumSpacesPerTab();
-        bool useTabs = false, indentClass = false;
-        ReadCodeEditorSettings (file, tabSize, useTabs, indentClass);
-        SetNumSpacesPerTab (tabSize, false);
-        SetCodeEditorUsingTabs (useTabs, false);
-        SetShouldEditorDisplayTypeTooltips (file.getBoolValue ("code editor type tooltips", true));
-        SetShouldEditorDisplayDebuggerTooltips (file.getBoolValue ("code editor debugger tooltips", true));
-        SetAutoUpdateApp (file.getBoolValue ("auto update", false));
-        SetProjectFileZipCompressionLevel (file.getIntValue ("compress project files", 0));
-        SetCodeEditorIndentingClass (indentClass, false);
-        SetBackupProjectWhenSaving (file.getBoolValue ("backup files when saving", true));
-        SetResetZoomWhenSwitchingModes (file.getBoolValue ("reset zoom on mode switch", true));
-        SetTooltipsEnabledForLibrary (file.getBoolValue ("enable library tooltips", true));
-
         LoadKorvaleWebStuffFromPropertiesFile (file);
         // Hook: the store web client starts (user information, catalog and library).
-
-        SetGridSize ((float) file.getDoubleValue ("grid size", GetGridSize()));
-        SetSnapToGridProperties ((unsigned int) file.getIntValue ("snap options", 0));
-
-        auto opacity = (float) file.getDoubleValue ("selection rect opacity", 1.0);
-
-        if (opacity >= 0.0f && opacity <= 1.0f)
-            SetSelectionRectOpacity (opacity);
-
-        auto typeface = file.getValue ("code editor typeface");
-
-        if (typeface.isNotEmpty())
-            SetCodeEditorTypeface (typeface);
-
-        auto heightText = file.getValue ("code editor font height");
-
-        if (heightText.isNotEmpty() && StringIsPositiveNumber (heightText))
-        {
-            auto height = heightText.getFloatValue();
-
-            if (height >= 4.0f && height <= 100.0f)
-                SetCodeEditorFontHeight (height);
-        }
-    }
-
-    SetJDKLocationPreference (file.getValue ("jdk folder"));
-
-    if (designer)
-    {
         LoadAudioSettings (file);
         // Hook: the software updater reads its state.
     }
@@ -285,16 +178,16 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
 }
 
 void CMainInterface::ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
-                                             bool& indentClass)
+                                             bool& indentClass) const
 {
-    auto stored = file.getIntValue ("code editor tab size", 3);
-    stored = stored <= 0 ? 3 : stored;
+    auto stored = (int) DesignerSettings::codeEditorTabSize.Read (file, *this);
+    stored = stored <= 0 ? (int) DesignerSettings::codeEditorTabSize.whenAbsent : stored;
 
     if (stored <= 9)
         tabSize = stored;
 
-    useTabs = file.getBoolValue ("code editor uses tabs", false);
-    indentClass = file.getBoolValue ("code editor indent class", false);
+    useTabs = (bool) DesignerSettings::codeEditorUsesTabs.Read (file, *this);
+    indentClass = (bool) DesignerSettings::codeEditorIndentClass.Read (file, *this);
 }
 
 void CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file)

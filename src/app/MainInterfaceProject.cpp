@@ -106,7 +106,7 @@ bool CMainInterface::QueryDirtyProject()
 void CMainInterface::OnNewProject()
 {
     WriteLogLine ("OnNewProject");
-    ++undoSuspendCount;
+    const ScopedUndoSuspension quiet (this, true);
 
     // Hook: leave test mode and stop a client instance that runs for debugging or a test run.
     if (designPane != nullptr)
@@ -176,7 +176,6 @@ void CMainInterface::OnNewProject()
         ++undoChangeSkipCount;
     }
 
-    --undoSuspendCount;
     currentProjectFile = juce::File();
 
     if (mainWindow != nullptr)
@@ -203,58 +202,60 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
     if (askToSave && ! QueryDirtyProject())
         return;
 
-    ++undoSuspendCount;
-    isOpeningProject = true;
-    OnNewProject();
-
-    if (designPane != nullptr)
+    // Undo stays suspended, and the opening flag set, on every way out of the load.
+    const auto loaded = [this, &file]
     {
-        auto* cabinet = designPane->GetTestCabinet();
+        const ScopedUndoSuspension quiet (this, true);
+        const juce::ScopedValueSetter<bool> opening (isOpeningProject, true);
+        OnNewProject();
 
-        if (moduleDocument != nullptr && cabinet != nullptr && cabinet->GetModule (moduleDocument->serialID) == nullptr)
-            cabinet->Add (moduleDocument.get(), { 0, 0 }, false);
+        if (designPane != nullptr)
+        {
+            auto* cabinet = designPane->GetTestCabinet();
 
-        designPane->Zoom (1.0f);
-        designPane->resized();
-    }
+            if (moduleDocument != nullptr && cabinet != nullptr &&
+                cabinet->GetModule (moduleDocument->serialID) == nullptr)
+                cabinet->Add (moduleDocument.get(), { 0, 0 }, false);
 
-    bool loaded = false;
+            designPane->Zoom (1.0f);
+            designPane->resized();
+        }
 
-    if (moduleDocument != nullptr)
-        loaded = moduleDocument->LoadFromProjectFile (file);
+        // On failure the document is still the new, empty one.
+        if (moduleDocument == nullptr || ! moduleDocument->LoadFromProjectFile (file))
+            return false;
+
+        currentProjectFile = file;
+        lastProjectsFolder = file.getParentDirectory();
+
+        // The loader gave the module a new tree for its rows: the rows are made again on it.
+        if (propertiesPane != nullptr)
+            propertiesPane->RebuildPropertyPanel (nullptr);
+
+        if (sourcePane != nullptr)
+            ShowLoadedModuleSource (*sourcePane, moduleDocument->moduleTree, IsCodeEditorIndentingClass(),
+                                    GetDebugComm());
+
+        moduleDocument->OnNewForegroundControl (nullptr, false);
+
+        // Cleared first, so that the sort numbers the stored "Z-Order" values from 0 again.
+        isOpeningProject = false;
+        moduleDocument->SortByZOrderProperty();
+        moduleDocument->RegenerateModuleConstructorCode (true);
+        moduleDocument->generatingModuleCode = false;
+
+        if (sourcePane != nullptr)
+            sourcePane->OnControlInitializationCodeRegenerated();
+
+        return true;
+    }();
 
     if (! loaded)
     {
-        // The document is still the new, empty one.
-        isOpeningProject = false;
-        --undoSuspendCount;
         WriteLogLine ("OpenProject: could not load " + file.getFullPathName());
         ShowWarning ("open failed title", "open failed body", file);
         return;
     }
-
-    currentProjectFile = file;
-    lastProjectsFolder = file.getParentDirectory();
-
-    // The loader gave the module a new tree for its rows: the rows are made again on it.
-    if (propertiesPane != nullptr)
-        propertiesPane->RebuildPropertyPanel (nullptr);
-
-    if (sourcePane != nullptr)
-        ShowLoadedModuleSource (*sourcePane, moduleDocument->moduleTree, IsCodeEditorIndentingClass(), GetDebugComm());
-
-    moduleDocument->OnNewForegroundControl (nullptr, false);
-
-    // Cleared first, so that the sort numbers the stored "Z-Order" values from 0 again.
-    isOpeningProject = false;
-    moduleDocument->SortByZOrderProperty();
-    moduleDocument->RegenerateModuleConstructorCode (true);
-    moduleDocument->generatingModuleCode = false;
-
-    if (sourcePane != nullptr)
-        sourcePane->OnControlInitializationCodeRegenerated();
-
-    --undoSuspendCount;
 
     if (mainWindow != nullptr)
         mainWindow->setName (FormatTitleBarText());

@@ -1,6 +1,7 @@
 #include "ModuleBuilder.h"
 #include "app/GlobalsServer.h"
 #include "app/MainInterface.h"
+#include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
 #include "java/JavaEngine.h"
@@ -9,15 +10,6 @@
 
 namespace
 {
-const char* const javaKeywords[] = {
-    "abstract",  "assert",   "boolean",  "break",    "byte",    "case",         "catch",     "char",       "class",
-    "const",     "continue", "default",  "do",       "double",  "else",         "enum",      "extends",    "final",
-    "finally",   "float",    "for",      "goto",     "if",      "implements",   "import",    "instanceof", "int",
-    "interface", "long",     "native",   "new",      "package", "private",      "protected", "public",     "return",
-    "short",     "static",   "strictfp", "super",    "switch",  "synchronized", "this",      "throw",      "throws",
-    "transient", "try",      "void",     "volatile", "while",   "true",         "false",     "null",       "_"
-};
-
 juce::String WithTrailingSeparator (const juce::String& path)
 {
     return path.endsWith ("/") ? path : path + "/";
@@ -197,33 +189,13 @@ juce::String CModuleBuilder::GetModuleSourceCode() const
 }
 
 //==============================================================================
-bool CModuleBuilder::IsValidJavaIdentifier (const juce::String& name)
-{
-    if (name.isEmpty() || ! (juce::CharacterFunctions::isLetter (name[0]) || name[0] == '_' || name[0] == '$'))
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        auto c = *p;
-
-        if (! (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '$'))
-            return false;
-    }
-
-    for (auto* keyword : javaKeywords)
-        if (name == keyword)
-            return false;
-
-    return true;
-}
-
 bool CModuleBuilder::IsValidPackageName (const juce::String& name)
 {
     if (name.isEmpty())
         return true;
 
     for (auto& part : juce::StringArray::fromTokens (name, ".", {}))
-        if (! IsValidJavaIdentifier (part))
+        if (! IsValidJavaVariableName (part))
             return false;
 
     return true;
@@ -262,7 +234,7 @@ juce::String CModuleBuilder::GetBuildProcessFolder() const
     auto className = GetBuildClassName();
 
     // A name that is no Java identifier could leave the designer's folder: the base is used instead.
-    if (! IsValidJavaIdentifier (className))
+    if (! IsValidJavaVariableName (className))
         return base.getFullPathName();
 
     auto candidate = base.getChildFile (className);
@@ -439,14 +411,14 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
     // Names from the project become folders and file names: only Java identifiers are used.
     juce::StringArray badNames;
 
-    if (! IsValidJavaIdentifier (r.className))
+    if (! IsValidJavaVariableName (r.className))
         badNames.add (r.className);
 
     if (! IsValidPackageName (r.packageName))
         badNames.add (r.packageName);
 
     for (auto& file : r.extraJavaFiles)
-        if (! file.fileName.endsWith (".java") || ! IsValidJavaIdentifier (file.fileName.dropLastCharacters (5)))
+        if (! file.fileName.endsWith (".java") || ! IsValidJavaVariableName (file.fileName.dropLastCharacters (5)))
             badNames.add (file.fileName);
 
     if (! badNames.isEmpty())

@@ -87,8 +87,8 @@ public:
     void OnCompileComplete();
     void OnLinkComplete();
 
-    /** Whether a class or package name can be used as it stands in a Java source and as folders. */
-    static bool IsValidJavaIdentifier (const juce::String& name);
+    /** Whether a package name can be used as it stands in a Java source and as folders: empty, or
+        parts that are Java names by IsValidJavaVariableName, joined by single points. */
     static bool IsValidPackageName (const juce::String& name);
 
     /** The parts the owner supplies; by default the module document's source and nothing else. */

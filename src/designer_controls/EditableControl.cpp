@@ -270,16 +270,12 @@ void CEditableControl::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     if (tree.getProperty (key) == controlTree.getProperty (key))
         return;
 
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, {});
+    const ScopedCodeUpdateHold held (globalsServer, {}, ScopedCodeUpdateHold::updateCode);
 
     if (DoesPropertyAffectCode (key))
         codeUpdatePending = true;
 
     HandlePropertyPanelValueTreePropertyChange (key);
-
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdatesAndUpdateCode ({});
 }
 
 void CEditableControl::actionListenerCallback (const juce::String& message)

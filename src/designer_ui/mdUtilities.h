@@ -10,7 +10,9 @@ class SkinObj;
 // Validators of texts the developer types.
 
 /** True for a legal Java identifier (ASCII letters, digits, "_" and "$", not starting
-    with a digit) that is not a reserved word of the Java language. */
+    with a digit) that is not a reserved word of the Java language or a lone "_". The one rule
+    for names that go into generated Java and become file names: the property grid's checks
+    and the builder's refusal both ask it. */
 bool IsValidJavaVariableName (const juce::String& text);
 
 /** True for a legal Java package name. Otherwise shows the user why not, in a blocking

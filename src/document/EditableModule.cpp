@@ -174,9 +174,11 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
 
 CEditableModule::~CEditableModule()
 {
-    if (globalsServer != nullptr)
-        ++globalsServer->undoSuspendCount;
+    // A gesture whose release never came gives its holds up while the module is still whole.
+    heldGroupings.clear();
+    gestureCodeHold.reset();
 
+    const ScopedUndoSuspension quiet (globalsServer, true);
     DeleteComponents();
 
     for (auto* control : controls)
@@ -225,9 +227,6 @@ CEditableModule::~CEditableModule()
 
         extraResourcesTree.removeAllChildren (nullptr);
     }
-
-    if (globalsServer != nullptr)
-        --globalsServer->undoSuspendCount;
 
     refreshTimer.stopTimer();
     moduleTree.removeListener (this);
@@ -329,14 +328,12 @@ void CEditableModule::actionListenerCallback (const juce::String& message)
 
     if (message.startsWith ("Delete Control"))
     {
-        deletingControls = true;
+        const juce::ScopedValueSetter<bool> deleting (deletingControls, true, false);
 
         if (globalsServer != nullptr)
-        {
             globalsServer->BeginUndoTransaction (juce::translate ("delete control"));
-            ++globalsServer->transactionGroupCount;
-        }
 
+        const ScopedTransactionGroup oneStep (globalsServer);
         auto chosen = idAfter ("Delete Control");
         auto toDelete = selection;
 
@@ -346,11 +343,6 @@ void CEditableModule::actionListenerCallback (const juce::String& message)
         for (auto* control : toDelete)
             if (controls.contains (control))
                 DeleteControlByID (control->GetUUID(), true);
-
-        if (globalsServer != nullptr)
-            --globalsServer->transactionGroupCount;
-
-        deletingControls = false;
     }
     else if (message.startsWith ("control: tab key clicked"))
     {

@@ -431,8 +431,11 @@ public:
     /** The copy that receives the mouse events of the control being Alt-dragged. */
     CEditableControl* dragDuplicateControl = nullptr;
 
-    /** Increments of the hub's transaction-grouping count held for an Alt-drag until the release. */
-    int heldGroupingCount = 0;
+    /** The transaction groupings an Alt-drag holds on the hub until the mouse is released. */
+    juce::OwnedArray<ScopedTransactionGroup> heldGroupings;
+
+    /** The hold on generated-source updates from a press on a control to its release. */
+    std::unique_ptr<ScopedCodeUpdateHold> gestureCodeHold;
 
     /** The rubber-band selection: under way, start and current point. */
     bool rubberBandActive = false;

@@ -435,7 +435,7 @@ void CEditableModule::OnNewBackgroundFileChosen (const juce::String& path, bool 
     if (path.isNotEmpty() && ! juce::File (path).existsAsFile())
         return;
 
-    if (globalsServer != nullptr && globalsServer->undoSuspendCount <= 0 && globalsServer->transactionGroupCount <= 0)
+    if (globalsServer != nullptr && ! globalsServer->IsUndoSuspended() && ! globalsServer->AreTransactionsGrouped())
         globalsServer->BeginUndoTransaction (juce::translate ("module.background"));
 
     auto* undo = globalsServer != nullptr ? globalsServer->GetUndoManager (true) : nullptr;

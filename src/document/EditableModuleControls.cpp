@@ -473,54 +473,48 @@ CEditableControl* CEditableModule::DuplicateControls (CEditableControl* anchor, 
     if (anchor == nullptr)
         return nullptr;
 
-    ++repaintHold;
-
-    if (globalsServer != nullptr)
-    {
-        globalsServer->EnableCodeUpdates (false, {});
-        globalsServer->EnablePropertyPanelUpdates (false);
-    }
-
-    auto sources = others;
-    sources.addIfNotAlreadyThere (anchor);
-    SortByZOrderProperty (sources);
-
-    juce::Array<CEditableControl*> copies;
     CEditableControl* anchorCopy = nullptr;
 
-    for (auto* source : sources)
     {
-        if (! controls.contains (source) || source->component == nullptr)
-            continue;
+        const juce::ScopedValueSetter<int> noRepaints (repaintHold, repaintHold + 1);
+        const ScopedCodeUpdateHold held (*this, {}, ScopedCodeUpdateHold::updateCode);
+        const ScopedPropertyPanelHold panelHeld (globalsServer);
 
-        auto* copy = DuplicateControl (source, source->component->getX() + dx, source->component->getY() + dy,
-                                       forwardMouse && source == anchor);
+        auto sources = others;
+        sources.addIfNotAlreadyThere (anchor);
+        SortByZOrderProperty (sources);
 
-        if (copy == nullptr)
-            continue;
+        juce::Array<CEditableControl*> copies;
 
-        if ((bool) copy->controlTree.getProperty (CEditableControl::lockPosition, false))
-            copy->controlTree.setProperty (CEditableControl::lockPosition, false, GetUndoManager (false));
+        for (auto* source : sources)
+        {
+            if (! controls.contains (source) || source->component == nullptr)
+                continue;
 
-        copies.add (copy);
+            auto* copy = DuplicateControl (source, source->component->getX() + dx, source->component->getY() + dy,
+                                           forwardMouse && source == anchor);
 
-        if (source == anchor)
-            anchorCopy = copy;
+            if (copy == nullptr)
+                continue;
+
+            if ((bool) copy->controlTree.getProperty (CEditableControl::lockPosition, false))
+                copy->controlTree.setProperty (CEditableControl::lockPosition, false, GetUndoManager (false));
+
+            copies.add (copy);
+
+            if (source == anchor)
+                anchorCopy = copy;
+        }
+
+        OnNewForegroundControl (nullptr, false);
+
+        for (auto* copy : copies)
+            OnNewForegroundControl (copy, true);
+
+        if (anchorCopy != nullptr)
+            OnNewForegroundControl (anchorCopy, true);
     }
 
-    OnNewForegroundControl (nullptr, false);
-
-    for (auto* copy : copies)
-        OnNewForegroundControl (copy, true);
-
-    if (anchorCopy != nullptr)
-        OnNewForegroundControl (anchorCopy, true);
-
-    if (globalsServer != nullptr)
-        globalsServer->EnablePropertyPanelUpdates (true);
-
-    EnableCodeUpdatesAndUpdateCode ({});
-    --repaintHold;
     InvalidateAllControls();
     return anchorCopy;
 }
@@ -551,6 +545,5 @@ void CEditableModule::OnDuplicateControlStarting (CEditableControl*)
         return;
 
     globalsServer->BeginUndoTransaction (juce::translate ("dupe.controls"));
-    ++globalsServer->transactionGroupCount;
-    ++heldGroupingCount;
+    heldGroupings.add (std::make_unique<ScopedTransactionGroup> (globalsServer));
 }

@@ -470,9 +470,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 
     auto* server = globalsServer;
     generatingModuleCode = true;
-
-    if (server != nullptr)
-        server->EnableCodeUpdates (false, "LoadFromProjectFile");
+    const ScopedCodeUpdateHold held (server, "LoadFromProjectFile", ScopedCodeUpdateHold::releaseOnly);
 
     moduleTree.setProperty (zOrderStart, juce::String(), nullptr);
     moduleTree.setProperty (zOrderFinish, juce::String(), nullptr);
@@ -739,9 +737,7 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
             editor->UpdateBreakpointsFromSourceValueTree (moduleCode);
     }
 
-    if (server != nullptr)
-        ++server->undoSuspendCount;
-
+    const ScopedUndoSuspension quiet (server, true);
     normalResBackgroundImage.ClearImage();
     hiResBackgroundImage.ClearImage();
 
@@ -772,19 +768,14 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
         server->SetNumSpacesPerTab (server->GetNumSpacesPerTab(), false);
     }
 
+    // Nothing is left for the end of the hold to deliver.
     for (auto* control : controls)
         control->codeUpdatePending = false;
-
-    if (server != nullptr)
-        server->EnableCodeUpdates (true, "LoadFromProjectFile");
 
     zOrderUpdating = false;
 
     if (server != nullptr)
-    {
-        --server->undoSuspendCount;
         server->SetProjectDirty (false);
-    }
 
     return true;
 }

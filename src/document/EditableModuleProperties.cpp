@@ -608,20 +608,11 @@ void CEditableModule::ReplaceSkin (const juce::Uuid& oldID, const SkinObj& newSk
 {
     const auto newText = newSkin.skinID.toString();
 
-    if (globalsServer != nullptr)
-    {
-        ++globalsServer->undoSuspendCount;
-        ++globalsServer->transactionGroupCount;
-    }
+    const ScopedUndoSuspension quiet (globalsServer, true);
+    const ScopedTransactionGroup oneStep (globalsServer);
 
     for (auto* list : { &controls, &deletedControls })
         for (auto* control : *list)
             if (juce::Uuid (control->GetSkinUUID()) == oldID)
                 control->controlTree.setProperty (CEditableControl::skin, newText, nullptr);
-
-    if (globalsServer != nullptr)
-    {
-        --globalsServer->undoSuspendCount;
-        --globalsServer->transactionGroupCount;
-    }
 }

@@ -234,9 +234,11 @@ void CEditableModule::LinkSelectedControls (bool beginTransaction)
     if (selection.size() < 2)
         return;
 
-    ++repaintHold;
-    LinkControls (selection, false, beginTransaction);
-    --repaintHold;
+    {
+        const juce::ScopedValueSetter<int> noRepaints (repaintHold, repaintHold + 1);
+        LinkControls (selection, false, beginTransaction);
+    }
+
     InvalidateAllControls();
 }
 
@@ -273,19 +275,23 @@ void CEditableModule::OnControlSelected (CEditableControl* control, const juce::
 
 void CEditableModule::OnControlMouseDown (CEditableControl*)
 {
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, "OnControlMouseDown");
+    // A press whose release never came (its control went away) gives its hold up here.
+    gestureCodeHold.reset();
+    gestureCodeHold =
+        std::make_unique<ScopedCodeUpdateHold> (*this, "OnControlMouseDown", ScopedCodeUpdateHold::releaseOnly);
 }
 
 void CEditableModule::OnControlMouseUp (CEditableControl*)
 {
     dragDuplicateControl = nullptr;
+    heldGroupings.clear();
 
-    if (heldGroupingCount > 0 && globalsServer != nullptr)
-        globalsServer->transactionGroupCount -= heldGroupingCount;
-
-    heldGroupingCount = 0;
-    EnableCodeUpdatesAndUpdateCode ("OnControlMouseUp");
+    if (gestureCodeHold != nullptr)
+    {
+        gestureCodeHold->SetEnding (ScopedCodeUpdateHold::updateCode);
+        gestureCodeHold->End ("OnControlMouseUp");
+        gestureCodeHold.reset();
+    }
 }
 
 void CEditableModule::MoveSelectedControlsFromCurrentPosition (CEditableControl* control, int dx, int dy)
@@ -327,35 +333,23 @@ void CEditableModule::ChangePropertyForSelectedControls (CEditableControl* contr
                                                "Z-Order",      "CEditableControl.WantsMouseNotifications" };
     auto common = commonKeys.contains (name);
 
-    if (globalsServer != nullptr)
     {
-        globalsServer->EnableCodeUpdates (false, "ChangePropertyForSelectedControls");
-        ++globalsServer->transactionGroupCount;
-    }
+        // The source is brought up to date at the end only when a control took the value.
+        ScopedCodeUpdateHold held (*this, "ChangePropertyForSelectedControls", ScopedCodeUpdateHold::releaseOnly);
+        const ScopedTransactionGroup oneStep (globalsServer);
+        auto targets = selection;
 
-    int changed = 0;
-    auto targets = selection;
-
-    for (auto* s : targets)
-    {
-        if (s == control || ! controls.contains (s) || ! s->CanEditProperty (key))
-            continue;
-
-        if (common || s->controlKind == control->controlKind)
+        for (auto* s : targets)
         {
-            s->HandleSecondarySelectionPropertyChange (control, key, value);
-            ++changed;
+            if (s == control || ! controls.contains (s) || ! s->CanEditProperty (key))
+                continue;
+
+            if (common || s->controlKind == control->controlKind)
+            {
+                s->HandleSecondarySelectionPropertyChange (control, key, value);
+                held.SetEnding (ScopedCodeUpdateHold::updateCode);
+            }
         }
-    }
-
-    if (globalsServer != nullptr)
-    {
-        --globalsServer->transactionGroupCount;
-
-        if (changed > 0)
-            EnableCodeUpdatesAndUpdateCode ("ChangePropertyForSelectedControls");
-        else
-            globalsServer->EnableCodeUpdates (true, "ChangePropertyForSelectedControls");
     }
 
     propertiesBeingPropagated.removeString (name, true);
@@ -483,13 +477,10 @@ void CEditableModule::BringToFront (CEditableControl* control, bool undoable, bo
 
     zOrderUpdating = true;
 
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, "BringToFront");
-
-    SetZOrderValueTreePropertiesToArrayOrder (undoable ? GetUndoManager (false) : nullptr);
-
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (true, "BringToFront");
+    {
+        const ScopedCodeUpdateHold held (globalsServer, "BringToFront", ScopedCodeUpdateHold::releaseOnly);
+        SetZOrderValueTreePropertiesToArrayOrder (undoable ? GetUndoManager (false) : nullptr);
+    }
 
     zOrderUpdating = false;
     RestackLayers();
@@ -544,13 +535,10 @@ void CEditableModule::SendToBack (CEditableControl* control, bool undoable, bool
 
     zOrderUpdating = true;
 
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, "SendToBack");
-
-    SetZOrderValueTreePropertiesToArrayOrder (undoable ? GetUndoManager (false) : nullptr);
-
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (true, "SendToBack");
+    {
+        const ScopedCodeUpdateHold held (globalsServer, "SendToBack", ScopedCodeUpdateHold::releaseOnly);
+        SetZOrderValueTreePropertiesToArrayOrder (undoable ? GetUndoManager (false) : nullptr);
+    }
 
     zOrderUpdating = false;
     RestackLayers();
@@ -559,7 +547,7 @@ void CEditableModule::SendToBack (CEditableControl* control, bool undoable, bool
 
 void CEditableModule::BeginZOrderBracket()
 {
-    if (globalsServer == nullptr || globalsServer->undoSuspendCount > 0)
+    if (globalsServer == nullptr || globalsServer->IsUndoSuspended())
         return;
 
     globalsServer->BeginUndoTransaction (juce::translate ("edit.z-order"));
@@ -577,10 +565,7 @@ void CEditableModule::EndZOrderBracket()
 void CEditableModule::BringSelectedControlsToFrontOrBack (CEditableControl* control, bool toFront)
 {
     BeginZOrderBracket();
-
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, "BringSelectedControlsToFrontOrBack");
-
+    ScopedCodeUpdateHold held (*this, "BringSelectedControlsToFrontOrBack", ScopedCodeUpdateHold::updateCode);
     auto targets = selection;
 
     if (controls.contains (control))
@@ -591,7 +576,7 @@ void CEditableModule::BringSelectedControlsToFrontOrBack (CEditableControl* cont
             toFront ? BringToFront (c, true, false) : SendToBack (c, true, false);
 
     auto pending = GetNumControlsWithPendingCodeUpdates();
-    EnableCodeUpdatesAndUpdateCode ("BringSelectedControlsToFrontOrBack");
+    held.End();
 
     if (pending < 2)
         RegenerateModuleConstructorCode (true);
@@ -603,10 +588,7 @@ void CEditableModule::BringSelectedControlsToFrontOrBack (CEditableControl* cont
 void CEditableModule::BringSelectedControlsForwardsOrBackwards (CEditableControl*, bool forwards)
 {
     BeginZOrderBracket();
-
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, "BringSelectedControlsForwardsOrBackwards");
-
+    ScopedCodeUpdateHold held (*this, "BringSelectedControlsForwardsOrBackwards", ScopedCodeUpdateHold::updateCode);
     auto n = controls.size();
     auto blocked = -1;
 
@@ -661,7 +643,7 @@ void CEditableModule::BringSelectedControlsForwardsOrBackwards (CEditableControl
     zOrderUpdating = false;
 
     auto pending = GetNumControlsWithPendingCodeUpdates();
-    EnableCodeUpdatesAndUpdateCode ("BringSelectedControlsForwardsOrBackwards");
+    held.End();
 
     if (pending < 2)
         RegenerateModuleConstructorCode (true);
@@ -760,17 +742,15 @@ void CEditableModule::UpdateZOrderStuffToMatchControlsArray (juce::UndoManager* 
 {
     zOrderUpdating = true;
 
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (false, "UpdateZOrderStuffToMatchControlsArray");
+    {
+        const ScopedCodeUpdateHold held (globalsServer, "UpdateZOrderStuffToMatchControlsArray",
+                                         ScopedCodeUpdateHold::releaseOnly);
+        SetZOrderValueTreePropertiesToArrayOrder (undo);
 
-    SetZOrderValueTreePropertiesToArrayOrder (undo);
-
-    for (auto* c : controls)
-        if (c->component != nullptr)
-            c->component->toFront (false);
-
-    if (globalsServer != nullptr)
-        globalsServer->EnableCodeUpdates (true, "UpdateZOrderStuffToMatchControlsArray");
+        for (auto* c : controls)
+            if (c->component != nullptr)
+                c->component->toFront (false);
+    }
 
     zOrderUpdating = false;
     selectionRectLayer.toFront (false);

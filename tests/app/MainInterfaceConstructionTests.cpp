@@ -197,10 +197,13 @@ TEST_F (MainInterfaceConstructionTest, GlobalsInterfaceAnswersFromItsState)
     auto* undo = globals.GetUndoManager (false);
     ASSERT_NE (undo, nullptr);
     EXPECT_EQ (globals.GetUndoManager (true), undo);
-    globals.undoSuspendCount = 1;
-    EXPECT_EQ (globals.GetUndoManager (true), nullptr);
-    EXPECT_EQ (globals.GetUndoManager (false), undo);
-    globals.undoSuspendCount = 0;
+    {
+        const ScopedUndoSuspension quiet (&globals, true);
+        EXPECT_EQ (globals.GetUndoManager (true), nullptr);
+        EXPECT_EQ (globals.GetUndoManager (false), undo);
+    }
+
+    EXPECT_EQ (globals.GetUndoManager (true), undo);
 
     // A change of the undo manager marks the project changed.
     EXPECT_FALSE (globals.IsProjectDirty());

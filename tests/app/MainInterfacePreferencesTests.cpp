@@ -1,4 +1,5 @@
 #include "MainInterfaceTestTools.h"
+#include "app/DesignerSettings.h"
 #include "prefs/UtilityFunctions.h"
 #include "store/KorvaleWeb.h"
 
@@ -100,7 +101,7 @@ TEST_F (PreferencesTest, EverySettingRoundTripsAndTheLoginIsKeptPrivately)
 
     designer.LoadFromPropertiesFile (*FileWith ({}));
     auto values = FileWith ({});
-    values->setValue ("last projects folder", projects.getFullPathName());
+    values->setValue (DesignerSettings::lastProjectsFolder.key, projects.getFullPathName());
     values->setValue ("recently opened 0", projectA.getFullPathName());
     values->setValue ("recently opened 1", projectB.getFullPathName());
     designer.LoadFromPropertiesFile (*values);
@@ -230,9 +231,37 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
     EXPECT_TRUE (
         Messages (DesignerLog()).contains ("Korvale Server -> " + KorvaleWeb::GetInstance()->storeBaseAddress));
 
-    // A present but empty key reads as false, not as its default.
-    designer.LoadFromPropertiesFile (*FileWith ({ { "show compiler warnings", "" } }));
-    EXPECT_FALSE (designer.ShouldShowCompilerWarnings());
+    // Set away from its value when absent, every setting with a fixed one gets it back from a file
+    // without its key; a present but empty boolean reads as false, not as its value when absent.
+    auto otherThan = [] (const juce::var& v) -> juce::var
+    {
+        if (v.isBool())
+            return ! (bool) v;
+
+        return v.isInt() ? juce::var ((int) v + 1) : juce::var ((double) v / 2);
+    };
+
+    for (auto* setting : DesignerSettings::inFileOrder)
+    {
+        if (setting->whenAbsentNow != nullptr || setting->whenAbsent.isString())
+            continue;
+
+        setting->set (designer, otherThan (setting->whenAbsent));
+        ASSERT_NE (setting->get (designer), setting->whenAbsent) << setting->key;
+        designer.LoadFromPropertiesFile (*FileWith ({}));
+        EXPECT_EQ (setting->get (designer), setting->whenAbsent) << setting->key;
+
+        if (setting->whenAbsent.isBool())
+        {
+            designer.LoadFromPropertiesFile (*FileWith ({ { setting->key, "" } }));
+            EXPECT_EQ (setting->get (designer), juce::var (false)) << setting->key;
+        }
+    }
+
+    // The display decides whether OpenGL is asked for: not on a display of scale 1.
+    designer.SetUseOpenGL (true);
+    designer.LoadFromPropertiesFile (*FileWith ({}));
+    EXPECT_FALSE (designer.UseOpenGLRequested());
 
     // Each value is first set to a known value, then a file holding only the key is read.
     auto tab = [&] { return (double) designer.GetNumSpacesPerTab(); };
@@ -255,22 +284,18 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
         double expected;
     };
 
+    using namespace DesignerSettings;
+    const char* const tabSizeKey = codeEditorTabSize.key;
+    const char* const heightKey = codeEditorFontHeight.key;
+    const char* const opacityKey = selectionRectOpacity.key;
+    const char* const levelKey = compressProjectFiles.key;
+
     const Case cases[] = {
-        { "code editor tab size", "0", tab, 3 },
-        { "code editor tab size", "-2", tab, 3 },
-        { "code editor tab size", "4", tab, 4 },
-        { "code editor font height", "3.5", height, 12 },
-        { "code editor font height", "101", height, 12 },
-        { "code editor font height", "letters", height, 12 },
-        { "code editor font height", "", height, 12 },
-        { "code editor font height", "4", height, 4 },
-        { "code editor font height", "100", height, 100 },
-        { "selection rect opacity", "1.5", opacity, 0.5 },
-        { "selection rect opacity", "-0.1", opacity, 0.5 },
-        { "selection rect opacity", "0", opacity, 0 },
-        { "selection rect opacity", "1", opacity, 1 },
-        { "compress project files", "12", level, 4 },
-        { "compress project files", "9", level, 9 },
+        { tabSizeKey, "0", tab, 3 },         { tabSizeKey, "-2", tab, 3 },         { tabSizeKey, "4", tab, 4 },
+        { heightKey, "3.5", height, 12 },    { heightKey, "101", height, 12 },     { heightKey, "letters", height, 12 },
+        { heightKey, "", height, 12 },       { heightKey, "4", height, 4 },        { heightKey, "100", height, 100 },
+        { opacityKey, "1.5", opacity, 0.5 }, { opacityKey, "-0.1", opacity, 0.5 }, { opacityKey, "0", opacity, 0 },
+        { opacityKey, "1", opacity, 1 },     { levelKey, "12", level, 4 },         { levelKey, "9", level, 9 },
     };
 
     for (auto& c : cases)
@@ -278,9 +303,7 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
         Values values{ { c.key, c.value } };
 
         // The keys not under test keep the known values.
-        const Values knownValues{ { "code editor tab size", "5" },
-                                  { "selection rect opacity", "0.5" },
-                                  { "compress project files", "4" } };
+        const Values knownValues{ { tabSizeKey, "5" }, { opacityKey, "0.5" }, { levelKey, "4" } };
 
         for (auto& other : knownValues)
             if (other.first != c.key)
@@ -294,8 +317,122 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
     // Folders that name nothing are ignored.
     designer.SetLastImageFolder ("/kept");
     designer.LoadFromPropertiesFile (
-        *FileWith ({ { "last images folder", home.GetFolder().getChildFile ("gone").getFullPathName() } }));
+        *FileWith ({ { lastImagesFolder.key, home.GetFolder().getChildFile ("gone").getFullPathName() } }));
     EXPECT_EQ (designer.GetLastImageFolder(), "/kept");
+}
+
+TEST_F (PreferencesTest, AFileWrittenByEarlierVersionsLoadsUnchangedAndIsWrittenBackTheSame)
+{
+    for (auto* name : { "projects", "images", "jars", "resources", "audio", "exports" })
+        MakeFolder (name);
+
+    MakeFile ("a.kmod");
+
+    // The file as the designer has always written it: every key, each value in its stored form.
+    const juce::String stored = R"(<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="last projects folder" val="HOME/projects"/>
+  <VALUE name="last images folder" val="HOME/images"/>
+  <VALUE name="last jar files folder" val="HOME/jars"/>
+  <VALUE name="last extra resources folder" val="HOME/resources"/>
+  <VALUE name="last audio files folder" val="HOME/audio"/>
+  <VALUE name="last module source export folder" val="HOME/exports"/>
+  <VALUE name="use openGL" val="1"/>
+  <VALUE name="jdk folder" val="/opt/jdk-17"/>
+  <VALUE name="auto update" val="1"/>
+  <VALUE name="compress project files" val="6"/>
+  <VALUE name="code editor uses tabs" val="1"/>
+  <VALUE name="code editor tab size" val="5"/>
+  <VALUE name="code editor type tooltips" val="0"/>
+  <VALUE name="code editor debugger tooltips" val="0"/>
+  <VALUE name="code editor indent class" val="1"/>
+  <VALUE name="backup files when saving" val="0"/>
+  <VALUE name="reset zoom on mode switch" val="0"/>
+  <VALUE name="grid size" val="12.5"/>
+  <VALUE name="snap options" val="5"/>
+  <VALUE name="code editor typeface" val="DejaVu Sans Mono"/>
+  <VALUE name="code editor font height" val="17.5"/>
+  <VALUE name="selection rect opacity" val="0.25"/>
+  <VALUE name="email" val="me@example.com"/>
+  <VALUE name="UseTestServer" val="0"/>
+  <VALUE name="show compiler warnings" val="0"/>
+  <VALUE name="verbose compiler output" val="1"/>
+  <VALUE name="enable auto complete" val="1"/>
+  <VALUE name="enable library tooltips" val="0"/>
+  <VALUE name="auto-update external source" val="1"/>
+  <VALUE name="auto-update external jar files" val="0"/>
+  <VALUE name="auto-import module source" val="1"/>
+  <VALUE name="recently opened 0" val="HOME/a.kmod"/>
+</PROPERTIES>
+)";
+    auto storedFile = home.GetFolder().getChildFile ("earlier.settings");
+    storedFile.replaceWithText (stored.replace ("HOME", home.GetFolder().getFullPathName()));
+    juce::PropertiesFile::Options options;
+    options.doNotSave = true;
+    juce::PropertiesFile file (storedFile, options);
+
+    CMainInterface designer ("");
+    designer.LoadFromPropertiesFile (file);
+
+    auto folder = [this] (const char* name) { return home.GetFolder().getChildFile (name).getFullPathName(); };
+    EXPECT_EQ (designer.GetProjectsFolder().getFullPathName(), folder ("projects"));
+    EXPECT_EQ (designer.GetLastImageFolder(), folder ("images"));
+    EXPECT_EQ (designer.GetLastCustomJarFilesFolder(), folder ("jars"));
+    EXPECT_EQ (designer.GetLastCustomResourcesFolder(), folder ("resources"));
+    EXPECT_EQ (designer.GetLastAudioFilePath(), folder ("audio"));
+    EXPECT_EQ (designer.GetLastExportModuleSourceFolder(), folder ("exports"));
+    EXPECT_TRUE (designer.UseOpenGLRequested());
+    EXPECT_EQ (designer.GetJDKLocationPreference(), "/opt/jdk-17");
+    EXPECT_TRUE (designer.ShouldUpdateSoftwareAutomatically());
+    EXPECT_EQ (designer.GetProjectFileZipCompressionLevel(), 6);
+    EXPECT_TRUE (designer.IsCodeEditorUsingTabs());
+    EXPECT_EQ (designer.GetNumSpacesPerTab(), 5);
+    EXPECT_FALSE (designer.ShouldEditorDisplayTypeTooltips());
+    EXPECT_FALSE (designer.ShouldEditorDisplayDebuggerTooltips());
+    EXPECT_TRUE (designer.IsCodeEditorIndentingClass());
+    EXPECT_FALSE (designer.BackupProjectWhenSaving());
+    EXPECT_FALSE (designer.ResetZoomWhenSwitchingModes());
+    EXPECT_FLOAT_EQ (designer.GetGridSize(), 12.5f);
+    EXPECT_EQ (designer.GetSnapToGridProperties(), 5u);
+    EXPECT_EQ (designer.GetCodeEditorFont().getTypefaceName(), "DejaVu Sans Mono");
+    EXPECT_FLOAT_EQ (designer.GetCodeEditorFont().getHeight(), 17.5f);
+    EXPECT_FLOAT_EQ (designer.GetSelectionRectOpacity(), 0.25f);
+    EXPECT_EQ (KorvaleWeb::GetInstance()->GetKorvWebVars().email, "me@example.com");
+    EXPECT_FALSE (designer.ShouldShowCompilerWarnings());
+    EXPECT_TRUE (designer.ShouldShowVerboseCompilerOutput());
+    EXPECT_TRUE (designer.IsAutoCompleteEnabled());
+    EXPECT_FALSE (designer.AreTooltipsEnabledForLibrary());
+    EXPECT_TRUE (designer.ShouldAutoUpdateExternallyEditedSourceFiles());
+    EXPECT_FALSE (designer.ShouldAutoUpdateExternalJarFiles());
+    EXPECT_TRUE (designer.ShouldAutoImportModuleSource());
+    EXPECT_EQ (designer.GetRecentlyOpenedProjects(), juce::StringArray (folder ("a.kmod")));
+
+    // Every setting of the file is a row, and a save writes back what was read, in the same form
+    // and in the same order.
+    juce::StringArray rowKeys;
+
+    for (auto* setting : DesignerSettings::inFileOrder)
+        rowKeys.add (setting->key);
+
+    auto out = FileWith ({});
+    designer.SaveToPropertiesFile (*out);
+    juce::StringArray storedSettingKeys, writtenSettingKeys;
+
+    for (auto& key : file.getAllProperties().getAllKeys())
+    {
+        EXPECT_EQ (out->getValue (key), file.getValue (key)) << key;
+
+        if (rowKeys.contains (key))
+            storedSettingKeys.add (key);
+    }
+
+    for (auto& key : out->getAllProperties().getAllKeys())
+        if (rowKeys.contains (key))
+            writtenSettingKeys.add (key);
+
+    EXPECT_EQ (storedSettingKeys, rowKeys);
+    EXPECT_EQ (writtenSettingKeys, rowKeys);
 }
 
 TEST_F (PreferencesTest, RecentProjectsStopAtTheFirstEmptyEntryAndSkipVanishedFiles)
@@ -339,22 +476,24 @@ TEST_F (PreferencesTest, ClientKeepsItsOwnFileAndReadsOnlyTheSharedKeys)
     EXPECT_EQ (CMainInterface::GetPropertiesFileFor (options),
                Folder().getChildFile ("Korvale Module Designer Client.settings"));
 
-    client.LoadFromPropertiesFile (*FileWith ({ { "grid size", "20" },
-                                                { "jdk folder", "/opt/jdk" },
-                                                { "show compiler warnings", "0" },
+    using namespace DesignerSettings;
+    client.LoadFromPropertiesFile (*FileWith ({ { gridSize.key, "20" },
+                                                { jdkFolder.key, "/opt/jdk" },
+                                                { showCompilerWarnings.key, "0" },
                                                 { "email", "client@example.com" } }));
     EXPECT_FLOAT_EQ (client.GetGridSize(), 0.0f);
     EXPECT_EQ (client.GetJDKLocationPreference(), "/opt/jdk");
     EXPECT_TRUE (client.ShouldShowCompilerWarnings());
     EXPECT_EQ (KorvaleWeb::GetInstance()->GetKorvWebVars().email, "");
 
-    // Its file carries the login but none of the designer-only keys.
+    // Its file carries the login and every setting but those of the designer only.
     auto out = FileWith ({});
     client.SaveToPropertiesFile (*out);
     EXPECT_TRUE (out->containsKey ("email"));
-    EXPECT_TRUE (out->containsKey ("grid size"));
-    EXPECT_FALSE (out->containsKey ("show compiler warnings"));
     EXPECT_FALSE (out->containsKey ("audio settings"));
+
+    for (auto* setting : inFileOrder)
+        EXPECT_EQ (out->containsKey (setting->key), setting->reach != TDesignerSetting::designerOnly) << setting->key;
 }
 
 TEST_F (PreferencesTest, EmptyPasswordStaysEmpty)

@@ -66,7 +66,7 @@ TEST_F (MainInterfaceProjectTest, AFirstNewProjectIsOpenAfterConstruction)
     EXPECT_FALSE (designer.IsProjectDirty());
     EXPECT_FALSE (designer.GetUndoManager (false)->canUndo());
     EXPECT_EQ (designer.GetPolyphony(), 8);
-    EXPECT_EQ (designer.undoSuspendCount, 0);
+    EXPECT_FALSE (designer.IsUndoSuspended());
     EXPECT_EQ (designer.FormatTitleBarText(), "Korvale Module Designer");
 }
 
@@ -277,7 +277,7 @@ TEST_F (MainInterfaceProjectTest, OpenLoadsAProjectAndKeepsTheRecentListUnique)
     EXPECT_EQ (ClassName (mi), "EchoModule");
     EXPECT_EQ (mi.GetCurrentProjectFile(), project);
     EXPECT_FALSE (mi.IsProjectDirty());
-    EXPECT_EQ (mi.undoSuspendCount, 0);
+    EXPECT_FALSE (mi.IsUndoSuspended());
     EXPECT_FALSE (mi.isOpeningProject);
 
     // Opened again from the Recent submenu: still one entry, at the front.
@@ -327,6 +327,74 @@ TEST_F (MainInterfaceProjectTest, ADamagedProjectIsRefusedAndNothingChanges)
     mi.OpenProject (folder, true);
     EXPECT_EQ (responder.GetNumRequests(), 0);
     EXPECT_EQ (mi.GetModule(), before);
+}
+
+TEST_F (MainInterfaceProjectTest, AProjectThatDoesNotLoadLeavesUndoRecordingOn)
+{
+    // A whole value tree, but no module: the open gets past the decoding and returns early from the load.
+    auto notAModule = MakeProjectFolder().getChildFile ("other.kmod");
+    {
+        juce::FileOutputStream out (notAModule);
+        juce::ValueTree ("other").writeToStream (out);
+    }
+
+    CMainInterface mi ("");
+    mi.OpenProject (notAModule, false);
+    EXPECT_EQ (BoxTitles(), juce::StringArray (T ("open failed title")));
+    EXPECT_EQ (mi.GetCurrentProjectFile(), juce::File());
+    EXPECT_FALSE (mi.isOpeningProject);
+
+    mi.GetModule()->GenerateUndoEvent (CEditableModule::notes, "noted", juce::Value (juce::var ("after")));
+    EXPECT_EQ (mi.GetUndoManager (true), mi.GetUndoManager (false));
+    EXPECT_EQ (mi.GetUndoManager (false)->getUndoDescription(), "noted");
+}
+
+TEST_F (MainInterfaceProjectTest, ANewProjectInTheMiddleOfAGestureLeavesUndoAndSourceUpdatesOn)
+{
+    CMainInterface mi ("");
+    auto* module = mi.GetModule();
+    auto* knob = module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
+    ASSERT_NE (knob, nullptr);
+
+    // Pressed and Alt-dragged, and the project replaced before the mouse is released.
+    module->OnControlMouseDown (knob);
+    module->OnDuplicateControlStarting (knob);
+    const auto pressedModule = module->serialID;
+    mi.SetProjectDirty (false);
+    EXPECT_TRUE (mi.OnMenuItemSelected (1000));
+    ASSERT_NE (mi.GetModule()->serialID, pressedModule);
+
+    EXPECT_EQ (mi.GetCodeUpdateReferenceCount(), 0);
+    EXPECT_TRUE (mi.CanBeginUndoTransaction());
+
+    // Each edit of the new document is a step of its own, and a new control reaches the source.
+    auto value = [] (const juce::var& v) { return juce::Value (v); };
+    mi.GetModule()->GenerateUndoEvent (CEditableModule::notes, "first", value ("a"));
+    mi.GetModule()->GenerateUndoEvent (CEditableModule::copyrightMessage, "second", value ("b"));
+    EXPECT_EQ (mi.GetUndoManager (false)->getUndoDescriptions(), juce::StringArray ("second", "first"));
+
+    auto* added = mi.GetModule()->AddControl (kControlTypeKnob, { 20, 20 }, true, nullptr, true, true, true);
+    ASSERT_NE (added, nullptr);
+    auto variable = added->controlTree.getProperty (CEditableControl::idVariableName).toString();
+    ASSERT_TRUE (variable.isNotEmpty());
+    EXPECT_TRUE (mi.GetSourceCodePane()->GetModuleCodeEditor()->document.getAllContent().contains (variable));
+}
+
+TEST_F (MainInterfaceProjectTest, TheClassNameRowTakesOnlyNamesTheBuilderTakes)
+{
+    CMainInterface mi ("");
+    auto& grid = mi.GetModule()->propertyPanelTree;
+
+    for (auto* refused : { "caf\xc3\xa9", "1abc", "class", "_", "a b" })
+    {
+        responder.Clear();
+        grid.setProperty (CEditableModule::className, juce::String::fromUTF8 (refused), nullptr);
+        EXPECT_EQ (BoxTitles(), juce::StringArray (T ("invalid class name title"))) << refused;
+        EXPECT_EQ (ClassName (mi), "MyModule") << refused;
+    }
+
+    grid.setProperty (CEditableModule::className, "$Gain_2", nullptr);
+    EXPECT_EQ (ClassName (mi), "$Gain_2");
 }
 
 //==============================================================================

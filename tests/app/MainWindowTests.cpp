@@ -1,4 +1,5 @@
 #include "MainInterfaceTestTools.h"
+#include "app/DesignerSettings.h"
 #include "app/MainWindow.h"
 #include "code_editor/CodeEditor.h"
 #include "host_ui/SafeMsgDialog.h"
@@ -100,7 +101,7 @@ TEST_F (MainWindowTest, DesignerWindowReadsItsPreferencesAndWritesThemWhenItGoes
     juce::PropertiesFile file (Folder().getChildFile ("Korvale Module Designer.settings"), options);
     EXPECT_TRUE (file.getValue ("main window state").isNotEmpty());
     EXPECT_EQ (file.getValue ("unknown key"), "kept");
-    EXPECT_TRUE (file.containsKey ("show compiler warnings"));
+    EXPECT_TRUE (file.containsKey (DesignerSettings::showCompilerWarnings.key));
 }
 
 TEST_F (MainWindowTest, ClientTakesTheStoredLoginFromTheDesignersFile)

@@ -74,6 +74,21 @@ private:
     std::optional<std::string> previous;
 };
 
+/** Sets the C library's character classes for the scope and puts the old ones back. */
+class ScopedCharacterLocale
+{
+public:
+    explicit ScopedCharacterLocale (const char* name) : previous (setlocale (LC_CTYPE, nullptr))
+    {
+        setlocale (LC_CTYPE, name);
+    }
+
+    ~ScopedCharacterLocale() { setlocale (LC_CTYPE, previous.c_str()); }
+
+private:
+    std::string previous;
+};
+
 bool ContainsLineStarting (const juce::StringArray& lines, const juce::String& start)
 {
     for (auto& line : lines)
@@ -381,19 +396,75 @@ TEST_F (ModuleBuilderTest, NamesThatAreNoJavaNamesNeverReachTheFileSystem)
         EXPECT_TRUE (base.isDirectory());
     }
 
-    struct Name
-    {
-        const char* name;
-        bool valid;
-    };
-
-    for (auto n : { Name{ "Gain", true }, Name{ "_x$1", true }, Name{ "1abc", false }, Name{ "a-b", false },
-                    Name{ "enum", false }, Name{ "", false }, Name{ "a.b", false } })
-        EXPECT_EQ (CModuleBuilder::IsValidJavaIdentifier (n.name), n.valid) << n.name;
-
     EXPECT_TRUE (CModuleBuilder::IsValidPackageName ("com.acme.filters"));
     EXPECT_TRUE (CModuleBuilder::IsValidPackageName (""));
     EXPECT_FALSE (CModuleBuilder::IsValidPackageName ("com.acme."));
+}
+
+TEST_F (ModuleBuilderTest, TheGridAndTheBuilderTakeTheSameJavaNames)
+{
+    ScriptedResponder responder (true);
+
+    // Under a UTF-8 locale the C library counts letters beyond ASCII as letters: the rule must not
+    // depend on the locale the process runs in.
+    const ScopedCharacterLocale utf8 ("C.UTF-8");
+    Generate();
+    auto* knob = module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
+    ASSERT_NE (knob, nullptr);
+
+    // Builds of names taken stop at the missing compiler, in a temporary folder of this test's own.
+    auto empty = home.GetFolder().getChildFile ("empty");
+    auto temporary = home.GetFolder().getChildFile ("tmp");
+    ASSERT_TRUE (empty.createDirectory() && temporary.createDirectory());
+    ScopedEnvironment javaHome ("JAVA_HOME", empty.getFullPathName());
+    ScopedEnvironment path ("PATH", empty.getFullPathName());
+    ScopedEnvironment tmp ("TMPDIR", temporary.getFullPathName());
+
+    struct Name
+    {
+        const char* utf8;
+        bool valid;
+    };
+
+    const Name names[] = {
+        { "Gain", true },         { "$", true },
+        { "$x1", true },          { "_x", true },
+        { "x_$9", true },         { "Class", true },
+        { "var", true },          { "_", false },
+        { "class", false },       { "enum", false },
+        { "goto", false },        { "null", false },
+        { "true", false },        { "1x", false },
+        { "9", false },           { "", false },
+        { " Gain", false },       { "Gain ", false },
+        { "a b", false },         { "a-b", false },
+        { "a.b", false },         { "caf\xc3\xa9", false },
+        { "\xc3\x9cber", false }, { "\xe5\x90\x8d\xe5\x89\x8d", false },
+    };
+
+    for (auto& n : names)
+    {
+        const auto name = juce::String::fromUTF8 (n.utf8);
+
+        // The property grid: a control's variable name row and the module's class name row.
+        module->moduleTree.setProperty (CEditableModule::className, "Before", nullptr);
+        module->propertyPanelTree.setProperty (CEditableModule::className, "Before", nullptr);
+        juce::String body, title;
+        EXPECT_EQ (knob->ValidateInput (CEditableControl::idVariableName, name, {}, body, title), n.valid) << n.utf8;
+
+        responder.Clear();
+        module->propertyPanelTree.setProperty (CEditableModule::className, name, nullptr);
+        EXPECT_EQ (module->moduleTree.getProperty (CEditableModule::className).toString() == name, n.valid) << n.utf8;
+        EXPECT_EQ (responder.GetNumRequests() == 0, n.valid) << n.utf8;
+
+        // The builder: a refused name never reaches the compiler.
+        module->moduleTree.setProperty (CEditableModule::className, name, nullptr);
+        recorder.lines.clear();
+        builder.lastCompileArguments.clear();
+        ASSERT_TRUE (Build()) << n.utf8;
+        EXPECT_EQ (recorder.lines.contains ("compile.fail.badName"), ! n.valid) << n.utf8;
+        EXPECT_EQ (builder.lastCompileArguments.isEmpty(), ! n.valid) << n.utf8;
+        builder.ClearBuildProcessFolder();
+    }
 }
 
 TEST_F (ModuleBuilderTest, BuildsThatEndEarlyStillReportTheirEnd)

@@ -406,19 +406,21 @@ TEST_F (ControlTest, SuspendedUndoWritesWithoutStepsQuestionsOrMessages)
     auto* b = Add (kControlTypeKnob);
     Edit (b, C::lockPosition, true);
     hub.undoManager.clearUndoHistory();
-    ++hub.undoSuspendCount;
 
-    Edit (b, C::idLeft, 33);
-    EXPECT_EQ ((int) b->controlTree["left"], 33);
-    EXPECT_TRUE ((bool) b->controlTree["lockPosition"]);
+    {
+        const ScopedUndoSuspension quiet (&hub, true);
 
-    Edit (b, C::idControlName, "knob1");
-    EXPECT_EQ (b->controlTree["CEditableControl.name"].toString(), "knob2");
+        Edit (b, C::idLeft, 33);
+        EXPECT_EQ ((int) b->controlTree["left"], 33);
+        EXPECT_TRUE ((bool) b->controlTree["lockPosition"]);
 
-    Edit (a, C::notes, "quiet");
-    EXPECT_EQ (a->controlTree["notes"].toString(), "quiet");
+        Edit (b, C::idControlName, "knob1");
+        EXPECT_EQ (b->controlTree["CEditableControl.name"].toString(), "knob2");
 
-    --hub.undoSuspendCount;
+        Edit (a, C::notes, "quiet");
+        EXPECT_EQ (a->controlTree["notes"].toString(), "quiet");
+    }
+
     EXPECT_EQ (responder.GetNumRequests(), 0);
     EXPECT_EQ (hub.GetUndoNames().size(), 0);
 }

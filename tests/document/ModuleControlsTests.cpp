@@ -209,9 +209,11 @@ TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
 
     // As the context menu does it.
     hub.BeginUndoTransaction (juce::translate ("dupe.controls"));
-    ++hub.transactionGroupCount;
-    auto* copyOfB = module->DuplicateControlAndSelections (b, false);
-    --hub.transactionGroupCount;
+    auto* copyOfB = [&]
+    {
+        const ScopedTransactionGroup oneStep (&hub);
+        return module->DuplicateControlAndSelections (b, false);
+    }();
 
     ASSERT_NE (copyOfB, nullptr);
     EXPECT_EQ (module->controls.size(), 6);

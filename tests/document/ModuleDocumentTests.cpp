@@ -246,7 +246,7 @@ TEST_F (ModuleTest, TeardownRecordsNoUndoStep)
     hub.undoManager.clearUndoHistory();
     hub.module.reset();
     EXPECT_EQ (hub.GetUndoNames().size(), 0);
-    EXPECT_EQ (hub.undoSuspendCount, 0);
+    EXPECT_FALSE (hub.IsUndoSuspended());
 }
 
 TEST_F (ModuleTest, TeardownUnloadsEachExtraResourceOnce)

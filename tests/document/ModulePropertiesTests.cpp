@@ -365,9 +365,12 @@ TEST_F (ModulePropertiesTest, RefusedNamesNeverReachTheDocument)
 
     // While undo is suspended a refusal shows no box for the module's own checks.
     responder.Clear();
-    ++hub.undoSuspendCount;
-    module->propertyPanelTree.setProperty (CEditableModule::className, "1abc", nullptr);
-    --hub.undoSuspendCount;
+
+    {
+        const ScopedUndoSuspension quiet (&hub, true);
+        module->propertyPanelTree.setProperty (CEditableModule::className, "1abc", nullptr);
+    }
+
     EXPECT_EQ (responder.GetNumRequests(), 0);
     EXPECT_EQ (Grid (CEditableModule::className).toString(), "MyModule");
 }
@@ -385,10 +388,12 @@ TEST_F (ModulePropertiesTest, BypassRowAndSuspendedUndoWriteTheDocument)
 
     // With undo suspended an edit goes straight into the document and records nothing.
     hub.undoManager.clearUndoHistory();
-    ++hub.undoSuspendCount;
-    RowAs<CChoicePropertyComponent> (4)->setIndex (4);
-    module->propertyPanelTree.setProperty (CEditableModule::manufacturer, "Acme", nullptr);
-    --hub.undoSuspendCount;
+
+    {
+        const ScopedUndoSuspension quiet (&hub, true);
+        RowAs<CChoicePropertyComponent> (4)->setIndex (4);
+        module->propertyPanelTree.setProperty (CEditableModule::manufacturer, "Acme", nullptr);
+    }
 
     EXPECT_EQ (Document (CEditableModule::widthInches).toString(), "1.0");
     EXPECT_EQ ((int) Document (CEditableModule::width), 72);
@@ -407,10 +412,13 @@ TEST_F (ModulePropertiesTest, HeldTransactionsJoinAndFreeEditsOpenTheirOwn)
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("second", "first"));
 
     hub.undoManager.beginNewTransaction ("held");
-    ++hub.transactionGroupCount;
-    module->GenerateUndoEvent (CEditableModule::notes, "third", value ("c"));
-    module->GenerateUndoEvent (CEditableModule::copyrightMessage, "fourth", value ("d"));
-    --hub.transactionGroupCount;
+
+    {
+        const ScopedTransactionGroup oneStep (&hub);
+        module->GenerateUndoEvent (CEditableModule::notes, "third", value ("c"));
+        module->GenerateUndoEvent (CEditableModule::copyrightMessage, "fourth", value ("d"));
+    }
+
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("held", "second", "first"));
 
     ASSERT_TRUE (hub.Undo());
@@ -731,8 +739,8 @@ TEST_F (SkinReplacementTest, ReplaceSkinRepointsLiveAndDeletedControlsWithoutUnd
 
     EXPECT_EQ (unrelated->GetSkinUUID(), other.toString());
     EXPECT_FALSE (hub.undoManager.canUndo());
-    EXPECT_EQ (hub.undoSuspendCount, 0);
-    EXPECT_EQ (hub.transactionGroupCount, 0);
+    EXPECT_FALSE (hub.IsUndoSuspended());
+    EXPECT_FALSE (hub.AreTransactionsGrouped());
     newSkin.skinID = juce::Uuid::null();
 }
 

@@ -290,3 +290,36 @@ TEST_F (ModuleSelectionTest, ForegroundAgainGetsFreshNamesWhenTheyClash)
     EXPECT_NE (rect->controlTree["variable name"].toString(), other->controlTree["variable name"].toString());
     EXPECT_EQ (hub.GetUndoNames().size(), 1);
 }
+
+TEST_F (ModuleSelectionTest, GestureHoldsEndWithTheReleaseOrWithTheModule)
+{
+    auto* knob = Add (kControlTypeKnob);
+    auto value = [] (const juce::var& v) { return juce::Value (v); };
+
+    // A press and an Alt-drag hold source updates and group the undo steps until the release.
+    module->OnControlMouseDown (knob);
+    module->OnDuplicateControlStarting (knob);
+    EXPECT_EQ (hub.GetCodeUpdateReferenceCount(), 1);
+    EXPECT_FALSE (hub.CanBeginUndoTransaction());
+    module->OnControlMouseUp (knob);
+    EXPECT_EQ (hub.GetCodeUpdateReferenceCount(), 0);
+    EXPECT_TRUE (hub.CanBeginUndoTransaction());
+
+    // A press whose release never came (its control went) gives its hold up at the next press.
+    module->OnControlMouseDown (knob);
+    module->OnControlMouseDown (knob);
+    module->OnControlMouseUp (knob);
+    EXPECT_EQ (hub.GetCodeUpdateReferenceCount(), 0);
+
+    // A module that goes in the middle of a gesture leaves neither hold behind.
+    module->OnControlMouseDown (knob);
+    module->OnDuplicateControlStarting (knob);
+    module = &hub.MakeModule();
+    EXPECT_EQ (hub.GetCodeUpdateReferenceCount(), 0);
+    EXPECT_TRUE (hub.CanBeginUndoTransaction());
+
+    hub.undoManager.clearUndoHistory();
+    module->GenerateUndoEvent (CEditableModule::notes, "first", value ("a"));
+    module->GenerateUndoEvent (CEditableModule::copyrightMessage, "second", value ("b"));
+    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("second", "first"));
+}

@@ -18,7 +18,7 @@ TestDesignerHub::~TestDesignerHub()
 
 juce::UndoManager* TestDesignerHub::GetUndoManager (bool forRecording)
 {
-    return forRecording && undoSuspendCount > 0 ? nullptr : &undoManager;
+    return forRecording && IsUndoSuspended() ? nullptr : &undoManager;
 }
 
 void TestDesignerHub::EnableCodeUpdates (bool enable, const juce::String& reason)
