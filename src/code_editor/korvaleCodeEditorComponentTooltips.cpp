@@ -487,13 +487,7 @@ void CKorvaleCodeEditorComponent::ParseClassesAndFunctions (CClassParser* parser
     snapshot.CopyTextFrom (document);
 
     juce::OwnedArray<CKorvaleCodeEditorLine> freshLines;
-    freshLines.ensureStorageAllocated (snapshot.getNumLines());
-    auto source = CKorvaleCodeDocument::Iterator (snapshot);
-    const CKorvaleCodeDocument::Position noSelection (snapshot, 0, 0);
-
-    for (int i = 0; i < snapshot.getNumLines(); ++i)
-        freshLines.add (new CKorvaleCodeEditorLine())
-            ->update (snapshot, i, source, codeTokeniser, 1, noSelection, noSelection);
+    CKorvaleCodeEditorLine::TokenizeDocument (snapshot, codeTokeniser, freshLines);
 
     if (parser != nullptr)
     {

@@ -47,6 +47,11 @@ public:
     static void addToken (juce::Array<SyntaxToken>& destination, const juce::String& text, int length, int tokenType,
                           int start);
 
+    /** One row per document line with the line's tokens, as the class parser reads them: no
+        selection, tabs as one column. The caller keeps the document unchanged meanwhile. */
+    static void TokenizeDocument (CKorvaleCodeDocument& document, CJavaCodeTokenizer* tokenizer,
+                                  juce::OwnedArray<CKorvaleCodeEditorLine>& rows);
+
     juce::Array<SyntaxToken> tokens;
     int highlightColumnStart = 0;
     int highlightColumnEnd = 0;
