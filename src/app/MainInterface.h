@@ -144,6 +144,20 @@ public:
     /** The process-wide resource manager, created on first use. */
     ResourceManager* GetResourceManager() override { return ResourceManager::GetInstance(); }
     CModuleDesignerLookAndFeel* GetLookAndFeelManager() override { return lookAndFeel.get(); }
+    void AddComponentToMain (juce::Component* component) override
+    {
+        if (component != nullptr)
+            addAndMakeVisible (component);
+    }
+    void GetMainComponentDimensions (int& width, int& height) const override
+    {
+        width = getWidth();
+        height = getHeight();
+    }
+    bool IsAutoCompleteWindowVisible() const override
+    {
+        return sourcePane != nullptr && sourcePane->IsAutoCompleteWindowVisible();
+    }
     juce::ApplicationCommandManager* GetCommandManager() override { return commandManager.get(); }
     juce::AudioDeviceManager* GetAudioDeviceManager() override { return &deviceManager; }
     juce::UndoManager* GetUndoManager (bool honourSuppression) override;

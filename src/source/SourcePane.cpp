@@ -21,7 +21,8 @@ int CountLeading (const juce::String& text, juce::juce_wchar character)
 }
 } // namespace
 
-CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300, "source code")
+CSourcePane::CSourcePane (CGlobalsServer* server)
+    : CBasePane (server, 250, 300, "source code"), juce::Thread ("parser")
 {
     titleBar.titleText = juce::translate ("tab:code");
 
@@ -62,6 +63,16 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
 
     addActionListener (this);
 
+    autoCompleteList = std::make_unique<COruListbox> (juce::String());
+    autoCompleteList->setAlwaysOnTop (true);
+    autoCompleteList->AddListener (this);
+
+    if (server != nullptr)
+        server->AddComponentToMain (autoCompleteList.get());
+
+    autoCompleteList->setVisible (false);
+
+    AddBasicModuleFunctionsToModulePane();
     resized();
 
     SetMinimumWidth (juce::jmax (GetMinimumWidth(), findBarMinimumWidth + resizerBar->getWidth() + 175));
@@ -69,7 +80,12 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
 
 CSourcePane::~CSourcePane()
 {
+    // A parse under way ends before the editors it reads go; its hand-over message is dropped.
+    signalThreadShouldExit();
+    stopThread (10000);
     removeActionListener (this);
+    autoCompleteList->RemoveListener (this);
+    autoCompleteList.reset();
 
     if (auto* module = GetModule())
         module->RemoveListener (this);
@@ -672,9 +688,13 @@ void CSourcePane::LoadFromPropertiesFile (const juce::PropertiesFile& file, cons
 //==============================================================================
 void CSourcePane::actionListenerCallback (const juce::String& message)
 {
-    // Hook: the parse, browse-information, debugger and launcher messages join once those parts exist.
+    // Hook: the browse-information, debugger and launcher messages join once those parts exist.
     if (message == repaintMessage)
         repaint();
+    else if (message == parseCompleteMessage)
+        OnParseComplete (true);
+    else if (message == parseUnchangedMessage)
+        OnParseComplete (false);
 }
 
 void CSourcePane::comboBoxChanged (juce::ComboBox* box)
