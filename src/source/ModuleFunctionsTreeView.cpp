@@ -21,8 +21,9 @@ public:
             g.fillAll (juce::Colours::white.withAlpha (0.8f));
 
         const auto colourText = node["vt_text_color"].toString();
-        g.setColour (isSelected() ? juce::Colours::black
-                                  : (colourText.isNotEmpty() ? juce::Colour::fromString (colourText) : juce::Colours::white));
+        g.setColour (isSelected()
+                         ? juce::Colours::black
+                         : (colourText.isNotEmpty() ? juce::Colour::fromString (colourText) : juce::Colours::white));
         g.setFont ((float) height * 0.7f);
         g.drawText (node[nameKey].toString(), 4, 0, width - 4, height, juce::Justification::centredLeft, true);
     }
@@ -63,7 +64,8 @@ void CModuleFunctionsTreeView::AddItem (juce::Uuid id, const juce::String& name,
     if (parent == nullptr)
         return;
 
-    auto itemNode = node.isValid() ? node.createCopy() : juce::ValueTree (juce::Identifier (name.isEmpty() ? "item" : name));
+    auto itemNode =
+        node.isValid() ? node.createCopy() : juce::ValueTree (juce::Identifier (name.isEmpty() ? "item" : name));
     itemNode.setProperty (itemIDKey, id.toString(), nullptr);
     itemNode.setProperty (nameKey, name, nullptr);
     itemNode.setProperty (tooltipKey, tooltip, nullptr);
@@ -102,7 +104,7 @@ juce::ValueTree CModuleFunctionsTreeView::GetValueTreeByID (const juce::Uuid& id
 juce::TreeViewItem* CModuleFunctionsTreeView::GetTreeViewItemByID (const juce::Uuid& id) const
 {
     const auto text = id.toString();
-    std::function<juce::TreeViewItem* (juce::TreeViewItem*)> find = [&] (juce::TreeViewItem* item) -> juce::TreeViewItem*
+    std::function<juce::TreeViewItem*(juce::TreeViewItem*)> find = [&] (juce::TreeViewItem* item) -> juce::TreeViewItem*
     {
         for (int i = 0; i < item->getNumSubItems(); ++i)
         {

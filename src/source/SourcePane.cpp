@@ -21,8 +21,7 @@ int CountLeading (const juce::String& text, juce::juce_wchar character)
 }
 } // namespace
 
-CSourcePane::CSourcePane (CGlobalsServer* server)
-    : CBasePane (server, 250, 300, "source code"), juce::Thread ("parser")
+CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300, "source code"), juce::Thread ("parser")
 {
     titleBar.titleText = juce::translate ("tab:code");
 

@@ -240,7 +240,8 @@ void CSourcePane::PlaceAutoCompleteList (CKorvaleCodeEditorComponent& editor, in
 
     if (! autoCompleteList->isVisible())
     {
-        const auto column = IndexToColumn (index, editor.getDocument().getLine (line), editor.getDocument().getSpacesPerTab());
+        const auto column =
+            IndexToColumn (index, editor.getDocument().getLine (line), editor.getDocument().getSpacesPerTab());
         const auto gutter = editor.getGutterComponent() != nullptr ? CKorvaleCodeEditorComponent::gutterWidth : 5;
         x = inMain.x + gutter + (int) (editor.getCharWidth() * (float) column);
 
@@ -258,8 +259,8 @@ void CSourcePane::PlaceAutoCompleteList (CKorvaleCodeEditorComponent& editor, in
 void CSourcePane::ProcessAutoCompleteKeyPress (const juce::KeyPress& key, CKorvaleCodeEditorComponent* editor)
 {
     const auto code = key.getKeyCode();
-    const auto switchedOff = globalsServer == nullptr || ! globalsServer->IsAutoCompleteEnabled() ||
-                             globalsServer->GetDebuggerPort() < 1;
+    const auto switchedOff =
+        globalsServer == nullptr || ! globalsServer->IsAutoCompleteEnabled() || globalsServer->GetDebuggerPort() < 1;
 
     if (code == juce::KeyPress::escapeKey || switchedOff)
     {

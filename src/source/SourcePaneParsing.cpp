@@ -199,8 +199,7 @@ void CSourcePane::AddChildrenToModuleTreeView (CModuleFunctionsTreeView* view,
 
         // Rows of the module's own source stand out from those of extra files.
         if (firstLine >= 1 && lookAndFeel != nullptr)
-            node.setProperty ("vt_text_color",
-                              lookAndFeel->findColour (moduleTreeEntryTextColourId).toString(),
+            node.setProperty ("vt_text_color", lookAndFeel->findColour (moduleTreeEntryTextColourId).toString(),
                               nullptr);
 
         view->AddItem (child.uuid, child.bIsClass ? child.name : child.name + "()",

@@ -1,0 +1,189 @@
+#include "MainInterfaceTestTools.h"
+#include "code_editor/CodeEditor.h"
+#include "source/SourcePane.h"
+#include "support/JavaTokenLines.h"
+#include "support/LogCapture.h"
+#include "support/MessagePump.h"
+#include "support/UiDriver.h"
+
+namespace
+{
+/** The designer on screen with its module source, typed into with synthesized keys. */
+class SourceParseTest : public MainInterfaceTest
+{
+protected:
+    void SetUp() override
+    {
+        designer = std::make_unique<CMainInterface> ("");
+        log = std::make_unique<LogCapture>();
+        window = std::make_unique<UiDriver::TestWindow> (*designer, 1280, 650);
+        pane = designer->GetSourceCodePane();
+        editor = pane->GetModuleCodeEditor();
+        tree = pane->GetFunctionsPane()->GetModuleFunctionsTree();
+        ASSERT_TRUE (editor != nullptr && tree != nullptr);
+
+        // The start-up source, parsed as after a pause, is listed.
+        pane->OnCodeEditorInactivityTimerTriggered (editor);
+        const auto listed = PumpUntil ([this] { return pane->GetListedParseResults().classes.size() == 1; }, 10000);
+        ASSERT_TRUE (listed) << log->GetLines().joinIntoString ("\n") << "\n"
+                             << DescribeOutline (editor->component->GetParseResults().classes);
+    }
+
+    void TearDown() override
+    {
+        log.reset();
+        window.reset();
+        designer.reset();
+        MainInterfaceTest::TearDown();
+    }
+
+    /** Puts the caret at the start of the first line of the user's own code and types there. */
+    void TypeInUserArea (const juce::String& text)
+    {
+        const auto marker = editor->document.GetLineNumberContainingValue ("ID", "user code and variables");
+        ASSERT_GE (marker, 0);
+        ASSERT_TRUE (UiDriver::Focus (*editor->component));
+        editor->component->MoveCaretToLineNumber (marker + 1);
+        UiDriver::TypeText (text);
+    }
+
+    /** The row of the module-functions tree with that text, or null. */
+    juce::ValueTree Row (const juce::String& name) const
+    {
+        for (const auto& node : tree->GetRootNode())
+            if (node[CModuleFunctionsTreeView::nameKey].toString() == name)
+                return node;
+
+        return {};
+    }
+
+    int ParseLines() const
+    {
+        int count = 0;
+
+        for (auto& line : log->GetLines())
+            if (line.startsWith ("ParseVariables took "))
+                ++count;
+
+        return count;
+    }
+
+    std::unique_ptr<CMainInterface> designer;
+    std::unique_ptr<UiDriver::TestWindow> window;
+    CSourcePane* pane = nullptr;
+    CCodeEditor* editor = nullptr;
+    CModuleFunctionsTreeView* tree = nullptr;
+    std::unique_ptr<LogCapture> log;
+};
+} // namespace
+
+TEST_F (SourceParseTest, ATypingPauseParsesOnceOffTheMessageThreadAndRebuildsTheTreeKeepingItsScroll)
+{
+    ASSERT_TRUE (Row ("Destroy()").isValid());
+    log->Clear();
+
+    tree->getViewport()->setViewPosition (0, 30);
+    const auto scroll = tree->getViewport()->getViewPosition();
+    TypeInUserArea ("void Added(int n) { }\n");
+
+    // Typing gives no parse until the pause has passed.
+    EXPECT_EQ (ParseLines(), 0);
+    ASSERT_TRUE (PumpUntil ([this] { return Row ("Added()").isValid(); }, 10000));
+    PumpFor (1500);
+
+    EXPECT_EQ (ParseLines(), 1) << log->GetLines().joinIntoString ("\n");
+    EXPECT_EQ (Row ("Added()")[CModuleFunctionsTreeView::tooltipKey].toString(), "void Added(int n)");
+    EXPECT_TRUE (Row ("Destroy()").isValid()) << "the sections are listed again";
+    EXPECT_EQ (tree->getViewport()->getViewPosition(), scroll);
+
+    // A click on the method's row puts the caret on its line (the braces share it); a section's
+    // row leads to the line after its marker.
+    const auto added = Row ("Added()");
+    const int opening = added[CModuleFunctionsTreeView::openingBracketLineKey];
+    auto* addedRow = tree->GetTreeViewItemByID (juce::Uuid (added[CModuleFunctionsTreeView::itemIDKey].toString()));
+    ASSERT_NE (addedRow, nullptr);
+    tree->scrollToKeepItemVisible (addedRow);
+    UiDriver::Click (*tree, addedRow->getItemPosition (true).getCentre());
+    EXPECT_TRUE (addedRow->isSelected());
+    EXPECT_EQ (editor->component->getCaretPos().getLineNumber(), opening);
+
+    pane->OnNewModulePaneItemSelected (pane->GetSectionID (2));
+    EXPECT_EQ (editor->component->getCaretPos().getLineNumber(),
+               editor->document.GetLineNumberContainingValue ("ID", "Shutdown.pre-user") + 1);
+}
+
+TEST_F (SourceParseTest, TheOutlinesOfTheEditorsRoundTripThroughTheParseInfoTree)
+{
+    juce::ValueTree info ("parse info");
+    pane->AddSourceCodeParseInfoToValueTree (info);
+    ASSERT_EQ (info.getNumChildren(), 1);
+    EXPECT_EQ (info.getChild (0)["main module"].toString(), "1");
+    EXPECT_EQ (info.getChild (0).getType().toString(), editor->editorId.toString());
+
+    const auto before = editor->component->GetParseResults();
+    editor->component->SetParseResults (CClassParser());
+
+    juce::ValueTree stranger ("0123456789abcdef0123456789abcdef");
+    stranger.appendChild (juce::ValueTree ("0"), nullptr);
+    info.appendChild (stranger, nullptr);
+    pane->InitializeSourceCodeParseInfoFromValueTree (info);
+
+    EXPECT_TRUE (editor->component->GetParseResults() == before);
+}
+
+TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
+{
+    designer->EnableAutoComplete (true);
+    designer->AssignDebuggerPort();
+    ASSERT_GE (designer->GetDebuggerPort(), 1);
+
+    TypeInUserArea (
+        "void counter() { }\nvoid count2() { }\nvoid Cover() { }\nvoid countDown() { }\nvoid Tick() {\n\n}\n");
+    ASSERT_TRUE (PumpUntil ([this] { return Row ("countDown()").isValid(); }, 10000));
+
+    // Inside Tick's body: "co" offers the names that start with it, in either case, sorted.
+    const auto tick = Row ("Tick()");
+    editor->component->MoveCaretToLineNumber ((int) tick[CModuleFunctionsTreeView::openingBracketLineKey] + 1);
+    UiDriver::TypeText ("  co");
+
+    auto* list = pane->GetAutoCompleteList();
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    juce::StringArray rows;
+
+    for (auto* row : list->GetModel()->rows)
+        rows.add (row->text);
+
+    EXPECT_EQ (rows.joinIntoString (","), "count2,countDown,counter,Cover");
+    EXPECT_EQ (list->getWidth(), 250);
+    EXPECT_EQ (list->getHeight(), 4 * list->getRowHeight());
+    const auto caretLineBottom = designer->getLocalPoint (
+        editor->component.get(),
+        juce::Point<int> (0, editor->component->getLineHeight() * (editor->component->getCaretPos().getLineNumber() -
+                                                                   editor->component->getFirstLineOnScreen() + 1)));
+    EXPECT_EQ (list->getY(), caretLineBottom.y) << "below the caret line";
+
+    // Down twice and Return: the second name replaces the typed word, the tab before it kept.
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+    const auto line = editor->component->getCaretPos().getLineNumber();
+    EXPECT_EQ (editor->document.getLine (line).trimCharactersAtEnd ("\r\n"), "  countDown")
+        << "the white space before the word is kept";
+
+    // Escape dismisses the list for this word; a new word on another line opens it again.
+    UiDriver::TypeText (" ");
+    UiDriver::TypeText ("T");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+    UiDriver::TypeText ("i");
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    UiDriver::TypeText ("Ti");
+    EXPECT_TRUE (pane->IsAutoCompleteWindowVisible());
+
+    // A character that completes nothing closes it.
+    UiDriver::TypeText ("(");
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+}
