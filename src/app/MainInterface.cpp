@@ -2,6 +2,7 @@
 #include "DesignerSettings.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
+#include "prefs/SettingsFileCheck.h"
 #include "KorvaleObjects.h"
 #include "MainWindow.h"
 #include "components/ResourceManager.h"
@@ -93,7 +94,6 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     // Panes, layout and commands.
     CreatePanes();
     undoManager.addChangeListener (this);
-    // Hook: in the designer the software updater (product 1, version "2.7.0"), kept for GetSoftwareUpdater.
     OnNewProject();
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     commandManager->registerAllCommandsForTarget (this);
@@ -110,17 +110,10 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     resized();
     // The audio callback's two scratch buffers stay unallocated until it first needs them.
 
-    // Hook: the store web client's set-up with the local catalog refresh, this component as its
-    // action listener and the web status window.
-
-    // Hook: client instances read the module and manufacturer properties files.
-
     ReportJavaEngineFailure();
 
     if (IsRunningAsChildProcess() && cabinetManager != nullptr)
         cabinetManager->setVisible (false);
-
-    // Hook: number labels on module panels follow the mouse wheel from here on.
 
     messageBoxPresenter = std::make_unique<SafeMsgPresenter> (this);
 }
@@ -295,9 +288,6 @@ bool CMainInterface::CheckStartupMode (const juce::String&, const juce::StringAr
     clientPipeNumber = pipeNumber.isEmpty() ? -1 : pipeNumber.getIntValue();
     designerPipeName = juce::String (pipeBaseName) + pipeNumber;
 
-    // Hook: the designer channel (the client end of the pipe named designerPipeName, opened, never
-    // created) is made here once the client-process channel exists.
-
     JavaModule::bAllowPopups = false;
     return true;
 }
@@ -403,7 +393,6 @@ void CMainInterface::AssignDebuggerPort()
 
     if (restartEngine)
     {
-        // Hook: the test-mode module object goes before the engine.
         javaEngine = nullptr;
         JavaEngine::DeleteInstance();
     }
@@ -445,7 +434,8 @@ void CMainInterface::StartJavaEngine()
         // Read straight into the flag: no "Set auto-complete" line, and the file is not written.
         juce::PropertiesFile::Options options;
         InitializePropertiesFileOptions (options);
-        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        juce::PropertiesFile preferences (SettingsFileCheck::SetAsideIfUnsafe (GetPropertiesFileFor (options)),
+                                          options);
         bAutoComplete = (bool) DesignerSettings::enableAutoComplete.Read (preferences, *this);
 
         if (bAutoComplete)
@@ -469,14 +459,8 @@ void CMainInterface::CreateHostRuntimeParts()
     korvaleObjects->exitThread = new ExitThread ("Exit Thread");
     korvaleObjects->commonInterface = new KorvaleCommon();
 
-    // Hook: the designer's own cabinet manager (a globals-interface client and file drop target that
-    // forwards its commands here) takes this plain manager's place once the client-process part exists.
     cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
     korvaleObjects->cabinetMgr = cabinetManager;
-
-    // Hook: the sound manager into the record's soundMgr.
-    // Hook: client instances make the preset manager, load the preset database and start its scanner.
-    // Hook: the test cabinet's settings (fixed place, no selection, width 30, drops into the first cabinet).
 
     if (IsRunningAsChildProcess())
         cabinetManager->setVisible (false);
@@ -499,7 +483,6 @@ void CMainInterface::CreateHostRuntimeParts()
 
     InstallStringsFile();
 
-    // Hook: in the designer the skins and overlays. The first new project replaces this module document.
     if (! IsRunningAsChildProcess())
         LoadScrews();
 
@@ -510,8 +493,6 @@ void CMainInterface::CreateHostRuntimeParts()
 
     if (! IsRunningAsChildProcess())
         controlsPane = std::make_unique<CControlsPane> (this);
-
-    // Hook: in the designer the user's control sets.
 }
 
 void CMainInterface::CreatePanes()
@@ -698,7 +679,6 @@ juce::File CMainInterface::GetProjectsFolder() const
 void CMainInterface::SetGridSize (float size)
 {
     gridSize = size;
-    // Hook: repaint the module document's component.
     UpdateMenus();
 }
 
@@ -972,10 +952,6 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
         if (outputPane != nullptr)
             for (auto& line : TakePendingLogLines())
                 outputPane->PostOutputString (line);
-    }
-    else if (message == queuedMessageAction)
-    {
-        // Hook: the client-process part handles each queued message of the other instance.
     }
 }
 

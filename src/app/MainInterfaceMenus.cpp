@@ -1,8 +1,10 @@
 // The main interface's command table and command handler, and what the menus ask of it.
 #include "MainInterface.h"
 #include "MenuStuff.h"
+#include "CommandIDs.h"
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/DetachedWindow.h"
+#include "designer_ui/ModalDialogLauncher.h"
 #include "KorvaleObjects.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
@@ -12,67 +14,73 @@ namespace
 {
 struct TCommand
 {
-    int id;
+    juce::CommandID id;
     const char* nameKey;
     const char* category;
 };
 
 // Every command of the designer's menus; the key presses of the command table go with them.
 const TCommand designerCommands[] = {
-    { 1000, "menu:new", "File" },
-    { 1001, "menu:open", "File" },
-    { 1003, "menu:save", "File" },
-    { 1004, "menu:save as", "File" },
-    { 3000, "menu:undo", "Edit" },
-    { 3001, "menu:redo", "Edit" },
-    { 3002, "menu:find", "Edit" },
-    { 3003, "menu:skinEditor", "Edit" },
-    { 3004, "menu:prefs", "Edit" },
-    { 5000, "menu:compile", "Build" },
-    { 5001, "menu:test mode", "Build" },
-    { 5002, "menu:debugger", "Build" },
-    { 5003, "menu:profile", "Build" },
-    { 5004, "menu:export source", "Build" },
-    { 5006, "menu:publish", "Build" },
-    { 5007, "menu.clearTestSettings", "Build" },
-    { 6001, "menu_debug:pause", "Debug" },
-    { 6002, "menu_debug:stop", "Debug" },
-    { 6003, "menu_debug:stepIn", "Debug" },
-    { 6004, "menu_debug:stepOver", "Debug" },
-    { 6005, "menu_debug:stepOut", "Debug" },
-    { 6006, "menu_debug:deleteBreakpoints", "Debug" },
-    { 7000, "menu_view:controls", "View" },
-    { 7001, "menu_view:design", "View" },
-    { 7002, "menu_view:properties", "View" },
-    { 7003, "menu_view:source", "View" },
-    { 7004, "menu_view:output", "View" },
-    { 7005, "menu_view:restore", "View" },
-    { 7006, "menu_view:zoom in", "View" },
-    { 7007, "menu_view:zoom out", "View" },
-    { 7008, "menu_view:unzoom", "View" },
-    { 10005, "menu_view:zoom in", "View" },
-    { 10006, "menu_view:zoom in", "View" },
-    { 10007, "menu_view:zoom out", "View" },
-    { 9000, "menu:about", "Help" },
-    { 9001, "menu:manual", "Help" },
-    { 12000, "submenu_grid:off", "View" },
-    { 12001, "submenu_grid:10", "View" },
-    { 12002, "submenu_grid:20", "View" },
-    { 12003, "submenu_grid:hp", "View" },
-    { 12004, "menu_grid:snapLeft", "View" },
-    { 12005, "menu_grid:snapRight", "View" },
-    { 12006, "menu_grid:snapTop", "View" },
-    { 12007, "menu_grid:snapBottom", "View" },
+    { CommandIDs::newProject, "menu:new", "File" },
+    { CommandIDs::openProject, "menu:open", "File" },
+    { CommandIDs::save, "menu:save", "File" },
+    { CommandIDs::saveAs, "menu:save as", "File" },
+    { CommandIDs::undo, "menu:undo", "Edit" },
+    { CommandIDs::redo, "menu:redo", "Edit" },
+    { CommandIDs::find, "menu:find", "Edit" },
+    { CommandIDs::skinEditor, "menu:skinEditor", "Edit" },
+    { CommandIDs::preferences, "menu:prefs", "Edit" },
+    { CommandIDs::compile, "menu:compile", "Build" },
+    { CommandIDs::testMode, "menu:test mode", "Build" },
+    { CommandIDs::debugger, "menu:debugger", "Build" },
+    { CommandIDs::profile, "menu:profile", "Build" },
+    { CommandIDs::exportSource, "menu:export source", "Build" },
+    { CommandIDs::publish, "menu:publish", "Build" },
+    { CommandIDs::clearTestSettings, "menu.clearTestSettings", "Build" },
+    { CommandIDs::pause, "menu_debug:pause", "Debug" },
+    { CommandIDs::stop, "menu_debug:stop", "Debug" },
+    { CommandIDs::stepIn, "menu_debug:stepIn", "Debug" },
+    { CommandIDs::stepOver, "menu_debug:stepOver", "Debug" },
+    { CommandIDs::stepOut, "menu_debug:stepOut", "Debug" },
+    { CommandIDs::deleteBreakpoints, "menu_debug:deleteBreakpoints", "Debug" },
+    { CommandIDs::viewControls, "menu_view:controls", "View" },
+    { CommandIDs::viewDesign, "menu_view:design", "View" },
+    { CommandIDs::viewProperties, "menu_view:properties", "View" },
+    { CommandIDs::viewSource, "menu_view:source", "View" },
+    { CommandIDs::viewOutput, "menu_view:output", "View" },
+    { CommandIDs::restorePanes, "menu_view:restore", "View" },
+    { CommandIDs::zoomIn, "menu_view:zoom in", "View" },
+    { CommandIDs::zoomOut, "menu_view:zoom out", "View" },
+    { CommandIDs::unzoom, "menu_view:unzoom", "View" },
+    { CommandIDs::zoomInWithEquals, "menu_view:zoom in", "View" },
+    { CommandIDs::zoomInWithKeypad, "menu_view:zoom in", "View" },
+    { CommandIDs::zoomOutWithKeypad, "menu_view:zoom out", "View" },
+    { CommandIDs::about, "menu:about", "Help" },
+    { CommandIDs::manual, "menu:manual", "Help" },
+    { CommandIDs::gridOff, "submenu_grid:off", "View" },
+    { CommandIDs::grid10, "submenu_grid:10", "View" },
+    { CommandIDs::grid20, "submenu_grid:20", "View" },
+    { CommandIDs::gridHP, "submenu_grid:hp", "View" },
+    { CommandIDs::snapLeft, "menu_grid:snapLeft", "View" },
+    { CommandIDs::snapRight, "menu_grid:snapRight", "View" },
+    { CommandIDs::snapTop, "menu_grid:snapTop", "View" },
+    { CommandIDs::snapBottom, "menu_grid:snapBottom", "View" },
 };
 
 const TCommand clientCommands[] = {
-    { 3000, "menu:undo", "Edit" },           { 3001, "menu:redo", "Edit" },
-    { 3005, "menu:noModules", "Modules" },   { 3007, "menu:tempo", "Edit" },
-    { 3008, "menu:screenshot", "Edit" },     { 3009, "menu:screenshotHiRes", "Edit" },
-    { 7006, "menu_view:zoom in", "View" },   { 7007, "menu_view:zoom out", "View" },
-    { 7008, "menu_view:unzoom", "View" },    { 7009, "menu:mtk", "View" },
-    { 10005, "menu_view:zoom in", "View" },  { 10006, "menu_view:zoom in", "View" },
-    { 10007, "menu_view:zoom out", "View" },
+    { CommandIDs::undo, "menu:undo", "Edit" },
+    { CommandIDs::redo, "menu:redo", "Edit" },
+    { CommandIDs::storeLogin, "menu:noModules", "Modules" },
+    { CommandIDs::tempo, "menu:tempo", "Edit" },
+    { CommandIDs::screenshot, "menu:screenshot", "Edit" },
+    { CommandIDs::screenshotHiRes, "menu:screenshotHiRes", "Edit" },
+    { CommandIDs::zoomIn, "menu_view:zoom in", "View" },
+    { CommandIDs::zoomOut, "menu_view:zoom out", "View" },
+    { CommandIDs::unzoom, "menu_view:unzoom", "View" },
+    { CommandIDs::qwertyKeyboard, "menu:mtk", "View" },
+    { CommandIDs::zoomInWithEquals, "menu_view:zoom in", "View" },
+    { CommandIDs::zoomInWithKeypad, "menu_view:zoom in", "View" },
+    { CommandIDs::zoomOutWithKeypad, "menu_view:zoom out", "View" },
 };
 
 constexpr auto command = juce::ModifierKeys::commandModifier;
@@ -93,7 +101,7 @@ void CMainInterface::getAllCommands (juce::Array<juce::CommandID>& commands)
             commands.add (c.id);
 
         for (int n = 1; n <= 16; ++n)
-            commands.add (13000 + n);
+            commands.add (CommandIDs::polyphony + n);
 
         return;
     }
@@ -104,11 +112,12 @@ void CMainInterface::getAllCommands (juce::Array<juce::CommandID>& commands)
 
 void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    if (commandID > 13000 && commandID <= 13016)
+    if (commandID > CommandIDs::polyphony && commandID <= CommandIDs::polyphony + 16)
     {
-        result.setInfo (juce::String (commandID - 13000), {}, "Polyphony", 0);
+        const int voices = commandID - CommandIDs::polyphony;
+        result.setInfo (juce::String (voices), {}, "Polyphony", 0);
         result.setActive (bClientMenusEnabled);
-        result.setTicked (commandID - 13000 == polyphony);
+        result.setTicked (voices == polyphony);
         return;
     }
 
@@ -132,24 +141,27 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
 
         switch (commandID)
         {
-            case 1000:
-            case 1001:
+            case CommandIDs::newProject:
+            case CommandIDs::openProject:
                 result.setActive (notTesting);
                 break;
-            case 5000:
-            case 5003:
+            case CommandIDs::compile:
+            case CommandIDs::profile:
                 result.setActive (idle);
                 break;
-            case 7006:
-            case 10005:
-            case 10006:
+            case CommandIDs::clearTestSettings:
+                result.setActive (idle && ProjectHasTestModeSettings());
+                break;
+            case CommandIDs::zoomIn:
+            case CommandIDs::zoomInWithEquals:
+            case CommandIDs::zoomInWithKeypad:
                 result.setActive (CanZoomIn());
                 break;
-            case 7007:
-            case 10007:
+            case CommandIDs::zoomOut:
+            case CommandIDs::zoomOutWithKeypad:
                 result.setActive (CanZoomOut());
                 break;
-            case 7008:
+            case CommandIDs::unzoom:
                 result.setActive (CanUnzoom());
                 break;
             default:
@@ -158,38 +170,44 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
 
         switch (commandID)
         {
-            case 1001:
+            case CommandIDs::openProject:
                 result.addDefaultKeypress ('o', command);
                 break;
-            case 1003:
+            case CommandIDs::save:
                 result.addDefaultKeypress ('s', command);
                 break;
-            case 3002:
+            case CommandIDs::find:
                 result.addDefaultKeypress ('f', command);
                 break;
-            case 7006:
+            case CommandIDs::zoomIn:
                 result.addDefaultKeypress ('+', command);
                 break;
-            case 7007:
+            case CommandIDs::zoomOut:
                 result.addDefaultKeypress ('-', command);
                 break;
-            case 10005:
+            case CommandIDs::zoomInWithEquals:
                 result.addDefaultKeypress ('=', command);
                 break;
-            case 10006:
+            case CommandIDs::zoomInWithKeypad:
                 result.addDefaultKeypress (juce::KeyPress::numberPadAdd, command);
                 break;
-            case 10007:
+            case CommandIDs::zoomOutWithKeypad:
                 result.addDefaultKeypress (juce::KeyPress::numberPadSubtract, command);
                 break;
             default:
                 break;
         }
     }
+
+    if (! CommandIDs::IsAvailable (commandID))
+        result.setActive (false);
 }
 
 bool CMainInterface::OnMenuItemSelected (int id)
 {
+    if (! CommandIDs::IsAvailable (id))
+        return false;
+
     if (IsRunningAsChildProcess())
         return DoClientMenuCommand (id);
 
@@ -200,18 +218,18 @@ bool CMainInterface::DoCommonMenuCommand (int id)
 {
     switch (id)
     {
-        case 7006:
-        case 10005:
-        case 10006:
+        case CommandIDs::zoomIn:
+        case CommandIDs::zoomInWithEquals:
+        case CommandIDs::zoomInWithKeypad:
             if (CanZoomIn())
                 designPane->ZoomIn();
             break;
-        case 7007:
-        case 10007:
+        case CommandIDs::zoomOut:
+        case CommandIDs::zoomOutWithKeypad:
             if (CanZoomOut())
                 designPane->ZoomOut();
             break;
-        case 7008:
+        case CommandIDs::unzoom:
             if (CanUnzoom())
                 designPane->Zoom (1.0f);
             break;
@@ -234,9 +252,9 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
     if (DoCommonMenuCommand (id))
         return true;
 
-    if (id >= 11000 && id < 11000 + MaxRecentProjectsToShow())
+    if (id >= CommandIDs::recentProject && id < CommandIDs::recentProject + MaxRecentProjectsToShow())
     {
-        const int n = id - 11000;
+        const int n = id - CommandIDs::recentProject;
 
         if (n < recentProjects.size() && ! InTestMode())
             OpenProjectFromMenu (juce::File (recentProjects[n]));
@@ -244,18 +262,18 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         return true;
     }
 
-    if (id >= 12000 && id <= 12003)
+    if (id >= CommandIDs::gridOff && id <= CommandIDs::gridHP)
     {
-        SetGridSize (gridSizes[id - 12000]);
+        SetGridSize (gridSizes[id - CommandIDs::gridOff]);
         return true;
     }
 
-    if (id >= 12004 && id <= 12007)
+    if (id >= CommandIDs::snapLeft && id <= CommandIDs::snapBottom)
     {
         // Left, right, top, bottom: a side switched on switches its opposite side off.
-        const unsigned int side = 1u << (id - 12004);
-        const unsigned int opposite = (id == 12004 || id == 12006) ? side << 1 : side >> 1;
-        const unsigned int edgeBit = id <= 12005 ? (1u << 4) : (1u << 5);
+        const unsigned int side = 1u << (id - CommandIDs::snapLeft);
+        const unsigned int opposite = (id == CommandIDs::snapLeft || id == CommandIDs::snapTop) ? side << 1 : side >> 1;
+        const unsigned int edgeBit = id <= CommandIDs::snapRight ? (1u << 4) : (1u << 5);
         auto flags = snapToGridProperties;
 
         if ((flags & side) != 0)
@@ -270,7 +288,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
 
     switch (id)
     {
-        case 1000:
+        case CommandIDs::newProject:
             if (! InTestMode() && QueryDirtyProject())
             {
                 OnNewProject();
@@ -278,7 +296,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
             }
             return true;
 
-        case 1001:
+        case CommandIDs::openProject:
         {
             if (InTestMode())
                 return true;
@@ -292,7 +310,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
             return true;
         }
 
-        case 1003:
+        case CommandIDs::save:
         {
             if (currentProjectFile.existsAsFile())
             {
@@ -308,17 +326,17 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
             return true;
         }
 
-        case 1004:
+        case CommandIDs::saveAs:
             SaveAs();
             return true;
 
-        case 3000:
-        case 3001:
+        case CommandIDs::undo:
+        case CommandIDs::redo:
         {
-            auto& flag = id == 3000 ? bUndoUnderway : bRedoUnderway;
+            auto& flag = id == CommandIDs::undo ? bUndoUnderway : bRedoUnderway;
             flag = true;
 
-            if (id == 3000)
+            if (id == CommandIDs::undo)
                 undoManager.undo();
             else
                 undoManager.redo();
@@ -328,23 +346,38 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
             return true;
         }
 
-        case 7000:
-        case 7001:
-        case 7002:
-        case 7003:
-        case 7004:
+        case CommandIDs::clearTestSettings:
+            if (ProjectHasTestModeSettings() && GetBuildAndRunState() == 2 &&
+                ShowYesNoMessageBox (juce::MessageBoxIconType::QuestionIcon,
+                                     juce::translate ("clearTestSettings.title"),
+                                     juce::translate ("clearTestSettings.body")))
+            {
+                testModeState.Clear();
+                profilerTestModeState.Clear();
+
+                // The project file keeps the settings: it is changed until saved.
+                SetProjectDirty (true);
+                UpdateMenus();
+            }
+            return true;
+
+        case CommandIDs::viewControls:
+        case CommandIDs::viewDesign:
+        case CommandIDs::viewProperties:
+        case CommandIDs::viewSource:
+        case CommandIDs::viewOutput:
         {
             CBasePane* panes[] = { GetControlsPane(), GetDesignPane(), GetPropertiesPane(), GetSourceCodePane(),
                                    GetOutputPane() };
 
-            if (auto* pane = panes[id - 7000]; pane != nullptr && paneManager != nullptr)
+            if (auto* pane = panes[id - CommandIDs::viewControls]; pane != nullptr && paneManager != nullptr)
                 paneManager->TogglePaneVisibility (pane);
 
             UpdateMenus();
             return true;
         }
 
-        case 7005:
+        case CommandIDs::restorePanes:
         {
             juce::Array<CBasePane*> maximised;
 
@@ -361,28 +394,6 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
             return true;
         }
 
-        // Commands whose parts come with later work: they are taken so that no other target
-        // acts on them.
-        case 3002: // Hook: the source pane's find bar.
-        case 3003: // Hook: the skin editor.
-        case 3004: // Hook: the preferences dialog.
-        case 5000: // Hook: the pre-compile save and a compile.
-        case 5001: // Hook: build and run in the test cabinet.
-        case 5002: // Hook: build and run under the debugger.
-        case 5003: // Hook: build and run in a profiling client.
-        case 5004: // Hook: export the module source.
-        case 5006: // Hook: publish once the package name is valid.
-        case 5007: // Hook: clear the saved test-mode settings.
-        case 6001: // Hook: pause or resume the debuggee.
-        case 6002: // Hook: stop debugging or the test run.
-        case 6003: // Hook: step in.
-        case 6004: // Hook: step over.
-        case 6005: // Hook: step out.
-        case 6006: // Hook: delete every breakpoint.
-        case 9000: // Hook: the about box.
-        case 9001: // Hook: the manual.
-            return true;
-
         default:
             return false;
     }
@@ -393,52 +404,28 @@ bool CMainInterface::DoClientMenuCommand (int id)
     if (DoCommonMenuCommand (id))
         return true;
 
-    if (id > 13000 && id <= 13016)
+    if (id > CommandIDs::polyphony && id <= CommandIDs::polyphony + 16)
     {
-        SetPolyphony (id - 13000);
+        SetPolyphony (id - CommandIDs::polyphony);
         UpdateMenus();
-        return true;
-    }
-
-    if (id >= 14000 && id <= 999999)
-    {
-        const int group = (id - 14000) / 1000;
-        const int index = (id - 14000) % 1000;
-        juce::ignoreUnused (group, index);
-        // Hook: the catalog module modulesCatalog[group].modules[index] is added to the first
-        // cabinet of the cabinet manager.
         return true;
     }
 
     switch (id)
     {
-        case 3000:
-        case 3001:
+        case CommandIDs::undo:
+        case CommandIDs::redo:
             if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
             {
                 auto& patchUndo = korvaleObjects->cabinetMgr->undoManager;
 
-                if (id == 3000)
+                if (id == CommandIDs::undo)
                     patchUndo.undo();
                 else
                     patchUndo.redo();
-
-                // Hook: the cabinets are realigned.
             }
 
             UpdateMenus();
-            return true;
-
-        case 3005:
-            bWaitingForLogin = true;
-            // Hook: the store web client starts and reports the login through the action dispatcher.
-            UpdateMenus();
-            return true;
-
-        case 3007: // Hook: the tempo dialog.
-        case 3008: // Hook: a screenshot at normal resolution.
-        case 3009: // Hook: a screenshot at high resolution.
-        case 7009: // Hook: the on-screen QWERTY keyboard.
             return true;
 
         default:
@@ -452,8 +439,8 @@ void CMainInterface::SetPolyphony (int voices)
     if (voices < 1 || voices > 16)
         return;
 
+    // Kept for the menu and the saved test-mode settings.
     polyphony = voices;
-    // Hook: a client instance hands the count to the Java side (making the record's Java twin first).
 }
 
 bool CMainInterface::IsPaneVisible (const CBasePane* pane) const
@@ -496,11 +483,11 @@ void CMainInterface::LoadModulesCatalog()
                                                 "cat:inDevelopment", "cat:inBeta" };
     modulesCatalog.clear();
 
+    // The local catalog keeps no module list, so every group is empty.
     for (auto* key : categoryKeys)
     {
         TCatalogModuleCollection group;
         group.title = juce::translate (key);
-        // Hook: the catalog items its item filter selects for the category, sorted by name.
         modulesCatalog.add (group);
     }
 }

@@ -5,6 +5,7 @@
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 #include "designer_ui/PaneManager.h"
+#include "designer_ui/XmlTextCheck.h"
 #include "prefs/PlatformPaths.h"
 #include "prefs/ServiceSettings.h"
 #include "prefs/UtilityFunctions.h"
@@ -127,7 +128,6 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     if (designer)
     {
         SaveAudioSettings (file);
-        // Hook: the software updater writes "lastUpdateAsk" and "bAllowAskDialog".
 
         for (auto* setting : DesignerSettings::inFileOrder)
             if (setting->reach == TDesignerSetting::designerOnly)
@@ -139,7 +139,6 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     for (int i = 0; i < juce::jmin (recent.size(), maxRecentProjects); ++i)
         file.setValue (recentlyOpenedKey + juce::String (i), recent[i]);
 
-    // Hook: the output pane's variable views write their column widths.
     SavePaneLayout (file);
 }
 
@@ -155,9 +154,7 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
     if (designer)
     {
         LoadKorvaleWebStuffFromPropertiesFile (file);
-        // Hook: the store web client starts (user information, catalog and library).
         LoadAudioSettings (file);
-        // Hook: the software updater reads its state.
     }
 
     recentProjects.clear();
@@ -173,7 +170,6 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
             recentProjects.add (path);
     }
 
-    // Hook: the output pane's variable views read their column widths.
     LoadPaneLayout (file);
 }
 
@@ -217,7 +213,7 @@ void CMainInterface::LoadAudioSettings (const juce::PropertiesFile& file)
 {
     mSavedAudioSettings.reset();
 
-    auto setup = file.getXmlValue (audioSettingsKey);
+    auto setup = XmlTextCheck::Parse (file.getValue (audioSettingsKey));
 
     if (setup == nullptr)
         return;

@@ -108,7 +108,6 @@ void CMainInterface::OnNewProject()
     WriteLogLine ("OnNewProject");
     const ScopedUndoSuspension quiet (this, true);
 
-    // Hook: leave test mode and stop a client instance that runs for debugging or a test run.
     if (designPane != nullptr)
         designPane->Zoom (1.0f);
 
@@ -131,7 +130,6 @@ void CMainInterface::OnNewProject()
         profilerTestModeState.Clear();
     }
 
-    // Hook: the built-in screw images and button overlays are registered with the module document.
     if (moduleDocument != nullptr && sourcePane != nullptr)
         moduleDocument->AddListener (sourcePane.get());
 
@@ -147,7 +145,6 @@ void CMainInterface::OnNewProject()
     }
 
     // The source pane starts again from the new module's source.
-    // Hook: stopping the build processes and the parse, closing the extra editors and the functions tree.
     if (sourcePane != nullptr)
         if (auto* editor = sourcePane->GetModuleCodeEditor())
         {
@@ -454,15 +451,12 @@ bool CMainInterface::QueryQuit()
 {
     if (IsRunningAsChildProcess())
     {
-        // Hook: with a designer channel, the test settings, the window state and the closing
-        // message go to the designer first.
         return true;
     }
 
     if (! QueryDirtyProject())
         return false;
 
-    // Hook: a launched client instance is stopped (TerminateRemoteDebuggingProcess).
     return true;
 }
 

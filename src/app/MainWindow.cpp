@@ -1,4 +1,7 @@
 #include "MainWindow.h"
+#include "CommandIDs.h"
+
+#include "prefs/SettingsFileCheck.h"
 
 CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandLine, const juce::StringArray& arguments)
     : juce::DocumentWindow (
@@ -22,7 +25,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
 
     juce::PropertiesFile::Options options;
     mainInterface->InitializePropertiesFileOptions (options);
-    propertiesFile = std::make_unique<juce::PropertiesFile> (CMainInterface::GetPropertiesFileFor (options), options);
+    propertiesFile = std::make_unique<juce::PropertiesFile> (
+        SettingsFileCheck::SetAsideIfUnsafe (CMainInterface::GetPropertiesFileFor (options)), options);
 
     auto windowState = propertiesFile->getValue (windowStateKey);
 
@@ -36,7 +40,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         // A client instance logs in with the designer's stored login.
         options.applicationName = "Korvale Module Designer";
         options.doNotSave = true;
-        juce::PropertiesFile designerFile (CMainInterface::GetPropertiesFileFor (options), options);
+        juce::PropertiesFile designerFile (
+            SettingsFileCheck::SetAsideIfUnsafe (CMainInterface::GetPropertiesFileFor (options)), options);
         CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (designerFile);
     }
 
@@ -75,14 +80,15 @@ void CMainWindow::CreateMenuBar()
             auto* keys = commands->getKeyMappings();
             constexpr auto command = juce::ModifierKeys::commandModifier;
             keys->resetToDefaultMappings();
-            keys->addKeyPress (3000, juce::KeyPress ('z', command, 0));
-            keys->addKeyPress (3001, juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0));
-            keys->addKeyPress (7006, juce::KeyPress ('+', command, 0));
-            keys->addKeyPress (10005, juce::KeyPress ('=', command, 0));
-            keys->addKeyPress (10006, juce::KeyPress (juce::KeyPress::numberPadAdd, command, 0));
-            keys->addKeyPress (7007, juce::KeyPress ('-', command, 0));
-            keys->addKeyPress (10007, juce::KeyPress (juce::KeyPress::numberPadSubtract, command, 0));
-            keys->addKeyPress (7009, juce::KeyPress ('k', command, 0));
+            keys->addKeyPress (CommandIDs::undo, juce::KeyPress ('z', command, 0));
+            keys->addKeyPress (CommandIDs::redo, juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0));
+            keys->addKeyPress (CommandIDs::zoomIn, juce::KeyPress ('+', command, 0));
+            keys->addKeyPress (CommandIDs::zoomInWithEquals, juce::KeyPress ('=', command, 0));
+            keys->addKeyPress (CommandIDs::zoomInWithKeypad, juce::KeyPress (juce::KeyPress::numberPadAdd, command, 0));
+            keys->addKeyPress (CommandIDs::zoomOut, juce::KeyPress ('-', command, 0));
+            keys->addKeyPress (CommandIDs::zoomOutWithKeypad,
+                               juce::KeyPress (juce::KeyPress::numberPadSubtract, command, 0));
+            keys->addKeyPress (CommandIDs::qwertyKeyboard, juce::KeyPress ('k', command, 0));
         }
 
         addKeyListener (commands->getKeyMappings());

@@ -1,4 +1,5 @@
 #include "MenuStuff.h"
+#include "CommandIDs.h"
 #include "prefs/LogLine.h"
 #include "MainInterface.h"
 #include "KorvaleObjects.h"
@@ -11,15 +12,22 @@ constexpr int numCategoryMenus = 22;
 // Room for this many modules in each group's id range.
 constexpr int maxModulesPerGroup = 1000;
 
-/** Adds a copy of the template (which carries the command manager) with this id, text and state. */
+/** Adds a copy of the template (which carries the command manager) with this id, text and state;
+    a command whose feature is missing is greyed whatever its state. */
 void AddCommandItem (juce::PopupMenu& menu, juce::PopupMenu::Item& templ, int id, const juce::String& text,
                      bool enabled, bool ticked = false)
 {
     templ.itemID = id;
     templ.text = text;
-    templ.isEnabled = enabled;
+    templ.isEnabled = enabled && CommandIDs::IsAvailable (id);
     templ.isTicked = ticked;
     menu.addItem (templ);
+}
+
+/** Adds an item that shows no key press, greyed as a command item is. */
+void AddPlainItem (juce::PopupMenu& menu, int id, const juce::String& text, bool enabled, bool ticked = false)
+{
+    menu.addItem (id, text, enabled && CommandIDs::IsAvailable (id), ticked);
 }
 
 /** Creates the menu when missing, else empties it. */
@@ -150,8 +158,8 @@ void CMainMenuBarModel::FillFileMenu (juce::PopupMenu::Item& templ)
     const bool notTesting = ! InTestMode();
     auto& menu = Fresh (fileMenu);
 
-    menu.addItem (1000, juce::translate ("menu:new"), notTesting);
-    AddCommandItem (menu, templ, 1001, juce::translate ("menu:open"), notTesting);
+    AddPlainItem (menu, CommandIDs::newProject, juce::translate ("menu:new"), notTesting);
+    AddCommandItem (menu, templ, CommandIDs::openProject, juce::translate ("menu:open"), notTesting);
 
     auto& recent = Fresh (recentMenu);
 
@@ -161,13 +169,13 @@ void CMainMenuBarModel::FillFileMenu (juce::PopupMenu::Item& templ)
         const int count = juce::jmin (projects.size(), MaxRecentProjectsToShow());
 
         for (int n = 0; n < count; ++n)
-            recent.addItem (11000 + n, projects[n], notTesting);
+            AddPlainItem (recent, CommandIDs::recentProject + n, projects[n], notTesting);
     }
 
     menu.addSubMenu (juce::translate ("menu:recent"), recent, notTesting);
     menu.addSeparator();
-    AddCommandItem (menu, templ, 1003, juce::translate ("menu:save"), true);
-    menu.addItem (1004, juce::translate ("menu:save as"), true);
+    AddCommandItem (menu, templ, CommandIDs::save, juce::translate ("menu:save"), true);
+    AddPlainItem (menu, CommandIDs::saveAs, juce::translate ("menu:save as"), true);
 }
 
 void CMainMenuBarModel::FillEditMenu (juce::PopupMenu::Item& templ)
@@ -177,18 +185,18 @@ void CMainMenuBarModel::FillEditMenu (juce::PopupMenu::Item& templ)
     const bool canUndo = undo != nullptr && undo->canUndo();
     const bool canRedo = undo != nullptr && undo->canRedo();
 
-    AddCommandItem (menu, templ, 3000,
+    AddCommandItem (menu, templ, CommandIDs::undo,
                     WithDescription ("menu:undo", canUndo, canUndo ? undo->getUndoDescription() : ""), canUndo);
-    AddCommandItem (menu, templ, 3001,
+    AddCommandItem (menu, templ, CommandIDs::redo,
                     WithDescription ("menu:redo", canRedo, canRedo ? undo->getRedoDescription() : ""), canRedo);
     menu.addSeparator();
-    AddCommandItem (menu, templ, 3002, juce::translate ("menu:find"), true);
-    menu.addItem (3003, juce::translate ("menu:skinEditor"), true);
+    AddCommandItem (menu, templ, CommandIDs::find, juce::translate ("menu:find"), true);
+    AddPlainItem (menu, CommandIDs::skinEditor, juce::translate ("menu:skinEditor"), true);
 
     if (applicationMenuExtras == nullptr)
     {
         menu.addSeparator();
-        menu.addItem (3004, juce::translate ("menu:prefs"), true);
+        AddPlainItem (menu, CommandIDs::preferences, juce::translate ("menu:prefs"), true);
     }
 }
 
@@ -200,25 +208,25 @@ void CMainMenuBarModel::FillBuildMenu (juce::PopupMenu::Item& templ)
     const bool building = state == 0, testing = state == 1, idle = state == 2;
     const bool backgroundCompile = hasHub && globalsServer->IsDoingBackgroundCompile();
 
-    AddCommandItem (menu, templ, 5000, juce::translate ("menu:compile"), idle);
+    AddCommandItem (menu, templ, CommandIDs::compile, juce::translate ("menu:compile"), idle);
 
     if (hasHub && idle)
-        AddCommandItem (menu, templ, 5002, juce::translate ("menu:debugger"), true);
+        AddCommandItem (menu, templ, CommandIDs::debugger, juce::translate ("menu:debugger"), true);
 
     if (testing)
-        AddCommandItem (menu, templ, 6002, juce::translate ("menu:stop running"), true);
+        AddCommandItem (menu, templ, CommandIDs::stop, juce::translate ("menu:stop running"), true);
     else if (idle)
-        AddCommandItem (menu, templ, 5001, juce::translate ("menu:test mode"), true);
+        AddCommandItem (menu, templ, CommandIDs::testMode, juce::translate ("menu:test mode"), true);
     else
-        AddCommandItem (menu, templ, 5001, juce::translate ("menu:building"), false);
+        AddCommandItem (menu, templ, CommandIDs::testMode, juce::translate ("menu:building"), false);
 
-    AddCommandItem (menu, templ, 5003, juce::translate ("menu:profile"), idle);
+    AddCommandItem (menu, templ, CommandIDs::profile, juce::translate ("menu:profile"), idle);
     menu.addSeparator();
-    menu.addItem (5004, juce::translate ("menu:export source"), true);
-    AddCommandItem (menu, templ, 5006, juce::translate ("menu:publish"),
+    AddPlainItem (menu, CommandIDs::exportSource, juce::translate ("menu:export source"), true);
+    AddCommandItem (menu, templ, CommandIDs::publish, juce::translate ("menu:publish"),
                     hasHub && (idle || (building && backgroundCompile)));
     menu.addSeparator();
-    AddCommandItem (menu, templ, 5007, juce::translate ("menu.clearTestSettings"),
+    AddCommandItem (menu, templ, CommandIDs::clearTestSettings, juce::translate ("menu.clearTestSettings"),
                     hasHub && globalsServer->ProjectHasTestModeSettings() && idle);
 }
 
@@ -231,17 +239,17 @@ void CMainMenuBarModel::FillDebugMenu (juce::PopupMenu::Item& templ)
     const bool executing = debugging && running;
 
     if (paused)
-        AddCommandItem (menu, templ, 6001, juce::translate ("menu_debug:resume"), true);
+        AddCommandItem (menu, templ, CommandIDs::pause, juce::translate ("menu_debug:resume"), true);
     else
-        AddCommandItem (menu, templ, 6001, juce::translate ("menu_debug:pause"), executing);
+        AddCommandItem (menu, templ, CommandIDs::pause, juce::translate ("menu_debug:pause"), executing);
 
-    AddCommandItem (menu, templ, 6002, juce::translate ("menu_debug:stop"), debugging);
+    AddCommandItem (menu, templ, CommandIDs::stop, juce::translate ("menu_debug:stop"), debugging);
     menu.addSeparator();
-    AddCommandItem (menu, templ, 6003, juce::translate ("menu_debug:stepIn"), paused);
-    AddCommandItem (menu, templ, 6004, juce::translate ("menu_debug:stepOver"), paused);
-    AddCommandItem (menu, templ, 6005, juce::translate ("menu_debug:stepOut"), paused);
+    AddCommandItem (menu, templ, CommandIDs::stepIn, juce::translate ("menu_debug:stepIn"), paused);
+    AddCommandItem (menu, templ, CommandIDs::stepOver, juce::translate ("menu_debug:stepOver"), paused);
+    AddCommandItem (menu, templ, CommandIDs::stepOut, juce::translate ("menu_debug:stepOut"), paused);
     menu.addSeparator();
-    AddCommandItem (menu, templ, 6006, juce::translate ("menu_debug:deleteBreakpoints"), true);
+    AddCommandItem (menu, templ, CommandIDs::deleteBreakpoints, juce::translate ("menu_debug:deleteBreakpoints"), true);
 }
 
 void CMainMenuBarModel::FillViewMenu (juce::PopupMenu::Item& templ)
@@ -251,45 +259,48 @@ void CMainMenuBarModel::FillViewMenu (juce::PopupMenu::Item& templ)
 
     if (hub != nullptr && hub->AreAnyPanesMaximized())
     {
-        AddCommandItem (menu, templ, 7005, juce::translate ("menu_view:restore"), true);
+        AddCommandItem (menu, templ, CommandIDs::restorePanes, juce::translate ("menu_view:restore"), true);
     }
     else
     {
         auto shown = [hub] (CBasePane* pane) { return hub != nullptr && hub->IsPaneVisible (pane); };
 
-        AddCommandItem (menu, templ, 7000, juce::translate ("menu_view:controls"), true,
+        AddCommandItem (menu, templ, CommandIDs::viewControls, juce::translate ("menu_view:controls"), true,
                         shown (hub != nullptr ? hub->GetControlsPane() : nullptr));
-        AddCommandItem (menu, templ, 7001, juce::translate ("menu_view:design"), true,
+        AddCommandItem (menu, templ, CommandIDs::viewDesign, juce::translate ("menu_view:design"), true,
                         shown (hub != nullptr ? hub->GetDesignPane() : nullptr));
-        AddCommandItem (menu, templ, 7002, juce::translate ("menu_view:properties"), true,
+        AddCommandItem (menu, templ, CommandIDs::viewProperties, juce::translate ("menu_view:properties"), true,
                         shown (hub != nullptr ? hub->GetPropertiesPane() : nullptr));
-        AddCommandItem (menu, templ, 7003, juce::translate ("menu_view:source"), true,
+        AddCommandItem (menu, templ, CommandIDs::viewSource, juce::translate ("menu_view:source"), true,
                         shown (hub != nullptr ? hub->GetSourceCodePane() : nullptr));
-        AddCommandItem (menu, templ, 7004, juce::translate ("menu_view:output"), true,
+        AddCommandItem (menu, templ, CommandIDs::viewOutput, juce::translate ("menu_view:output"), true,
                         shown (hub != nullptr ? hub->GetOutputPane() : nullptr));
     }
 
     menu.addSeparator();
-    AddCommandItem (menu, templ, 7006, juce::translate ("menu_view:zoom in"), hub != nullptr && hub->CanZoomIn());
-    AddCommandItem (menu, templ, 7007, juce::translate ("menu_view:zoom out"), hub != nullptr && hub->CanZoomOut());
-    menu.addItem (7008, FormatUnzoomLabel (CurrentZoomLevel()), hub != nullptr && hub->CanUnzoom());
+    AddCommandItem (menu, templ, CommandIDs::zoomIn, juce::translate ("menu_view:zoom in"),
+                    hub != nullptr && hub->CanZoomIn());
+    AddCommandItem (menu, templ, CommandIDs::zoomOut, juce::translate ("menu_view:zoom out"),
+                    hub != nullptr && hub->CanZoomOut());
+    AddPlainItem (menu, CommandIDs::unzoom, FormatUnzoomLabel (CurrentZoomLevel()), hub != nullptr && hub->CanUnzoom());
     menu.addSeparator();
 
     auto& grid = Fresh (gridMenu);
     const float size = hub != nullptr ? hub->GetGridSize() : 0.0f;
     const unsigned int snap = hub != nullptr ? hub->GetSnapToGridProperties() : 0u;
 
-    AddCommandItem (grid, templ, 12000, juce::translate ("submenu_grid:off"), true, size <= 0.0f);
-    AddCommandItem (grid, templ, 12001, juce::translate ("submenu_grid:10"), true, size == 10.0f);
-    AddCommandItem (grid, templ, 12002, juce::translate ("submenu_grid:20"), true, size == 20.0f);
-    AddCommandItem (grid, templ, 12003, juce::translate ("submenu_grid:hp"), true, size == 14.4f);
+    AddCommandItem (grid, templ, CommandIDs::gridOff, juce::translate ("submenu_grid:off"), true, size <= 0.0f);
+    AddCommandItem (grid, templ, CommandIDs::grid10, juce::translate ("submenu_grid:10"), true, size == 10.0f);
+    AddCommandItem (grid, templ, CommandIDs::grid20, juce::translate ("submenu_grid:20"), true, size == 20.0f);
+    AddCommandItem (grid, templ, CommandIDs::gridHP, juce::translate ("submenu_grid:hp"), true, size == 14.4f);
     grid.addSeparator();
 
     const char* const snapKeys[] = { "menu_grid:snapLeft", "menu_grid:snapRight", "menu_grid:snapTop",
                                      "menu_grid:snapBottom" };
 
     for (int side = 0; side < 4; ++side)
-        grid.addItem (12004 + side, juce::translate (snapKeys[side]), size > 0.0f, (snap & (1u << side)) != 0);
+        AddPlainItem (grid, CommandIDs::snapLeft + side, juce::translate (snapKeys[side]), size > 0.0f,
+                      (snap & (1u << side)) != 0);
 
     menu.addSubMenu (juce::translate ("menu_grid"), grid, true);
 }
@@ -297,9 +308,9 @@ void CMainMenuBarModel::FillViewMenu (juce::PopupMenu::Item& templ)
 void CMainMenuBarModel::FillHelpMenu()
 {
     auto& menu = Fresh (helpMenu);
-    menu.addItem (9001, juce::translate ("menu:manual"), true);
+    AddPlainItem (menu, CommandIDs::manual, juce::translate ("menu:manual"), true);
     menu.addSeparator();
-    menu.addItem (9000, juce::translate ("menu:about"), true);
+    AddPlainItem (menu, CommandIDs::about, juce::translate ("menu:about"), true);
 }
 
 //==============================================================================
@@ -322,15 +333,15 @@ void CMainMenuBarModel::UpdateDebuggerModeEditMenu()
     const bool canUndo = enabled && patchUndo != nullptr && patchUndo->canUndo();
     const bool canRedo = enabled && patchUndo != nullptr && patchUndo->canRedo();
 
-    AddCommandItem (menu, templ, 3000,
+    AddCommandItem (menu, templ, CommandIDs::undo,
                     WithDescription ("menu:undo", canUndo, canUndo ? patchUndo->getUndoDescription() : ""), canUndo);
-    AddCommandItem (menu, templ, 3001,
+    AddCommandItem (menu, templ, CommandIDs::redo,
                     WithDescription ("menu:redo", canRedo, canRedo ? patchUndo->getRedoDescription() : ""), canRedo);
     menu.addSeparator();
-    AddCommandItem (menu, templ, 3007, juce::translate ("menu:tempo"), enabled);
+    AddCommandItem (menu, templ, CommandIDs::tempo, juce::translate ("menu:tempo"), enabled);
     menu.addSeparator();
-    AddCommandItem (menu, templ, 3008, juce::translate ("menu:screenshot"), true);
-    AddCommandItem (menu, templ, 3009, juce::translate ("menu:screenshotHiRes"), true);
+    AddCommandItem (menu, templ, CommandIDs::screenshot, juce::translate ("menu:screenshot"), true);
+    AddCommandItem (menu, templ, CommandIDs::screenshotHiRes, juce::translate ("menu:screenshotHiRes"), true);
 }
 
 void CMainMenuBarModel::UpdateDebuggerModeMenus()
@@ -345,11 +356,13 @@ void CMainMenuBarModel::UpdateDebuggerModeMenus()
     UpdateDebuggerModeEditMenu();
 
     auto& view = Fresh (viewMenu);
-    AddCommandItem (view, templ, 7006, juce::translate ("menu_view:zoom in"), enabled && hub->CanZoomIn());
-    AddCommandItem (view, templ, 7007, juce::translate ("menu_view:zoom out"), enabled && hub->CanZoomOut());
-    view.addItem (7008, FormatUnzoomLabel (CurrentZoomLevel()), hub != nullptr && hub->CanUnzoom());
+    AddCommandItem (view, templ, CommandIDs::zoomIn, juce::translate ("menu_view:zoom in"),
+                    enabled && hub->CanZoomIn());
+    AddCommandItem (view, templ, CommandIDs::zoomOut, juce::translate ("menu_view:zoom out"),
+                    enabled && hub->CanZoomOut());
+    AddPlainItem (view, CommandIDs::unzoom, FormatUnzoomLabel (CurrentZoomLevel()), hub != nullptr && hub->CanUnzoom());
     view.addSeparator();
-    AddCommandItem (view, templ, 7009, juce::translate ("menu:mtk"), true);
+    AddCommandItem (view, templ, CommandIDs::qwertyKeyboard, juce::translate ("menu:mtk"), true);
 
     Fresh (modulesMenu);
 
@@ -367,7 +380,7 @@ void CMainMenuBarModel::UpdateDebuggerModeMenus()
     const int voices = hub != nullptr ? hub->GetPolyphony() : 8;
 
     for (int n = 1; n <= 16; ++n)
-        AddCommandItem (polyphony, templ, 13000 + n, juce::String (n), enabled, n == voices);
+        AddCommandItem (polyphony, templ, CommandIDs::polyphony + n, juce::String (n), enabled, n == voices);
 
     menuList.clearQuick();
     menuList.addArray ({ editMenu.get(), viewMenu.get(), modulesMenu.get(), polyphonyMenu.get() });
@@ -382,13 +395,13 @@ void CMainMenuBarModel::FillModulesMenu (juce::PopupMenu::Item& templ)
 
     if (hub != nullptr && hub->IsWaitingForLogin())
     {
-        AddCommandItem (menu, templ, 3005, juce::translate ("menu:loggingIn"), false);
+        AddCommandItem (menu, templ, CommandIDs::storeLogin, juce::translate ("menu:loggingIn"), false);
         return;
     }
 
     if (hub != nullptr && hub->IsDownloadingCatalogOrModules())
     {
-        AddCommandItem (menu, templ, 3005, juce::translate ("menu:downloadingModules"), false);
+        AddCommandItem (menu, templ, CommandIDs::storeLogin, juce::translate ("menu:downloadingModules"), false);
         return;
     }
 
@@ -416,7 +429,7 @@ void CMainMenuBarModel::FillModulesMenu (juce::PopupMenu::Item& templ)
         return;
     }
 
-    AddCommandItem (menu, templ, 3005, juce::translate ("menu:noModules"), enabled);
+    AddCommandItem (menu, templ, CommandIDs::storeLogin, juce::translate ("menu:noModules"), enabled);
 }
 
 void CMainMenuBarModel::AddCatalogListing (const juce::Array<TCatalogModuleCollection>& groups, bool enabled)
@@ -427,7 +440,7 @@ void CMainMenuBarModel::AddCatalogListing (const juce::Array<TCatalogModuleColle
     for (int g = 0; g < juce::jmin (groups.size(), numCategoryMenus); ++g)
     {
         const auto& group = groups.getReference (g);
-        const int base = 14000 + 1000 * g;
+        const int base = CommandIDs::catalogModule + maxModulesPerGroup * g;
 
         if (group.modules.isEmpty())
             continue;
@@ -471,7 +484,8 @@ void CMainMenuBarModel::AddProfilerListing (bool enabled)
             if (entry.bRepeatedName && category.title.isNotEmpty())
                 label << " (" << category.title << ")";
 
-            AddCommandItem (submenu, templ, 14000 + 1000 * k + entry.catalogIndex, label, enabled);
+            AddCommandItem (submenu, templ, CommandIDs::catalogModule + maxModulesPerGroup * k + entry.catalogIndex,
+                            label, enabled);
         }
 
         modulesMenu->addSubMenu (category.title, submenu, true);
@@ -487,7 +501,7 @@ void CMainMenuBarModel::BuildProfilerModuleList (const juce::Array<TCatalogModul
 
     for (auto& m : manufacturers)
         WriteLogLine ("Manufacturer: id = <" + m.id + "> name = <" + m.name + ">  slug = <" + m.slug + ">  site = <" +
-             m.website + ">");
+                      m.website + ">");
 
     for (int g = 0; g < juce::jmin (groups.size(), numCategoryMenus); ++g)
     {
@@ -514,7 +528,7 @@ void CMainMenuBarModel::BuildProfilerModuleList (const juce::Array<TCatalogModul
 
                 category.modules.add ({ module.name, i, counts[i] != 1 });
                 WriteLogLine ("Valid Profiler Module: name " + module.name + ", manufacturer = " + module.manufacturer +
-                     ", manufacturer id = " + makerId);
+                              ", manufacturer id = " + makerId);
             }
         }
 

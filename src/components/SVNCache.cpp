@@ -1,5 +1,7 @@
 #include "SVNCache.h"
 
+#include "designer_ui/SvgDataCheck.h"
+
 SVNCache* SVNCache::svnc = nullptr;
 
 SVNCache::~SVNCache()
@@ -37,8 +39,8 @@ juce::DrawableComposite* SVNCache::getFromMemory (const void* data, int size)
     if (data == nullptr || size <= 0)
         return nullptr;
 
-    juce::MemoryInputStream stream (data, (size_t) size, false);
-    auto drawable = juce::Drawable::createFromImageDataStream (stream);
+    // The bytes come from resources of projects and packages: only a drawing that passes the checks is parsed.
+    auto drawable = SvgDataCheck::CreateDrawable (data, (size_t) size);
 
     if (auto* composite = dynamic_cast<juce::DrawableComposite*> (drawable.get()))
     {

@@ -1,5 +1,7 @@
 #include "SkinObj.h"
 #include "ResourceManager.h"
+#include "designer_ui/ValueTreeDataCheck.h"
+#include "designer_ui/XmlTextCheck.h"
 
 #include <sys/stat.h>
 
@@ -7,6 +9,9 @@ const char* const skinTypeNames[5] = { "", "image", "color", "data", "audio" };
 
 namespace
 {
+// Far above any skin description.
+constexpr size_t maxSkinFileBytes = (size_t) 16 << 20;
+
 // The resource type under which the file of an item of each skin item type is registered.
 const int resourceTypeOfItemType[5] = { KRezNone, KRezImage, KRezNone, KRezData, KRezAudio };
 
@@ -52,7 +57,7 @@ bool SkinObj::LoadSkin (const juce::String& path, juce::Uuid id)
 
     fileTime = FileTimeOf (resolved);
 
-    auto element = juce::XmlDocument::parse (juce::File (resolved));
+    auto element = XmlTextCheck::ParseFile (juce::File (resolved), maxSkinFileBytes);
 
     if (element == nullptr)
         return false;
@@ -116,7 +121,8 @@ bool SkinObj::LoadSkin (const juce::Uuid& id)
     if (stored == nullptr || stored->type != KRezSkin)
         return false;
 
-    auto tree = juce::ValueTree::readFromData (stored->data.getData(), stored->data.getSize());
+    // The stored bytes may have come in a project or a package from anywhere.
+    auto tree = ValueTreeDataCheck::Read (stored->data.getData(), stored->data.getSize());
     LoadSkin (tree);
     return skinTree.isValid();
 }

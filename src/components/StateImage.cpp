@@ -4,6 +4,7 @@
 #include "SVNCache.h"
 #include "SkinObj.h"
 #include "UtilityFunctions.h"
+#include "designer_ui/ImageDataCheck.h"
 
 namespace
 {
@@ -259,7 +260,18 @@ void StateImage::LoadImageFromCache (ImageDrawing& drawing, const void* data, in
     if (data == nullptr || size <= 0)
         return;
 
-    auto image = juce::ImageCache::getFromMemory (data, size);
+    // Cached by the bytes' address, as the framework's cache of pictures in memory does; decoded
+    // with the checks, as the bytes come from resources of projects and packages.
+    auto hashCode = (juce::int64) (juce::pointer_sized_int) data;
+    auto image = juce::ImageCache::getFromHashCode (hashCode);
+
+    if (! image.isValid())
+    {
+        image = DecodeImageData (data, (size_t) size);
+
+        if (image.isValid())
+            juce::ImageCache::addImageToCache (image, hashCode);
+    }
 
     if (image.isValid())
     {

@@ -375,7 +375,264 @@ private:
     size_t size;
     size_t position = 0;
 };
+
+//==============================================================================
+/** Decodes the first picture of a GIF that GifCheck passed. The framework's GIF decoder is
+    never used: it reads before the start of its code buffer (and from an index it never set)
+    when it fetches the first codes. Pixels follow the framework's rules: an RGB image, or ARGB
+    when a graphic control extension names a transparent colour, of the picture's own size;
+    indices beyond the palette are black. */
+class GifDecoder
+{
+public:
+    GifDecoder (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), size (size) {}
+
+    juce::Image Decode()
+    {
+        if (size < 13)
+            return {};
+
+        position = 13;
+
+        if ((bytes[10] & 0x80) != 0 && ! ReadPalette (bytes[10]))
+            return {};
+
+        int transparent = -1;
+
+        while (position < size)
+        {
+            auto introducer = bytes[position++];
+
+            if (introducer == '!')
+            {
+                if (position >= size)
+                    return {};
+
+                auto label = bytes[position++];
+
+                // A graphic control extension: flags, delay (2 bytes), transparent index.
+                if (label == 0xf9 && position + 4 < size && bytes[position] >= 4 && (bytes[position + 1] & 1) != 0)
+                    transparent = bytes[position + 4];
+
+                if (! SkipSubBlocks())
+                    return {};
+            }
+            else if (introducer == ',')
+            {
+                return DecodePicture (transparent);
+            }
+            else
+            {
+                return {};
+            }
+        }
+
+        return {};
+    }
+
+private:
+    bool ReadPalette (juce::uint8 flags)
+    {
+        auto numColours = (size_t) (2 << (flags & 7));
+
+        if (numColours * 3 > size - position)
+            return false;
+
+        for (size_t i = 0; i < numColours; ++i, position += 3)
+            palette[i] = juce::PixelARGB (0xff, bytes[position], bytes[position + 1], bytes[position + 2]);
+
+        return true;
+    }
+
+    bool SkipSubBlocks()
+    {
+        while (position < size)
+        {
+            auto length = (size_t) bytes[position++];
+
+            if (length == 0)
+                return true;
+
+            if (length > size - position)
+                return false;
+
+            position += length;
+        }
+
+        return false;
+    }
+
+    juce::Image DecodePicture (int transparent)
+    {
+        if (size - position < 10)
+            return {};
+
+        auto width = bytes[position + 4] | (bytes[position + 5] << 8);
+        auto height = bytes[position + 6] | (bytes[position + 7] << 8);
+        auto flags = bytes[position + 8];
+        position += 9;
+
+        if (width <= 0 || height <= 0 || (juce::int64) width * height > maxImagePixels ||
+            ((flags & 0x80) != 0 && ! ReadPalette (flags)) || position >= size)
+            return {};
+
+        auto minimumCodeSize = (int) bytes[position++];
+
+        if (minimumCodeSize < 2 || minimumCodeSize > 8)
+            return {};
+
+        juce::MemoryBlock codes;
+
+        while (position < size && bytes[position] != 0)
+        {
+            auto length = (size_t) bytes[position++];
+
+            if (length > size - position)
+                return {};
+
+            codes.append (bytes + position, length);
+            position += length;
+        }
+
+        std::vector<juce::uint8> indices;
+        indices.reserve ((size_t) width * (size_t) height);
+
+        if (! DecodeCodes (codes, minimumCodeSize, (size_t) width * (size_t) height, indices))
+            return {};
+
+        if (transparent >= 0)
+            palette[transparent] = juce::PixelARGB (0, 0, 0, 0);
+
+        juce::Image image (transparent >= 0 ? juce::Image::ARGB : juce::Image::RGB, width, height, true);
+        image.getProperties()->set ("originalImageHadAlpha", transparent >= 0);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        auto interlaced = (flags & 0x40) != 0;
+        size_t next = 0;
+
+        auto writeRow = [&] (int y)
+        {
+            for (int x = 0; x < width; ++x)
+                pixels.setPixelColour (x, y, juce::Colour (palette[indices[next++]]));
+        };
+
+        if (! interlaced)
+        {
+            for (int y = 0; y < height; ++y)
+                writeRow (y);
+        }
+        else
+        {
+            const int starts[] = { 0, 4, 2, 1 }, steps[] = { 8, 8, 4, 2 };
+
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = starts[pass]; y < height; y += steps[pass])
+                    writeRow (y);
+        }
+
+        return image;
+    }
+
+    /** The LZW codes as colour indices, numPixels of them; false when the codes name strings
+        that do not exist or end before every pixel is covered. */
+    static bool DecodeCodes (const juce::MemoryBlock& codes, int minimumCodeSize, size_t numPixels,
+                             std::vector<juce::uint8>& indices)
+    {
+        constexpr int maxCode = 1 << 12;
+        auto* data = static_cast<const juce::uint8*> (codes.getData());
+        auto numBits = (juce::int64) codes.getSize() * 8;
+        juce::int64 bit = 0;
+
+        const int clearCode = 1 << minimumCodeSize;
+        const int endCode = clearCode + 1;
+        int codeSize = minimumCodeSize + 1, nextCode = clearCode + 2, previous = -1;
+        std::vector<int> prefix ((size_t) maxCode, -1);
+        std::vector<juce::uint8> suffix ((size_t) maxCode, 0), first ((size_t) maxCode, 0), text;
+
+        for (int i = 0; i < clearCode; ++i)
+            suffix[(size_t) i] = first[(size_t) i] = (juce::uint8) i;
+
+        auto emit = [&] (int code)
+        {
+            text.clear();
+
+            for (; code >= 0; code = prefix[(size_t) code])
+                text.push_back (suffix[(size_t) code]);
+
+            for (auto i = text.rbegin(); i != text.rend() && indices.size() < numPixels; ++i)
+                indices.push_back (*i);
+        };
+
+        while (indices.size() < numPixels && bit + codeSize <= numBits)
+        {
+            int code = 0;
+
+            for (int i = 0; i < codeSize; ++i, ++bit)
+                code |= ((data[bit >> 3] >> (bit & 7)) & 1) << i;
+
+            if (code == clearCode)
+            {
+                codeSize = minimumCodeSize + 1;
+                nextCode = clearCode + 2;
+                previous = -1;
+                continue;
+            }
+
+            if (code == endCode)
+                break;
+
+            if (previous < 0)
+            {
+                if (code >= clearCode)
+                    return false;
+
+                emit (code);
+                previous = code;
+                continue;
+            }
+
+            if (code > nextCode)
+                return false;
+
+            auto firstOfNew = code == nextCode ? first[(size_t) previous] : first[(size_t) code];
+
+            if (nextCode < maxCode)
+            {
+                prefix[(size_t) nextCode] = previous;
+                suffix[(size_t) nextCode] = firstOfNew;
+                first[(size_t) nextCode] = first[(size_t) previous];
+
+                if (++nextCode == (1 << codeSize) && codeSize < 12)
+                    ++codeSize;
+            }
+            else if (code == nextCode)
+            {
+                return false;
+            }
+
+            emit (code);
+            previous = code;
+        }
+
+        return indices.size() == numPixels;
+    }
+
+    const juce::uint8* bytes;
+    size_t size;
+    size_t position = 0;
+    juce::PixelARGB palette[256]{};
+};
 } // namespace
+
+juce::Image DecodeImageData (const void* data, size_t size)
+{
+    if (! IsImageDataSafeToDecode (data, size))
+        return {};
+
+    if (std::memcmp (data, "GIF", 3) == 0)
+        return GifDecoder (data, size).Decode();
+
+    return juce::ImageFileFormat::loadFrom (data, size);
+}
 
 bool IsImageDataSafeToDecode (const void* data, size_t size)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 /**
     True when the bytes hold a PNG, JPEG or GIF picture that decodes without error and
@@ -13,6 +13,10 @@
     framework is let near them. Safe on any thread.
 */
 bool IsImageDataSafeToDecode (const void* data, size_t size);
+
+/** The picture the bytes hold when IsImageDataSafeToDecode passes (PNG and JPEG decoded by the
+    framework, GIF by our own decoder); an invalid image otherwise. */
+juce::Image DecodeImageData (const void* data, size_t size);
 
 /** The largest number of pixels a picture may have (8192 x 8192). */
 constexpr juce::int64 maxImagePixels = (juce::int64)1 << 26;

@@ -1,6 +1,7 @@
 #include "ImageWrapper.h"
 
 #include "designer_ui/ImageDataCheck.h"
+#include "designer_ui/SvgDataCheck.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/AtomicFile.h"
@@ -37,11 +38,8 @@ TImageFileType GetImageTypeOfData (const juce::MemoryBlock& data)
     if (type != imageTypeNone)
         return type;
 
-    auto text = juce::String::createStringFromData (data.getData(), (int)data.getSize());
-
-    if (auto xml = juce::parseXMLIfTagMatches (text, "svg"))
-        if (juce::Drawable::createFromSVG (*xml) != nullptr)
-            return imageTypeSVG;
+    if (SvgDataCheck::CreateDrawable (data.getData(), data.getSize()) != nullptr)
+        return imageTypeSVG;
 
     return imageTypeNone;
 }
@@ -69,14 +67,15 @@ const char* GetExtensionOfType (TImageFileType type)
 juce::Image LoadBitmap (const juce::File& file)
 {
     juce::MemoryBlock data;
+    juce::Image image;
 
-    if (!file.loadFileAsData (data) || !IsImageDataSafeToDecode (data.getData(), data.getSize()))
-    {
+    if (file.loadFileAsData (data))
+        image = DecodeImageData (data.getData(), data.getSize());
+
+    if (! image.isValid())
         juce::Logger::writeToLog ("Picture could not be decoded: " + file.getFullPathName());
-        return {};
-    }
 
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    return image;
 }
 
 /** Width and height of a drawing, truncated to whole numbers: the content area of what the
@@ -156,7 +155,7 @@ bool CImageWrapper::LoadFromFile (const juce::String& path, bool temporary)
 
     if (fileType == imageTypeSVG)
     {
-        drawable = juce::Drawable::createFromSVGFile (file);
+        drawable = SvgDataCheck::CreateDrawable (file);
 
         if (drawable == nullptr)
             return false;
@@ -335,7 +334,7 @@ TImageFileType GetImageType (const juce::String& path)
     if (type != imageTypeNone)
         return type;
 
-    if (juce::Drawable::createFromSVGFile (file) != nullptr)
+    if (SvgDataCheck::CreateDrawable (file) != nullptr)
         return imageTypeSVG;
 
     return imageTypeNone;
@@ -353,7 +352,7 @@ void GetImageSize (const juce::String& path, int& width, int& height)
 
     if (GetImageType (path) == imageTypeSVG)
     {
-        if (auto drawing = juce::Drawable::createFromSVGFile (file))
+        if (auto drawing = SvgDataCheck::CreateDrawable (file))
         {
             auto size = GetDrawableSize (*drawing);
             width = size.x;

@@ -1,7 +1,12 @@
 #include "csvReader.h"
 
+#include "BoundedText.h"
+
 namespace
 {
+// Far above any API description the designer ships.
+constexpr size_t maxFileBytes = (size_t) 64 << 20;
+
 bool IsLineBreak (juce::juce_wchar c)
 {
     return c == '\r' || c == '\n';
@@ -90,10 +95,11 @@ bool CCSVReader::Open (const juce::String& path, wchar_t separator, bool firstLi
     Clear();
     file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 
-    if (!file.existsAsFile())
+    juce::String content;
+
+    if (! BoundedText::ReadFile (file, maxFileBytes, content))
         return false;
 
-    auto content = file.loadFileAsString();
     auto length = content.length();
     auto text = content.toUTF32().getAddress();
     int position = 0;

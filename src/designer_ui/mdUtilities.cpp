@@ -3,6 +3,7 @@
 #include "code_editor/JavaTokenizerFunctions.h"
 #include "components/SkinObj.h"
 #include "host_ui/DialogLayer.h"
+#include "designer_ui/ValueTreeDataCheck.h"
 #include "prefs/PlatformPaths.h"
 
 namespace
@@ -43,154 +44,6 @@ juce::File FileFromPath (const juce::String& path)
 
     return juce::File (path);
 }
-
-/** Walks the framework's binary value-tree form without building anything, so that damaged
-    bytes are refused before the framework's reader trusts their counts and sizes (which it
-    uses to reserve memory and to loop). Mirrors ValueTree::readFromStream and
-    var::readFromStream byte for byte. */
-class ValueTreeDataChecker
-{
-public:
-    ValueTreeDataChecker (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), size (size)
-    {
-    }
-
-    bool CheckTree (int depth)
-    {
-        int numProperties = 0, numChildren = 0;
-
-        if (depth > maxDepth || !SkipString() || !ReadCompressedInt (numProperties) ||
-            !IsPlausibleCount (numProperties))
-            return false;
-
-        for (int i = 0; i < numProperties; ++i)
-            if (!SkipString() || !CheckVar (depth + 1))
-                return false;
-
-        if (!ReadCompressedInt (numChildren) || !IsPlausibleCount (numChildren))
-            return false;
-
-        for (int i = 0; i < numChildren; ++i)
-            if (!CheckTree (depth + 1))
-                return false;
-
-        return true;
-    }
-
-private:
-    enum VarMarker
-    {
-        varInt = 1,
-        varBoolTrue = 2,
-        varBoolFalse = 3,
-        varDouble = 4,
-        varString = 5,
-        varInt64 = 6,
-        varArray = 7,
-        varBinary = 8
-    };
-
-    static constexpr int maxDepth = 1000;
-
-    size_t Remaining() const { return size - position; }
-
-    bool IsPlausibleCount (int count) const { return count >= 0 && (size_t)count <= Remaining(); }
-
-    bool Skip (size_t numBytes)
-    {
-        if (numBytes > Remaining())
-            return false;
-
-        position += numBytes;
-        return true;
-    }
-
-    /** A zero-terminated, non-empty text (a type or a property name). */
-    bool SkipString()
-    {
-        auto start = position;
-
-        while (position < size && bytes[position] != 0)
-            ++position;
-
-        if (position >= size || position == start)
-            return false;
-
-        ++position;
-        return true;
-    }
-
-    bool ReadCompressedInt (int& value)
-    {
-        if (Remaining() < 1)
-            return false;
-
-        auto sizeByte = bytes[position++];
-        auto numBytes = (size_t)(sizeByte & 0x7f);
-
-        if (numBytes > 4 || numBytes > Remaining())
-            return false;
-
-        juce::uint32 number = 0;
-
-        for (size_t i = 0; i < numBytes; ++i)
-            number |= (juce::uint32)bytes[position + i] << (8 * i);
-
-        position += numBytes;
-        auto magnitude = (juce::int64) (juce::int32)number;
-        value = (int)((sizeByte & 0x80) != 0 ? -magnitude : magnitude);
-        return true;
-    }
-
-    bool CheckVar (int depth)
-    {
-        int numBytes = 0;
-
-        if (depth > maxDepth || !ReadCompressedInt (numBytes))
-            return false;
-
-        if (numBytes <= 0)
-            return true;
-
-        if (Remaining() < 1)
-            return false;
-
-        switch (bytes[position++])
-        {
-            case varInt:
-                return Skip (4);
-            case varInt64:
-            case varDouble:
-                return Skip (8);
-            case varBoolTrue:
-            case varBoolFalse:
-                return true;
-
-            case varArray:
-            {
-                int numElements = 0;
-
-                if (!ReadCompressedInt (numElements) || (numElements > 0 && (size_t)numElements > Remaining()))
-                    return false;
-
-                for (int i = 0; i < numElements; ++i)
-                    if (!CheckVar (depth + 1))
-                        return false;
-
-                return true;
-            }
-
-            case varString:
-            case varBinary:
-            default:
-                return Skip ((size_t)numBytes - 1);
-        }
-    }
-
-    const juce::uint8* bytes;
-    size_t size;
-    size_t position = 0;
-};
 } // namespace
 
 //==============================================================================
@@ -611,13 +464,7 @@ void AddPointerToValueTree (void* pointer, juce::ValueTree& tree, const juce::St
 
 void ReadValueTreeFromMemoryBlock (juce::ValueTree& tree, const juce::MemoryBlock& data)
 {
-    if (!ValueTreeDataChecker (data.getData(), data.getSize()).CheckTree (0))
-    {
-        tree = {};
-        return;
-    }
-
-    tree = juce::ValueTree::readFromData (data.getData(), data.getSize());
+    tree = ValueTreeDataCheck::Read (data.getData(), data.getSize());
 }
 
 //==============================================================================

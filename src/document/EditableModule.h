@@ -345,9 +345,18 @@ public:
     juce::String LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes);
     bool ImageFileExistsAndIsNewerThanProjectFile (const juce::String& imagePath, const juce::String& projectPath);
 
+    /** The most a project may be, bare or inflated from its zip: far above any real one (a
+        few pictures, jars and resources), and a bound on what a crafted file can make the
+        designer allocate. */
+    static constexpr size_t maxProjectBytes = (size_t) 256 << 20;
+
     /** The project file's value tree: the zip entry 0 or the bare stream; invalid when neither
-        decodes to exactly one tree. */
+        decodes to exactly one tree, or the file is larger than a project can be. */
     static juce::ValueTree ReadProjectFile (const juce::File& file);
+
+    /** ReadProjectFile for the bytes of a project file; maxBytes bounds the bare or inflated
+        tree. Safe on any thread. */
+    static juce::ValueTree ReadProjectData (const void* data, size_t size, size_t maxBytes = maxProjectBytes);
 
     /** The module source file that goes beside a project file: its name with ".java". */
     static juce::String GetModuleSourceFileName (const juce::File& projectFile);

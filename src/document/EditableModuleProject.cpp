@@ -5,30 +5,13 @@
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_ui/mdUtilities.h"
+#include "designer_ui/ValueTreeDataCheck.h"
+#include "designer_ui/ZipEntryReader.h"
 #include "prefs/AtomicFile.h"
 
 namespace
 {
 const juce::String compressedEntryName ("compressed_project");
-
-/** The one value tree the bytes hold; invalid unless they are exactly one whole tree (the
-    framework's reader answers the part before damaged data, which writes back differently). */
-juce::ValueTree ReadWholeTree (const juce::MemoryBlock& bytes)
-{
-    juce::MemoryInputStream in (bytes, false);
-    auto tree = juce::ValueTree::readFromStream (in);
-
-    if (! tree.isValid())
-        return {};
-
-    juce::MemoryOutputStream out;
-    tree.writeToStream (out);
-
-    if (out.getDataSize() != bytes.getSize() || std::memcmp (out.getData(), bytes.getData(), bytes.getSize()) != 0)
-        return {};
-
-    return tree;
-}
 
 
 void ReplaceTreeContent (juce::ValueTree& target, const juce::ValueTree& source)
@@ -378,18 +361,10 @@ juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
+    if (file.getSize() > (juce::int64) maxProjectBytes)
     {
-        juce::ZipFile zip (file);
-
-        if (zip.getNumEntries() > 0)
-            if (std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0)); entry != nullptr)
-            {
-                juce::MemoryBlock bytes;
-                entry->readIntoMemoryBlock (bytes);
-
-                if (auto tree = ReadWholeTree (bytes); tree.isValid())
-                    return tree;
-            }
+        WriteLogLine ("ReadProjectFile: " + file.getFullPathName() + " is larger than a project can be");
+        return {};
     }
 
     juce::MemoryBlock bytes;
@@ -397,7 +372,33 @@ juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return {};
 
-    return ReadWholeTree (bytes);
+    return ReadProjectData (bytes.getData(), bytes.getSize());
+}
+
+juce::ValueTree CEditableModule::ReadProjectData (const void* data, size_t size, size_t maxBytes)
+{
+    // A compressed project is a zip whose first entry is the bare tree; only a tree that is
+    // exactly its bytes counts (the framework's reader answers the part before damaged data,
+    // which would write back differently).
+    {
+        juce::MemoryInputStream in (data, size, false);
+        juce::ZipFile zip (in);
+        juce::MemoryBlock inflated;
+
+        if (zip.getNumEntries() > 0)
+        {
+            if (! ReadZipEntry (zip, 0, maxBytes, inflated))
+                WriteLogLine ("ReadProjectData: the compressed project is damaged or inflates to more than " +
+                              juce::String ((juce::int64) maxBytes) + " bytes");
+            else if (auto tree = ValueTreeDataCheck::ReadWhole (inflated.getData(), inflated.getSize()); tree.isValid())
+                return tree;
+        }
+    }
+
+    if (size > maxBytes)
+        return {};
+
+    return ValueTreeDataCheck::ReadWhole (data, size);
 }
 
 juce::String CEditableModule::LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes)

@@ -72,8 +72,6 @@ void CGuiDesignerPanel::Zoom (float level)
     UpdateViewableAreaFromCabinetManager();
     resized();
 
-    // Hook: a client instance realigns its cabinets here.
-
     for (int i = listeners.size(); --i >= 0;)
         if (i < listeners.size())
             listeners.getUnchecked (i)->OnZoomLevelChanged (this, level);
@@ -113,8 +111,6 @@ void CGuiDesignerPanel::ZoomOut()
 
 void CGuiDesignerPanel::InitializeTestSignalsModule()
 {
-    // Hook: the test-signal module is built from its package carried in the program once the
-    // test-run part exists; until then a client instance runs without it.
 }
 
 void CGuiDesignerPanel::UpdateViewableAreaFromCabinetManager()

@@ -29,8 +29,6 @@ void CPropertiesPane::EnablePropertyPanelUpdates (bool enable)
     if (--suspendedUpdateCount > 0 || bRebuildRunning)
         return;
 
-    // Hook: the grid shows the control remembered during the hold (when still in the module),
-    // else the module's own rows, once the module fills the grid.
     controlRememberedWhileSuspended = juce::Uuid::null();
 }
 

@@ -1,4 +1,5 @@
 #include "GlobalProperties.h"
+#include "designer_ui/XmlTextCheck.h"
 #include "prefs/AtomicFile.h"
 #include "store/KorvaleWeb.h"
 
@@ -15,6 +16,9 @@ struct TableFile
     const char* keyPrefix;
     const char* valuePrefix;
 };
+
+// Far above what the module API's small texts add up to.
+constexpr size_t maxTableFileBytes = (size_t) 16 << 20;
 
 const TableFile moduleTable { GlobalProperties::moduleFileName, "propertiesForModulesCount", "PropModulesKeys",
                               "PropModulesValues" };
@@ -45,18 +49,14 @@ void WriteTable (const juce::File& folder, const TableFile& table, const juce::S
 
 void ReadTable (const juce::File& folder, const TableFile& table, juce::StringPairArray& pairs)
 {
-    juce::FileInputStream in (folder.getChildFile (table.fileName));
-
-    if (! in.openedOk())
-        return;
-
-    auto xml = juce::parseXML (in.readString());
+    auto xml = XmlTextCheck::ParseFile (folder.getChildFile (table.fileName), maxTableFileBytes);
 
     if (xml == nullptr)
         return;
 
+    // The count comes from the file: each entry it claims needs a key and a value there.
     auto tree = juce::ValueTree::fromXml (*xml);
-    int count = tree.getProperty (table.countKey, 0);
+    auto count = juce::jmin ((int) tree.getProperty (table.countKey, 0), tree.getNumProperties() / 2);
 
     for (int i = 0; i < count; ++i)
     {

@@ -11,6 +11,10 @@
 */
 struct ClassDataDescription
 {
+    /** The most a class file in a jar may inflate to: far above any class javac writes, and a
+        bound on what a crafted jar can make the loader allocate. */
+    static constexpr size_t maxClassFileBytes = (size_t) 32 << 20;
+
     /** Class name of the module that brought the class, internal form. */
     juce::String moduleName;
 

@@ -3,6 +3,7 @@
 #include "NativeTable.h"
 #include "TSubMenuStuff.h"
 #include "app/KorvaleObjects.h"
+#include "designer_ui/ZipEntryReader.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/PlatformPaths.h"
 
@@ -857,32 +858,24 @@ std::unique_ptr<char[]> JavaEngine::LoadFileFromJarFile (std::shared_ptr<juce::M
     juce::ZipFile zip (stream);
 
     for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        auto* entry = zip.getEntry (i);
-
-        if (entry->filename != entryName)
-            continue;
-
-        // The entry's size comes from the jar: refuse what cannot be a class file's instead of failing to allocate it.
-        if (entry->uncompressedSize < 0 || entry->uncompressedSize > std::numeric_limits<int>::max())
-            return {};
-
-        std::unique_ptr<juce::InputStream> entryStream (zip.createStreamForEntry (i));
-
-        if (entryStream == nullptr)
-            return {};
-
-        auto length = (int)entry->uncompressedSize;
-        std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t)juce::jmax (1, length)]);
-
-        if (data == nullptr)
-            return {};
-
-        size = juce::jmax (0, entryStream->read (data.get(), length));
-        return data;
-    }
+        if (zip.getEntry (i)->filename == entryName)
+            return ReadClassFileEntry (zip, i, size);
 
     return {};
+}
+
+std::unique_ptr<char[]> JavaEngine::ReadClassFileEntry (juce::ZipFile& zip, int index, int& size)
+{
+    size = 0;
+    juce::MemoryBlock bytes;
+
+    if (! ReadZipEntry (zip, index, ClassDataDescription::maxClassFileBytes, bytes) || bytes.isEmpty())
+        return {};
+
+    std::unique_ptr<char[]> data (new char[bytes.getSize()]);
+    std::memcpy (data.get(), bytes.getData(), bytes.getSize());
+    size = (int) bytes.getSize();
+    return data;
 }
 
 void JavaEngine::AddClassData (std::unique_ptr<ClassDataDescription> record)

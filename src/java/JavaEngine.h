@@ -138,6 +138,10 @@ public:
     static std::unique_ptr<char[]> LoadFileFromJarFile (std::shared_ptr<juce::MemoryBlock> jar, juce::String entryName,
                                                         int& size);
 
+    /** The bytes of the zip's entry at `index` as a class file, with their count in `size`; null
+        and 0 when the entry is empty, damaged or inflates to more than a class file can be. */
+    static std::unique_ptr<char[]> ReadClassFileEntry (juce::ZipFile& zip, int index, int& size);
+
     /** Offers the bytes of one class to the class loader; the engine owns the record from now on. */
     void AddClassData (std::unique_ptr<ClassDataDescription> record);
 

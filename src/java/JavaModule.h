@@ -31,6 +31,13 @@ public:
     bool Load (juce::String path);
     bool Load (juce::InputStream* stream);
 
+    /** The most a module package may be: far above any real one (its jars and resources). */
+    static constexpr size_t maxPackageBytes = (size_t) 256 << 20;
+
+    /** The package tree the whole stream holds; invalid for a package that is damaged, truncated,
+        has trailing data or is larger than a package can be. Needs no Java; safe on any thread. */
+    static juce::ValueTree ReadPackageTree (juce::InputStream& stream);
+
     /** Creates the Java object of the class and calls its start-up callbacks; true when it is connected. */
     bool ConnectToModule (const char* moduleClassName, unsigned int moduleId, jobject existing);
 

@@ -3,6 +3,7 @@
 #include "JavaEngine.h"
 #include "JavaModule.h"
 #include "components/ResourceManager.h"
+#include "designer_ui/ValueTreeDataCheck.h"
 #include "prefs/AtomicFile.h"
 
 namespace
@@ -10,54 +11,6 @@ namespace
 // Jars with at most this many entries are unpacked when the package is read; larger ones stay
 // whole and give their classes out on request.
 constexpr int maxEntriesUnpackedAtOnce = 100;
-
-/** Reads the whole stream as one package tree. A package that does not decode to exactly the
-    bytes it holds (damaged, truncated or with trailing data) gives an invalid tree. */
-juce::ValueTree ReadPackageTree (juce::InputStream& stream)
-{
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes);
-
-    if (bytes.isEmpty())
-        return {};
-
-    auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
-
-    if (!tree.isValid())
-        return {};
-
-    juce::MemoryOutputStream written (bytes.getSize());
-    tree.writeToStream (written);
-
-    if (written.getDataSize() != bytes.getSize() ||
-        std::memcmp (written.getData(), bytes.getData(), bytes.getSize()) != 0)
-        return {};
-
-    return tree;
-}
-
-std::unique_ptr<char[]> ReadWholeEntry (juce::ZipFile& zip, int index, int& bytesRead)
-{
-    bytesRead = 0;
-    auto* entry = zip.getEntry (index);
-
-    if (entry->uncompressedSize <= 0 || entry->uncompressedSize > std::numeric_limits<int>::max())
-        return {};
-
-    std::unique_ptr<juce::InputStream> entryStream (zip.createStreamForEntry (index));
-
-    if (entryStream == nullptr)
-        return {};
-
-    auto length = (int)entry->uncompressedSize;
-    std::unique_ptr<char[]> data (new (std::nothrow) char[(size_t)length]);
-
-    if (data == nullptr)
-        return {};
-
-    bytesRead = juce::jmax (0, entryStream->read (data.get(), length));
-    return data;
-}
 } // namespace
 
 //==============================================================================
@@ -158,6 +111,17 @@ bool JavaModule::Load (juce::InputStream* stream)
         return false;
 
     return LoadPackage (*stream, "(stream)");
+}
+
+juce::ValueTree JavaModule::ReadPackageTree (juce::InputStream& stream)
+{
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, (ssize_t) maxPackageBytes + 1);
+
+    if (bytes.getSize() > maxPackageBytes)
+        return {};
+
+    return ValueTreeDataCheck::ReadWhole (bytes.getData(), bytes.getSize());
 }
 
 bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& source)
@@ -288,7 +252,7 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
 
         if (unpackNow)
         {
-            record->data = ReadWholeEntry (zip, i, record->dataSize);
+            record->data = JavaEngine::ReadClassFileEntry (zip, i, record->dataSize);
 
             if (record->dataSize < 1)
                 continue;

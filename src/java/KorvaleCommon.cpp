@@ -4,6 +4,7 @@
 #include "JavaModuleUndo.h"
 #include "TSubMenuStuff.h"
 #include "components/ResourceManager.h"
+#include "designer_ui/ImageDataCheck.h"
 #include "host_ui/DialogLayer.h"
 #include "host_ui/GlobalProperties.h"
 #include "host_ui/KorvaleInterface.h"
@@ -205,7 +206,7 @@ jboolean KorvaleCommon::JavaModule_SetCustomCursor (JNIEnv* env, jobject object,
     if (resource == nullptr)
         return JNI_FALSE;
 
-    auto image = juce::ImageCache::getFromMemory (resource->data.getData(), (int) resource->data.getSize());
+    auto image = DecodeImageData (resource->data.getData(), resource->data.getSize());
 
     // The use is kept only by a cursor that is cached: a failed call would take one each time.
     if (! image.isValid())

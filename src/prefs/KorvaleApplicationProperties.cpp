@@ -1,5 +1,6 @@
 #include "KorvaleApplicationProperties.h"
 #include "PlatformPaths.h"
+#include "SettingsFileCheck.h"
 
 KorvaleApplicationProperties::KorvaleApplicationProperties()
 {
@@ -42,7 +43,7 @@ juce::PropertiesFile* KorvaleApplicationProperties::getUserSettings()
 
     if (userProps == nullptr)
     {
-        auto file = getSettingsFile();
+        auto file = SettingsFileCheck::SetAsideIfUnsafe (getSettingsFile());
 
         auto commonOptions = options;
         commonOptions.commonToAllUsers = true;

@@ -3,6 +3,7 @@
 #include "PlatformPaths.h"
 #include "SystemFacts.h"
 #include "UtilityFunctions.h"
+#include "designer_ui/XmlTextCheck.h"
 #include "app/TimeStampLogger.h"
 #include "host_ui/GlobalProperties.h"
 #include "store/KorvaleWeb.h"
@@ -218,7 +219,7 @@ void KorvalePrefs::LoadAppProps()
 
     for (int n = 0; n < 3; ++n)
     {
-        if (auto xml = f.getXmlValue ("libpref" + juce::String (n)))
+        if (auto xml = XmlTextCheck::Parse (f.getValue ("libpref" + juce::String (n))))
         {
             auto tree = juce::ValueTree::fromXml (*xml);
 
@@ -234,7 +235,8 @@ void KorvalePrefs::LoadAppProps()
 
 void KorvalePrefs::MigrateModuleProperties (juce::PropertiesFile& f)
 {
-    auto count = f.getIntValue ("propertiesForModulesCount", 0);
+    // The count comes from the file: each entry it claims needs two values there.
+    auto count = juce::jmin (f.getIntValue ("propertiesForModulesCount", 0), f.getAllProperties().size() / 2);
 
     if (count < 1)
         return;

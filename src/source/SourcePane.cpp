@@ -122,7 +122,6 @@ void CSourcePane::BringEditorToTop (CCodeEditor* editor, bool grabFocus)
     for (auto* e : editors)
         e->setVisible (false);
 
-    auto* previous = currentEditor;
     currentEditor = editor;
     editor->setVisible (true);
     editor->toFront (grabFocus);
@@ -130,15 +129,12 @@ void CSourcePane::BringEditorToTop (CCodeEditor* editor, bool grabFocus)
     if (fileChooser != nullptr && fileChooser->getSelectedId() != editor->editorNumber)
         fileChooser->setSelectedId (editor->editorNumber, juce::dontSendNotification);
 
-    // Hook: a changed editor refreshes the module-functions tree once the tree exists.
-    juce::ignoreUnused (previous);
-
     resized();
 }
 
 juce::String CSourcePane::GetModuleFullClassName() const
 {
-    // Hook: the debugger start fills in the module class's signature name.
+    // Only a debugging session learns the class's signature name, and the pane runs none.
     return {};
 }
 
@@ -199,8 +195,6 @@ void CSourcePane::OnModuleBackgroundChanged (const juce::String&)
 
 void CSourcePane::OnControlInitializationCodeRegenerated()
 {
-    // Hook: the module source is reparsed at once and the module-functions tree refreshed once
-    // the background parse exists; until then the next inactivity does it.
     ScheduleParse();
 }
 
@@ -607,7 +601,6 @@ void CSourcePane::resized()
     auto top = 0;
     auto editorHeight = h;
 
-    // Hook: the find bar takes its strip above the editors once it exists.
     if (fileChooser != nullptr && fileChooser->isVisible())
     {
         fileChooser->setBounds (left + 32, 4, juce::jmin (editorWidth, 324) - 24, 24);
@@ -687,7 +680,6 @@ void CSourcePane::LoadFromPropertiesFile (const juce::PropertiesFile& file, cons
 //==============================================================================
 void CSourcePane::actionListenerCallback (const juce::String& message)
 {
-    // Hook: the browse-information, debugger and launcher messages join once those parts exist.
     if (message == repaintMessage)
         repaint();
     else if (message == parseCompleteMessage)

@@ -211,17 +211,17 @@ TEST_F (MainInterfaceConstructionTest, GlobalsInterfaceAnswersFromItsState)
     EXPECT_TRUE (globals.IsProjectDirty());
 
     // The grid menu items set the grid size and the snap sides.
-    EXPECT_TRUE (designer.OnMenuItemSelected (12002));
+    EXPECT_TRUE (designer.OnMenuItemSelected (CommandIDs::grid20));
     EXPECT_FLOAT_EQ (globals.GetGridSize(), 20.0f);
-    EXPECT_TRUE (designer.OnMenuItemSelected (12003));
+    EXPECT_TRUE (designer.OnMenuItemSelected (CommandIDs::gridHP));
     EXPECT_FLOAT_EQ (globals.GetGridSize(), 14.4f);
 
     globals.SetSnapToGridProperties (2u | 16u | 32u);
-    EXPECT_TRUE (designer.OnMenuItemSelected (12004)); // left on: right off, bit 4 cleared
+    EXPECT_TRUE (designer.OnMenuItemSelected (CommandIDs::snapLeft)); // left on: right off, bit 4 cleared
     EXPECT_EQ (globals.GetSnapToGridProperties(), 1u | 32u);
-    EXPECT_TRUE (designer.OnMenuItemSelected (12004)); // left off again
+    EXPECT_TRUE (designer.OnMenuItemSelected (CommandIDs::snapLeft)); // left off again
     EXPECT_EQ (globals.GetSnapToGridProperties(), 32u);
-    EXPECT_TRUE (designer.OnMenuItemSelected (12007)); // bottom on: bit 5 cleared
+    EXPECT_TRUE (designer.OnMenuItemSelected (CommandIDs::snapBottom)); // bottom on: bit 5 cleared
     EXPECT_EQ (globals.GetSnapToGridProperties(), 8u);
     EXPECT_FALSE (designer.OnMenuItemSelected (99));
 

@@ -21,7 +21,7 @@ protected:
     {
         Project().getParentDirectory().createDirectory();
         responder.PushFiles ({ Project() });
-        ASSERT_TRUE (mi.OnMenuItemSelected (1004));
+        ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::saveAs));
         ASSERT_TRUE (Project().existsAsFile());
         ASSERT_TRUE (Exported().existsAsFile());
     }
@@ -154,11 +154,11 @@ TEST_F (ModuleSourceRoundTripTest, SourceEditedWhileTheProjectWasClosedIsTakenOv
     CMainInterface mi ("");
     mi.SetShouldAutoImportModuleSource (true);
     SaveProject (mi);
-    ASSERT_TRUE (mi.OnMenuItemSelected (1000));
+    ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::newProject));
     AddLineToExported ("//[user-code-and-variables]", "   int keptOutside;");
 
     responder.PushFiles ({ Project() });
-    ASSERT_TRUE (mi.OnMenuItemSelected (1001));
+    ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::openProject));
     EXPECT_EQ (mi.GetCurrentProjectFile(), Project());
     EXPECT_TRUE (ModuleSource (mi).contains ("\n   int keptOutside;"));
 

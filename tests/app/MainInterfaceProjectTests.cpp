@@ -117,7 +117,7 @@ TEST_F (MainInterfaceProjectTest, SaveAsCompletesTheExtensionAndAdoptsTheFile)
         responder.Clear();
         mi.SetProjectDirty (true);
         responder.PushFiles ({ folder.getChildFile (c.first) });
-        EXPECT_TRUE (mi.OnMenuItemSelected (1004));
+        EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::saveAs));
 
         auto expected = folder.getChildFile (c.second);
         ASSERT_EQ (responder.GetNumRequests(), 1) << c.first;
@@ -141,7 +141,7 @@ TEST_F (MainInterfaceProjectTest, SaveAsCompletesTheExtensionAndAdoptsTheFile)
     // Save goes straight to the current file: no chooser.
     responder.Clear();
     mi.SetProjectDirty (true);
-    EXPECT_TRUE (mi.OnMenuItemSelected (1003));
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     EXPECT_EQ (responder.GetNumRequests(), 0);
     EXPECT_FALSE (mi.IsProjectDirty());
 }
@@ -242,7 +242,7 @@ TEST_F (MainInterfaceProjectTest, QuitAndNewAskAboutAChangedProject)
             }
             else
             {
-                EXPECT_TRUE (mi.OnMenuItemSelected (1000));
+                EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::newProject));
                 EXPECT_EQ (ClassName (mi), c.replaced ? "MyModule" : "Changed");
                 EXPECT_EQ (mi.IsProjectDirty(), ! c.replaced);
             }
@@ -265,13 +265,13 @@ TEST_F (MainInterfaceProjectTest, OpenLoadsAProjectAndKeepsTheRecentListUnique)
     SetClassName (mi, "EchoModule");
     ASSERT_TRUE (mi.SaveAs (project));
 
-    EXPECT_TRUE (mi.OnMenuItemSelected (1000));
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::newProject));
     EXPECT_EQ (ClassName (mi), "MyModule");
     EXPECT_EQ (mi.GetCurrentProjectFile(), juce::File());
 
     responder.Clear();
     responder.PushFiles ({ project });
-    EXPECT_TRUE (mi.OnMenuItemSelected (1001));
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::openProject));
     EXPECT_EQ (responder.GetLastRequest().filePatterns, "*.kmod");
     EXPECT_FALSE (responder.GetLastRequest().saving);
     EXPECT_EQ (ClassName (mi), "EchoModule");
@@ -284,7 +284,8 @@ TEST_F (MainInterfaceProjectTest, OpenLoadsAProjectAndKeepsTheRecentListUnique)
     auto other = folder.getChildFile ("echo.kmod");
     ASSERT_TRUE (mi.SaveAs (other));
     mi.AddRecentFile (other.getFullPathName());
-    EXPECT_TRUE (mi.OnMenuItemSelected (11000 + mi.GetRecentlyOpenedProjects().indexOf (project.getFullPathName())));
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::recentProject +
+                                        mi.GetRecentlyOpenedProjects().indexOf (project.getFullPathName())));
     EXPECT_EQ (mi.GetRecentlyOpenedProjects(),
                (juce::StringArray{ project.getFullPathName(), other.getFullPathName() }));
 
@@ -411,34 +412,34 @@ TEST_F (MainInterfaceProjectTest, RunningDesignerMenusReachTheCommandHandler)
 
     // A pick from the View menu's Grid submenu.
     auto grid = *Entries (model->getMenuForIndex (4, {})).back().subMenu;
-    ASSERT_EQ (FindEntry (grid, 12002).text, T ("submenu_grid:20"));
-    model->menuItemSelected (12002, 4);
+    ASSERT_EQ (FindEntry (grid, CommandIDs::grid20).text, T ("submenu_grid:20"));
+    model->menuItemSelected (CommandIDs::grid20, 4);
     EXPECT_FLOAT_EQ (mi->GetGridSize(), 20.0f);
     grid = *Entries (model->getMenuForIndex (4, {})).back().subMenu;
-    EXPECT_TRUE (FindEntry (grid, 12002).ticked);
-    EXPECT_TRUE (FindEntry (grid, 12004).enabled);
+    EXPECT_TRUE (FindEntry (grid, CommandIDs::grid20).ticked);
+    EXPECT_TRUE (FindEntry (grid, CommandIDs::snapLeft).enabled);
 
-    model->menuItemSelected (12004, 4);
+    model->menuItemSelected (CommandIDs::snapLeft, 4);
     EXPECT_EQ (mi->GetSnapToGridProperties(), 1u);
 
     // Through the command table, as a key press would.
-    EXPECT_TRUE (mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (12001), false));
+    EXPECT_TRUE (mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::grid10), false));
     EXPECT_FLOAT_EQ (mi->GetGridSize(), 10.0f);
 
     // An invocation from a menu is the model's to deliver: the target does nothing with it.
-    juce::ApplicationCommandTarget::InvocationInfo fromMenu (12000);
+    juce::ApplicationCommandTarget::InvocationInfo fromMenu (CommandIDs::gridOff);
     fromMenu.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
     EXPECT_TRUE (mi->invoke (fromMenu, false));
     EXPECT_FLOAT_EQ (mi->GetGridSize(), 10.0f);
 
     // Save through the command table; the File menu's Recent submenu then lists the project.
     responder.PushFiles ({ folder.getChildFile ("Menu Project") });
-    EXPECT_TRUE (mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (1003), false));
+    EXPECT_TRUE (mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::save), false));
     auto recent = Entries (model->getMenuForIndex (0, {}))[2];
     ASSERT_NE (recent.subMenu, nullptr);
     auto items = Entries (*recent.subMenu);
     ASSERT_EQ (items.size(), 1u);
-    EXPECT_EQ (items[0].id, 11000);
+    EXPECT_EQ (items[0].id, CommandIDs::recentProject);
     EXPECT_EQ (items[0].text, folder.getChildFile ("Menu Project.kmod").getFullPathName());
     EXPECT_TRUE (window.getName().contains ("Menu Project.kmod"));
 
@@ -446,16 +447,16 @@ TEST_F (MainInterfaceProjectTest, RunningDesignerMenusReachTheCommandHandler)
     juce::ValueTree tree ("t");
     mi->GetUndoManager (false)->beginNewTransaction ("Add Knob");
     tree.setProperty ("x", 1, mi->GetUndoManager (false));
-    ASSERT_TRUE (PumpUntil ([&] { return FindEntry (model->getMenuForIndex (1, {}), 3000).enabled; }));
-    EXPECT_EQ (FindEntry (model->getMenuForIndex (1, {}), 3000).text, T ("menu:undo") + " Add Knob");
+    ASSERT_TRUE (PumpUntil ([&] { return FindEntry (model->getMenuForIndex (1, {}), CommandIDs::undo).enabled; }));
+    EXPECT_EQ (FindEntry (model->getMenuForIndex (1, {}), CommandIDs::undo).text, T ("menu:undo") + " Add Knob");
     ASSERT_TRUE (PumpUntil ([&] { return mi->IsProjectDirty(); }));
-    EXPECT_TRUE (mi->OnMenuItemSelected (3000));
+    EXPECT_TRUE (mi->OnMenuItemSelected (CommandIDs::undo));
     EXPECT_FALSE (tree.hasProperty ("x"));
 
     // Key presses of the command table show beside command items.
-    auto keys = mi->GetCommandManager()->getKeyMappings()->getKeyPressesAssignedToCommand (1003);
+    auto keys = mi->GetCommandManager()->getKeyMappings()->getKeyPressesAssignedToCommand (CommandIDs::save);
     EXPECT_TRUE (keys.contains (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0)));
-    EXPECT_TRUE (FindEntry (model->getMenuForIndex (0, {}), 1003).command);
+    EXPECT_TRUE (FindEntry (model->getMenuForIndex (0, {}), CommandIDs::save).command);
 
     // Every designer menu item is a command of the table.
     juce::Array<juce::CommandID> commands;
@@ -478,10 +479,11 @@ TEST_F (MainInterfaceProjectTest, ClientWindowHasTheClientMenusAndKeys)
 
     auto* keys = mi->GetCommandManager()->getKeyMappings();
     constexpr auto command = juce::ModifierKeys::commandModifier;
-    EXPECT_TRUE (keys->getKeyPressesAssignedToCommand (3000).contains (juce::KeyPress ('z', command, 0)));
-    EXPECT_TRUE (keys->getKeyPressesAssignedToCommand (3001).contains (
-        juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (keys->getKeyPressesAssignedToCommand (7009).contains (juce::KeyPress ('k', command, 0)));
+    EXPECT_TRUE (keys->getKeyPressesAssignedToCommand (CommandIDs::undo).contains (juce::KeyPress ('z', command, 0)));
+    EXPECT_TRUE (keys->getKeyPressesAssignedToCommand (CommandIDs::redo)
+                     .contains (juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (
+        keys->getKeyPressesAssignedToCommand (CommandIDs::qwertyKeyboard).contains (juce::KeyPress ('k', command, 0)));
 
     // The module groups are the store's categories; voice picks reach the handler.
     mi->LoadModulesCatalog();
@@ -489,10 +491,10 @@ TEST_F (MainInterfaceProjectTest, ClientWindowHasTheClientMenusAndKeys)
     EXPECT_EQ (mi->GetModulesCatalog()->getReference (0).title, T ("cat:Controller"));
     EXPECT_EQ (mi->GetModulesCatalog()->getReference (21).title, T ("cat:inBeta"));
 
-    model->menuItemSelected (13004, 3);
+    model->menuItemSelected (CommandIDs::polyphony + 4, 3);
     EXPECT_EQ (mi->GetPolyphony(), 4);
-    EXPECT_TRUE (FindEntry (model->getMenuForIndex (3, {}), 13004).ticked);
-    model->menuItemSelected (13000, 3);
+    EXPECT_TRUE (FindEntry (model->getMenuForIndex (3, {}), CommandIDs::polyphony + 4).ticked);
+    model->menuItemSelected (CommandIDs::polyphony, 3);
     EXPECT_EQ (mi->GetPolyphony(), 4);
     EXPECT_TRUE (mi->QueryQuit());
 }
@@ -507,9 +509,9 @@ protected:
     /** New, then Open from the File menu with the chooser answered by the file. */
     void Reopen (CMainInterface& mi, const juce::File& project)
     {
-        ASSERT_TRUE (mi.OnMenuItemSelected (1000));
+        ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::newProject));
         responder.PushFiles ({ project });
-        ASSERT_TRUE (mi.OnMenuItemSelected (1001));
+        ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::openProject));
         ASSERT_EQ (mi.GetCurrentProjectFile(), project);
     }
 
@@ -638,7 +640,7 @@ TEST_F (MainInterfaceReopenTest, RowEditsAfterOpenReachTheDocumentTheSourceAndTh
 
     expectEdits ("edited after the open");
 
-    ASSERT_TRUE (mi.OnMenuItemSelected (1003));
+    ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     auto saved = CEditableModule::ReadProjectFile (project);
     EXPECT_EQ (saved[CEditableModule::className].toString(), "EchoDeluxe");
     EXPECT_EQ (saved[CEditableModule::notes].toString(), "Reopened notes");
@@ -700,7 +702,7 @@ TEST_F (MainInterfaceReopenTest, AReopenedProjectKeepsEveryUserLineAndLineKey)
     EXPECT_TRUE (KeyedLines (mi).contains ("control.declaration " + second->GetUUID().toString() + " ro"));
 
     mi.GetModule()->RegenerateModuleConstructorCode (true);
-    ASSERT_TRUE (mi.OnMenuItemSelected (1003));
+    ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     auto java = exported.loadFileAsString();
     EXPECT_TRUE (java.contains ("int userInit = 1;"));
     EXPECT_TRUE (java.contains ("int userField = 2;"));
@@ -786,7 +788,7 @@ TEST_F (MainInterfaceReopenTest, ZoomAndTestSettingsTravelWithTheProject)
     EXPECT_TRUE (mi.ProjectHasTestModeSettings());
     EXPECT_FALSE (mi.GetModule()->moduleTree.getChildWithName ("test mode parent").isValid());
 
-    ASSERT_TRUE (mi.OnMenuItemSelected (1003));
+    ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     auto saved = CEditableModule::ReadProjectFile (project);
     EXPECT_FLOAT_EQ ((float) saved[CEditableModule::idZoomLevel], 2.0f);
     auto savedTest = saved.getChildWithName ("test mode parent");
@@ -798,7 +800,7 @@ TEST_F (MainInterfaceReopenTest, ZoomAndTestSettingsTravelWithTheProject)
     EXPECT_FALSE (mi.GetModule()->moduleTree.getChildWithName ("test mode parent").isValid());
 
     // A new project forgets them and shows the panel unzoomed.
-    ASSERT_TRUE (mi.OnMenuItemSelected (1000));
+    ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::newProject));
     EXPECT_FALSE (mi.ProjectHasTestModeSettings());
     EXPECT_FLOAT_EQ (mi.GetDesignPane()->GetZoomLevel(), 1.0f);
 }
@@ -826,7 +828,7 @@ TEST_F (MainInterfaceReopenTest, OpenAlignsTheUserLinesWithTheEditorSettingsAndS
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.userLine);
-        ASSERT_TRUE (mi.OnMenuItemSelected (1000));
+        ASSERT_TRUE (mi.OnMenuItemSelected (CommandIDs::newProject));
         WriteUserLine (mi, "Initialize.pre-user", c.userLine);
         auto generated = Source (mi).getLine (LineWith (mi, "public void Initialize"));
         ASSERT_TRUE (mi.SaveAs (project));

@@ -13,8 +13,6 @@ namespace
 class MainInterfaceSaveTest : public MainInterfaceTest
 {
 protected:
-    static constexpr int saveCommand = 1003;
-
     juce::File Projects() const
     {
         auto folder = home.GetFolder().getChildFile ("projects");
@@ -85,7 +83,7 @@ TEST_F (MainInterfaceSaveTest, SavesOnANearlyFullDiskAreCompleteOrReported)
         responder.Clear();
 
         disk.LeaveRoom (room);
-        EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+        EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
         disk.RemoveLimit();
 
         if (SaveBoxTitles().contains (T ("save failed title")))
@@ -151,7 +149,7 @@ TEST_F (MainInterfaceSaveTest, AReadOnlyProjectIsReplacedOnlyWhenTheUserSaysSo)
     ::chmod (real.getFullPathName().toRawUTF8(), 0640);
     responder.Clear();
     mi.SetProjectDirty (true);
-    EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     EXPECT_TRUE (SaveBoxTitles().isEmpty());
     EXPECT_EQ (ModeOf (real), 0640u);
     EXPECT_TRUE (link.isSymbolicLink());
@@ -193,14 +191,14 @@ TEST_F (MainInterfaceSaveTest, ExtraJavaFileRecordsWriteOnlyFilesTheUserChose)
     mi.OpenProject (toOpen, false);
     ASSERT_EQ (mi.GetModule()->extraJavaFilesTree.getNumChildren(), 2);
     mi.SetProjectDirty (true);
-    EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     EXPECT_EQ (other.loadFileAsString(), "another project");
     EXPECT_EQ (helper.loadFileAsString(), "class Helper {}");
 
     // The file the user picks for the document is written back; the other is still left alone.
     mi.GetModule()->AddUserChosenExtraJavaFile (helper);
     mi.SetProjectDirty (true);
-    EXPECT_TRUE (mi.OnMenuItemSelected (saveCommand));
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     EXPECT_EQ (helper.loadFileAsString(), "class Helper { int edited; }");
     EXPECT_EQ (other.loadFileAsString(), "another project");
     EXPECT_FALSE (mi.IsProjectDirty());

@@ -19,7 +19,6 @@ protected:
     MenuStateHub hub;
 };
 
-
 TCatItem CatalogModule (const juce::String& name, const juce::String& maker, int makerId = 0)
 {
     TCatItem item;
@@ -40,15 +39,16 @@ TEST_F (MenuStuffTest, DesignerBarHasSixMenusInOrderAndStaysSoOverRebuilds)
         model.UpdateMenus();
 
     ASSERT_EQ (model.GetMenuList().size(), 6);
-    EXPECT_EQ (Ids (Menu (model, 0)), (std::vector<int>{ 1000, 1001, -2, -1, 1003, 1004 }));
-    EXPECT_EQ (Ids (Menu (model, 5)), (std::vector<int>{ 9001, -1, 9000 }));
+    EXPECT_EQ (Ids (Menu (model, 0)), (std::vector<int>{ CommandIDs::newProject, CommandIDs::openProject, -2, -1,
+                                                         CommandIDs::save, CommandIDs::saveAs }));
+    EXPECT_EQ (Ids (Menu (model, 5)), (std::vector<int>{ CommandIDs::manual, -1, CommandIDs::about }));
     EXPECT_EQ (Menu (model, -1).getNumItems(), 0);
     EXPECT_EQ (Menu (model, 6).getNumItems(), 0);
 
     // Command items carry the command manager, plain items do not.
-    EXPECT_FALSE (FindEntry (Menu (model, 0), 1000).command);
-    EXPECT_TRUE (FindEntry (Menu (model, 0), 1001).command);
-    EXPECT_FALSE (FindEntry (Menu (model, 0), 1004).command);
+    EXPECT_FALSE (FindEntry (Menu (model, 0), CommandIDs::newProject).command);
+    EXPECT_TRUE (FindEntry (Menu (model, 0), CommandIDs::openProject).command);
+    EXPECT_FALSE (FindEntry (Menu (model, 0), CommandIDs::saveAs).command);
 }
 
 TEST_F (MenuStuffTest, RecentSubmenuShowsTheFifteenNewestAndFollowsTestMode)
@@ -63,19 +63,19 @@ TEST_F (MenuStuffTest, RecentSubmenuShowsTheFifteenNewestAndFollowsTestMode)
     ASSERT_NE (recent.subMenu, nullptr);
     auto items = Entries (*recent.subMenu);
     ASSERT_EQ (items.size(), 15u);
-    EXPECT_EQ (items.front().id, 11000);
+    EXPECT_EQ (items.front().id, CommandIDs::recentProject);
     EXPECT_EQ (items.front().text, "/projects/p0.kmod");
-    EXPECT_EQ (items.back().id, 11014);
+    EXPECT_EQ (items.back().id, CommandIDs::recentProject + 14);
     EXPECT_TRUE (recent.enabled);
 
     hub.buildState = 1;
     model.UpdateMenus();
     auto file = Menu (model, 0);
-    EXPECT_FALSE (FindEntry (file, 1000).enabled);
-    EXPECT_FALSE (FindEntry (file, 1001).enabled);
+    EXPECT_FALSE (FindEntry (file, CommandIDs::newProject).enabled);
+    EXPECT_FALSE (FindEntry (file, CommandIDs::openProject).enabled);
     EXPECT_FALSE (Entries (file)[2].enabled);
     EXPECT_FALSE (Entries (*Entries (file)[2].subMenu)[0].enabled);
-    EXPECT_TRUE (FindEntry (file, 1003).enabled);
+    EXPECT_TRUE (FindEntry (file, CommandIDs::save).enabled);
 
     hub.recent.clear();
     hub.buildState = 2;
@@ -89,9 +89,10 @@ TEST_F (MenuStuffTest, EditMenuLabelsUndoAndRedoWithTheTransactionNames)
     model.UpdateMenus();
 
     auto edit = Menu (model, 1);
-    EXPECT_EQ (FindEntry (edit, 3000).text, T ("menu:undo"));
-    EXPECT_FALSE (FindEntry (edit, 3000).enabled);
-    EXPECT_EQ (Ids (edit), (std::vector<int>{ 3000, 3001, -1, 3002, 3003, -1, 3004 }));
+    EXPECT_EQ (FindEntry (edit, CommandIDs::undo).text, T ("menu:undo"));
+    EXPECT_FALSE (FindEntry (edit, CommandIDs::undo).enabled);
+    EXPECT_EQ (Ids (edit), (std::vector<int>{ CommandIDs::undo, CommandIDs::redo, -1, CommandIDs::find,
+                                              CommandIDs::skinEditor, -1, CommandIDs::preferences }));
 
     juce::ValueTree tree ("t");
     hub.undo.beginNewTransaction ("Move Knob 1");
@@ -102,15 +103,15 @@ TEST_F (MenuStuffTest, EditMenuLabelsUndoAndRedoWithTheTransactionNames)
     model.UpdateMenus();
 
     edit = Menu (model, 1);
-    EXPECT_EQ (FindEntry (edit, 3000).text, T ("menu:undo") + " Move Knob 1");
-    EXPECT_TRUE (FindEntry (edit, 3000).enabled);
-    EXPECT_EQ (FindEntry (edit, 3001).text, T ("menu:redo") + " ");
-    EXPECT_TRUE (FindEntry (edit, 3001).enabled);
+    EXPECT_EQ (FindEntry (edit, CommandIDs::undo).text, T ("menu:undo") + " Move Knob 1");
+    EXPECT_TRUE (FindEntry (edit, CommandIDs::undo).enabled);
+    EXPECT_EQ (FindEntry (edit, CommandIDs::redo).text, T ("menu:redo") + " ");
+    EXPECT_TRUE (FindEntry (edit, CommandIDs::redo).enabled);
 
     // With application-menu extras the Preferences item lives there instead.
     model.SetApplicationMenuExtras (std::make_unique<juce::PopupMenu>());
     model.UpdateMenus();
-    EXPECT_EQ (Ids (Menu (model, 1)).back(), 3003);
+    EXPECT_EQ (Ids (Menu (model, 1)).back(), CommandIDs::skinEditor);
 }
 
 TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
@@ -128,7 +129,8 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
         { 2,
           false,
           true,
-          { 5000, 5002, 5001, 5003, -1, 5004, 5006, -1, 5007 },
+          { CommandIDs::compile, CommandIDs::debugger, CommandIDs::testMode, CommandIDs::profile, -1,
+            CommandIDs::exportSource, CommandIDs::publish, -1, CommandIDs::clearTestSettings },
           T ("menu:test mode"),
           true,
           true,
@@ -137,7 +139,8 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
         { 1,
           false,
           true,
-          { 5000, 6002, 5003, -1, 5004, 5006, -1, 5007 },
+          { CommandIDs::compile, CommandIDs::stop, CommandIDs::profile, -1, CommandIDs::exportSource,
+            CommandIDs::publish, -1, CommandIDs::clearTestSettings },
           T ("menu:stop running"),
           false,
           true,
@@ -146,7 +149,8 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
         { 0,
           false,
           true,
-          { 5000, 5001, 5003, -1, 5004, 5006, -1, 5007 },
+          { CommandIDs::compile, CommandIDs::testMode, CommandIDs::profile, -1, CommandIDs::exportSource,
+            CommandIDs::publish, -1, CommandIDs::clearTestSettings },
           T ("menu:building"),
           false,
           false,
@@ -155,7 +159,8 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
         { 0,
           true,
           false,
-          { 5000, 5001, 5003, -1, 5004, 5006, -1, 5007 },
+          { CommandIDs::compile, CommandIDs::testMode, CommandIDs::profile, -1, CommandIDs::exportSource,
+            CommandIDs::publish, -1, CommandIDs::clearTestSettings },
           T ("menu:building"),
           false,
           false,
@@ -177,11 +182,12 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
         EXPECT_EQ (Ids (build), c.ids);
         auto run = Entries (build)[c.state == 2 ? 2 : 1];
         EXPECT_EQ (run.text, c.runLabel);
-        EXPECT_EQ (run.enabled, c.run);
-        EXPECT_EQ (FindEntry (build, 5000).enabled, c.compile);
-        EXPECT_EQ (FindEntry (build, 5003).enabled, c.compile);
-        EXPECT_EQ (FindEntry (build, 5006).enabled, c.publish);
-        EXPECT_EQ (FindEntry (build, 5007).enabled, c.clear);
+        EXPECT_EQ (run.enabled, Enabled (c.run, run.id));
+        EXPECT_EQ (FindEntry (build, CommandIDs::compile).enabled, Enabled (c.compile, CommandIDs::compile));
+        EXPECT_EQ (FindEntry (build, CommandIDs::profile).enabled, Enabled (c.compile, CommandIDs::profile));
+        EXPECT_EQ (FindEntry (build, CommandIDs::publish).enabled, Enabled (c.publish, CommandIDs::publish));
+        EXPECT_EQ (FindEntry (build, CommandIDs::clearTestSettings).enabled,
+                   Enabled (c.clear, CommandIDs::clearTestSettings));
     }
 
     // Not debugging, paused at a breakpoint, executing.
@@ -205,14 +211,15 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
         model.UpdateMenus();
         auto debug = Menu (model, 3);
 
-        EXPECT_EQ (FindEntry (debug, 6001).text, c.first);
-        EXPECT_EQ (FindEntry (debug, 6001).enabled, c.firstEnabled);
-        EXPECT_EQ (FindEntry (debug, 6002).enabled, c.stop);
+        EXPECT_EQ (FindEntry (debug, CommandIDs::pause).text, c.first);
+        EXPECT_EQ (FindEntry (debug, CommandIDs::pause).enabled, Enabled (c.firstEnabled, CommandIDs::pause));
+        EXPECT_EQ (FindEntry (debug, CommandIDs::stop).enabled, Enabled (c.stop, CommandIDs::stop));
 
-        for (int id : { 6003, 6004, 6005 })
-            EXPECT_EQ (FindEntry (debug, id).enabled, c.steps);
+        for (int id : { CommandIDs::stepIn, CommandIDs::stepOver, CommandIDs::stepOut })
+            EXPECT_EQ (FindEntry (debug, id).enabled, Enabled (c.steps, id));
 
-        EXPECT_TRUE (FindEntry (debug, 6006).enabled);
+        EXPECT_EQ (FindEntry (debug, CommandIDs::deleteBreakpoints).enabled,
+                   Enabled (true, CommandIDs::deleteBreakpoints));
     }
 }
 
@@ -231,7 +238,7 @@ TEST_F (MenuStuffTest, ViewMenuShowsZoomPercentageGridAndSnapSides)
     {
         hub.zoom = c.zoom;
         model.UpdateMenus();
-        auto unzoom = FindEntry (Menu (model, 4), 7008);
+        auto unzoom = FindEntry (Menu (model, 4), CommandIDs::unzoom);
         EXPECT_EQ (unzoom.text, T ("menu_view:unzoom").replace ("$PCT$", c.percent));
         EXPECT_EQ (unzoom.enabled, c.unzoom);
         EXPECT_FALSE (unzoom.command);
@@ -249,8 +256,8 @@ TEST_F (MenuStuffTest, ViewMenuShowsZoomPercentageGridAndSnapSides)
 
     hub.snap = 1u | 8u;
 
-    for (auto& c :
-         { GridCase{ 0.0f, 12000 }, GridCase{ 10.0f, 12001 }, GridCase{ 14.4f, 12003 }, GridCase{ 15.0f, 0 } })
+    for (auto& c : { GridCase{ 0.0f, CommandIDs::gridOff }, GridCase{ 10.0f, CommandIDs::grid10 },
+                     GridCase{ 14.4f, CommandIDs::gridHP }, GridCase{ 15.0f, 0 } })
     {
         hub.grid = c.size;
         model.UpdateMenus();
@@ -258,18 +265,19 @@ TEST_F (MenuStuffTest, ViewMenuShowsZoomPercentageGridAndSnapSides)
         ASSERT_NE (gridEntry.subMenu, nullptr);
         auto& grid = *gridEntry.subMenu;
 
-        for (int id = 12000; id <= 12003; ++id)
+        for (int id = CommandIDs::gridOff; id <= CommandIDs::gridHP; ++id)
             EXPECT_EQ (FindEntry (grid, id).ticked, id == c.tickedId) << c.size << " " << id;
 
-        EXPECT_TRUE (FindEntry (grid, 12004).ticked);
-        EXPECT_FALSE (FindEntry (grid, 12005).ticked);
-        EXPECT_TRUE (FindEntry (grid, 12007).ticked);
-        EXPECT_EQ (FindEntry (grid, 12004).enabled, c.size > 0.0f);
+        EXPECT_TRUE (FindEntry (grid, CommandIDs::snapLeft).ticked);
+        EXPECT_FALSE (FindEntry (grid, CommandIDs::snapRight).ticked);
+        EXPECT_TRUE (FindEntry (grid, CommandIDs::snapBottom).ticked);
+        EXPECT_EQ (FindEntry (grid, CommandIDs::snapLeft).enabled, c.size > 0.0f);
     }
 
     hub.maximised = true;
     model.UpdateMenus();
-    EXPECT_EQ (Ids (Menu (model, 4)), (std::vector<int>{ 7005, -1, 7006, 7007, 7008, -1, -2 }));
+    EXPECT_EQ (Ids (Menu (model, 4)), (std::vector<int>{ CommandIDs::restorePanes, -1, CommandIDs::zoomIn,
+                                                         CommandIDs::zoomOut, CommandIDs::unzoom, -1, -2 }));
 }
 
 TEST_F (MenuStuffTest, WithoutAHubTheMenusShowTheirFallbacks)
@@ -278,14 +286,14 @@ TEST_F (MenuStuffTest, WithoutAHubTheMenusShowTheirFallbacks)
     model.UpdateMenus();
 
     auto build = Menu (model, 2);
-    EXPECT_EQ (FindEntry (build, 5002).id, 0);
-    EXPECT_TRUE (FindEntry (build, 5001).enabled);
-    EXPECT_FALSE (FindEntry (build, 5006).enabled);
-    EXPECT_FALSE (FindEntry (Menu (model, 1), 3000).enabled);
-    EXPECT_TRUE (FindEntry (*Entries (Menu (model, 4)).back().subMenu, 12000).ticked);
+    EXPECT_EQ (FindEntry (build, CommandIDs::debugger).id, 0);
+    EXPECT_EQ (FindEntry (build, CommandIDs::testMode).enabled, Enabled (true, CommandIDs::testMode));
+    EXPECT_FALSE (FindEntry (build, CommandIDs::publish).enabled);
+    EXPECT_FALSE (FindEntry (Menu (model, 1), CommandIDs::undo).enabled);
+    EXPECT_TRUE (FindEntry (*Entries (Menu (model, 4)).back().subMenu, CommandIDs::gridOff).ticked);
 
     // A pick without an owner is dropped.
-    model.menuItemSelected (12002, 4);
+    model.menuItemSelected (CommandIDs::grid20, 4);
 }
 
 //==============================================================================
@@ -302,25 +310,26 @@ TEST_F (MenuStuffTest, ClientBarHasFourMenusWithStatesBeforeTheModuleRuns)
     ASSERT_EQ (model.GetMenuList().size(), 4);
 
     auto edit = Menu (model, 0);
-    EXPECT_EQ (Ids (edit), (std::vector<int>{ 3000, 3001, -1, 3007, -1, 3008, 3009 }));
-    EXPECT_FALSE (FindEntry (edit, 3007).enabled);
-    EXPECT_TRUE (FindEntry (edit, 3008).enabled);
-    EXPECT_TRUE (FindEntry (edit, 3009).enabled);
+    EXPECT_EQ (Ids (edit), (std::vector<int>{ CommandIDs::undo, CommandIDs::redo, -1, CommandIDs::tempo, -1,
+                                              CommandIDs::screenshot, CommandIDs::screenshotHiRes }));
+    EXPECT_FALSE (FindEntry (edit, CommandIDs::tempo).enabled);
+    EXPECT_EQ (FindEntry (edit, CommandIDs::screenshot).enabled, Enabled (true, CommandIDs::screenshot));
+    EXPECT_EQ (FindEntry (edit, CommandIDs::screenshotHiRes).enabled, Enabled (true, CommandIDs::screenshotHiRes));
 
     auto view = Menu (model, 1);
-    EXPECT_FALSE (FindEntry (view, 7006).enabled);
-    EXPECT_TRUE (FindEntry (view, 7008).enabled);
-    EXPECT_TRUE (FindEntry (view, 7009).enabled);
+    EXPECT_FALSE (FindEntry (view, CommandIDs::zoomIn).enabled);
+    EXPECT_TRUE (FindEntry (view, CommandIDs::unzoom).enabled);
+    EXPECT_EQ (FindEntry (view, CommandIDs::qwertyKeyboard).enabled, Enabled (true, CommandIDs::qwertyKeyboard));
 
     auto modules = Entries (Menu (model, 2));
     ASSERT_EQ (modules.size(), 1u);
-    EXPECT_EQ (modules[0].id, 3005);
+    EXPECT_EQ (modules[0].id, CommandIDs::storeLogin);
     EXPECT_EQ (modules[0].text, T ("menu:noModules"));
     EXPECT_FALSE (modules[0].enabled);
 
     auto voices = Entries (Menu (model, 3));
     ASSERT_EQ (voices.size(), 16u);
-    EXPECT_EQ (voices[7].id, 13008);
+    EXPECT_EQ (voices[7].id, CommandIDs::polyphony + 8);
     EXPECT_EQ (voices[7].text, "8");
     EXPECT_TRUE (voices[7].ticked);
     EXPECT_FALSE (voices[7].enabled);
@@ -372,20 +381,22 @@ TEST_F (MenuStuffTest, ClientModulesMenuFollowsLoginAndListsTheCatalogByCategory
     auto modules = Entries (Menu (model, 2));
     ASSERT_EQ (modules.size(), 2u) << "empty groups give no submenu";
     EXPECT_EQ (modules[0].text, "Group 0");
-    EXPECT_EQ (Entries (*modules[0].subMenu)[0].id, 14000);
+    EXPECT_EQ (Entries (*modules[0].subMenu)[0].id, CommandIDs::catalogModule);
     EXPECT_EQ (modules[1].text, "Group 4");
 
     auto items = Entries (*modules[1].subMenu);
     ASSERT_EQ (items.size(), 5u);
-    const std::pair<int, const char*> expected[] = {
-        { 18000, "Chorus" }, { 18001, "Delay (A)" }, { 18002, "delay (B)" }, { 18003, "Echo ()" }, { 18004, "echo ()" }
-    };
+    const std::pair<int, const char*> expected[] = { { CommandIDs::catalogModule + 1000 * 4, "Chorus" },
+                                                     { CommandIDs::catalogModule + 1000 * 4 + 1, "Delay (A)" },
+                                                     { CommandIDs::catalogModule + 1000 * 4 + 2, "delay (B)" },
+                                                     { CommandIDs::catalogModule + 1000 * 4 + 3, "Echo ()" },
+                                                     { CommandIDs::catalogModule + 1000 * 4 + 4, "echo ()" } };
 
     for (size_t i = 0; i < items.size(); ++i)
     {
         EXPECT_EQ (items[i].id, expected[i].first);
         EXPECT_EQ (items[i].text, expected[i].second);
-        EXPECT_TRUE (items[i].enabled);
+        EXPECT_EQ (items[i].enabled, Enabled (true, items[i].id));
         EXPECT_TRUE (items[i].command);
     }
 }
@@ -418,9 +429,9 @@ TEST_F (MenuStuffTest, ProfilerClientListsOnlyTheUsersOwnModulesOnceBuilt)
     EXPECT_EQ (modules[0].text, "Cat 2");
     auto items = Entries (*modules[0].subMenu);
     ASSERT_EQ (items.size(), 2u);
-    EXPECT_EQ (items[0].id, 16000);
+    EXPECT_EQ (items[0].id, CommandIDs::catalogModule + 1000 * 2);
     EXPECT_EQ (items[0].text, "Delay (Cat 2)");
-    EXPECT_EQ (items[1].id, 16003);
+    EXPECT_EQ (items[1].id, CommandIDs::catalogModule + 1000 * 2 + 3);
     EXPECT_EQ (items[1].text, "Phaser");
 
     // Built once: later catalog changes do not show.

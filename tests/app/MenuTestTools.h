@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandIDs.h"
 #include "app/GlobalsServer.h"
 #include "app/MenuStuff.h"
 
@@ -107,6 +108,35 @@ inline std::vector<int> Ids (const juce::PopupMenu& menu)
         ids.push_back (entry.separator ? -1 : (entry.subMenu != nullptr ? -2 : entry.id));
 
     return ids;
+}
+
+/** Every item of every menu of the bar, submenus included, in order (separators and submenu
+    entries left out). */
+inline std::vector<MenuEntry> AllItems (juce::MenuBarModel& model)
+{
+    std::vector<MenuEntry> items;
+    std::function<void (const juce::PopupMenu&)> collect = [&] (const juce::PopupMenu& menu)
+    {
+        for (auto& entry : Entries (menu))
+        {
+            if (entry.subMenu != nullptr)
+                collect (*entry.subMenu);
+            else if (! entry.separator)
+                items.push_back (entry);
+        }
+    };
+
+    for (int index = 0; index < model.getMenuBarNames().size(); ++index)
+        collect (model.getMenuForIndex (index, {}));
+
+    return items;
+}
+
+/** What an item's enabled flag must read: the state of its menu, greyed while the command's
+    feature is missing. */
+inline bool Enabled (bool state, int id)
+{
+    return state && CommandIDs::IsAvailable (id);
 }
 
 /** The translated text of a key. */

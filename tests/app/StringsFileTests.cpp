@@ -448,14 +448,15 @@ TEST_F (StringsFileTest, KeysFromTablesHaveTextsWhereTheDesignerShowsThem)
         {
             for (auto& entry : Entries (designerMenus.getMenuForIndex (index, {})))
             {
-                if (entry.separator || entry.id == 3000 || entry.id == 3001 || entry.id == 7008)
+                if (entry.separator || entry.id == CommandIDs::undo || entry.id == CommandIDs::redo ||
+                    entry.id == CommandIDs::unzoom)
                     continue;
 
                 ExpectShipped (entry.text, "menu item " + juce::String (entry.id));
 
                 if (entry.subMenu != nullptr)
                     for (auto& item : Entries (*entry.subMenu))
-                        if (! item.separator && item.id < 11000)
+                        if (! item.separator && item.id < CommandIDs::recentProject)
                             ExpectShipped (item.text, "menu item " + juce::String (item.id));
             }
         }
@@ -471,7 +472,8 @@ TEST_F (StringsFileTest, KeysFromTablesHaveTextsWhereTheDesignerShowsThem)
 
         for (auto* menu : clientMenus.GetMenuList())
             for (auto& entry : Entries (*menu))
-                if (! entry.separator && entry.id != 3000 && entry.id != 3001 && entry.id != 7008 && entry.id <= 13000)
+                if (! entry.separator && entry.id != CommandIDs::undo && entry.id != CommandIDs::redo &&
+                    entry.id != CommandIDs::unzoom && entry.id <= CommandIDs::polyphony)
                     ExpectShipped (entry.text, "client menu item " + juce::String (entry.id));
     }
 

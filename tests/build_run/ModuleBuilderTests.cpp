@@ -438,7 +438,7 @@ TEST_F (ModuleBuilderTest, TheGridAndTheBuilderTakeTheSameJavaNames)
         { " Gain", false },       { "Gain ", false },
         { "a b", false },         { "a-b", false },
         { "a.b", false },         { "caf\xc3\xa9", false },
-        { "\xc3\x9cber", false }, { "\xe5\x90\x8d\xe5\x89\x8d", false },
+        { "\xc3\x9c" "ber", false }, { "\xe5\x90\x8d\xe5\x89\x8d", false },
     };
 
     for (auto& n : names)

@@ -156,6 +156,30 @@ TEST (ImageDataCheck, WholePicturesPass)
                (((last % 40) * 3 + (last / 40) * 5 + (last % 7 == 0 ? 2 : 0)) % 16) * 16);
 }
 
+TEST (ImageDataCheck, GifsDecodeToTheFrameworksPixelsWithoutItsDecoder)
+{
+    // The pattern with its rows stored interlaced: its descriptor follows the 16-colour palette.
+    auto interlaced = MakePatternGif (13, 11);
+    auto* descriptor = static_cast<juce::uint8*> (interlaced.getData()) + 13 + 16 * 3;
+    ASSERT_EQ (descriptor[0], ',');
+    descriptor[9] |= 0x40;
+
+    for (auto& gif : { MakeSmallGif(), MakePatternGif (40, 30), interlaced })
+    {
+        auto ours = DecodeImageData (gif.getData(), gif.getSize());
+        auto framework = juce::ImageFileFormat::loadFrom (gif.getData(), gif.getSize());
+        ASSERT_TRUE (ours.isValid());
+        ASSERT_EQ (ours.getBounds(), framework.getBounds());
+        EXPECT_EQ (ours.getFormat(), framework.getFormat());
+
+        for (int y = 0; y < ours.getHeight(); ++y)
+            for (int x = 0; x < ours.getWidth(); ++x)
+                ASSERT_EQ (ours.getPixelAt (x, y), framework.getPixelAt (x, y)) << x << ", " << y;
+    }
+
+    EXPECT_FALSE (DecodeImageData ("GIF89a", 6).isValid());
+}
+
 TEST (ImageDataCheck, DamagedPicturesAreRefu)
 {
     juce::PNGImageFormat png;
@@ -226,7 +250,7 @@ TEST (ImageDataCheck, WhateverPassesDecodesWithoutHarm)
             if (IsImageDataSafeToDecode (data.getData(), data.getSize()))
             {
                 ++numPas;
-                juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+                EXPECT_TRUE (DecodeImageData (data.getData(), data.getSize()).isValid());
             }
         }
     }

@@ -1,0 +1,238 @@
+#include "ValueTreeDataCheck.h"
+
+#include "BoundedText.h"
+
+namespace
+{
+// The marker the framework writes before each kind of value, and the exact size of its payload.
+enum VarMarker
+{
+    varInt = 1,
+    varBoolTrue = 2,
+    varBoolFalse = 3,
+    varDouble = 4,
+    varString = 5,
+    varInt64 = 6,
+    varArray = 7,
+    varBinary = 8,
+    varUndefined = 9
+};
+
+// The smallest property is a one-letter name and an empty value; the smallest child a
+// one-letter type with no properties and no children.
+constexpr size_t minPropertyBytes = 3;
+constexpr size_t minChildBytes = 4;
+
+/** Walks the framework's binary form (ValueTree::writeToStream, var::writeToStream) without
+    building anything. Stricter than the framework's reader: every count and length must fit in
+    what remains, a value's payload must be exactly what its marker needs, and nothing the
+    framework never writes (a negative count, an empty name, an unknown marker) is accepted. */
+class ValueTreeWalker
+{
+public:
+    ValueTreeWalker (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), limit (size) {}
+
+    bool CheckTree (int depth)
+    {
+        size_t numProperties = 0, numChildren = 0;
+
+        if (depth > ValueTreeDataCheck::maxDepth || ! SkipName() || ! ReadCount (numProperties, minPropertyBytes))
+            return false;
+
+        propertyComparisons += (juce::int64) numProperties * (juce::int64) numProperties / 2;
+
+        if (propertyComparisons > ValueTreeDataCheck::maxPropertyComparisons)
+            return false;
+
+        for (size_t i = 0; i < numProperties; ++i)
+            if (! SkipName() || ! CheckVar (depth + 1))
+                return false;
+
+        if (! ReadCount (numChildren, minChildBytes))
+            return false;
+
+        for (size_t i = 0; i < numChildren; ++i)
+            if (! CheckTree (depth + 1))
+                return false;
+
+        return true;
+    }
+
+    size_t GetPosition() const { return position; }
+
+private:
+    size_t Remaining() const { return limit - position; }
+
+    bool Skip (size_t numBytes)
+    {
+        if (numBytes > Remaining())
+            return false;
+
+        position += numBytes;
+        return true;
+    }
+
+    /** A type or property name: non-empty, well-formed and zero-terminated. */
+    bool SkipName()
+    {
+        auto start = position;
+
+        while (position < limit && bytes[position] != 0)
+            ++position;
+
+        if (position >= limit || position == start || ! BoundedText::IsWellFormedUTF8 (bytes + start, position - start))
+            return false;
+
+        ++position;
+        return true;
+    }
+
+    /** A count or length as OutputStream::writeCompressedInt writes it. Counts are never
+        negative; a sign would also make the framework negate the lowest int. */
+    bool ReadCompressedInt (size_t& value)
+    {
+        if (Remaining() < 1)
+            return false;
+
+        auto sizeByte = bytes[position++];
+        auto numBytes = (size_t) sizeByte;
+
+        if ((sizeByte & 0x80) != 0 || numBytes > 4 || numBytes > Remaining())
+            return false;
+
+        juce::uint32 number = 0;
+
+        for (size_t i = 0; i < numBytes; ++i)
+            number |= (juce::uint32) bytes[position + i] << (8 * i);
+
+        position += numBytes;
+
+        if (number > (juce::uint32) std::numeric_limits<int>::max())
+            return false;
+
+        value = number;
+        return true;
+    }
+
+    /** A count of items, each at least minBytesEach long, that must all fit in what remains. */
+    bool ReadCount (size_t& count, size_t minBytesEach)
+    {
+        return ReadCompressedInt (count) && count <= Remaining() / minBytesEach;
+    }
+
+    bool CheckVar (int depth)
+    {
+        size_t numBytes = 0;
+
+        if (depth > ValueTreeDataCheck::maxDepth || ! ReadCompressedInt (numBytes))
+            return false;
+
+        if (numBytes == 0)
+            return true;
+
+        if (numBytes > Remaining())
+            return false;
+
+        auto end = position + numBytes;
+        auto payload = numBytes - 1;
+
+        switch (bytes[position++])
+        {
+            case varInt:
+                return payload == 4 && Skip (4);
+
+            case varInt64:
+            case varDouble:
+                return payload == 8 && Skip (8);
+
+            case varBoolTrue:
+            case varBoolFalse:
+            case varUndefined:
+                return payload == 0;
+
+            // The framework decodes a text up to its end, reading past the end of a character
+            // that is cut short: the terminator it writes keeps decoding inside. Its strings
+            // step over as many bytes as a character's first byte announces, whatever they are:
+            // the text must be well-formed.
+            case varString:
+                return (payload == 0 ||
+                        (bytes[end - 1] == 0 && BoundedText::IsWellFormedUTF8 (bytes + position, payload))) &&
+                       Skip (payload);
+
+            case varBinary:
+                return Skip (payload);
+
+            case varArray:
+            {
+                auto outerLimit = limit;
+                limit = end;
+                size_t numElements = 0;
+                auto ok = ReadCount (numElements, 1);
+
+                for (size_t i = 0; ok && i < numElements; ++i)
+                    ok = CheckVar (depth + 1);
+
+                ok = ok && position == end;
+                limit = outerLimit;
+                return ok;
+            }
+
+            default:
+                return false;
+        }
+    }
+
+    const juce::uint8* bytes;
+    size_t limit;
+    size_t position = 0;
+    juce::int64 propertyComparisons = 0;
+};
+} // namespace
+
+//==============================================================================
+bool ValueTreeDataCheck::IsSafeToRead (const void* data, size_t size, size_t& numBytesUsed)
+{
+    numBytesUsed = 0;
+
+    if (data == nullptr || size == 0)
+        return false;
+
+    ValueTreeWalker walker (data, size);
+
+    if (! walker.CheckTree (0))
+        return false;
+
+    numBytesUsed = walker.GetPosition();
+    return true;
+}
+
+juce::ValueTree ValueTreeDataCheck::Read (const void* data, size_t size)
+{
+    size_t used = 0;
+
+    if (! IsSafeToRead (data, size, used))
+        return {};
+
+    return juce::ValueTree::readFromData (data, used);
+}
+
+juce::ValueTree ValueTreeDataCheck::ReadWhole (const void* data, size_t size)
+{
+    size_t used = 0;
+
+    if (! IsSafeToRead (data, size, used) || used != size)
+        return {};
+
+    auto tree = juce::ValueTree::readFromData (data, size);
+
+    if (! tree.isValid())
+        return {};
+
+    juce::MemoryOutputStream written (size);
+    tree.writeToStream (written);
+
+    if (written.getDataSize() != size || std::memcmp (written.getData(), data, size) != 0)
+        return {};
+
+    return tree;
+}

@@ -1,0 +1,84 @@
+#include "SettingsFileCheck.h"
+
+#include "designer_ui/BoundedText.h"
+#include "designer_ui/XmlTextCheck.h"
+
+namespace
+{
+/** True when an element somewhere in the tree holds both text and elements. */
+bool HasMixedContent (const juce::XmlElement& element)
+{
+    bool hasText = false, hasElements = false;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+        {
+            hasText = true;
+        }
+        else
+        {
+            hasElements = true;
+
+            if (HasMixedContent (*child))
+                return true;
+        }
+    }
+
+    return hasText && hasElements;
+}
+} // namespace
+
+bool SettingsFileCheck::IsSafeToRead (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return true;
+
+    juce::MemoryBlock bytes;
+
+    if (file.getSize() > (juce::int64) maxFileBytes || ! file.loadFileAsData (bytes) || bytes.getSize() > maxFileBytes)
+        return false;
+
+    // The framework decodes the file itself, reading on past a character the bytes cut short.
+    if (! BoundedText::IsWellFormedUTF8 (bytes.getData(), bytes.getSize()))
+        return false;
+
+    auto xml = XmlTextCheck::Parse (BoundedText::Decode (bytes.getData(), bytes.getSize()));
+
+    if (xml == nullptr)
+        return false;
+
+    // The reader writes each value's XML as one line, which the framework cannot do for text
+    // followed by elements; the writer gives every value to the XML parser.
+    for (auto* value : xml->getChildIterator())
+    {
+        if (! XmlTextCheck::IsSafeToTryParsing (value->getStringAttribute ("val")))
+            return false;
+
+        for (auto* stored : value->getChildIterator())
+            if (HasMixedContent (*stored))
+                return false;
+    }
+
+    return true;
+}
+
+juce::File SettingsFileCheck::SetAsideIfUnsafe (const juce::File& file)
+{
+    if (IsSafeToRead (file))
+        return file;
+
+    auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
+
+    if (file.moveFileTo (aside))
+    {
+        juce::Logger::writeToLog ("The settings file " + file.getFullPathName() +
+                                  " cannot be read safely; it was moved to " + aside.getFullPathName() +
+                                  " and the settings start from their defaults");
+        return file;
+    }
+
+    juce::Logger::writeToLog ("The settings file " + file.getFullPathName() +
+                              " cannot be read safely and could not be moved aside: it is not used");
+    return {};
+}

@@ -1,0 +1,156 @@
+#include "designer_ui/ValueTreeDataCheck.h"
+#include "support/CraftedFiles.h"
+#include "support/TestBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock TreeBytes (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+bool PassesCheck (const juce::MemoryBlock& bytes)
+{
+    size_t used = 0;
+    return ValueTreeDataCheck::IsSafeToRead (bytes.getData(), bytes.getSize(), used);
+}
+
+/** Arrays nested depth deep as one property of a node "a". */
+juce::MemoryBlock NestedArrays (int depth)
+{
+    juce::var value (1);
+
+    for (int i = 0; i < depth; ++i)
+        value = juce::Array<juce::var>{ value };
+
+    juce::ValueTree tree ("a");
+    tree.setProperty ("p", value, nullptr);
+    return TreeBytes (tree);
+}
+} // namespace
+
+TEST (ValueTreeDataCheck, EveryKindOfValueTheFrameworkWritesPasses)
+{
+    juce::ValueTree tree ("project");
+    tree.setProperty ("int", 7, nullptr);
+    tree.setProperty ("negative", -70000, nullptr);
+    tree.setProperty ("int64", (juce::int64) 1 << 40, nullptr);
+    tree.setProperty ("double", 0.25, nullptr);
+    tree.setProperty ("true", true, nullptr);
+    tree.setProperty ("false", false, nullptr);
+    tree.setProperty ("text", juce::String::fromUTF8 ("h\xc3\xa9llo \xf0\x9f\x8e\xb9"), nullptr);
+    tree.setProperty ("empty text", juce::String(), nullptr);
+    tree.setProperty ("binary", juce::var (juce::MemoryBlock ("\0\1\2", 3)), nullptr);
+    tree.setProperty ("empty binary", juce::var (juce::MemoryBlock()), nullptr);
+    tree.setProperty ("array", juce::Array<juce::var>{ 1, "two", juce::Array<juce::var>{ 3.0 }, juce::var() }, nullptr);
+    tree.setProperty ("void", juce::var(), nullptr);
+    juce::ValueTree child ("child");
+    child.appendChild (juce::ValueTree ("grandchild"), nullptr);
+    tree.appendChild (child, nullptr);
+
+    auto bytes = TreeBytes (tree);
+    size_t used = 0;
+    EXPECT_TRUE (ValueTreeDataCheck::IsSafeToRead (bytes.getData(), bytes.getSize(), used));
+    EXPECT_EQ (used, bytes.getSize());
+    EXPECT_TRUE (ValueTreeDataCheck::Read (bytes.getData(), bytes.getSize()).isEquivalentTo (tree));
+    EXPECT_TRUE (ValueTreeDataCheck::ReadWhole (bytes.getData(), bytes.getSize()).isEquivalentTo (tree));
+
+    // Nesting right up to the bound passes.
+    EXPECT_TRUE (PassesCheck (CraftedFiles::DeepTree ("a", ValueTreeDataCheck::maxDepth + 1)));
+    EXPECT_TRUE (PassesCheck (NestedArrays (ValueTreeDataCheck::maxDepth - 1)));
+}
+
+TEST (ValueTreeDataCheck, ClaimsBeyondTheBytesAndTheBoundsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+
+    // A node "a" with one property "p" holding the value bytes that follow, and no children.
+    auto withValue = [] (std::initializer_list<int> value)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("a\0\1\1p\0", 6);
+
+        for (auto v : value)
+            out.writeByte ((char) v);
+
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+
+    // Distinct names, so that each addition searches all before it.
+    juce::MemoryOutputStream manyProperties;
+    manyProperties.write ("a", 2);
+    manyProperties.writeCompressedInt (24000);
+
+    for (int i = 0; i < 24000; ++i)
+    {
+        manyProperties.writeString ("p" + juce::String (i));
+        manyProperties.writeCompressedInt (0);
+    }
+
+    manyProperties.writeCompressedInt (0);
+
+    const Case cases[] = {
+        { "nothing", {} },
+        { "empty type", Bytes ({ 0, 0, 0 }) },
+        { "no terminator on the type", Bytes ({ 'a', 'b' }) },
+        { "a billion children", CraftedFiles::TreeClaimingChildren ("a", 1000000000) },
+        { "two billion properties", Bytes ({ 'a', 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "a count above the largest int", Bytes ({ 'a', 0, 0, 4, 0xff, 0xff, 0xff, 0xff }) },
+        { "a negated lowest int", Bytes ({ 'a', 0, 0, 0x84, 0, 0, 0, 0x80 }) },
+        { "a negative count", Bytes ({ 'a', 0, 0, 0x81, 1 }) },
+        { "a count of five bytes", Bytes ({ 'a', 0, 5, 1, 1, 1, 1, 1, 0 }) },
+        { "an empty property name", Bytes ({ 'a', 0, 1, 1, 0, 0, 0 }) },
+        { "a two gigabyte binary", withValue ({ 4, 0xff, 0xff, 0xff, 0x7f, 8, 1, 2 }) },
+        { "a value with a negative size", withValue ({ 0x81, 1 }) },
+        { "an int of three bytes", withValue ({ 1, 4, 1, 1, 2, 3 }) },
+        { "an int that reads past its size", withValue ({ 1, 1, 1 }) },
+        { "a bool with a payload", withValue ({ 1, 2, 2, 9 }) },
+        { "an unknown marker", withValue ({ 1, 1, 42 }) },
+        { "a text cut short inside a character", withValue ({ 1, 3, 5, 'x', 0xc3 }) },
+        { "a text without its terminator", withValue ({ 1, 3, 5, 'x', 'y' }) },
+        { "a text whose character lacks a byte", withValue ({ 1, 5, 5, 'x', 0xc7, 0, 0 }) },
+        { "a name of damaged UTF-8", Bytes ({ 'a', 0xff, 0, 0, 0 }) },
+        { "two billion array elements", withValue ({ 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "array elements beyond the array", withValue ({ 1, 3, 7, 1, 2 }) },
+        { "array bytes left over", withValue ({ 1, 5, 7, 1, 1, 0, 0 }) },
+        { "a truncated tree", Bytes ({ 'a', 0, 0, 1, 1, 'b', 0, 0 }) },
+        { "too deep a tree", CraftedFiles::DeepTree ("a", 100000) },
+        { "one level too deep", CraftedFiles::DeepTree ("a", ValueTreeDataCheck::maxDepth + 2) },
+        { "too deep arrays", NestedArrays (ValueTreeDataCheck::maxDepth) },
+        { "properties that take too long to add", manyProperties.getMemoryBlock() },
+    };
+
+    for (auto& c : cases)
+    {
+        EXPECT_FALSE (PassesCheck (c.bytes)) << c.what;
+        EXPECT_FALSE (ValueTreeDataCheck::Read (c.bytes.getData(), c.bytes.getSize()).isValid()) << c.what;
+        EXPECT_FALSE (ValueTreeDataCheck::ReadWhole (c.bytes.getData(), c.bytes.getSize()).isValid()) << c.what;
+    }
+}
+
+TEST (ValueTreeDataCheck, AWholeTreeIsExactlyItsBytes)
+{
+    juce::ValueTree tree ("module");
+    tree.setProperty ("name", "Echo", nullptr);
+    auto bytes = TreeBytes (tree);
+
+    // Trailing bytes: the tree at the start reads, the whole does not.
+    auto trailing = bytes;
+    trailing.append ("x", 1);
+    EXPECT_TRUE (ValueTreeDataCheck::Read (trailing.getData(), trailing.getSize()).isEquivalentTo (tree));
+    EXPECT_FALSE (ValueTreeDataCheck::ReadWhole (trailing.getData(), trailing.getSize()).isValid());
+
+    // A repeated name: reading keeps one value, which would not write back the same.
+    auto repeated = Bytes ({ 'a', 0, 1, 2, 'p', 0, 0, 'p', 0, 0, 0 });
+    EXPECT_TRUE (ValueTreeDataCheck::Read (repeated.getData(), repeated.getSize()).isValid());
+    EXPECT_FALSE (ValueTreeDataCheck::ReadWhole (repeated.getData(), repeated.getSize()).isValid());
+}
