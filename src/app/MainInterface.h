@@ -12,6 +12,7 @@
 #include "document/PropertiesPane.h"
 #include "host_ui/SafeMsgPresenter.h"
 #include "java/JavaEngine.h"
+#include "source/APIClassDetails.h"
 #include "source/SourcePane.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -303,6 +304,9 @@ public:
 
     // CCodeEditorGlobals
     bool ProcessKeyPressCommand (const juce::KeyPress& key) override;
+
+    /** With no debugger connected, the editors learn the API classes from their description files. */
+    CCodeEditorDebugLink* GetDebugComm() override { return &CAPIClassDetails::GetInstance(); }
 
     // CPaneManager::Listener
     void OnPaneClosed() override { UpdateMenus(); }

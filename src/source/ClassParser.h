@@ -109,10 +109,14 @@ public:
     bool GetClassAtLineNumber (int line, const TParsedClassInfo& record, TParsedClassInfo& classResult,
                                TParsedClassInfo& methodResult) const;
 
-    /** The class of the first name of a chain, through the JNI type of a variable of that name
-        in the method (in scope at the line, -1: any) or the class; an empty chain gives the class. */
+    /** The class of the first name of a chain, through the type of a variable of that name in
+        the method (in scope at the line, -1: any) or the class; an empty chain gives the class. */
     bool ResolveParentListToClass (int line, const juce::StringArray& names, const TParsedClassInfo& classRecord,
                                    const TParsedClassInfo& methodRecord, TParsedClassInfo& result) const;
+
+    /** The class of a variable's type: through its JNI type name once the debugger has told it,
+        else through the type as written, in the outline or among the API classes. */
+    bool FindClassOfVariable (const TVariable& variable, TParsedClassInfo& result) const;
 
     //==============================================================================
     // The debugger's class details

@@ -1,5 +1,6 @@
 // The class parser's read-only questions about an outline: classes at lines, names and chains of names.
 #include "ClassParser.h"
+#include "APIClassDetails.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "designer_ui/mdUtilities.h"
 
@@ -297,16 +298,32 @@ bool CClassParser::ResolveParentListToClass (int line, const juce::StringArray& 
 
     const auto& first = names[0];
 
-    // A variable leads to its class only through its JNI type name.
     if (methodRecord.name.isNotEmpty())
         for (auto& v : methodRecord.variables)
             if (v.name == first && (line < 0 || HoldsLine (v.declarationLineNumber, v.scopeEndLine, line)) &&
-                FindClassWithName (v.typeJNIname, nullptr, result))
+                FindClassOfVariable (v, result))
                 return true;
 
     for (auto& v : classRecord.variables)
-        if (v.name == first && FindClassWithName (v.typeJNIname, nullptr, result))
+        if (v.name == first && FindClassOfVariable (v, result))
             return true;
 
     return false;
+}
+
+bool CClassParser::FindClassOfVariable (const TVariable& variable, TParsedClassInfo& result) const
+{
+    if (variable.typeJNIname.isNotEmpty())
+        return FindClassWithName (variable.typeJNIname, nullptr, result);
+
+    // The debugger has not told the variable's JNI type: its type as written names a class of
+    // the outline, or an API class, whose packages the module source imports.
+    if (variable.type.isEmpty())
+        return false;
+
+    if (FindClassWithName (variable.type, nullptr, result))
+        return true;
+
+    const auto signature = CAPIClassDetails::GetJNISignatureOfType (variable.type);
+    return signature.isNotEmpty() && FindClassWithName (signature, nullptr, result);
 }

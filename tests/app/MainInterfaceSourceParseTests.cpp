@@ -137,43 +137,84 @@ TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
     designer->AssignDebuggerPort();
     ASSERT_GE (designer->GetDebuggerPort(), 1);
 
-    TypeInUserArea (
-        "void counter() { }\nvoid count2() { }\nvoid Cover() { }\nvoid countDown() { }\nvoid Tick() {\n\n}\n");
-    ASSERT_TRUE (PumpUntil ([this] { return Row ("countDown()").isValid(); }, 10000));
+    TypeInUserArea ("int countField = 0;\nKorvaleKnob knobRef;\nvoid counter() { }\nvoid count2() { }\n"
+                    "void Cover() { }\nvoid countDown() { }\nvoid Tick() {\nint colour = 1;\n\n}\n");
+    ASSERT_TRUE (PumpUntil ([this] { return Row ("Tick()").isValid(); }, 10000));
 
-    // Inside Tick's body: "co" offers the names that start with it, in either case, sorted.
-    const auto tick = Row ("Tick()");
-    editor->component->MoveCaretToLineNumber ((int) tick[CModuleFunctionsTreeView::openingBracketLineKey] + 1);
-    UiDriver::TypeText ("  co");
+    // The fields typed into the user's area are the class's variables, the local is Tick's.
+    const auto outline = editor->component->GetParseResults();
+    ASSERT_EQ (outline.classes.size(), 1u);
+    EXPECT_TRUE (DescribeVariables (outline.classes[0]).contains ("int countField@"))
+        << DescribeVariables (outline.classes[0]);
+    EXPECT_TRUE (DescribeVariables (outline.classes[0]).contains ("KorvaleKnob knobRef@"));
 
     auto* list = pane->GetAutoCompleteList();
+    auto listed = [list]
+    {
+        juce::StringArray rows;
+
+        for (auto* row : list->GetModel()->rows)
+            rows.add (row->text);
+
+        return rows;
+    };
+
+    // Inside Tick's body: "co" offers the methods, fields and locals that start with it, in
+    // either case, sorted.
+    const auto tick = Row ("Tick()");
+    const int tickBody = (int) tick[CModuleFunctionsTreeView::openingBracketLineKey] + 2;
+    ASSERT_EQ (editor->document.getLine (tickBody).trim(), "");
+    editor->component->MoveCaretToLineNumber (tickBody);
+    UiDriver::TypeText ("  co");
+
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    juce::StringArray rows;
-
-    for (auto* row : list->GetModel()->rows)
-        rows.add (row->text);
-
-    EXPECT_EQ (rows.joinIntoString (","), "count2,countDown,counter,Cover");
+    EXPECT_EQ (listed().joinIntoString (","), "colour,count2,countDown,counter,countField,Cover");
     EXPECT_EQ (list->getWidth(), 250);
-    EXPECT_EQ (list->getHeight(), 4 * list->getRowHeight());
+    EXPECT_EQ (list->getHeight(), 6 * list->getRowHeight());
     const auto caretLineBottom = designer->getLocalPoint (
         editor->component.get(),
         juce::Point<int> (0, editor->component->getLineHeight() * (editor->component->getCaretPos().getLineNumber() -
                                                                    editor->component->getFirstLineOnScreen() + 1)));
     EXPECT_EQ (list->getY(), caretLineBottom.y) << "below the caret line";
 
-    // Down twice and Return: the second name replaces the typed word, the tab before it kept.
+    // Down twice and Return: the second name replaces the typed word, the white space before it kept.
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
-    const auto line = editor->component->getCaretPos().getLineNumber();
-    EXPECT_EQ (editor->document.getLine (line).trimCharactersAtEnd ("\r\n"), "  countDown")
-        << "the white space before the word is kept";
+    auto caretLine = [this] {
+        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
+    };
+    EXPECT_EQ (caretLine(), "  count2");
+
+    // After a dot behind a field of an API class: every method of the class and of the
+    // component class it extends, and Tick's locals; the choice goes right after the dot.
+    UiDriver::TypeText (";\nknobRef.");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    const auto members = listed();
+    EXPECT_TRUE (members.contains ("SetKnobRange") && members.contains ("SetPosition") && members.contains ("colour"))
+        << members.joinIntoString (",");
+    EXPECT_FALSE (members.contains ("countField")) << "the enclosing class's fields are not the knob's";
+    auto sorted = members;
+    sorted.sortNatural();
+    EXPECT_EQ (members, sorted);
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (caretLine(), "  knobRef." + members[0]);
+
+    // Two letters after the dot list only the names that begin with them, in either case; the
+    // choice replaces them.
+    UiDriver::TypeText ("();\nknobRef.sE");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    const auto setters = listed();
+    EXPECT_TRUE (setters.contains ("SetKnobRange") && setters.contains ("SetVisible")) << setters.joinIntoString (",");
+    EXPECT_FALSE (setters.contains ("GetValue"));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (caretLine(), "  knobRef." + setters[0]);
 
     // Escape dismisses the list for this word; a new word on another line opens it again.
-    UiDriver::TypeText (" ");
-    UiDriver::TypeText ("T");
+    UiDriver::TypeText ("();\nT");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
