@@ -228,3 +228,42 @@ TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
     UiDriver::TypeText ("(");
     EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
 }
+
+TEST_F (SourceParseTest, EveryOpaqueComponentOfTheDesignerPaintsAllOfItself)
+{
+    // Painted alone over a colour no component uses, an opaque component must leave none of it.
+    const auto sentinel = juce::Colour (0xff12fe34);
+    juce::StringArray leaky;
+
+    std::function<void (juce::Component&)> check = [&] (juce::Component& component)
+    {
+        if (! component.isVisible())
+            return;
+
+        if (component.isOpaque() && ! component.getLocalBounds().isEmpty())
+        {
+            juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+            {
+                juce::Graphics g (image);
+                g.fillAll (sentinel);
+                component.paintEntireComponent (g, false);
+            }
+
+            for (int y = 0; y < image.getHeight(); y += 3)
+                for (int x = 0; x < image.getWidth(); x += 3)
+                    if (image.getPixelAt (x, y) == sentinel)
+                    {
+                        leaky.add (juce::String (typeid (component).name()) + " at " + juce::String (x) + "," +
+                                   juce::String (y));
+                        y = image.getHeight();
+                        break;
+                    }
+        }
+
+        for (auto* child : component.getChildren())
+            check (*child);
+    };
+
+    check (*designer);
+    EXPECT_TRUE (leaky.isEmpty()) << leaky.joinIntoString ("\n");
+}
