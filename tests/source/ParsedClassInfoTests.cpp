@@ -16,7 +16,8 @@ TEST (ParsedClassInfo, EqualityComparesStructureNotWhatTheDebuggerFillsIn)
     filled.variables.getReference (0).typeJNIname = "I";
     filled.variables.getReference (0).referenceID = 9;
     EXPECT_TRUE (filled == base);
-    EXPECT_EQ (auto(base).uuid, base.uuid) << "a copy names the same item";
+    const auto copy = base;
+    EXPECT_EQ (copy.uuid, base.uuid) << "a copy names the same item";
     EXPECT_NE (TParsedClassInfo().uuid, TParsedClassInfo().uuid);
 
     const std::function<void (TParsedClassInfo&)> changes[] = {
