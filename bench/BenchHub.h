@@ -1,8 +1,8 @@
 // The least of a designer that a module document, its source and its project file need.
 #pragma once
 
-#include "app/GlobalsServer.h"
-#include "app/KorvaleObjects.h"
+#include "core/GlobalsServer.h"
+#include "core/KorvaleObjects.h"
 #include "code_editor/CodeEditor.h"
 #include "document/EditableModule.h"
 

@@ -1,6 +1,6 @@
 // Component updates from other threads: the cost of a thread-safe setter called off the message
 // thread, and of one drain of the update queue.
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
 #include "modules/ThreadSafeOperations.h"
 #include "patch/CabinetMgr.h"

@@ -1,5 +1,5 @@
 // Java engine: the virtual machine's start-up and the cost of crossing between C++ and Java.
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaEngine.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // the project brought).
 #include "FuzzSupport.h"
 
-#include "app/GlobalsServer.h"
-#include "app/KorvaleObjects.h"
+#include "core/GlobalsServer.h"
+#include "core/KorvaleObjects.h"
 #include "components/ResourceManager.h"
 #include "document/EditableModule.h"
 

@@ -1,7 +1,7 @@
 // What the Common Interface library's generated forwarders share.
 #pragma once
 
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaMembers.h"
 #include "java/KorvaleCommon.h"
 

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config git
+    # the formatter the sources follow (.clang-format)
+    clang-format
     # Java 17 (javac, jar, jdb, libjvm.so)
     openjdk-17-jdk
     # JUCE and the system libraries Debian's JUCE expects to be linked

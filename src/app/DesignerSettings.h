@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 
 /**
     One setting of the designer's preferences file: its key, the value it takes when the file

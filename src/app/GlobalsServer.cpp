@@ -1,4 +1,4 @@
-#include "GlobalsServer.h"
+#include "core/GlobalsServer.h"
 #include "code_editor/CodeEditor.h"
 #include "components/ResourceManager.h"
 #include "designer_controls/EditableControl.h"

@@ -3,7 +3,7 @@
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
-#include "KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "MainWindow.h"
 #include "components/ResourceManager.h"
 #include "components/SVNCache.h"

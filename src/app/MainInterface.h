@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GlobalsServer.h"
-#include "TimeStampLogger.h"
+#include "core/GlobalsServer.h"
+#include "core/TimeStampLogger.h"
 #include "build_run/TTestModeState.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
@@ -14,6 +14,8 @@
 #include "java/JavaEngine.h"
 #include "source/APIClassDetails.h"
 #include "source/SourcePane.h"
+#include "store/KorvaleWeb.h"
+#include "store/TCatItem.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -416,10 +418,7 @@ public:
     const juce::Array<TCatalogModuleCollection>* GetModulesCatalog() override { return &modulesCatalog; }
     bool CanAddCatalogModulesToCabinet() override;
     bool HaveLoadedProfilerModeManufacturers() const override { return bProfilerManufacturersLoaded; }
-    juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const override
-    {
-        return profilerManufacturers;
-    }
+    juce::Array<TManufacturerInfo> GetProfilerManufacturers() const override { return profilerManufacturers; }
 
     /** Rebuilds the module groups: the store categories in their fixed order. */
     void LoadModulesCatalog();
@@ -428,7 +427,7 @@ public:
     juce::Array<TCatalogModuleCollection>& GetModulesCatalogForUpdate() { return modulesCatalog; }
 
     /** The user's manufacturers have arrived from the store. */
-    void SetProfilerManufacturers (const juce::Array<KorvaleWeb::TManufacturerInfo>& manufacturers);
+    void SetProfilerManufacturers (const juce::Array<TManufacturerInfo>& manufacturers);
 
     /** The lines OnLog has handed over and the message thread has not shown yet. */
     juce::StringArray TakePendingLogLines();
@@ -560,7 +559,7 @@ private:
     bool bDownloadingCatalog = false;
     bool bProfilerManufacturersLoaded = false;
     juce::Array<TCatalogModuleCollection> modulesCatalog;
-    juce::Array<KorvaleWeb::TManufacturerInfo> profilerManufacturers;
+    juce::Array<TManufacturerInfo> profilerManufacturers;
 
     bool DoCommonMenuCommand (int id);
     bool DoDesignerMenuCommand (int id);

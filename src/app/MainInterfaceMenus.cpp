@@ -5,7 +5,7 @@
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/DetachedWindow.h"
 #include "designer_ui/ModalDialogLauncher.h"
-#include "KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"
 #include "patch/CabinetMgr.h"
@@ -492,7 +492,7 @@ void CMainInterface::LoadModulesCatalog()
     }
 }
 
-void CMainInterface::SetProfilerManufacturers (const juce::Array<KorvaleWeb::TManufacturerInfo>& manufacturers)
+void CMainInterface::SetProfilerManufacturers (const juce::Array<TManufacturerInfo>& manufacturers)
 {
     profilerManufacturers = manufacturers;
     bProfilerManufacturersLoaded = true;

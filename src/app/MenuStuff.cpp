@@ -1,8 +1,9 @@
 #include "MenuStuff.h"
+#include "store/TCatItem.h"
 #include "CommandIDs.h"
 #include "prefs/LogLine.h"
 #include "MainInterface.h"
-#include "KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "patch/CabinetMgr.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 
 class CMainInterface;
 

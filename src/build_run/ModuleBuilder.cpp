@@ -1,6 +1,5 @@
 #include "ModuleBuilder.h"
-#include "app/GlobalsServer.h"
-#include "app/MainInterface.h"
+#include "core/GlobalsServer.h"
 #include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
 #include "host_ui/DialogLayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 
 /**
     The saved set-up of a test run: the test cabinet's cables, the saved states of the module

@@ -1,6 +1,6 @@
 #include "KorvaleComponent.h"
 #include "ResourceManager.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/DialogLayer.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaEngine.h"

@@ -1,5 +1,5 @@
 #include "KorvaleKnob.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/ExitThread.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaEngine.h"

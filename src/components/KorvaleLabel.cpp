@@ -1,5 +1,5 @@
 #include "KorvaleLabel.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "patch/CabinetMgr.h"
 
 KorvaleLabel::KorvaleLabel (KorvaleObjects* objects) : KorvaleComponent (objects, this) {}

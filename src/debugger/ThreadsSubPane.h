@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 #include "designer_ui/OruListbox.h"
 #include "designer_ui/PaneResizerBar.h"
 

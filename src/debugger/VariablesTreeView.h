@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 
 /**
     A tree of the debugged program's variables: the class variables or the locals of the

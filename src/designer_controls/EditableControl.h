@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 #include "designer_controls/ControlTypes.h"
 #include "designer_ui/ColorChooserPropertyComponent.h"
 #include "designer_ui/DerivedPropertyComponents.h"

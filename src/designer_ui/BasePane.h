@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 #include "designer_ui/BasePaneBody.h"
 #include "designer_ui/BasePaneTitleBar.h"
 #include "designer_ui/FullyDrawnScrollBar.h"

@@ -1,6 +1,6 @@
 #include "ChoicePropertyComponent.h"
 
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 
 //==============================================================================
 CChoicePropertyComponent::RemapperValueSource::RemapperValueSource (const juce::Value& source,

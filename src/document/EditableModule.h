@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsClient.h"
+#include "core/GlobalsClient.h"
 #include "assets/ButtonOverlay.h"
 #include "designer_controls/EditableControl.h"
 #include "designer_ui/ImageWrapper.h"

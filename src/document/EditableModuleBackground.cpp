@@ -1,6 +1,5 @@
 #include "EditableModule.h"
 #include "prefs/LogLine.h"
-#include "app/MainInterface.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/PlatformPaths.h"
 #include "components/ResourceManager.h"

@@ -1,6 +1,6 @@
 #include "EditableModule.h"
 
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 #include "code_editor/CodeEditor.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"

@@ -1,5 +1,5 @@
 #include "KorvaleToolTip.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"

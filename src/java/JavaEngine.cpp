@@ -2,7 +2,7 @@
 #include "JavaModule.h"
 #include "NativeTable.h"
 #include "TSubMenuStuff.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "designer_ui/ZipEntryReader.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/PlatformPaths.h"

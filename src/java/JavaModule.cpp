@@ -1,6 +1,6 @@
 #include "JavaModule.h"
 #include "JavaEngine.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/ResourceManager.h"
 #include "mapping/SnapshotManager.h"
 #include "patch/CabinetMgr.h"

@@ -1,7 +1,7 @@
 #include "JavaModuleUndo.h"
 #include "JavaEngine.h"
 #include "JavaModule.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "patch/CabinetMgr.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "patch/CabinetMgr.h"
 #include "store/KorvaleWeb.h"
 #include "host_ui/ExitThread.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
 #include "components/KorvaleKnob.h"
 #include "java/JavaMembers.h"

@@ -1,5 +1,5 @@
 #include "SnapshotManager.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "patch/CabinetMgr.h"
 

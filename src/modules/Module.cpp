@@ -1,5 +1,5 @@
 #include "Module.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/ResourceManager.h"
 #include "components/UtilityFunctions.h"
 #include "host_ui/DialogLayer.h"

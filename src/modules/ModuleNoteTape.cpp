@@ -2,7 +2,7 @@
 #include "Module.h"
 #include "ModuleNoteArt.h"
 #include "ModuleTapeUndo.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/DialogLayer.h"
 #include "patch/CabinetMgr.h"
 

@@ -1,6 +1,6 @@
 #include "ModuleTapeUndo.h"
 #include "Module.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "patch/CabinetMgr.h"
 
 ModuleTapeUndo::ModuleTapeUndo (KorvaleObjects* objectsToUse, int type, juce::String id, juce::uint32 number,

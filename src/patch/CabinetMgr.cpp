@@ -1,6 +1,6 @@
 #include "CabinetMgr.h"
 #include "Cabinet.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"

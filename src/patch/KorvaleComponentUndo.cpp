@@ -1,6 +1,6 @@
 #include "KorvaleComponentUndo.h"
 #include "CabinetMgr.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "modules/Module.h"
 
 KorvaleComponentUndo::KorvaleComponentUndo (KorvaleObjects* objectsToUse, KorvaleComponent* component,

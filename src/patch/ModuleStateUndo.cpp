@@ -1,6 +1,6 @@
 #include "ModuleStateUndo.h"
 #include "CabinetMgr.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "modules/Module.h"
 

@@ -4,7 +4,7 @@
 #include "SystemFacts.h"
 #include "UtilityFunctions.h"
 #include "designer_ui/XmlTextCheck.h"
-#include "app/TimeStampLogger.h"
+#include "core/TimeStampLogger.h"
 #include "host_ui/GlobalProperties.h"
 #include "store/KorvaleWeb.h"
 

@@ -1,5 +1,5 @@
 #include "PresetDB.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "patch/CabinetMgr.h"

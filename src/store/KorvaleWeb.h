@@ -35,15 +35,6 @@ public:
     /** A copy of the login the client holds now. */
     TKorvWebVars GetKorvWebVars() const;
 
-    /** One of the logged-in user's manufacturers. */
-    struct TManufacturerInfo
-    {
-        juce::String id;
-        juce::String name;
-        juce::String slug;
-        juce::String website;
-    };
-
     /** The logged-in user's name; empty while nobody is logged in. Any thread. */
     juce::String GetUserName() const;
     void SetUserName (const juce::String& name);

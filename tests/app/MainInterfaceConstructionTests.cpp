@@ -1,5 +1,5 @@
 #include "MainInterfaceTestTools.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/SVNCache.h"
 #include "designer_ui/mdLookAndFeel.h"
 #include "host_ui/ExitThread.h"

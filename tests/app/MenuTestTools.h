@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CommandIDs.h"
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 #include "app/MenuStuff.h"
 
 /** A hub whose answers the test sets, for driving the menu bar model through every state. */
@@ -34,7 +34,7 @@ public:
     const juce::Array<TCatalogModuleCollection>* GetModulesCatalog() override { return &groups; }
     bool CanAddCatalogModulesToCabinet() override { return loggedIn; }
     bool HaveLoadedProfilerModeManufacturers() const override { return manufacturersLoaded; }
-    juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const override { return manufacturers; }
+    juce::Array<TManufacturerInfo> GetProfilerManufacturers() const override { return manufacturers; }
 
     juce::Component component;
     juce::ApplicationCommandManager commands;
@@ -49,7 +49,7 @@ public:
     bool clientMenus = false, waitingForLogin = false, downloading = false, loggedIn = false;
     bool manufacturersLoaded = false;
     juce::Array<TCatalogModuleCollection> groups;
-    juce::Array<KorvaleWeb::TManufacturerInfo> manufacturers;
+    juce::Array<TManufacturerInfo> manufacturers;
 };
 
 /** One menu entry as a test reads it. */

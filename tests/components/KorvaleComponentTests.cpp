@@ -1,5 +1,5 @@
 #include "ComponentTestTools.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
 #include "components/SkinObj.h"
 #include "modules/Module.h"

@@ -1,6 +1,6 @@
 #include "DesignerUiTest.h"
 
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 #include "designer_ui/ChoicePropertyComponent.h"
 
 namespace

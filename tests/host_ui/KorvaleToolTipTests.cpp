@@ -1,5 +1,5 @@
 #include "InWindowFixture.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"

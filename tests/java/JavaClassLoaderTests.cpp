@@ -1,5 +1,5 @@
 #include "JavaTestTools.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 
 namespace
 {

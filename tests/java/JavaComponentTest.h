@@ -2,7 +2,7 @@
 #pragma once
 
 #include "JavaTestTools.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/ResourceManager.h"
 #include "host_ui/ExitThread.h"
 #include "java/KorvaleCommon.h"

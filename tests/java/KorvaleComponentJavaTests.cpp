@@ -1,7 +1,7 @@
 #include "JavaComponentTest.h"
 #include "support/PlainModule.h"
 #include "host_ui/ExitThread.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
 #include "components/ResourceManager.h"
 #include "java/KorvaleCommon.h"

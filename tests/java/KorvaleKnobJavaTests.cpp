@@ -1,6 +1,6 @@
 #include "JavaComponentTest.h"
 #include "support/PlainModule.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/KorvaleKnob.h"
 #include "components/ResourceManager.h"
 #include "host_ui/ExitThread.h"

@@ -1,5 +1,5 @@
 #include "JavaTestTools.h"
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/KorvResource.h"
 #include "components/ResourceManager.h"
 #include "host_ui/GlobalProperties.h"

@@ -1,4 +1,4 @@
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "support/PlainModule.h"
 #include "mapping/SnapshotManager.h"
 #include "modules/Module.h"

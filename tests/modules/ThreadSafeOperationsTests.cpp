@@ -1,4 +1,4 @@
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "components/KorvaleLabel.h"
 #include "components/ResourceManager.h"
 #include "modules/ThreadSafeOperations.h"

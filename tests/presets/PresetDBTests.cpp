@@ -1,4 +1,4 @@
-#include "app/KorvaleObjects.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "patch/CabinetMgr.h"
 #include "presets/PresetDB.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/GlobalsServer.h"
-#include "app/KorvaleObjects.h"
+#include "core/GlobalsServer.h"
+#include "core/KorvaleObjects.h"
 #include "code_editor/CodeEditor.h"
 #include "components/SkinObj.h"
 #include "document/EditableModule.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 
 /**
     Base of the designer objects that reach the hub (panes, designer controls, the module

@@ -1,4 +1,4 @@
-#include "app/TimeStampLogger.h"
+#include "core/TimeStampLogger.h"
 #include "support/TestHome.h"
 
 TEST (TimeStampLogger, MillisecondsHaveThreeDigits)

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "designer_controls/ControlTypes.h"
-#include "store/KorvaleWeb.h"
-#include "store/TCatItem.h"
-
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+enum TControlTypes : int;
+struct TCatalogModuleCollection;
 struct KorvaleObjects;
 class CabinetMgr;
 class CModuleDesignerLookAndFeel;
@@ -17,6 +15,15 @@ class ResourceManager;
 class CBasePane;
 class CPropertyPanel;
 class SkinObj;
+
+/** One of the logged-in user's manufacturers, as the store lists them. */
+struct TManufacturerInfo
+{
+    juce::String id;
+    juce::String name;
+    juce::String slug;
+    juce::String website;
+};
 
 /**
     The designer's hub: panes and designer controls ask it for the parts of the application they
@@ -141,7 +148,7 @@ public:
     virtual const juce::Array<TCatalogModuleCollection>* GetModulesCatalog() { return nullptr; }
     virtual bool CanAddCatalogModulesToCabinet() { return false; }
     virtual bool HaveLoadedProfilerModeManufacturers() const { return false; }
-    virtual juce::Array<KorvaleWeb::TManufacturerInfo> GetProfilerManufacturers() const { return {}; }
+    virtual juce::Array<TManufacturerInfo> GetProfilerManufacturers() const { return {}; }
 
     //==============================================================================
     // Folders last used, as full paths; the setters check nothing.
