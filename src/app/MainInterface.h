@@ -15,6 +15,7 @@
 #include "document/PropertiesPane.h"
 #include "host_ui/SafeMsgPresenter.h"
 #include "java/JavaEngine.h"
+#include "source/APIClassDetails.h"
 #include "source/SourcePane.h"
 #include "store/KorvaleWeb.h"
 #include "store/TCatItem.h"
@@ -150,6 +151,20 @@ public:
     /** The process-wide resource manager, created on first use. */
     ResourceManager* GetResourceManager() override { return ResourceManager::GetInstance(); }
     CModuleDesignerLookAndFeel* GetLookAndFeelManager() override { return lookAndFeel.get(); }
+    void AddComponentToMain (juce::Component* component) override
+    {
+        if (component != nullptr)
+            addAndMakeVisible (component);
+    }
+    void GetMainComponentDimensions (int& width, int& height) const override
+    {
+        width = getWidth();
+        height = getHeight();
+    }
+    bool IsAutoCompleteWindowVisible() const override
+    {
+        return sourcePane != nullptr && sourcePane->IsAutoCompleteWindowVisible();
+    }
     juce::ApplicationCommandManager* GetCommandManager() override { return commandManager.get(); }
     juce::AudioDeviceManager* GetAudioDeviceManager() override { return &deviceManager; }
     juce::UndoManager* GetUndoManager (bool honourSuppression) override;
@@ -350,7 +365,7 @@ public:
     // CCodeEditorGlobals
     bool ProcessKeyPressCommand (const juce::KeyPress& key) override;
 
-    //==============================================================================
+    //=======================================================================
     // The debugger, which the source pane runs.
     bool IsDebuggingUnderway() const override;
     bool IsDebugExecutionUnderway() const override;
@@ -371,6 +386,9 @@ public:
     void OnStepCompleted (const TLocation& location) override;
     void OnExecutionPaused() override;
     void OnExecutionResumed() override;
+=======
+    /** With no debugger connected, the editors learn the API classes from their description files. */
+    CCodeEditorDebugLink* GetDebugComm() override { return &CAPIClassDetails::GetInstance(); }
 
     // CPaneManager::Listener
     void OnPaneClosed() override { UpdateMenus(); }

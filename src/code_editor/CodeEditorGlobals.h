@@ -4,7 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CCodeEditorClassParser;
 class CCodeEditorDebugLink;
 
 /**
@@ -37,9 +36,6 @@ public:
     virtual bool ShouldEditorDisplayDebuggerTooltips() const { return false; }
     virtual bool ShouldAutoUpdateExternallyEditedSourceFiles() const { return false; }
 
-    /** A new class parser for the editor's own outline; null when none is available. */
-    virtual std::unique_ptr<CCodeEditorClassParser> CreateClassParser (CCodeEditorDebugLink*) { return nullptr; }
-
     virtual bool IsDebuggingUnderway() const { return false; }
     virtual bool IsDebugExecutionPaused() const { return false; }
     virtual CCodeEditorDebugLink* GetDebugComm() { return nullptr; }
@@ -51,11 +47,45 @@ public:
     virtual bool GetCallStack (juce::int64, TCallStack*) { return false; }
 };
 
-/** What the code editor asks of the debugger link. */
+/** What the code editor and the class parser ask of the debugger link. */
 class CCodeEditorDebugLink
 {
 public:
     virtual ~CCodeEditorDebugLink() = default;
+
+    //==============================================================================
+    // The debugger's class information, which its threads fill: read only while holding
+    // GetClassListLock().
+
+    /** Guards both class lists. */
+    virtual juce::CriticalSection& GetClassListLock() { return classListLock; }
+
+    /** The running program's own classes, replaced at every refresh. */
+    virtual const juce::Array<TJDWPClassDetails*>& GetLocalClassDetails() const { return noClasses; }
+
+    /** Classes of the Java runtime and of the module API, kept for the run; slots may be empty. */
+    virtual const juce::Array<TJDWPClassDetails*>& GetPermClassDetails() const { return noClasses; }
+
+    /** The size of the running program's reference type ids; only that many low bytes of an id
+        tell whether it is blank. */
+    virtual int GetReferenceTypeIDSize() const { return 8; }
+
+    /** True when id is blank for the running program: its first GetReferenceTypeIDSize() bytes
+        (least significant first, at most 8) are all 0. */
+    bool IsBlankID (juce::uint64 id) const
+    {
+        const auto size = juce::jlimit (0, 8, GetReferenceTypeIDSize());
+        const auto mask = size == 8 ? ~(juce::uint64) 0 : (((juce::uint64) 1 << (8 * size)) - 1);
+        return (id & mask) == 0;
+    }
+
+    virtual bool IsDebuggerRunning() const { return false; }
+
+    /** Asks for the class information of the running module to be gathered again. */
+    virtual void UpdateDebuggerBrowseInformation() {}
+
+    //==============================================================================
+    // Signatures and values for the editor's tooltips.
 
     /** Under the link's class-information lock: finds the class record with this JNI name
         (running program first, then the API classes) and appends the non-empty signatures of
@@ -67,4 +97,8 @@ public:
 
     /** Appends one record per field of the class (declarations only). */
     virtual bool GetVariablesForClass (juce::int64 referenceTypeID, juce::OwnedArray<CJavaVariable>&, bool) = 0;
+
+private:
+    juce::CriticalSection classListLock;
+    const juce::Array<TJDWPClassDetails*> noClasses;
 };

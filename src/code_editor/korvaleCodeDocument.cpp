@@ -885,3 +885,39 @@ void CKorvaleCodeDocument::UpdateSearchHits (int firstLine, int lastLine)
     for (int i = juce::jmax (0, firstLine); i <= lastLine; ++i)
         lines.getUnchecked (i)->SetSearchText (searchText, spacesPerTab);
 }
+
+//==============================================================================
+void CKorvaleCodeDocument::CopyTextFrom (CKorvaleCodeDocument& other)
+{
+    // Texts are shared, not copied, so the other's lock is held only for the walk.
+    juce::StringArray texts;
+    juce::Array<bool> readOnlyFlags;
+
+    {
+        const juce::ScopedLock editScope (other.editLock);
+        texts.ensureStorageAllocated (other.lines.size());
+        readOnlyFlags.ensureStorageAllocated (other.lines.size());
+
+        for (auto* l : other.lines)
+        {
+            texts.add (l->text);
+            readOnlyFlags.add (l->readOnly);
+        }
+
+        spacesPerTab = other.spacesPerTab;
+        newLineCharacters = other.newLineCharacters;
+    }
+
+    const juce::ScopedLock editScope (editLock);
+    lines.clear();
+    lines.ensureStorageAllocated (texts.size());
+    maximumLineLength = -1;
+    int start = 0;
+
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        auto* l = lines.add (new CKorvaleCodeDocumentLine (texts[i], start));
+        l->readOnly = readOnlyFlags.getUnchecked (i);
+        start += l->length;
+    }
+}

@@ -228,6 +228,11 @@ public:
         holds it while it reads. Listeners are told after it is released. */
     juce::CriticalSection& getEditLock() noexcept { return editLock; }
 
+    /** Makes this document hold another's lines (texts and read-only flags), without its other
+        attributes or its undo history. The other's lines are taken under its edit lock, so a
+        thread that is not the other's editor may take the copy. */
+    void CopyTextFrom (CKorvaleCodeDocument& other);
+
     /** The lines touched by the last typed edit, -1 each when none. */
     int firstChangedLine = -1, lastChangedLine = -1;
 

@@ -145,7 +145,7 @@ CKorvaleCodeEditorComponent::CKorvaleCodeEditorComponent (CKorvaleCodeDocument& 
         p->setPositionMaintained (true);
 
     if (globals != nullptr)
-        debugComm = globals->GetDebugComm();
+        classParser.debugComm = globals->GetDebugComm();
 
     pimpl = std::make_unique<Pimpl> (*this);
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CodeEditorClassParser.h"
 #include "CodeEditorGlobals.h"
 #include "JavaCodeTokenizer.h"
 #include "TJavaColourScheme.h"
 #include "korvaleCodeDocument.h"
 #include "korvaleCodeEditorLine.h"
+#include "source/ClassParser.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -217,9 +217,15 @@ public:
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
 
-    /** Rebuilds the whole-document token lines and parses them, with the given parser or
-        into the editor's own outline. */
-    void ParseClassesAndFunctions (CCodeEditorClassParser* parser, CCodeEditorDebugLink* debugLink);
+    /** Rebuilds the whole-document token lines and parses them, with the given parser or into
+        the editor's own parse results (which keep what the debugger taught the last ones).
+        Any thread: the text is copied under the document's edit lock and the results are
+        swapped in under the token lock, so the message thread never waits for the parse. */
+    void ParseClassesAndFunctions (CClassParser* parser, CCodeEditorDebugLink* debugLink);
+
+    /** A copy of the editor's own parse results, and their replacement; any thread. */
+    CClassParser GetParseResults() const;
+    void SetParseResults (const CClassParser& results);
 
     void UpdateDebugInfo (const TLocation& location, const juce::String& text, int line);
 
@@ -249,7 +255,9 @@ public:
     juce::OwnedArray<CKorvaleCodeEditorLine>& getParseLines() noexcept { return parseLines; }
     const juce::OwnedArray<CKorvaleCodeEditorLine>& getDisplayLines() const noexcept { return lines; }
     const TJavaColourScheme& getColourScheme() const noexcept { return colourScheme; }
-    CCodeEditorClassParser* getClassParser() const noexcept { return classParser.get(); }
+
+    /** The editor's own parse results; read or change them only while holding the token lock. */
+    CClassParser& getClassParser() noexcept { return classParser; }
     juce::Component* getGutterComponent() const noexcept;
     juce::ScrollBar& getVerticalScrollBar() noexcept { return verticalScrollBar; }
     juce::ScrollBar& getHorizontalScrollBar() noexcept { return horizontalScrollBar; }
@@ -347,15 +355,14 @@ private:
     juce::ScrollBar verticalScrollBar{ true }, horizontalScrollBar{ false };
     std::unique_ptr<Pimpl> pimpl;
     std::unique_ptr<GutterComponent> gutter;
-    juce::CriticalSection tokenLock;
+    mutable juce::CriticalSection tokenLock;
     int dragType = notDragging;
     CJavaCodeTokenizer* codeTokeniser = nullptr;
     TJavaColourScheme colourScheme;
     juce::OwnedArray<CKorvaleCodeEditorLine> lines;
     juce::Array<CKorvaleCodeDocument::Iterator> cachedIterators;
     juce::OwnedArray<CKorvaleCodeEditorLine> parseLines;
-    std::unique_ptr<CCodeEditorClassParser> classParser;
-    CCodeEditorDebugLink* debugComm = nullptr;
+    CClassParser classParser;
     juce::Point<int> mousePositionAtLastKeyPress;
     juce::OwnedArray<CJavaVariable> thisFieldCache;
     TMemberVariables pausedLocals;

@@ -25,10 +25,10 @@ CJavaVariable* FindLocalNamed (TMemberVariables& locals, const juce::String& nam
 /** The object id through which a field of this variable's object is read. */
 juce::int64 ObjectIDFor (const CJavaVariable& v)
 {
-    if (!CJavaVariable::IsBlankID (v.objectID))
+    if (! CJavaVariable::IsBlankID (v.objectID))
         return v.objectID;
 
-    if (!CJavaVariable::IsBlankID (v.alternateID))
+    if (! CJavaVariable::IsBlankID (v.alternateID))
         return v.alternateID;
 
     return v.fieldID;
@@ -43,22 +43,22 @@ juce::String CKorvaleCodeEditorComponent::getTooltip()
 
 juce::String CKorvaleCodeEditorComponent::GetTooltipInternal()
 {
-    if (globals == nullptr || !globals->tooltipsArmed)
+    if (globals == nullptr || ! globals->tooltipsArmed)
         return {};
 
     auto typeTooltips = globals->ShouldEditorDisplayTypeTooltips();
     auto debuggerTooltips = globals->ShouldEditorDisplayDebuggerTooltips();
 
-    if (!(typeTooltips || debuggerTooltips) || globals->IsAutoCompleteWindowVisible())
+    if (! (typeTooltips || debuggerTooltips) || globals->IsAutoCompleteWindowVisible())
         return {};
 
     auto mouse = getMouseXYRelative();
     auto line = mouse.y / lineHeight + firstLineOnScreen;
 
-    if (!juce::isPositiveAndBelow (line, document.getNumLines()))
+    if (! juce::isPositiveAndBelow (line, document.getNumLines()))
         return {};
 
-    auto column = (int)(xOffset + (double)(mouse.x - gutterWidth) / (double)charWidth);
+    auto column = (int) (xOffset + (double) (mouse.x - gutterWidth) / (double) charWidth);
 
     juce::String word, receiverName;
     bool isCall = false, hasReceiver = false, receiverFound = false, variableFound = false;
@@ -66,8 +66,22 @@ juce::String CKorvaleCodeEditorComponent::GetTooltipInternal()
     juce::Array<TParsedClassInfo> classChain;
     juce::StringArray nameChain;
 
+    // What the outline says of a call, gathered while the outline cannot change: the methods of
+    // the receiver's class, or of the class holding the line.
+    juce::StringArray receiverOutlineSignatures, callOutlineSignatures;
+    juce::String callClassJNIName;
+    bool callClassFound = false;
+    auto* debugComm = classParser.debugComm;
+
     {
         const juce::ScopedLock tokenScope (tokenLock);
+
+        // The lookups may read the debugger's class information.
+        std::optional<juce::ScopedLock> classListScope;
+
+        if (debugComm != nullptr)
+            classListScope.emplace (debugComm->GetClassListLock());
+
         auto text = document.getLine (line);
         auto tabWidth = document.getSpacesPerTab();
         auto width = text.length() + (tabWidth - 1) * text.retainCharacters ("\t").length();
@@ -117,95 +131,92 @@ juce::String CKorvaleCodeEditorComponent::GetTooltipInternal()
                 hasReceiver = true;
                 receiverName = receiver.text.trim();
 
-                if (classParser != nullptr)
-                {
-                    juce::Array<TParsedClassInfo> receiverClasses;
-                    juce::StringArray receiverNames;
-                    receiverFound = classParser->FindMatchingVariable (
-                        receiverName, {}, backwards.lineIndex, receiverInfo, backwards, receiverClasses, receiverNames);
-                }
+                juce::Array<TParsedClassInfo> receiverClasses;
+                juce::StringArray receiverNames;
+                receiverFound = classParser.FindMatchingVariable (receiverName, {}, backwards.lineIndex, receiverInfo,
+                                                                  backwards, receiverClasses, receiverNames);
             }
         }
 
-        if (classParser != nullptr)
-            variableFound = classParser->FindMatchingVariable (word, {}, line, variableInfo, hoveredPosition,
-                                                               classChain, nameChain);
+        variableFound =
+            classParser.FindMatchingVariable (word, {}, line, variableInfo, hoveredPosition, classChain, nameChain);
+
+        auto addMethodsOf = [&word] (const TParsedClassInfo& cls, juce::StringArray& signatures)
+        {
+            for (auto& child : cls.children)
+                if (! child.bIsClass && child.name == word)
+                    signatures.add (child.ComposeFunctionSignature ({}));
+        };
+
+        for (auto& top : classParser.classes)
+        {
+            if (! isCall)
+                break;
+
+            TParsedClassInfo found, method;
+
+            if (hasReceiver)
+            {
+                if (receiverFound && classParser.GetClassInfoByName (top, receiverInfo.variable.type, found))
+                {
+                    addMethodsOf (found, receiverOutlineSignatures);
+                    break;
+                }
+            }
+            else if (classParser.GetClassAtLineNumber (line, top, found, method))
+            {
+                addMethodsOf (found, callOutlineSignatures);
+                callClassJNIName = found.jniName;
+                callClassFound = true;
+                break;
+            }
+        }
     }
 
     if (isCall)
     {
         juce::StringArray signatures;
-        auto addMethodsOf = [&] (const TParsedClassInfo& cls)
-        {
-            for (auto& child : cls.children)
-                if (!child.bIsClass && child.name == word)
-                    signatures.add (child.ComposeFunctionSignature ({}));
-        };
 
         if (hasReceiver)
         {
             if (receiverFound)
             {
-                auto& jniName = receiverInfo.variable.typeJNIName;
+                auto& jniName = receiverInfo.variable.typeJNIname;
 
                 if (debugComm == nullptr || jniName.isEmpty() ||
-                    !debugComm->GetMethodSignatures (jniName, word, signatures))
-                {
-                    if (classParser != nullptr)
-                    {
-                        for (auto& top : classParser->parsedClasses)
-                        {
-                            TParsedClassInfo found;
-
-                            if (CCodeEditorClassParser::GetClassInfoByName (top, receiverInfo.variable.type, found))
-                            {
-                                addMethodsOf (found);
-                                break;
-                            }
-                        }
-                    }
-                }
+                    ! debugComm->GetMethodSignatures (jniName, word, signatures))
+                    signatures.addArray (receiverOutlineSignatures);
             }
         }
-        else if (classParser != nullptr)
+        else if (callClassFound)
         {
-            for (auto& top : classParser->parsedClasses)
-            {
-                TParsedClassInfo cls, method;
+            signatures.addArray (callOutlineSignatures);
 
-                if (CCodeEditorClassParser::GetClassAtLineNumber (line, top, cls, method))
-                {
-                    addMethodsOf (cls);
-
-                    if (signatures.isEmpty() && debugComm != nullptr)
-                        debugComm->GetMethodSignatures (cls.jniName, word, signatures);
-
-                    break;
-                }
-            }
+            if (signatures.isEmpty() && debugComm != nullptr)
+                debugComm->GetMethodSignatures (callClassJNIName, word, signatures);
         }
 
         signatures.removeEmptyStrings();
         signatures.removeDuplicates (false);
 
-        if (!signatures.isEmpty())
+        if (! signatures.isEmpty())
             return typeTooltips ? signatures.joinIntoString ("\n") : juce::String();
     }
 
-    if (!variableFound)
+    if (! variableFound)
         return {};
 
     if (globals->IsDebuggingUnderway() && globals->IsDebugExecutionPaused() && debuggerTooltips)
         return GetDebuggerValueTooltip (variableInfo, classChain, nameChain);
 
-    if (!typeTooltips)
+    if (! typeTooltips)
         return {};
 
     if (variableInfo.variable.type.isNotEmpty() && variableInfo.variable.name.isNotEmpty())
         return variableInfo.variable.type + " " + variableInfo.variable.name;
 
-    if (variableInfo.parameterType.isNotEmpty() && variableInfo.parameterName.isNotEmpty())
-        return variableInfo.parameterType + " " + variableInfo.parameterName;
+    if (variableInfo.parameter.type.isNotEmpty() && variableInfo.parameter.name.isNotEmpty())
+        return variableInfo.parameter.type + " " + variableInfo.parameter.name;
 
     return {};
 }
@@ -230,11 +241,11 @@ bool CKorvaleCodeEditorComponent::FillThisFieldCache (CJavaVariable*& thisVariab
                                                                                : thisVariable->referenceTypeID;
         globals->GetVariablesForClass (typeID, thisFieldCache, false);
 
-        if (!globals->UpdateVariableValues (thisVariable->objectID, thisFieldCache, false))
+        if (! globals->UpdateVariableValues (thisVariable->objectID, thisFieldCache, false))
             return false;
     }
 
-    return !thisFieldCache.isEmpty();
+    return ! thisFieldCache.isEmpty();
 }
 
 juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVariableInfo& info,
@@ -248,11 +259,11 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
 
     auto& variable = info.variable;
 
-    if (variable.declarationLine >= 0 && variable.scopeEndLine >= 0 &&
-        (pausedLine < variable.declarationLine || pausedLine > variable.scopeEndLine))
+    if (variable.declarationLineNumber >= 0 && variable.scopeEndLine >= 0 &&
+        (pausedLine < variable.declarationLineNumber || pausedLine > variable.scopeEndLine))
         return variable.name + ": out of scope";
 
-    if (pausedLocals.variables.isEmpty() && !globals->GetLocalVariables (&pausedLocation, &pausedLocals, false))
+    if (pausedLocals.variables.isEmpty() && ! globals->GetLocalVariables (&pausedLocation, &pausedLocals, false))
         return {};
 
     auto* frame = pausedCallStack.frames[selectedFrame];
@@ -261,7 +272,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
         return {};
 
     auto matchesName = [&] (const juce::String& name)
-    { return name == variable.name || (info.parameterName.isNotEmpty() && name == info.parameterName); };
+    { return name == variable.name || (info.parameter.name.isNotEmpty() && name == info.parameter.name); };
 
     if (classChain.isEmpty() || nameChain.isEmpty())
     {
@@ -271,7 +282,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
 
             if (matchesName (local->name) && IsInVisibleRange (*local, pausedLocation.codeIndex))
             {
-                if (!globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
+                if (! globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
                     return {};
 
                 return local->valueText.isEmpty() ? juce::String() : local->name + ": " + local->valueText;
@@ -280,7 +291,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
 
         CJavaVariable* thisVariable = nullptr;
 
-        if (!FillThisFieldCache (thisVariable))
+        if (! FillThisFieldCache (thisVariable))
             return {};
 
         for (auto* field : thisFieldCache)
@@ -300,7 +311,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
 
         if (local->name == nameChain[0])
         {
-            if (!globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
+            if (! globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
                 return {};
 
             current = *local;
@@ -308,11 +319,11 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
         }
     }
 
-    if (!haveStart)
+    if (! haveStart)
     {
         CJavaVariable* thisVariable = nullptr;
 
-        if (!FillThisFieldCache (thisVariable))
+        if (! FillThisFieldCache (thisVariable))
             return {};
 
         for (auto* field : thisFieldCache)
@@ -325,7 +336,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
             }
         }
 
-        if (!haveStart)
+        if (! haveStart)
             return {};
     }
 
@@ -356,7 +367,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
         CJavaVariable next;
         auto name = nameChain[i];
 
-        if (!findField (
+        if (! findField (
                 current, [&] (const juce::String& n) { return n == name; }, next))
             return {};
 
@@ -365,10 +376,10 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
 
     CJavaVariable field;
 
-    if (!findField (current, matchesName, field))
+    if (! findField (current, matchesName, field))
         return {};
 
-    if (!globals->RetrieveVariableValue (ObjectIDFor (current), &field) || field.valueText.isEmpty())
+    if (! globals->RetrieveVariableValue (ObjectIDFor (current), &field) || field.valueText.isEmpty())
         return {};
 
     return field.name + ": " + field.valueText;
@@ -419,7 +430,7 @@ void CKorvaleCodeEditorComponent::itemDropped (const SourceDetails& details)
 
     int placeholder = -1;
 
-    if (!isEnum)
+    if (! isEnum)
     {
         if (itemTree["functionID"].toString().startsWith ("ctor"))
         {
@@ -468,41 +479,51 @@ void CKorvaleCodeEditorComponent::itemDropped (const SourceDetails& details)
 }
 
 //==============================================================================
-void CKorvaleCodeEditorComponent::ParseClassesAndFunctions (CCodeEditorClassParser* parser,
-                                                            CCodeEditorDebugLink* debugLink)
+void CKorvaleCodeEditorComponent::ParseClassesAndFunctions (CClassParser* parser, CCodeEditorDebugLink* debugLink)
 {
-    const juce::ScopedLock tokenScope (tokenLock);
-    rebuildLineTokens (&parseLines, false);
+    // The text is copied under the document's edit lock; tokenizing and parsing then work on the
+    // copy, so an edit on the message thread waits only for the copy.
+    CKorvaleCodeDocument snapshot;
+    snapshot.CopyTextFrom (document);
+
+    juce::OwnedArray<CKorvaleCodeEditorLine> freshLines;
+    CKorvaleCodeEditorLine::TokenizeDocument (snapshot, codeTokeniser, freshLines);
 
     if (parser != nullptr)
     {
-        parser->Parse (parseLines, false);
+        parser->Parse (freshLines, false);
+
+        const juce::ScopedLock tokenScope (tokenLock);
+        parseLines.swapWith (freshLines);
         return;
     }
 
-    if (globals == nullptr)
-        return;
+    CClassParser fresh;
+    fresh.debugComm = debugLink;
+    fresh.Parse (freshLines, false);
 
-    auto fresh = globals->CreateClassParser (debugLink);
+    const juce::ScopedLock tokenScope (tokenLock);
 
-    if (fresh == nullptr)
-        return;
+    // Records are matched by position: what the debugger taught the last outline carries over.
+    const auto common = std::min (fresh.classes.size(), classParser.classes.size());
 
-    fresh->debugComm = debugLink;
-    fresh->Parse (parseLines, false);
+    for (size_t i = 0; i < common; ++i)
+        CClassParser::CopyJNIStuffInternal (fresh.classes[i], nullptr, classParser.classes[i], nullptr);
 
-    if (classParser != nullptr)
-    {
-        auto common = juce::jmin (fresh->parsedClasses.size(), classParser->parsedClasses.size());
+    parseLines.swapWith (freshLines);
+    classParser.CopyResultsFrom (fresh);
+}
 
-        for (int i = 0; i < common; ++i)
-            CCodeEditorClassParser::CopyJNIStuffInternal (fresh->parsedClasses.getReference (i), nullptr,
-                                                          classParser->parsedClasses.getReference (i), nullptr);
-    }
+CClassParser CKorvaleCodeEditorComponent::GetParseResults() const
+{
+    const juce::ScopedLock tokenScope (tokenLock);
+    return classParser;
+}
 
-    // The editor keeps its own debugger link.
-    fresh->debugComm = debugComm;
-    classParser = std::move (fresh);
+void CKorvaleCodeEditorComponent::SetParseResults (const CClassParser& results)
+{
+    const juce::ScopedLock tokenScope (tokenLock);
+    classParser.CopyResultsFrom (results);
 }
 
 void CKorvaleCodeEditorComponent::UpdateDebugInfo (const TLocation& location, const juce::String& text, int line)
@@ -515,7 +536,7 @@ void CKorvaleCodeEditorComponent::UpdateDebugInfo (const TLocation& location, co
     selectedFrame = -1;
 
     if (globals != nullptr && globals->GetCallStack (location.threadID, &pausedCallStack) &&
-        !pausedCallStack.frames.isEmpty())
+        ! pausedCallStack.frames.isEmpty())
         selectedFrame = 0;
 
     thisFieldCache.clear();

@@ -99,6 +99,25 @@ std::pair<int, int> SelectedColumns (const CKorvaleCodeDocument& document, int l
 }
 } // namespace
 
+bool SyntaxToken::IsNativeType() const
+{
+    static const juce::StringArray nativeTypes{ "int",  "char",  "boolean", "byte", "short",
+                                                "long", "float", "double",  "void" };
+    return tokenType == juce::CPlusPlusCodeTokeniser::tokenType_keyword && nativeTypes.contains (text.trim());
+}
+
+void CKorvaleCodeEditorLine::TokenizeDocument (CKorvaleCodeDocument& document, CJavaCodeTokenizer* tokenizer,
+                                               juce::OwnedArray<CKorvaleCodeEditorLine>& rows)
+{
+    rows.clear();
+    rows.ensureStorageAllocated (document.getNumLines());
+    auto source = CKorvaleCodeDocument::Iterator (document);
+    const CKorvaleCodeDocument::Position noSelection (document, 0, 0);
+
+    for (int i = 0; i < document.getNumLines(); ++i)
+        rows.add (new CKorvaleCodeEditorLine())->update (document, i, source, tokenizer, 1, noSelection, noSelection);
+}
+
 bool CKorvaleCodeEditorLine::update (CKorvaleCodeDocument& document, int lineNumber,
                                      CKorvaleCodeDocument::Iterator& source, CJavaCodeTokenizer* tokenizer,
                                      int spacesPerTab, const CKorvaleCodeDocument::Position& selectionStart,

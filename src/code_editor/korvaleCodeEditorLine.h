@@ -19,7 +19,10 @@ struct SyntaxToken
         return tokenType == other.tokenType && length == other.length && text == other.text;
     }
 
-    bool operator!= (const SyntaxToken& other) const noexcept { return !operator== (other); }
+    bool operator!= (const SyntaxToken& other) const noexcept { return ! operator== (other); }
+
+    /** True for a keyword token that names a Java primitive type or void. */
+    bool IsNativeType() const;
 
     juce::String text;
     int length = 0;
@@ -43,6 +46,11 @@ public:
     /** Appends a token, splitting tokens longer than 1000 characters in halves. */
     static void addToken (juce::Array<SyntaxToken>& destination, const juce::String& text, int length, int tokenType,
                           int start);
+
+    /** One row per document line with the line's tokens, as the class parser reads them: no
+        selection, tabs as one column. The caller keeps the document unchanged meanwhile. */
+    static void TokenizeDocument (CKorvaleCodeDocument& document, CJavaCodeTokenizer* tokenizer,
+                                  juce::OwnedArray<CKorvaleCodeEditorLine>& rows);
 
     juce::Array<SyntaxToken> tokens;
     int highlightColumnStart = 0;

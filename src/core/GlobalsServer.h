@@ -59,6 +59,12 @@ public:
     virtual KorvaleObjects* GetKorvaleObjectStuff() { return nullptr; }
     virtual CabinetMgr* GetCabinetManager() { return nullptr; }
     virtual CModuleDesignerLookAndFeel* GetLookAndFeelManager() { return nullptr; }
+
+    /** Makes the component a visible child of the main component; null does nothing. */
+    virtual void AddComponentToMain (juce::Component*) {}
+
+    /** The main component's size; 0 and 0 without one. */
+    virtual void GetMainComponentDimensions (int& width, int& height) const { width = height = 0; }
     virtual juce::ApplicationCommandManager* GetCommandManager() { return nullptr; }
     virtual juce::AudioDeviceManager* GetAudioDeviceManager() { return nullptr; }
 

@@ -59,9 +59,11 @@ struct TCallStack
     juce::int64 threadID = 0;
 };
 
-/** The local variables visible at a location. */
+/** The local variables visible at a location, or a method's variable table. */
 struct TMemberVariables
 {
+    /** The frame words the method's arguments use ("this" takes one, long and double two). */
+    int argCount = 0;
     juce::OwnedArray<CJavaVariable> variables;
 };
 
@@ -72,4 +74,45 @@ struct TMethodInfo
     juce::String methodName;
     juce::String jniSignature;
     int flags = 0;
+};
+
+/** Everything known about one method. Copies are deep. */
+struct TMethodCombinedInfo
+{
+    TMethodCombinedInfo() = default;
+    TMethodCombinedInfo (const TMethodCombinedInfo& other);
+    TMethodCombinedInfo& operator= (const TMethodCombinedInfo& other);
+
+    /** The display signature: the given one, else the return type, name and named arguments
+        made from the JNI signature and the variable table ("void Tick(long time, int count)"). */
+    juce::String GenerateFunctionSignature() const;
+
+    TMethodInfo methodInfo;
+    TMemberVariables memberVariables;
+
+    /** The method's signature for display; set only for methods read from an API description. */
+    juce::String signature;
+};
+
+/** One class as the debugger knows it: from the running program, the Java runtime's browse
+    information or an API description file. Owns its field records. */
+struct TJDWPClassDetails
+{
+    TJDWPClassDetails() = default;
+    TJDWPClassDetails (const TJDWPClassDetails&) = delete;
+    TJDWPClassDetails& operator= (const TJDWPClassDetails&) = delete;
+    ~TJDWPClassDetails();
+
+    /** The dotted Java name of the class ("pkg.Outer$Inner"). */
+    juce::String GetFullQualifiedName() const;
+
+    /** "L", the class path with "/" between its parts, ";". */
+    juce::String signature;
+
+    /** All zero (blank) for a class not read from a running program. */
+    juce::uint8 referenceTypeID[8] = {};
+
+    /** The class's own fields, owned; slots may be empty. */
+    juce::Array<CJavaVariable*> variables;
+    juce::Array<TMethodCombinedInfo> methods;
 };

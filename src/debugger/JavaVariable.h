@@ -9,8 +9,15 @@ class CJavaVariable
 public:
     static bool IsBlankID (juce::int64 id) noexcept { return id == 0; }
 
+    /** The field or local name. */
     juce::String name;
+
+    /** The type as Java text. */
     juce::String type;
+
+    /** The JNI signature of the type ("I", "Ljava/lang/String;", "[I"). */
+    juce::String jniName;
+
     juce::String valueText;
     juce::int64 objectID = 0;
     juce::int64 referenceTypeID = 0;

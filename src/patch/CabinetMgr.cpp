@@ -29,6 +29,11 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
     setComponentID ("CABINET_MGR");
 }
 
+void CabinetMgr::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff282828));
+}
+
 CabinetMgr::~CabinetMgr()
 {
     toolTipManager->RemoveAll();

@@ -40,6 +40,9 @@ public:
     void DoMsgBoxWithEdit (juce::String tag, juce::String title, juce::String message,
                            SafeMsgDialog::AlertIconType icon, juce::var value, juce::String buttonText);
 
+    /** The manager is opaque: the dark backdrop covers whatever the cabinets leave free. */
+    void paint (juce::Graphics& g) override;
+
     bool OnSafeMsgButtonClicked (juce::String tag, int result) override;
     bool OnDialogClose (juce::String tag) override;
 

@@ -130,6 +130,11 @@ juce::File PlatformPaths::GetShippedDataFolder()
     return GetExecutableFolder().getChildFile ("data");
 }
 
+juce::File PlatformPaths::GetHelpFolder()
+{
+    return GetShippedDataFolder().getChildFile ("help");
+}
+
 juce::String PlatformPaths::MakeLegalFileName (const juce::String& name)
 {
     juce::String result;

@@ -43,6 +43,9 @@ struct PlatformPaths
     /** The shipped, read-only data folder (strings, API descriptions, skins, korvale.jar...). */
     static juce::File GetShippedDataFolder();
 
+    /** The shipped help folder, which holds the API description files: "help" in the data folder. */
+    static juce::File GetHelpFolder();
+
     /** The Java runtime's home folder (its libjvm.so lies in lib/server). */
     static juce::File GetJavaRuntimeFolder();
 

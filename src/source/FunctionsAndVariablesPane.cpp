@@ -9,9 +9,25 @@ CFunctionsAndVariablesPane::CFunctionsAndVariablesPane()
     addAndMakeVisible (moduleFunctionsArea);
     addAndMakeVisible (resizerBar);
     addAndMakeVisible (libraryArea);
+
+    moduleFunctionsTree = std::make_unique<CModuleFunctionsTreeView>();
+    moduleFunctionsArea.addAndMakeVisible (moduleFunctionsTree.get());
+    moduleFunctionsTree->AddListener (this);
 }
 
-CFunctionsAndVariablesPane::~CFunctionsAndVariablesPane() = default;
+CFunctionsAndVariablesPane::~CFunctionsAndVariablesPane()
+{
+    moduleFunctionsTree->RemoveListener (this);
+}
+
+void CFunctionsAndVariablesPane::OnModulePaneSelectionChange (juce::Uuid id, bool isSelected)
+{
+    if (! isSelected)
+        return;
+
+    for (auto* l : juce::Array<Listener*> (listeners))
+        l->OnNewModulePaneItemSelected (id);
+}
 
 void CFunctionsAndVariablesPane::SetLibraryProportion (double v)
 {
@@ -32,4 +48,5 @@ void CFunctionsAndVariablesPane::resized()
 {
     juce::Component* items[] = { &moduleFunctionsArea, &resizerBar, &libraryArea };
     layout.layOutComponents (items, 3, 0, 0, getWidth(), getHeight(), true, true);
+    moduleFunctionsTree->setBounds (moduleFunctionsArea.getLocalBounds());
 }

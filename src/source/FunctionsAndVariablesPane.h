@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModuleFunctionsTreeView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -8,7 +10,7 @@
 
     Message thread only.
 */
-class CFunctionsAndVariablesPane : public juce::Component
+class CFunctionsAndVariablesPane : public juce::Component, public CModuleFunctionsTreeView::Listener
 {
 public:
     class Listener
@@ -25,6 +27,7 @@ public:
     void RemoveListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
 
     juce::Component& GetModuleFunctionsArea() { return moduleFunctionsArea; }
+    CModuleFunctionsTreeView* GetModuleFunctionsTree() const { return moduleFunctionsTree.get(); }
     juce::Component& GetLibraryArea() { return libraryArea; }
     juce::StretchableLayoutManager& GetLayout() { return layout; }
 
@@ -34,11 +37,15 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** A selected row of the module-functions tree is passed on to the listeners. */
+    void OnModulePaneSelectionChange (juce::Uuid id, bool isSelected) override;
+
     static constexpr int resizerBarHeight = 4;
 
 private:
     juce::Component moduleFunctionsArea;
     juce::Component libraryArea;
+    std::unique_ptr<CModuleFunctionsTreeView> moduleFunctionsTree;
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar resizerBar{ &layout, 1, false };
     juce::Array<Listener*> listeners;

@@ -20,7 +20,7 @@ int CountLeading (const juce::String& text, juce::juce_wchar character)
 }
 } // namespace
 
-CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300, "source code")
+CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300, "source code"), juce::Thread ("parser")
 {
     titleBar.titleText = juce::translate ("tab:code");
 
@@ -64,6 +64,16 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
     debugComm = std::make_unique<CDebugComm> (server);
     debugComm->AddListener (this);
 
+    autoCompleteList = std::make_unique<COruListbox> (juce::String());
+    autoCompleteList->setAlwaysOnTop (true);
+    autoCompleteList->AddListener (this);
+
+    if (server != nullptr)
+        server->AddComponentToMain (autoCompleteList.get());
+
+    autoCompleteList->setVisible (false);
+
+    AddBasicModuleFunctionsToModulePane();
     resized();
 
     SetMinimumWidth (juce::jmax (GetMinimumWidth(), findBarMinimumWidth + resizerBar->getWidth() + 175));
@@ -75,7 +85,12 @@ CSourcePane::~CSourcePane()
     debugComm->RemoveListener (this);
     debugComm.reset();
 
+    // A parse under way ends before the editors it reads go; its hand-over message is dropped.
+    signalThreadShouldExit();
+    stopThread (10000);
     removeActionListener (this);
+    autoCompleteList->RemoveListener (this);
+    autoCompleteList.reset();
 
     if (auto* module = GetModule())
         module->RemoveListener (this);
@@ -676,6 +691,14 @@ void CSourcePane::actionListenerCallback (const juce::String& message)
             ClearExecutionMarks();
 
         repaint();
+    }
+    else if (message == parseCompleteMessage)
+    {
+        OnParseComplete (true);
+    }
+    else if (message == parseUnchangedMessage)
+    {
+        OnParseComplete (false);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "code_editor/CodeEditor.h"
 #include "debugger/DebugComm.h"
+#include "debugger/DebuggerRecords.h"
+#include "designer_ui/OruListbox.h"
 #include "designer_ui/BasePane.h"
 #include "document/EditableModule.h"
 #include "source/FunctionsAndVariablesPane.h"
@@ -17,7 +19,11 @@
     breakpoint requests and shows where the debugged program stopped. The client's events
     arrive on whichever thread read them; the pane's own work goes to the message thread.
 
-    Message thread only, but for the debugger events.
+    It parses an editor's source on its own thread ("parser") one second after typing stops,
+    rebuilds the module-functions tree from the result on the message thread, moves the caret to
+    a row's source line, and offers completions of the word being typed.
+
+    Message thread only, except the debugger events and the parse thread's run() and Reparse().
 */
 class CSourcePane : public CBasePane,
                     public CEditableModule::Listener,
@@ -27,7 +33,9 @@ class CSourcePane : public CBasePane,
                     public CCodeEditor::Listener,
                     public CDebugComm::Listener,
                     public juce::ActionListener,
-                    public juce::ActionBroadcaster
+                    public juce::ActionBroadcaster,
+                    public COruListbox::Listener,
+                    private juce::Thread
 {
 public:
     /** How the pane reports builds and debugger stops to the main interface; the debugger's
@@ -147,6 +155,66 @@ public:
     void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode);
 
     //==============================================================================
+    // Background parse, navigation and the saved outlines.
+
+    /** Parses the editor on the parse thread, after any parse still running has ended. */
+    void OnCodeEditorInactivityTimerTriggered (CCodeEditor* editor) override;
+
+    /** Parses the editor and hands the result over when its structure differs from the listed
+        one; true then. Any thread. */
+    bool Reparse (CCodeEditor* editor);
+
+    /** Rebuilds the module-functions tree from the handed-over result, keeping its scroll position. */
+    void OnParseComplete (bool changed);
+
+    /** Moves the caret to the source line of a module-functions row. */
+    void OnNewModulePaneItemSelected (juce::Uuid item) override;
+
+    /** Empties the module-functions tree and lists the module's sections. */
+    void AddBasicModuleFunctionsToModulePane();
+
+    /** Replaces the rows of parsed methods and classes by those of results, which become the listed result. */
+    void UpdateUserFunctionsList (CCodeEditor* editor, const CClassParser& results, bool force);
+
+    /** Appends a row per record (and below it its children) declared at or after firstLine. */
+    void AddChildrenToModuleTreeView (CModuleFunctionsTreeView* view, const std::vector<TParsedClassInfo>& children,
+                                      juce::Uuid parentId, int firstLine);
+
+    /** The outlines of every editor, one child per editor, appended to tree; and their restoring. */
+    void AddSourceCodeParseInfoToValueTree (juce::ValueTree& tree) const;
+    void InitializeSourceCodeParseInfoFromValueTree (const juce::ValueTree& tree);
+
+    /** A copy of the result the module-functions tree was last built from. */
+    CClassParser GetListedParseResults() const;
+
+    /** The id of a module section's row, by section number (0 "User Imports" ... 13 "User Funcs"). */
+    juce::Uuid GetSectionID (int section) const { return sectionIDs[section]; }
+
+    static constexpr const char* parseCompleteMessage = "source:parse complete";
+    static constexpr const char* parseUnchangedMessage = "source:parse complete, no func/class def changes";
+
+    //==============================================================================
+    // Auto-completion.
+
+    void OnCodeEditorCharacterTyped (CKorvaleCodeEditorComponent* editor, wchar_t character) override;
+    void OnCodeEditorFocusLost (CKorvaleCodeEditorComponent* editor) override;
+    void OnCodeEditorLocalTokensRebuilt() override;
+    void ProcessAutoCompleteKeyPress (const juce::KeyPress& key, CKorvaleCodeEditorComponent* editor) override;
+    void CloseAutoCompleteWindow() override;
+
+    /** Fills, places and shows the list for the character typed last, or hides it. */
+    void ProcessCodeEditorTypedCharacter();
+
+    /** Puts a chosen name in place of the word being typed, or after the dot. */
+    void InsertAutoCompleteString (const juce::String& text, CKorvaleCodeEditorComponent* editor);
+
+    bool IsAutoCompleteWindowVisible() const;
+    COruListbox* GetAutoCompleteList() const { return autoCompleteList.get(); }
+
+    // COruListbox::Listener
+    void OnListBoxItemClicked (COruListbox* list, int row, const juce::MouseEvent& event) override;
+
+    //==============================================================================
     // The code-update lock: while held, the designer's changes leave the source alone.
 
     void EnableCodeUpdates (bool enable, const juce::String& reason);
@@ -262,7 +330,32 @@ private:
     void ClearExecutionMarks();
     CEditableModule* GetModule() const { return globalsServer != nullptr ? globalsServer->GetModule() : nullptr; }
 
+    void run() override;
+
+    /** Hides the list and forgets a dismissal. */
+    void HideAutoCompleteList (bool forgetDismissal);
+
+    /** The first token of a screen row with start < index and start + length >= index - slack. */
+    static int FindTokenBefore (const CKorvaleCodeEditorLine& row, int index, int slack);
+
+    void PlaceAutoCompleteList (CKorvaleCodeEditorComponent& editor, int screenRow, int line, int index);
+
     CCodeEditor* currentEditor = nullptr;
+
+    // The parse thread's hand-over; the pending result and editor are guarded by parseLock.
+    CCodeEditor* editorToParse = nullptr;
+    mutable juce::CriticalSection parseLock;
+    CClassParser pendingParseResults, listedParseResults;
+    CCodeEditor* pendingEditor = nullptr;
+    juce::Uuid sectionIDs[14];
+
+    // Auto-completion state.
+    std::unique_ptr<COruListbox> autoCompleteList;
+    CKorvaleCodeEditorComponent* typingEditor = nullptr;
+    juce::juce_wchar typedCharacter = 0;
+    bool bAfterDot = false, bCompletionPending = false;
+    int dismissedLine = -1, dismissedTokenStart = -1;
+
     juce::OwnedArray<CCodeEditor> editors;
     std::unique_ptr<juce::ComboBox> fileChooser;
     std::unique_ptr<CFunctionsAndVariablesPane> functionsPane;

@@ -1,97 +1,158 @@
 #include "TokensPosition.h"
 
-bool TTokensPosition::GetToken (SyntaxToken& token) const
+namespace
 {
-    if (lines == nullptr)
-        return false;
+const int commentToken = 1;
+const int stringToken = 7;
 
-    if (auto* line = (*lines)[lineIndex])
-    {
-        if (juce::isPositiveAndBelow (tokenIndex, line->tokens.size()))
-        {
-            token = line->tokens.getReference (tokenIndex);
-            return true;
-        }
-    }
-
-    return false;
+bool HoldsLineBreak (const SyntaxToken& token) noexcept
+{
+    return token.text.containsAnyOf ("\r\n");
 }
 
-bool TTokensPosition::DecrementToken (SyntaxToken& token)
+/** Types 0 (error) and 1 (comment) are never meaningful; compared unsigned, -1 is not excluded. */
+bool IsErrorOrComment (const SyntaxToken& token) noexcept
 {
-    if (lines == nullptr || !juce::isPositiveAndBelow (lineIndex, lines->size()))
+    return (unsigned int) token.tokenType <= (unsigned int) commentToken;
+}
+} // namespace
+
+const CKorvaleCodeEditorLine* TTokensPosition::ValidLine() const noexcept
+{
+    if (lines == nullptr || lineIndex < 0 || lineIndex >= lines->size() || tokenIndex < 0)
+        return nullptr;
+
+    return lines->getUnchecked (lineIndex);
+}
+
+bool TTokensPosition::LineHasTokens (int index) const noexcept
+{
+    auto* line = lines->getUnchecked (index);
+    return line != nullptr && ! line->tokens.isEmpty();
+}
+
+bool TTokensPosition::GetToken (SyntaxToken& token) const
+{
+    auto* line = ValidLine();
+
+    if (line == nullptr || line->tokens.isEmpty())
         return false;
 
-    auto* line = (*lines)[lineIndex];
-
-    if (line == nullptr || tokenIndex < 0 || tokenIndex > line->tokens.size())
-        return false;
-
-    if (tokenIndex > 0)
-    {
-        --tokenIndex;
-        return GetToken (token);
-    }
-
-    for (int l = lineIndex - 1; l >= 0; --l)
-    {
-        if (auto* earlier = (*lines)[l]; earlier != nullptr && !earlier->tokens.isEmpty())
-        {
-            lineIndex = l;
-            tokenIndex = earlier->tokens.size() - 1;
-            return GetToken (token);
-        }
-    }
-
-    return false;
+    token = tokenIndex < line->tokens.size() ? line->tokens.getReference (tokenIndex) : SyntaxToken ({}, 0, 0, -1);
+    return true;
 }
 
 bool TTokensPosition::IncrementToken (SyntaxToken& token)
 {
-    if (lines == nullptr || !juce::isPositiveAndBelow (lineIndex, lines->size()))
+    auto* line = ValidLine();
+
+    if (line == nullptr)
         return false;
 
-    if (auto* line = (*lines)[lineIndex]; line != nullptr && tokenIndex + 1 < line->tokens.size())
+    if (tokenIndex + 1 < line->tokens.size())
     {
         ++tokenIndex;
-        return GetToken (token);
+        token = line->tokens.getReference (tokenIndex);
+        return true;
     }
 
-    for (int l = lineIndex + 1; l < lines->size(); ++l)
+    if (++lineIndex >= lines->size())
+        return false;
+
+    tokenIndex = 0;
+
+    while (! LineHasTokens (lineIndex))
+        if (++lineIndex >= lines->size())
+            return false;
+
+    token = lines->getUnchecked (lineIndex)->tokens.getReference (0);
+    return true;
+}
+
+bool TTokensPosition::DecrementToken (SyntaxToken& token)
+{
+    auto* line = ValidLine();
+
+    if (line == nullptr)
+        return false;
+
+    if (tokenIndex >= 1)
     {
-        if (auto* later = (*lines)[l]; later != nullptr && !later->tokens.isEmpty())
+        const auto oldIndex = tokenIndex--;
+        token = line->tokens.size() < oldIndex ? SyntaxToken ({}, 0, 0, -1) : line->tokens.getReference (tokenIndex);
+        return true;
+    }
+
+    if (--lineIndex < 0)
+        return false;
+
+    while (! LineHasTokens (lineIndex))
+        if (--lineIndex < 0)
+            return false;
+
+    auto& tokens = lines->getUnchecked (lineIndex)->tokens;
+    tokenIndex = tokens.size() - 1;
+    token = tokens.getReference (tokenIndex);
+    return true;
+}
+
+bool TTokensPosition::IsMeaningful (const SyntaxToken& token) noexcept
+{
+    if (IsErrorOrComment (token))
+        return false;
+
+    return token.tokenType == stringToken || ! HoldsLineBreak (token);
+}
+
+bool TTokensPosition::IsMeaningfulNonString (const SyntaxToken& token) noexcept
+{
+    return ! IsErrorOrComment (token) && token.tokenType != stringToken && ! HoldsLineBreak (token);
+}
+
+bool TTokensPosition::IncrementToNextMeaningfulToken (SyntaxToken& token)
+{
+    SyntaxToken scratch;
+
+    while (IncrementToken (scratch))
+    {
+        if (IsMeaningful (scratch))
         {
-            lineIndex = l;
-            tokenIndex = 0;
-            return GetToken (token);
+            token = scratch;
+            return true;
         }
     }
 
     return false;
 }
 
-bool TTokensPosition::IsMeaningful (const SyntaxToken& token)
+bool TTokensPosition::IncrementToNextMeaningfulNonStringToken (SyntaxToken& token)
 {
-    if (token.tokenType == 7)
-        return true;
+    SyntaxToken scratch;
 
-    return token.tokenType != 0 && token.tokenType != 1 && !token.text.containsAnyOf ("\r\n");
-}
-
-bool TTokensPosition::IncrementToNextMeaningfulToken (SyntaxToken& token)
-{
-    while (IncrementToken (token))
-        if (IsMeaningful (token))
+    while (IncrementToken (scratch))
+    {
+        if (IsMeaningfulNonString (scratch))
+        {
+            token = scratch;
             return true;
+        }
+    }
 
     return false;
 }
 
 bool TTokensPosition::DecrementToNextMeaningfulToken (SyntaxToken& token)
 {
-    while (DecrementToken (token))
-        if (IsMeaningful (token))
+    SyntaxToken scratch;
+
+    while (DecrementToken (scratch))
+    {
+        if (IsMeaningful (scratch))
+        {
+            token = scratch;
             return true;
+        }
+    }
 
     return false;
 }

@@ -3,70 +3,6 @@
 
 namespace
 {
-/** A class parser with a fixed outline and fixed declarations, standing in for the Java parser. */
-class FixedParser : public CCodeEditorClassParser
-{
-public:
-    void Parse (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines, bool) override
-    {
-        ++parses;
-        parsedLines = lines.size();
-        parsedClasses.clear();
-
-        TParsedClassInfo b;
-        b.name = "B";
-        b.startBracketLineNumber = 0;
-        b.endBracketLineNumber = 0;
-
-        for (auto* params : {"int index", "int index", "int a, int b"})
-        {
-            TParsedClassInfo get;
-            get.bIsClass = false;
-            get.name = "Get";
-            get.returnType = "int";
-
-            for (auto& p : juce::StringArray::fromTokens (params, ",", {}))
-                get.parameters.push_back ({p.trim().fromLastOccurrenceOf (" ", false, false),
-                                           p.trim().upToFirstOccurrenceOf (" ", false, false)});
-
-            b.children.push_back (get);
-        }
-
-        TParsedClassInfo a;
-        a.name = "A";
-        a.startBracketLineNumber = 1;
-        a.endBracketLineNumber = 5;
-        parsedClasses.add (b);
-        parsedClasses.add (a);
-    }
-
-    bool FindMatchingVariable (const juce::String& name, const juce::String&, int, TFullVariableInfo& result,
-                               const TTokensPosition&, juce::Array<TParsedClassInfo>&, juce::StringArray&) override
-    {
-        if (name == "count")
-        {
-            result.variable = {"count", "int", "I", {}, 1, 5};
-            return true;
-        }
-
-        if (name == "obj")
-        {
-            result.variable = {"obj", "B", {}, {}, 1, 5};
-            return true;
-        }
-
-        if (name == "later")
-        {
-            result.variable = {"later", "int", "I", {}, 4, 5};
-            return true;
-        }
-
-        return false;
-    }
-
-    int parses = 0, parsedLines = 0;
-};
-
 /** A library tree item to drag from. */
 class DropItem : public juce::TreeViewItem, public CLibraryDropItem
 {
@@ -90,13 +26,13 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        globals.parserFactory = [] { return std::make_unique<FixedParser>(); };
         globals.typeTooltips = true;
-        Load ("class B { int Get(int index) {} }\n"
+        Load ("class B { int Get(int index) { return 0; } int Get(int index) { return 1; } int Get(int a, int b) {} }\n"
               "class A {\n"
               "  int count;\n"
-              "  void f() { count = obj.Get(1); }\n"
-              "  int later;\n"
+              "  void f() { count = obj.Get(1);\n"
+              "    int later = 0; }\n"
+              "  B obj;\n"
               "}\n");
         Comp().ParseClassesAndFunctions (nullptr, nullptr);
     }
@@ -111,9 +47,10 @@ protected:
 
 TEST_F (TooltipTest, TypesAndMethodSignatures)
 {
-    auto* parser = dynamic_cast<FixedParser*> (Comp().getClassParser());
-    ASSERT_NE (parser, nullptr);
-    EXPECT_EQ (parser->parsedLines, Doc().getNumLines());
+    auto outline = Comp().GetParseResults();
+    ASSERT_EQ (outline.classes.size(), 2u);
+    EXPECT_EQ (outline.classes[0].name, "B");
+    EXPECT_EQ (outline.classes[1].name, "A");
 
     EXPECT_EQ (TooltipAt (2, 7), "int count");
     EXPECT_EQ (TooltipAt (3, 27), "int Get(int index)\nint Get(int a, int b)") << "duplicates removed";
@@ -130,9 +67,9 @@ TEST_F (TooltipTest, TypesAndMethodSignatures)
     CaretTo (5, 1);
     Type (" ");
     EXPECT_FALSE (globals.tooltipsArmed);
-    Comp().mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {3.0f, 3.0f}, {}, 0.0f, 0.0f,
-                                        0.0f, 0.0f, 0.0f, &Comp(), &Comp(), juce::Time::getCurrentTime(), {3.0f, 3.0f},
-                                        juce::Time::getCurrentTime(), 1, false));
+    Comp().mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 3.0f, 3.0f }, {}, 0.0f,
+                                        0.0f, 0.0f, 0.0f, 0.0f, &Comp(), &Comp(), juce::Time::getCurrentTime(),
+                                        { 3.0f, 3.0f }, juce::Time::getCurrentTime(), 1, false));
     EXPECT_TRUE (globals.tooltipsArmed);
 }
 
@@ -162,7 +99,7 @@ TEST_F (TooltipTest, DebuggerValues)
 
     globals.debugLink = &link;
     EXPECT_EQ (TooltipAt (2, 7), "count: 5") << "a field of this";
-    EXPECT_EQ (TooltipAt (4, 7), "later: out of scope");
+    EXPECT_EQ (TooltipAt (4, 9), "later: out of scope") << "a local declared below the paused line";
 
     globals.localValues.set ("count", "7");
     Comp().UpdateDebugInfo (location, "A.f", 3);
@@ -182,8 +119,8 @@ TEST_F (TooltipTest, DropsOfLibraryItems)
         root->addSubItem (dropItem);
         dropItem->setSelected (true, true);
         EXPECT_TRUE (Comp().isInterestedInDragSource (
-            {item.hasProperty ("code") ? "enum" : "library function", &tree, PointAt (line, index)}));
-        Comp().itemDropped ({"library function", &tree, PointAt (line, index)});
+            { item.hasProperty ("code") ? "enum" : "library function", &tree, PointAt (line, index) }));
+        Comp().itemDropped ({ "library function", &tree, PointAt (line, index) });
     };
 
     juce::ValueTree function ("item");
@@ -191,7 +128,7 @@ TEST_F (TooltipTest, DropsOfLibraryItems)
     function.setProperty ("prefix", "sound", nullptr);
 
     Load ("    {\n\n    if (a) {\nx\nGEN\n");
-    SetReadOnly ({4});
+    SetReadOnly ({ 4 });
     drop (function, 1, 0);
     EXPECT_EQ (Doc().getLine (1), "        sound.Play()\n") << "one unit more under an opening brace";
     drop (function, 3, 0);

@@ -20,11 +20,6 @@ public:
     bool ShouldEditorDisplayDebuggerTooltips() const override { return debuggerTooltips; }
     bool ShouldAutoUpdateExternallyEditedSourceFiles() const override { return autoUpdate; }
 
-    std::unique_ptr<CCodeEditorClassParser> CreateClassParser (CCodeEditorDebugLink*) override
-    {
-        return parserFactory != nullptr ? parserFactory() : nullptr;
-    }
-
     bool IsDebuggingUnderway() const override { return debugging; }
     bool IsDebugExecutionPaused() const override { return debugging; }
     CCodeEditorDebugLink* GetDebugComm() override { return debugLink; }
@@ -41,7 +36,6 @@ public:
     bool searchOpen = false;
     juce::String searchText;
     bool typeTooltips = false, debuggerTooltips = false, autoUpdate = true, debugging = false;
-    std::function<std::unique_ptr<CCodeEditorClassParser>()> parserFactory;
     CCodeEditorDebugLink* debugLink = nullptr;
 
     /** Debugger state: locals with values, fields of this. */
@@ -51,7 +45,7 @@ public:
 /** Records what a code editor reports to the source pane. */
 struct RecordingEditorListener : public CCodeEditor::Listener
 {
-    void OnBreakpointChanged (int line, bool isSet, CCodeEditor*) override { breakpoints.add ({line, isSet}); }
+    void OnBreakpointChanged (int line, bool isSet, CCodeEditor*) override { breakpoints.add ({ line, isSet }); }
     void OnCodeEditorInactivityTimerTriggered (CCodeEditor*) override { ++inactivity; }
     void OnCodeEditorCharacterTyped (CKorvaleCodeEditorComponent*, wchar_t c) override
     {

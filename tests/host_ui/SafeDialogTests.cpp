@@ -87,7 +87,9 @@ TEST_F (InWindowTest, CentredFrameGeometryPaintAndBroadcasts)
     EXPECT_EQ (picture.getPixelAt (150, 100).getARGB(), 0xFF282828u);
     EXPECT_EQ (picture.getPixelAt (0, 100).getARGB(), 0xFF808080u);
 
-    auto dimmed = host->createComponentSnapshot ({ 0, 0, 20, 20 }).getPixelAt (10, 10);
+    // Sampled right of the cabinet manager, which paints its own backdrop.
+    ASSERT_GE (host->getWidth() - 20, cabinets.getRight());
+    auto dimmed = host->createComponentSnapshot ({ host->getWidth() - 20, 0, 20, 20 }).getPixelAt (10, 10);
     EXPECT_EQ (dimmed.getRed(), 0x55);
     EXPECT_NEAR (dimmed.getAlpha(), 153, 2);
 
@@ -215,8 +217,10 @@ TEST_F (InWindowTest, ResizeEdgesFollowTheListener)
     };
 
     EXPECT_EQ (locationAt ({ 150, 10 }, SafeDialog::MOUSE_TITLE_BAR), SafeDialog::MOUSE_TITLE_BAR);
-    EXPECT_EQ (locationAt ({ 150, 235 }, SafeDialog::MOUSE_NONE), SafeDialog::MOUSE_NONE);       // bottom edge: no vertical resizing
-    EXPECT_EQ (locationAt ({ 312, 235 }, SafeDialog::MOUSE_RIGHT_EDGE), SafeDialog::MOUSE_RIGHT_EDGE); // the corner acts as the right edge
+    EXPECT_EQ (locationAt ({ 150, 235 }, SafeDialog::MOUSE_NONE),
+               SafeDialog::MOUSE_NONE); // bottom edge: no vertical resizing
+    EXPECT_EQ (locationAt ({ 312, 235 }, SafeDialog::MOUSE_RIGHT_EDGE),
+               SafeDialog::MOUSE_RIGHT_EDGE); // the corner acts as the right edge
     EXPECT_EQ (frame.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::RightEdgeResizeCursor));
     EXPECT_EQ (locationAt ({ 3, 150 }, SafeDialog::MOUSE_LEFT_EDGE), SafeDialog::MOUSE_LEFT_EDGE);
 

@@ -158,8 +158,16 @@ void PressKey (const juce::KeyPress& key)
 
 void TypeText (const juce::String& text)
 {
+    // Line breaks and tabs arrive from the keyboard as their keys, not as characters.
     for (auto c : text)
-        PressKey (juce::KeyPress (c, juce::ModifierKeys(), c));
+    {
+        if (c == '\n')
+            PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        else if (c == '\t')
+            PressKey (juce::KeyPress (juce::KeyPress::tabKey));
+        else
+            PressKey (juce::KeyPress (c, juce::ModifierKeys(), c));
+    }
 }
 
 bool Focus (juce::Component& component)

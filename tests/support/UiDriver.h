@@ -46,6 +46,7 @@ void Wheel (juce::Component& component, juce::Point<int> local, float deltaY);
 /** Keys go to the component with the keyboard focus, through its window; the messages they post
     are delivered before these return. */
 void PressKey (const juce::KeyPress& key);
+/** Each character as its key; a line break is the Return key, a tab the Tab key. */
 void TypeText (const juce::String& text);
 
 /** Gives the component's window the keyboard focus and then the component. */

@@ -1,0 +1,269 @@
+#include "MainInterfaceTestTools.h"
+#include "code_editor/CodeEditor.h"
+#include "source/SourcePane.h"
+#include "support/JavaTokenLines.h"
+#include "support/LogCapture.h"
+#include "support/MessagePump.h"
+#include "support/UiDriver.h"
+
+namespace
+{
+/** The designer on screen with its module source, typed into with synthesized keys. */
+class SourceParseTest : public MainInterfaceTest
+{
+protected:
+    void SetUp() override
+    {
+        designer = std::make_unique<CMainInterface> ("");
+        log = std::make_unique<LogCapture>();
+        window = std::make_unique<UiDriver::TestWindow> (*designer, 1280, 650);
+        pane = designer->GetSourceCodePane();
+        editor = pane->GetModuleCodeEditor();
+        tree = pane->GetFunctionsPane()->GetModuleFunctionsTree();
+        ASSERT_TRUE (editor != nullptr && tree != nullptr);
+
+        // The start-up source, parsed as after a pause, is listed.
+        pane->OnCodeEditorInactivityTimerTriggered (editor);
+        const auto listed = PumpUntil ([this] { return pane->GetListedParseResults().classes.size() == 1; }, 10000);
+        ASSERT_TRUE (listed) << log->GetLines().joinIntoString ("\n") << "\n"
+                             << DescribeOutline (editor->component->GetParseResults().classes);
+    }
+
+    void TearDown() override
+    {
+        log.reset();
+        window.reset();
+        designer.reset();
+        MainInterfaceTest::TearDown();
+    }
+
+    /** Puts the caret at the start of the first line of the user's own code and types there. */
+    void TypeInUserArea (const juce::String& text)
+    {
+        const auto marker = editor->document.GetLineNumberContainingValue ("ID", "user code and variables");
+        ASSERT_GE (marker, 0);
+        ASSERT_TRUE (UiDriver::Focus (*editor->component));
+        editor->component->MoveCaretToLineNumber (marker + 1);
+        UiDriver::TypeText (text);
+    }
+
+    /** The row of the module-functions tree with that text, or null. */
+    juce::ValueTree Row (const juce::String& name) const
+    {
+        for (const auto& node : tree->GetRootNode())
+            if (node[CModuleFunctionsTreeView::nameKey].toString() == name)
+                return node;
+
+        return {};
+    }
+
+    int ParseLines() const
+    {
+        int count = 0;
+
+        for (auto& line : log->GetLines())
+            if (line.startsWith ("ParseVariables took "))
+                ++count;
+
+        return count;
+    }
+
+    std::unique_ptr<CMainInterface> designer;
+    std::unique_ptr<UiDriver::TestWindow> window;
+    CSourcePane* pane = nullptr;
+    CCodeEditor* editor = nullptr;
+    CModuleFunctionsTreeView* tree = nullptr;
+    std::unique_ptr<LogCapture> log;
+};
+} // namespace
+
+TEST_F (SourceParseTest, ATypingPauseParsesOnceOffTheMessageThreadAndRebuildsTheTreeKeepingItsScroll)
+{
+    ASSERT_TRUE (Row ("Destroy()").isValid());
+    log->Clear();
+
+    tree->getViewport()->setViewPosition (0, 30);
+    const auto scroll = tree->getViewport()->getViewPosition();
+    TypeInUserArea ("void Added(int n) { }\n");
+
+    // Typing gives no parse until the pause has passed.
+    EXPECT_EQ (ParseLines(), 0);
+    ASSERT_TRUE (PumpUntil ([this] { return Row ("Added()").isValid(); }, 10000));
+    PumpFor (1500);
+
+    EXPECT_EQ (ParseLines(), 1) << log->GetLines().joinIntoString ("\n");
+    EXPECT_EQ (Row ("Added()")[CModuleFunctionsTreeView::tooltipKey].toString(), "void Added(int n)");
+    EXPECT_TRUE (Row ("Destroy()").isValid()) << "the sections are listed again";
+    EXPECT_EQ (tree->getViewport()->getViewPosition(), scroll);
+
+    // A click on the method's row puts the caret on its line (the braces share it); a section's
+    // row leads to the line after its marker.
+    const auto added = Row ("Added()");
+    const int opening = added[CModuleFunctionsTreeView::openingBracketLineKey];
+    auto* addedRow = tree->GetTreeViewItemByID (juce::Uuid (added[CModuleFunctionsTreeView::itemIDKey].toString()));
+    ASSERT_NE (addedRow, nullptr);
+    tree->scrollToKeepItemVisible (addedRow);
+    UiDriver::Click (*tree, addedRow->getItemPosition (true).getCentre());
+    EXPECT_TRUE (addedRow->isSelected());
+    EXPECT_EQ (editor->component->getCaretPos().getLineNumber(), opening);
+
+    pane->OnNewModulePaneItemSelected (pane->GetSectionID (2));
+    EXPECT_EQ (editor->component->getCaretPos().getLineNumber(),
+               editor->document.GetLineNumberContainingValue ("ID", "Shutdown.pre-user") + 1);
+}
+
+TEST_F (SourceParseTest, TheOutlinesOfTheEditorsRoundTripThroughTheParseInfoTree)
+{
+    juce::ValueTree info ("parse info");
+    pane->AddSourceCodeParseInfoToValueTree (info);
+    ASSERT_EQ (info.getNumChildren(), 1);
+    EXPECT_EQ (info.getChild (0)["main module"].toString(), "1");
+    EXPECT_EQ (info.getChild (0).getType().toString(), editor->editorId.toString());
+
+    const auto before = editor->component->GetParseResults();
+    editor->component->SetParseResults (CClassParser());
+
+    juce::ValueTree stranger ("0123456789abcdef0123456789abcdef");
+    stranger.appendChild (juce::ValueTree ("0"), nullptr);
+    info.appendChild (stranger, nullptr);
+    pane->InitializeSourceCodeParseInfoFromValueTree (info);
+
+    EXPECT_TRUE (editor->component->GetParseResults() == before);
+}
+
+TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
+{
+    designer->EnableAutoComplete (true);
+    designer->AssignDebuggerPort();
+    ASSERT_GE (designer->GetDebuggerPort(), 1);
+
+    TypeInUserArea ("int countField = 0;\nKorvaleKnob knobRef;\nvoid counter() { }\nvoid count2() { }\n"
+                    "void Cover() { }\nvoid countDown() { }\nvoid Tick() {\nint colour = 1;\n\n}\n");
+    ASSERT_TRUE (PumpUntil ([this] { return Row ("Tick()").isValid(); }, 10000));
+
+    // The fields typed into the user's area are the class's variables, the local is Tick's.
+    const auto outline = editor->component->GetParseResults();
+    ASSERT_EQ (outline.classes.size(), 1u);
+    EXPECT_TRUE (DescribeVariables (outline.classes[0]).contains ("int countField@"))
+        << DescribeVariables (outline.classes[0]);
+    EXPECT_TRUE (DescribeVariables (outline.classes[0]).contains ("KorvaleKnob knobRef@"));
+
+    auto* list = pane->GetAutoCompleteList();
+    auto listed = [list]
+    {
+        juce::StringArray rows;
+
+        for (auto* row : list->GetModel()->rows)
+            rows.add (row->text);
+
+        return rows;
+    };
+
+    // Inside Tick's body: "co" offers the methods, fields and locals that start with it, in
+    // either case, sorted.
+    const auto tick = Row ("Tick()");
+    const int tickBody = (int) tick[CModuleFunctionsTreeView::openingBracketLineKey] + 2;
+    ASSERT_EQ (editor->document.getLine (tickBody).trim(), "");
+    editor->component->MoveCaretToLineNumber (tickBody);
+    UiDriver::TypeText ("  co");
+
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "colour,count2,countDown,counter,countField,Cover");
+    EXPECT_EQ (list->getWidth(), 250);
+    EXPECT_EQ (list->getHeight(), 6 * list->getRowHeight());
+    const auto caretLineBottom = designer->getLocalPoint (
+        editor->component.get(),
+        juce::Point<int> (0, editor->component->getLineHeight() * (editor->component->getCaretPos().getLineNumber() -
+                                                                   editor->component->getFirstLineOnScreen() + 1)));
+    EXPECT_EQ (list->getY(), caretLineBottom.y) << "below the caret line";
+
+    // Down twice and Return: the second name replaces the typed word, the white space before it kept.
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+    auto caretLine = [this] {
+        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
+    };
+    EXPECT_EQ (caretLine(), "  count2");
+
+    // After a dot behind a field of an API class: every method of the class and of the
+    // component class it extends, and Tick's locals; the choice goes right after the dot.
+    UiDriver::TypeText (";\nknobRef.");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    const auto members = listed();
+    EXPECT_TRUE (members.contains ("SetKnobRange") && members.contains ("SetPosition") && members.contains ("colour"))
+        << members.joinIntoString (",");
+    EXPECT_FALSE (members.contains ("countField")) << "the enclosing class's fields are not the knob's";
+    auto sorted = members;
+    sorted.sortNatural();
+    EXPECT_EQ (members, sorted);
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (caretLine(), "  knobRef." + members[0]);
+
+    // Two letters after the dot list only the names that begin with them, in either case; the
+    // choice replaces them.
+    UiDriver::TypeText ("();\nknobRef.sE");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    const auto setters = listed();
+    EXPECT_TRUE (setters.contains ("SetKnobRange") && setters.contains ("SetVisible")) << setters.joinIntoString (",");
+    EXPECT_FALSE (setters.contains ("GetValue"));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (caretLine(), "  knobRef." + setters[0]);
+
+    // Escape dismisses the list for this word; a new word on another line opens it again.
+    UiDriver::TypeText ("();\nT");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+    UiDriver::TypeText ("i");
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    UiDriver::TypeText ("Ti");
+    EXPECT_TRUE (pane->IsAutoCompleteWindowVisible());
+
+    // A character that completes nothing closes it.
+    UiDriver::TypeText ("(");
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+}
+
+TEST_F (SourceParseTest, EveryOpaqueComponentOfTheDesignerPaintsAllOfItself)
+{
+    // Painted alone over a colour no component uses, an opaque component must leave none of it.
+    const auto sentinel = juce::Colour (0xff12fe34);
+    juce::StringArray leaky;
+
+    std::function<void (juce::Component&)> check = [&] (juce::Component& component)
+    {
+        if (! component.isVisible())
+            return;
+
+        if (component.isOpaque() && ! component.getLocalBounds().isEmpty())
+        {
+            juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+            {
+                juce::Graphics g (image);
+                g.fillAll (sentinel);
+                component.paintEntireComponent (g, false);
+            }
+
+            for (int y = 0; y < image.getHeight(); y += 3)
+                for (int x = 0; x < image.getWidth(); x += 3)
+                    if (image.getPixelAt (x, y) == sentinel)
+                    {
+                        leaky.add (juce::String (typeid (component).name()) + " at " + juce::String (x) + "," +
+                                   juce::String (y));
+                        y = image.getHeight();
+                        break;
+                    }
+        }
+
+        for (auto* child : component.getChildren())
+            check (*child);
+    };
+
+    check (*designer);
+    EXPECT_TRUE (leaky.isEmpty()) << leaky.joinIntoString ("\n");
+}
