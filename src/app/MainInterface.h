@@ -386,7 +386,6 @@ public:
     void OnStepCompleted (const TLocation& location) override;
     void OnExecutionPaused() override;
     void OnExecutionResumed() override;
-=======
     /** With no debugger connected, the editors learn the API classes from their description files. */
     CCodeEditorDebugLink* GetDebugComm() override { return &CAPIClassDetails::GetInstance(); }
 

@@ -1,6 +1,7 @@
 // The main interface's side of the debugger: the Debug commands, the start of a debug run, and
 // the stops and resumes the source pane reports.
 #include "MainInterface.h"
+#include "source/ClassParser.h"
 #include "CommandIDs.h"
 #include "prefs/LogLine.h"
 
@@ -80,11 +81,11 @@ void CMainInterface::SetStartOfRunBreakpoints()
             auto& lines = component->getParseLines();
             component->rebuildLineTokens (&lines, true);
 
-            if (auto parser = CreateClassParser (nullptr))
-            {
-                parser->Parse (lines, false);
-                outline = parser->parsedClasses;
-            }
+            CClassParser parser;
+            parser.Parse (lines, false);
+
+            for (auto& record : parser.classes)
+                outline.add (record);
 
             for (int line = 0; line < editor->document.getNumLines(); ++line)
                 if (auto* record = editor->document.getLineObject (line); record != nullptr && record->hasBreakpoint)

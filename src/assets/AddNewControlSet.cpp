@@ -1,5 +1,5 @@
 #include "AddNewControlSet.h"
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 #include "designer_ui/ModalDialogLauncher.h"
 #include "designer_ui/mdUtilities.h"
 #include "designer_ui/DesignerColourIds.h"

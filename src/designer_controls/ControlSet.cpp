@@ -1,6 +1,6 @@
 #include "ControlSet.h"
 #include "ControlFactory.h"
-#include "app/GlobalsServer.h"
+#include "core/GlobalsServer.h"
 #include "designer_ui/mdUtilities.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"

@@ -2,6 +2,7 @@
 // their storage in the project, and the session events that mark where execution stopped.
 #include "SourcePane.h"
 #include "code_editor/CodeEditorGlobals.h"
+#include "source/ClassParser.h"
 #include "prefs/LogLine.h"
 
 namespace
@@ -50,20 +51,18 @@ juce::String BinaryClassNameAtLine (int line, const juce::Array<TParsedClassInfo
     return name;
 }
 
-// The class outline of an editor's token lines, from the parser the hub makes; empty without one.
-juce::Array<TParsedClassInfo> ParseOutline (CGlobalsServer* server,
-                                            const juce::OwnedArray<CKorvaleCodeEditorLine>& lines)
+// The class outline of an editor's token lines.
+juce::Array<TParsedClassInfo> ParseOutline (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines)
 {
-    if (auto* globals = dynamic_cast<CCodeEditorGlobals*> (server))
-    {
-        if (auto parser = globals->CreateClassParser (nullptr))
-        {
-            parser->Parse (lines, false);
-            return parser->parsedClasses;
-        }
-    }
+    CClassParser parser;
+    parser.Parse (lines, false);
 
-    return {};
+    juce::Array<TParsedClassInfo> outline;
+
+    for (auto& record : parser.classes)
+        outline.add (record);
+
+    return outline;
 }
 } // namespace
 
@@ -286,7 +285,7 @@ void CSourcePane::OnBreakpointChanged (int line, bool set, CCodeEditor* editor)
     auto* component = editor->component.get();
     const CAutoCriticalSection tokenLock (&component->getTokenLock(), {}, 60000);
     component->rebuildLineTokens (&component->getParseLines(), true);
-    auto outline = ParseOutline (globalsServer, component->getParseLines());
+    auto outline = ParseOutline (component->getParseLines());
 
     if (set)
     {
@@ -300,8 +299,8 @@ void CSourcePane::OnBreakpointChanged (int line, bool set, CCodeEditor* editor)
     // A clear is sent for any line: the line may have been allowed when it was set.
     juce::Array<TParsedClassInfo> ownOutline;
 
-    if (auto* parser = component->getClassParser())
-        ownOutline = parser->parsedClasses;
+    for (auto& record : component->getClassParser().classes)
+        ownOutline.add (record);
 
     auto signature = GetBreakpointClassSignature (*editor, line, ownOutline);
     WriteLogLine ("Remove breakpoint for class <" + signature + ">, line number " + juce::String (line));

@@ -332,40 +332,6 @@ TEST_F (ApplicationQuitTest, AQuitSignalEndsTheDesignerCleanlyAtAnyMoment)
     }
 }
 
-TEST_F (ApplicationQuitTest, AQuitSignalWhileTheSaveAsChooserIsOpenEndsCleanly)
-{
-    ASSERT_NE (getenv ("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
-    const auto chooserTitle =
-        juce::LocalisedStrings (PlatformPaths::GetShippedDataFolder().getChildFile ("english.mds"), false)
-            .translate ("Save As");
-
-    juce::uint32 lastPress = 0;
-
-    QuitWhen (
-        [&] (pid_t pid)
-        {
-            if (! Log().loadFileAsString().contains ("Global Java engine initialization = "))
-                return false;
-
-            if (WindowIsMapped (chooserTitle, pid))
-                return true;
-
-            // Save of a new project asks where to save it. Pressed again until the chooser shows,
-            // each time on the window as it is then: the first one may be replaced while it starts.
-            if (juce::Time::getMillisecondCounter() - lastPress > 1000)
-            {
-                if (auto window = FindWindow ("Korvale Module Designer", pid); window.isNotEmpty())
-                    RunTool ({ "xdotool", "key", "--window", window, "ctrl+s" });
-
-                lastPress = juce::Time::getMillisecondCounter();
-            }
-
-            return false;
-        },
-        100);
-}
-
-//==============================================================================
 namespace
 {
 /** An X display of the test's own, so that its pointer and keys disturb no other test. */
@@ -530,6 +496,43 @@ class ApplicationScreenTest : public KorvaleTest
 {
 };
 } // namespace
+
+// On a display of its own: keys sent to the designer while other tests share the common display
+// can be taken by their windows.
+TEST_F (ApplicationQuitTest, AQuitSignalWhileTheSaveAsChooserIsOpenEndsCleanly)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE (display.IsRunning()) << "Xvfb did not start";
+    ScopedEnvironment displayVariable ("DISPLAY", display.GetName());
+    const auto chooserTitle =
+        juce::LocalisedStrings (PlatformPaths::GetShippedDataFolder().getChildFile ("english.mds"), false)
+            .translate ("Save As");
+
+    juce::uint32 lastPress = 0;
+
+    QuitWhen (
+        [&] (pid_t pid)
+        {
+            if (! Log().loadFileAsString().contains ("Global Java engine initialization = "))
+                return false;
+
+            if (WindowIsMapped (chooserTitle, pid))
+                return true;
+
+            // Save of a new project asks where to save it. Pressed again until the chooser shows,
+            // each time on the window as it is then: the first one may be replaced while it starts.
+            if (juce::Time::getMillisecondCounter() - lastPress > 1000)
+            {
+                if (auto window = FindWindow ("Korvale Module Designer", pid); window.isNotEmpty())
+                    RunTool ({ "xdotool", "key", "--window", window, "ctrl+s" });
+
+                lastPress = juce::Time::getMillisecondCounter();
+            }
+
+            return false;
+        },
+        100);
+}
 
 TEST_F (ApplicationScreenTest, RefusalBoxesAndClosedMenusLeaveTheWindowDrawnAtOnce)
 {

@@ -337,7 +337,7 @@ TEST (ClassParserDebugInfo, RecordsMadeFromClassDetails)
     TMethodCombinedInfo length;
     length.methodInfo.methodName = "length";
     length.methodInfo.jniSignature = "()I";
-    SetID (length.methodInfo.methodID, 7);
+    length.methodInfo.methodID = 7;
     details.methods.add (length);
 
     TParsedClassInfo record;
