@@ -2,7 +2,7 @@
 // the stops and resumes the source pane reports.
 #include "MainInterface.h"
 #include "source/ClassParser.h"
-#include "CommandIDs.h"
+#include "core/CommandIDs.h"
 #include "prefs/LogLine.h"
 
 namespace

@@ -1,7 +1,7 @@
 // The main interface's command table and command handler, and what the menus ask of it.
 #include "MainInterface.h"
 #include "MenuStuff.h"
-#include "CommandIDs.h"
+#include "core/CommandIDs.h"
 #include "designer_ui/PaneManager.h"
 #include "designer_ui/DetachedWindow.h"
 #include "designer_ui/ModalDialogLauncher.h"

@@ -1,5 +1,5 @@
 #include "MainWindow.h"
-#include "CommandIDs.h"
+#include "core/CommandIDs.h"
 
 #include "prefs/SettingsFileCheck.h"
 

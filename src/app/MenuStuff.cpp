@@ -1,6 +1,6 @@
 #include "MenuStuff.h"
 #include "store/TCatItem.h"
-#include "CommandIDs.h"
+#include "core/CommandIDs.h"
 #include "prefs/LogLine.h"
 #include "MainInterface.h"
 #include "core/KorvaleObjects.h"

@@ -1,5 +1,5 @@
 #include "EditableModule.h"
-#include "app/CommandIDs.h"
+#include "core/CommandIDs.h"
 #include "assets/AddNewControlSet.h"
 #include "components/KorvaleComponent.h"
 #include "designer_controls/ControlFactory.h"

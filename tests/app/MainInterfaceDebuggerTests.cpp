@@ -1,7 +1,7 @@
 // Debugging through the real main interface: gutter breakpoints reach a real JDWP agent, the
 // stop shows in the source pane, and the Debug menu's commands step, resume and stop.
 #include "MainInterfaceTestTools.h"
-#include "app/CommandIDs.h"
+#include "core/CommandIDs.h"
 #include "app/MainWindow.h"
 #include "code_editor/CodeEditor.h"
 #include "prefs/PlatformPaths.h"

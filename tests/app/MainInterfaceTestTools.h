@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandIDs.h"
+#include "core/CommandIDs.h"
 #include "app/MainInterface.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandIDs.h"
+#include "core/CommandIDs.h"
 #include "core/GlobalsServer.h"
 #include "app/MenuStuff.h"
 
