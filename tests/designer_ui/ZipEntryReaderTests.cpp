@@ -8,7 +8,8 @@ namespace
 juce::MemoryBlock ZipOf (const juce::MemoryBlock& contents, int compressionLevel)
 {
     juce::ZipFile::Builder builder;
-    builder.addEntry (new juce::MemoryInputStream (contents, true), compressionLevel, "entry", juce::Time());
+    builder.addEntry (new juce::MemoryInputStream (contents, true), compressionLevel, "entry",
+                      juce::Time::getCurrentTime());
     juce::MemoryOutputStream out;
     builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();
