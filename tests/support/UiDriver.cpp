@@ -146,11 +146,23 @@ void PressKey (const juce::KeyPress& key)
 
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
-    if (focused == nullptr)
+    if (focused != nullptr)
+    {
+        if (auto* peer = focused->getPeer())
+            peer->handleKeyPress (key);
+    }
+    else if (focusTarget != nullptr && focusTarget->isShowing())
+    {
+        // A window of another test on the shared display holds the focus: the key goes to the
+        // component the test focused and on up its parents, as the peer would hand it on.
+        for (auto* target = focusTarget.get(); target != nullptr; target = target->getParentComponent())
+            if (target->keyPressed (key))
+                break;
+    }
+    else
+    {
         return;
-
-    if (auto* peer = focused->getPeer())
-        peer->handleKeyPress (key);
+    }
 
     // Some keys are acted on through posted messages (a text editor's Return and Escape).
     PumpFor (10);
