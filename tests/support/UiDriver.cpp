@@ -173,12 +173,25 @@ void TypeText (const juce::String& text)
     // Line breaks and tabs arrive from the keyboard as their keys, not as characters.
     for (auto c : text)
     {
-        if (c == '\n')
-            PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-        else if (c == '\t')
-            PressKey (juce::KeyPress (juce::KeyPress::tabKey));
-        else
-            PressKey (juce::KeyPress (c, juce::ModifierKeys(), c));
+        if (c == '\n' || c == '\t')
+        {
+            PressKey (juce::KeyPress (c == '\n' ? juce::KeyPress::returnKey : juce::KeyPress::tabKey));
+
+            // The key may move the focus on: the next characters go where it went.
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+                focusTarget = focused;
+
+            continue;
+        }
+
+        // A window that maps late (a dialog's own, or another test's on the shared display) can
+        // take the focus between two characters: they belong to the field the test focused.
+        if (auto* target = focusTarget.get(); target != nullptr && target->isShowing())
+            if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                focused == nullptr || (focused != target && ! target->isParentOf (focused)))
+                target->grabKeyboardFocus();
+
+        PressKey (juce::KeyPress (c, juce::ModifierKeys(), c));
     }
 }
 
