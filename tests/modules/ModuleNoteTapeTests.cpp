@@ -207,11 +207,14 @@ TEST_F (ModuleNoteTapeTest, TypingWidensTheLabelAndACommitIsOneUndoStep)
     UiDriver::PressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
     UiDriver::TypeText ("A much longer note text that cannot fit");
     EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (150, 50, 150, 19));
+    // Typing records nothing; the commit, by Return or by a focus loss that another window on the
+    // shared display may cause first, is the one step.
+    undo.clearUndoHistory();
     UiDriver::PressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
     UiDriver::TypeText ("Hi");
     EXPECT_EQ (label->getWidth(), 150);
+    EXPECT_FALSE (undo.canUndo() && label->label.getCurrentTextEditor() != nullptr);
 
-    undo.clearUndoHistory();
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (PumpUntil ([&] { return undo.canUndo(); }, 2000));
     EXPECT_EQ (label->label.getCurrentTextEditor(), nullptr);
