@@ -37,7 +37,7 @@ void BM_VirtualMachineStartUp (benchmark::State& state)
         auto elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime (std::chrono::duration<double> (elapsed).count());
 
-        if (!engine.mInitialized)
+        if (! engine.mInitialized)
             state.SkipWithError ("the engine did not start");
     }
 }
@@ -69,7 +69,7 @@ void BM_CallJavaMethod (benchmark::State& state)
     env->DeleteLocalRef (twinClass);
 
     for (auto _ : state)
-        engine.CallVoidMethod (objects.javaTwin, method, (jint)0, (jint)1);
+        engine.CallVoidMethod (objects.javaTwin, method, (jint) 0, (jint) 1);
 }
 BENCHMARK (BM_CallJavaMethod);
 
@@ -78,7 +78,7 @@ void BM_CallNativeThroughJava (benchmark::State& state)
 {
     auto& engine = StartedEngine();
     auto* env = engine.GetJNIEnv();
-    auto systemClass = (jclass)env->NewGlobalRef (env->FindClass ("korvale/core/KorvaleSystem"));
+    auto systemClass = (jclass) env->NewGlobalRef (env->FindClass ("korvale/core/KorvaleSystem"));
     auto prepare = env->GetStaticMethodID (systemClass, "PrepareProcessor", "()V");
 
     for (auto _ : state)

@@ -27,6 +27,6 @@ inline KorvaleCommon* FindCommon (JNIEnv* env, jobject object)
         return nullptr;
     }
 
-    auto* objects = reinterpret_cast<KorvaleObjects*> ((std::intptr_t)env->GetLongField (object, field));
+    auto* objects = reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, field));
     return objects != nullptr ? objects->commonInterface : nullptr;
 }

@@ -42,7 +42,7 @@ void CCodeEditor::resized()
 
 bool CCodeEditor::IsCodeEditorUsingTabs() const
 {
-    return component != nullptr && !component->IsUsingSpacesForTabs();
+    return component != nullptr && ! component->IsUsingSpacesForTabs();
 }
 
 int CCodeEditor::GetNumSpacesPerTab() const
@@ -106,20 +106,20 @@ void CCodeEditor::UpdateBreakpointsFromSourceValueTree (const juce::ValueTree& s
 {
     auto lineProperties = source.getChildWithName ("line properties");
 
-    if (!lineProperties.isValid())
+    if (! lineProperties.isValid())
         return;
 
     for (auto info : lineProperties)
     {
-        if (!(info.hasProperty ("breakpoint") && info.hasProperty ("read only") && info.hasProperty ("line text")))
+        if (! (info.hasProperty ("breakpoint") && info.hasProperty ("read only") && info.hasProperty ("line text")))
             continue;
 
         auto lineText = info["line text"].toString();
 
-        if (!info.hasProperty ("line number"))
+        if (! info.hasProperty ("line number"))
             continue;
 
-        auto n = (int)info["line number"];
+        auto n = (int) info["line number"];
 
         if (auto* line = document.getLineObject (n); line != nullptr && line->text == lineText)
             line->hasBreakpoint = true;
@@ -135,13 +135,13 @@ void CCodeEditor::SaveEditorState()
     {
         auto* line = document.getLineObject (i);
 
-        if (line == nullptr || !line->hasBreakpoint || line->properties == nullptr)
+        if (line == nullptr || ! line->hasBreakpoint || line->properties == nullptr)
             continue;
 
         auto& tree = *line->properties;
 
         if (tree.hasProperty ("ID") && tree.hasProperty ("Control ID"))
-            savedBreakpoints.add ({tree["ID"].toString(), tree["Control ID"].toString(), i});
+            savedBreakpoints.add ({ tree["ID"].toString(), tree["Control ID"].toString(), i });
     }
 }
 
@@ -216,7 +216,7 @@ void CCodeEditor::timerCallback()
     if (externalWatchSuspended)
         return;
 
-    if (globals == nullptr || !globals->ShouldAutoUpdateExternallyEditedSourceFiles())
+    if (globals == nullptr || ! globals->ShouldAutoUpdateExternallyEditedSourceFiles())
     {
         stopTimer();
         return;
@@ -224,7 +224,7 @@ void CCodeEditor::timerCallback()
 
     juce::File file (externalFile);
 
-    if (externalFile.isEmpty() || !juce::File::isAbsolutePath (externalFile) || !file.existsAsFile())
+    if (externalFile.isEmpty() || ! juce::File::isAbsolutePath (externalFile) || ! file.existsAsFile())
     {
         stopTimer();
         return;
@@ -251,22 +251,22 @@ void CCodeEditor::actionListenerCallback (const juce::String& message)
 
 void CCodeEditor::QueryAndUpdateFromExternalFile()
 {
-    if (!externalUpdatePending || externalWatchSuspended || externalQuestionOpen)
+    if (! externalUpdatePending || externalWatchSuspended || externalQuestionOpen)
         return;
 
     externalUpdatePending = false;
 
-    if (externalFile.isEmpty() || !juce::File::isAbsolutePath (externalFile))
+    if (externalFile.isEmpty() || ! juce::File::isAbsolutePath (externalFile))
         return;
 
     juce::File file (externalFile);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return;
 
     juce::FileInputStream stream (file);
 
-    if (!stream.openedOk())
+    if (! stream.openedOk())
     {
         // Never replace the editor's text with the empty text of an unreadable file.
         juce::Logger::writeToLog ("Could not read the externally changed file " + file.getFullPathName());
@@ -277,7 +277,7 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
 
     auto text = stream.readEntireStreamAsString();
 
-    if (!document.HasUnsavedEdits())
+    if (! document.HasUnsavedEdits())
     {
         LoadExternalText (text);
         return;
@@ -285,9 +285,10 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
 
     // The editor holds edits that were never saved: ask rather than silently discard them.
     externalQuestionOpen = true;
-    auto request = DialogLayer::MakeMessageBox (DialogLayer::Icon::question, TRANS ("externalSourceChanged.title"),
-                                                TRANS ("externalSourceChanged.message") + "\n" + file.getFullPathName(),
-                                                {TRANS ("Reload"), TRANS ("Keep My Edits")}, "external source changed");
+    auto request =
+        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, TRANS ("externalSourceChanged.title"),
+                                     TRANS ("externalSourceChanged.message") + "\n" + file.getFullPathName(),
+                                     { TRANS ("Reload"), TRANS ("Keep My Edits") }, "external source changed");
     request.parent = this;
 
     juce::Component::SafePointer<CCodeEditor> safeThis (this);

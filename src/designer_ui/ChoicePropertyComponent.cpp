@@ -30,7 +30,7 @@ juce::var CChoicePropertyComponent::RemapperValueSource::getValue() const
 
 void CChoicePropertyComponent::RemapperValueSource::setValue (const juce::var& newValue)
 {
-    auto mapped = mappings[(int)newValue - 1];
+    auto mapped = mappings[(int) newValue - 1];
 
     if (! mapped.equalsWithSameType (sourceValue.getValue()))
         sourceValue = mapped;
@@ -60,7 +60,7 @@ CChoicePropertyComponent::CChoicePropertyComponent (CGlobalsServer* globals, con
             largestHeight = juce::jmax (largestHeight, item.image->getHeight());
         }
 
-        widestText = juce::jmax (widestText, (int)std::ceil (font.getStringWidthFloat (item.text)));
+        widestText = juce::jmax (widestText, (int) std::ceil (font.getStringWidthFloat (item.text)));
     }
 
     auto fancy = std::make_unique<CFancyComboBox>();

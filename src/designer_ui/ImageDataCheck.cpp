@@ -51,7 +51,7 @@ bool ReadPngHeader (png_structp png, png_infop info, size_t& rowBytes, png_uint_
     int bitDepth = 0, colourType = 0;
     png_get_IHDR (png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
 
-    if (!IsPlausibleSize (width, height))
+    if (! IsPlausibleSize (width, height))
         return false;
 
     if (bitDepth == 16)
@@ -93,7 +93,7 @@ bool IsDecodablePNG (const void* data, size_t size)
         return false;
 
     auto info = png_create_info_struct (png);
-    PngSource source{static_cast<const juce::uint8*> (data), size, 0};
+    PngSource source{ static_cast<const juce::uint8*> (data), size, 0 };
     png_set_read_fn (png, &source, PngRead);
 
     size_t rowBytes = 0;
@@ -135,8 +135,8 @@ boolean JpegFillInput (j_decompress_ptr)
 void JpegSkipInput (j_decompress_ptr info, long numBytes)
 {
     info->src->next_input_byte += numBytes;
-    numBytes = juce::jmin (numBytes, (long)info->src->bytes_in_buffer);
-    info->src->bytes_in_buffer -= (size_t)numBytes;
+    numBytes = juce::jmin (numBytes, (long) info->src->bytes_in_buffer);
+    info->src->bytes_in_buffer -= (size_t) numBytes;
 }
 
 /** Decodes the whole picture with the source and the calls the framework uses, so that any
@@ -205,14 +205,14 @@ public:
 
     bool IsDecodable()
     {
-        if (!Has (13) || (memcmp (bytes, "GIF87a", 6) != 0 && memcmp (bytes, "GIF89a", 6) != 0) || ReadShort (6) == 0 ||
-            ReadShort (8) == 0)
+        if (! Has (13) || (memcmp (bytes, "GIF87a", 6) != 0 && memcmp (bytes, "GIF89a", 6) != 0) ||
+            ReadShort (6) == 0 || ReadShort (8) == 0)
             return false;
 
         auto flags = bytes[10];
         position = 13;
 
-        if ((flags & 0x80) != 0 && !Skip (3 * (2 << (flags & 7))))
+        if ((flags & 0x80) != 0 && ! Skip (3 * (2 << (flags & 7))))
             return false;
 
         while (Has (1))
@@ -221,7 +221,7 @@ public:
 
             if (introducer == '!')
             {
-                if (!Skip (1) || !SkipSubBlocks())
+                if (! Skip (1) || ! SkipSubBlocks())
                     return false;
             }
             else
@@ -240,7 +240,7 @@ private:
 
     bool Skip (size_t numBytes)
     {
-        if (!Has (numBytes))
+        if (! Has (numBytes))
             return false;
 
         position += numBytes;
@@ -253,7 +253,7 @@ private:
     {
         for (;;)
         {
-            if (!Has (1))
+            if (! Has (1))
                 return false;
 
             auto length = bytes[position++];
@@ -261,14 +261,14 @@ private:
             if (length == 0)
                 return true;
 
-            if (!Skip (length))
+            if (! Skip (length))
                 return false;
         }
     }
 
     bool IsImageDecodable()
     {
-        if (!Has (9))
+        if (! Has (9))
             return false;
 
         auto width = ReadShort (position + 4);
@@ -276,10 +276,10 @@ private:
         auto flags = bytes[position + 8];
         position += 9;
 
-        if (!IsPlausibleSize (width, height) || ((flags & 0x80) != 0 && !Skip (3 * (2 << (flags & 7)))) || !Has (1))
+        if (! IsPlausibleSize (width, height) || ((flags & 0x80) != 0 && ! Skip (3 * (2 << (flags & 7)))) || ! Has (1))
             return false;
 
-        auto minimumCodeSize = (int)bytes[position++];
+        auto minimumCodeSize = (int) bytes[position++];
 
         if (minimumCodeSize < 2 || minimumCodeSize > 8)
             return false;
@@ -288,7 +288,7 @@ private:
 
         for (;;)
         {
-            if (!Has (1))
+            if (! Has (1))
                 return false;
 
             auto length = bytes[position++];
@@ -296,27 +296,27 @@ private:
             if (length == 0)
                 break;
 
-            if (!Has (length))
+            if (! Has (length))
                 return false;
 
             codes.append (bytes + position, length);
             position += length;
         }
 
-        return AreCodesDecodable (codes, minimumCodeSize, (juce::int64)width * height);
+        return AreCodesDecodable (codes, minimumCodeSize, (juce::int64) width * height);
     }
 
     static bool AreCodesDecodable (const juce::MemoryBlock& codes, int minimumCodeSize, juce::int64 numPixels)
     {
         auto* data = static_cast<const juce::uint8*> (codes.getData());
-        auto numBits = (juce::int64)codes.getSize() * 8;
+        auto numBits = (juce::int64) codes.getSize() * 8;
         juce::int64 bit = 0, numDecoded = 0;
 
         const int clearCode = 1 << minimumCodeSize;
         const int endCode = clearCode + 1;
         int codeSize = minimumCodeSize + 1, codeSizeLimit = 2 * clearCode, nextCode = clearCode + 2;
         int previous = -1;
-        std::vector<int> lengths ((size_t)maxCode, 1);
+        std::vector<int> lengths ((size_t) maxCode, 1);
 
         while (numDecoded < numPixels && bit + codeSize <= numBits)
         {
@@ -352,11 +352,11 @@ private:
             if (code > nextCode)
                 return false;
 
-            numDecoded += code == nextCode ? lengths[(size_t)previous] + 1 : lengths[(size_t)code];
+            numDecoded += code == nextCode ? lengths[(size_t) previous] + 1 : lengths[(size_t) code];
 
             if (nextCode < maxCode)
             {
-                lengths[(size_t)nextCode] = lengths[(size_t)previous] + 1;
+                lengths[(size_t) nextCode] = lengths[(size_t) previous] + 1;
 
                 if (++nextCode >= codeSizeLimit && codeSizeLimit < maxCode)
                 {

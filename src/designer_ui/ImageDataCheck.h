@@ -19,4 +19,4 @@ bool IsImageDataSafeToDecode (const void* data, size_t size);
 juce::Image DecodeImageData (const void* data, size_t size);
 
 /** The largest number of pixels a picture may have (8192 x 8192). */
-constexpr juce::int64 maxImagePixels = (juce::int64)1 << 26;
+constexpr juce::int64 maxImagePixels = (juce::int64) 1 << 26;

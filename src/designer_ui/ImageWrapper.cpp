@@ -33,7 +33,7 @@ TImageFileType GetBitmapType (const juce::uint8* header, int numRead)
 TImageFileType GetImageTypeOfData (const juce::MemoryBlock& data)
 {
     auto type =
-        GetBitmapType (static_cast<const juce::uint8*> (data.getData()), (int)juce::jmin<size_t> (data.getSize(), 24));
+        GetBitmapType (static_cast<const juce::uint8*> (data.getData()), (int) juce::jmin<size_t> (data.getSize(), 24));
 
     if (type != imageTypeNone)
         return type;
@@ -87,7 +87,7 @@ juce::Point<int> GetDrawableSize (const juce::Drawable& drawable)
     if (auto* composite = dynamic_cast<const juce::DrawableComposite*> (&drawable))
         bounds = composite->getContentArea();
 
-    return {(int)bounds.getWidth(), (int)bounds.getHeight()};
+    return { (int) bounds.getWidth(), (int) bounds.getHeight() };
 }
 
 /** Logs a write that failed; true when it succeeded. */
@@ -116,8 +116,9 @@ juce::File NewTemporaryImageFile (const juce::String& extension)
 {
     auto folder = PlatformPaths::GetDesignerTempFolder();
     // A name of its own each time: counting up past every earlier picture grew with the folder.
-    return folder == juce::File() ? juce::File()
-                                  : folder.getNonexistentChildFile ("tempImage " + juce::Uuid().toString(), extension, true);
+    return folder == juce::File()
+               ? juce::File()
+               : folder.getNonexistentChildFile ("tempImage " + juce::Uuid().toString(), extension, true);
 }
 } // namespace
 
@@ -175,7 +176,7 @@ bool CImageWrapper::LoadFromFile (const juce::String& path, bool temporary)
 
     auto loaded = LoadBitmap (file);
 
-    if (!loaded.isValid())
+    if (! loaded.isValid())
     {
         ClearImage();
         return false;
@@ -205,7 +206,7 @@ bool CImageWrapper::LoadFromMemoryBlock (const juce::MemoryBlock* data)
     if (! Written (AtomicFile::WriteData (file, data->getData(), data->getSize())))
         return false;
 
-    if (!LoadFromFile (file.getFullPathName(), true))
+    if (! LoadFromFile (file.getFullPathName(), true))
     {
         // Bytes that looked like a picture but do not decode: the file is nobody's now.
         file.deleteFile();
@@ -220,7 +221,7 @@ double CImageWrapper::GetAspectRatio() const
     juce::Point<int> size;
 
     if (image != nullptr)
-        size = {image->getWidth(), image->getHeight()};
+        size = { image->getWidth(), image->getHeight() };
     else if (drawable != nullptr)
         size = GetDrawableSize (*drawable);
     else
@@ -229,7 +230,7 @@ double CImageWrapper::GetAspectRatio() const
     if (size.y < 1)
         return 1.0;
 
-    return (double)size.x / (double)size.y;
+    return (double) size.x / (double) size.y;
 }
 
 bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
@@ -242,13 +243,13 @@ bool CImageWrapper::SaveToFile (const juce::String& targetPath) const
     auto isJPEG = extension == ".jpg" || extension == ".jpeg";
     auto isBitmapOutput = extension == ".png" || isJPEG || extension == ".gif";
 
-    if (target == juce::File() || (!isBitmapOutput && extension != ".svg"))
+    if (target == juce::File() || (! isBitmapOutput && extension != ".svg"))
         return false;
 
     if (isBitmapOutput == (type == imageTypeSVG))
         return false;
 
-    for (auto* candidate : {&temporaryPath, &sourcePath})
+    for (auto* candidate : { &temporaryPath, &sourcePath })
     {
         juce::File source (IsExistingFile (*candidate) ? *candidate : juce::String());
 
@@ -283,7 +284,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
     juce::File file;
     auto madeForThis = false;
 
-    for (auto* candidate : {&sourcePath, &temporaryPath})
+    for (auto* candidate : { &sourcePath, &temporaryPath })
     {
         if (IsExistingFile (*candidate))
         {
@@ -304,7 +305,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
 
     juce::MemoryBlock data;
 
-    if (file.loadFileAsData (data) && !data.isEmpty())
+    if (file.loadFileAsData (data) && ! data.isEmpty())
         tree.setProperty (property, juce::var (std::move (data)), undo);
 
     if (madeForThis)
@@ -316,7 +317,7 @@ TImageFileType GetImageType (const juce::String& path)
 {
     auto file = FileFromPath (path);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return imageTypeNone;
 
     juce::uint8 header[24] = {};
@@ -325,10 +326,10 @@ TImageFileType GetImageType (const juce::String& path)
     {
         juce::FileInputStream in (file);
 
-        if (!in.openedOk())
+        if (! in.openedOk())
             return imageTypeNone;
 
-        numRead = in.read (header, (int)sizeof (header));
+        numRead = in.read (header, (int) sizeof (header));
     }
 
     auto type = GetBitmapType (header, numRead);
@@ -349,7 +350,7 @@ void GetImageSize (const juce::String& path, int& width, int& height)
 
     auto file = FileFromPath (path);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return;
 
     if (GetImageType (path) == imageTypeSVG)

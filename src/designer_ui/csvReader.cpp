@@ -56,10 +56,10 @@ bool CCSVReader::LoadNextLine (const juce::juce_wchar* text, int& position, juce
             auto c = text[position];
 
             if (quote != 0 && c == quote)
-                insideQuotes = !insideQuotes;
+                insideQuotes = ! insideQuotes;
             else if (IsLineBreak (c))
                 break;
-            else if (c == separator && !insideQuotes)
+            else if (c == separator && ! insideQuotes)
             {
                 endedBySeparator = true;
                 break;
@@ -71,7 +71,7 @@ bool CCSVReader::LoadNextLine (const juce::juce_wchar* text, int& position, juce
         auto atEndOfText = position >= length;
 
         // The end of the text gives no empty last field; a line break does.
-        if (!(atEndOfText && position == start))
+        if (! (atEndOfText && position == start))
             fields.add (GetFieldText (text, start, position, length, quote));
 
         if (atEndOfText)
@@ -105,7 +105,7 @@ bool CCSVReader::Open (const juce::String& path, wchar_t separator, bool firstLi
     int position = 0;
     juce::StringArray fields;
 
-    if (!LoadNextLine (text, position, separator, length, quote, fields) || fields.isEmpty())
+    if (! LoadNextLine (text, position, separator, length, quote, fields) || fields.isEmpty())
         return false;
 
     columns = fields;
@@ -113,7 +113,7 @@ bool CCSVReader::Open (const juce::String& path, wchar_t separator, bool firstLi
     auto wasLoading = loading;
     loading = true;
 
-    if (!firstLineIsHeader)
+    if (! firstLineIsHeader)
         position = 0;
 
     while (LoadNextLine (text, position, separator, length, quote, fields))
@@ -156,7 +156,7 @@ void CCSVReader::OnNewRecordAdded (int) {}
 
 bool CCSVReader::DeleteRow (int row)
 {
-    if (!juce::isPositiveAndBelow (row, rows.size()))
+    if (! juce::isPositiveAndBelow (row, rows.size()))
         return false;
 
     rows.remove (row);
@@ -181,7 +181,7 @@ const juce::String& CCSVReader::GetFieldAt (int row, int index) const
 {
     auto* fields = rows[row];
 
-    if (fields == nullptr || !juce::isPositiveAndBelow (index, fields->size()))
+    if (fields == nullptr || ! juce::isPositiveAndBelow (index, fields->size()))
         return emptyField;
 
     return fields->getReference (index);
@@ -207,7 +207,7 @@ void LoadOverridableFunctionsFile (juce::File& file, juce::ValueTree& tree)
 {
     CCSVReader reader;
 
-    if (!tree.isValid() || !reader.Open (file.getFullPathName(), ',', true, '"'))
+    if (! tree.isValid() || ! reader.Open (file.getFullPathName(), ',', true, '"'))
         return;
 
     for (int row = 0; row < reader.GetNumRows(); ++row)

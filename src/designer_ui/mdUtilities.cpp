@@ -33,13 +33,13 @@ bool RefusePackageName (const char* titleKey, const char* bodyKey, const juce::S
         body = body.replace ("%WORD%", word);
 
     DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, juce::translate (titleKey), body,
-                                                         {juce::translate ("OK")}));
+                                                         { juce::translate ("OK") }));
     return false;
 }
 
 juce::File FileFromPath (const juce::String& path)
 {
-    if (!juce::File::isAbsolutePath (path))
+    if (! juce::File::isAbsolutePath (path))
         return {};
 
     return juce::File (path);
@@ -55,18 +55,18 @@ bool IsValidJavaVariableName (const juce::String& text)
     auto p = text.getCharPointer();
     auto first = p.getAndAdvance();
 
-    if (!(IsAsciiLetter (first) || first == '_' || first == '$'))
+    if (! (IsAsciiLetter (first) || first == '_' || first == '$'))
         return false;
 
-    while (!p.isEmpty())
+    while (! p.isEmpty())
     {
         auto c = p.getAndAdvance();
 
-        if (!(IsAsciiLetter (c) || IsAsciiDigit (c) || c == '_' || c == '$'))
+        if (! (IsAsciiLetter (c) || IsAsciiDigit (c) || c == '_' || c == '$'))
             return false;
     }
 
-    return !IsJavaReservedWord (text);
+    return ! IsJavaReservedWord (text);
 }
 
 juce::String EscapeJavaStringText (const juce::String& text)
@@ -122,7 +122,7 @@ bool IsValidPackageName (const juce::String& name, bool allowUpperCase, bool)
     if (allowUpperCase)
         allowed << "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-    if (!name.containsOnly (allowed))
+    if (! name.containsOnly (allowed))
         return RefusePackageName ("package.invalidChar.title", "package.invalidChar.body");
 
     if (name.startsWithChar ('.') || name.endsWithChar ('.'))
@@ -151,12 +151,12 @@ bool StringIsPositiveNumber (const juce::String& text)
     if (trimmed.containsOnly ("0123456789"))
         return true;
 
-    if (!trimmed.containsOnly (".0123456789e"))
+    if (! trimmed.containsOnly (".0123456789e"))
         return false;
 
     int numPoints = 0, numExponents = 0;
 
-    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
     {
         numPoints += *p == '.' ? 1 : 0;
         numExponents += *p == 'e' ? 1 : 0;
@@ -183,12 +183,12 @@ bool IsValidNumberOfKnobSteps (const juce::String& text)
 {
     auto trimmed = text.trim();
 
-    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789"))
+    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789"))
         return false;
 
     juce::int64 value = 0;
 
-    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
     {
         value = value * 10 + (*p - '0');
 
@@ -209,12 +209,12 @@ bool IsExistingFile (const juce::String& path)
 
 juce::String CreateLegalFileName (const juce::String& name)
 {
-    static const juce::juce_wchar escapedCharacters[] = {'"', '#', '@', ',', ';', ':',  '<',
-                                                         '>', '*', '^', '|', '?', '\\', '/'};
+    static const juce::juce_wchar escapedCharacters[] = { '"', '#', '@', ',', ';', ':',  '<',
+                                                          '>', '*', '^', '|', '?', '\\', '/' };
     auto result = name;
 
     for (auto c : escapedCharacters)
-        result = result.replace (juce::String::charToString (c), "&" + juce::String ((int)c) + "&");
+        result = result.replace (juce::String::charToString (c), "&" + juce::String ((int) c) + "&");
 
     // A leading tilde would make the framework read the name as a home folder.
     if (result.startsWithChar ('~'))
@@ -245,12 +245,12 @@ bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const
 {
     auto file = FileFromPath (path);
 
-    if (!file.existsAsFile() || file.getSize() <= 0)
+    if (! file.existsAsFile() || file.getSize() <= 0)
         return false;
 
     juce::MemoryBlock data;
 
-    if (!file.loadFileAsData (data) || data.isEmpty())
+    if (! file.loadFileAsData (data) || data.isEmpty())
     {
         juce::Logger::writeToLog ("Could not read the whole of " + file.getFullPathName());
         return false;
@@ -283,11 +283,11 @@ juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& reco
         if (isExistingFileInBase (file))
             return file.getFullPathName();
 
-        if (file.existsAsFile() && !file.isAChildOf (base))
+        if (file.existsAsFile() && ! file.isAChildOf (base))
             juce::Logger::writeToLog ("Extra file outside the projects folder not used: " + macAbsPath);
     }
 
-    for (auto& relativePath : {macRelativePath, windowsRelativePath})
+    for (auto& relativePath : { macRelativePath, windowsRelativePath })
     {
         if (relativePath.isEmpty())
             continue;
@@ -303,8 +303,8 @@ juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& reco
 
 bool RefreshExtraFileValueTreeIfFileIsNewer (juce::ValueTree& record, const juce::String& baseFolder)
 {
-    if (!record.isValid() || !record.hasProperty (TExtraFileRecord::lastWriteTime) ||
-        !record.hasProperty (TExtraFileRecord::buffer))
+    if (! record.isValid() || ! record.hasProperty (TExtraFileRecord::lastWriteTime) ||
+        ! record.hasProperty (TExtraFileRecord::buffer))
         return false;
 
     auto stored = juce::Time::fromISO8601 (record[TExtraFileRecord::lastWriteTime].toString()).toMilliseconds();
@@ -319,7 +319,7 @@ bool RefreshExtraFileValueTreeIfFileIsNewer (juce::ValueTree& record, const juce
         return false;
 
     // The time moves on only with the bytes, so a file that could not be read is tried again.
-    if (!SaveFileToValueTree (local, record, TExtraFileRecord::buffer, nullptr))
+    if (! SaveFileToValueTree (local, record, TExtraFileRecord::buffer, nullptr))
         return false;
 
     record.setProperty (TExtraFileRecord::lastWriteTime, juce::Time (modified).toISO8601 (true), nullptr);
@@ -333,7 +333,7 @@ int IndexToColumn (int index, const juce::String& line, int tabSize)
     {
         int numTabs = 0;
 
-        for (auto p = line.getCharPointer(); !p.isEmpty(); ++p)
+        for (auto p = line.getCharPointer(); ! p.isEmpty(); ++p)
             numTabs += *p == '\t' ? 1 : 0;
 
         return index + (tabSize - 1) * numTabs;
@@ -417,7 +417,7 @@ bool IsFixedWidthFont (const juce::Font& font)
     auto width = font.getStringWidthFloat ("A");
 
     for (auto p = others; *p != 0; ++p)
-        if (font.getStringWidthFloat (juce::String::charToString ((juce::juce_wchar)*p)) != width)
+        if (font.getStringWidthFloat (juce::String::charToString ((juce::juce_wchar) *p)) != width)
             return false;
 
     return true;
@@ -433,7 +433,7 @@ juce::Rectangle<int> GetBoundingRectOfComponentsChildren (const juce::Component&
     {
         auto* child = component.getChildComponent (i);
 
-        if (child == nullptr || !child->isVisible())
+        if (child == nullptr || ! child->isVisible())
             continue;
 
         auto bounds = child->getBounds();
@@ -451,7 +451,7 @@ juce::Rectangle<int> GetBoundingRectOfComponentsChildren (const juce::Component&
         lastRow = juce::jmax (lastRow, juce::jmin (y + h - 1, height - 1));
     }
 
-    return {left, top, lastColumn - left + 1, lastRow - top + 1};
+    return { left, top, lastColumn - left + 1, lastRow - top + 1 };
 }
 
 void AddPointerToValueTree (void* pointer, juce::ValueTree& tree, const juce::String& name, juce::UndoManager* undo)

@@ -44,10 +44,14 @@ juce::MessageBoxIconType ToIconType (DialogLayer::Icon icon)
     switch (icon)
     {
         case DialogLayer::Icon::warning:
-        case DialogLayer::Icon::error: return juce::MessageBoxIconType::WarningIcon;
-        case DialogLayer::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
-        case DialogLayer::Icon::info: return juce::MessageBoxIconType::InfoIcon;
-        case DialogLayer::Icon::none: break;
+        case DialogLayer::Icon::error:
+            return juce::MessageBoxIconType::WarningIcon;
+        case DialogLayer::Icon::question:
+            return juce::MessageBoxIconType::QuestionIcon;
+        case DialogLayer::Icon::info:
+            return juce::MessageBoxIconType::InfoIcon;
+        case DialogLayer::Icon::none:
+            break;
     }
 
     return juce::MessageBoxIconType::NoIcon;
@@ -61,9 +65,9 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
     {
         case DialogLayer::Kind::messageBox:
         {
-            auto* window = new juce::AlertWindow (request.title, request.message, ToIconType (request.icon),
-                                                  request.parent);
-            auto buttons = request.buttons.isEmpty() ? juce::StringArray { "OK" } : request.buttons;
+            auto* window =
+                new juce::AlertWindow (request.title, request.message, ToIconType (request.icon), request.parent);
+            auto buttons = request.buttons.isEmpty() ? juce::StringArray{ "OK" } : request.buttons;
 
             for (int i = 0; i < buttons.size(); ++i)
                 window->addButton (buttons[i], i + 1);
@@ -128,7 +132,8 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
                 options = options.withTargetComponent (request.targetComponent);
 
             auto menu = request.menu;
-            menu.showMenuAsync (options, [onAnswer] (int result)
+            menu.showMenuAsync (options,
+                                [onAnswer] (int result)
                                 {
                                     Answer answer;
                                     answer.result = result;
@@ -230,11 +235,12 @@ bool DialogLayer::AnsweredByResponder (const Request& request, Callback onAnswer
         return false;
 
     auto answer = responder->Respond (request);
-    juce::MessageManager::callAsync ([onAnswer, answer]
-                                     {
-                                         if (onAnswer)
-                                             onAnswer (answer);
-                                     });
+    juce::MessageManager::callAsync (
+        [onAnswer, answer]
+        {
+            if (onAnswer)
+                onAnswer (answer);
+        });
     return true;
 }
 
@@ -260,18 +266,18 @@ DialogLayer::Answer DialogLayer::ShowModal (const Request& request)
         if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (20))
             break;
 
-    return answered->value_or (Answer {});
+    return answered->value_or (Answer{});
 }
 
 DialogLayer::Request DialogLayer::MakeMessageBox (Icon icon, const juce::String& title, const juce::String& message,
-                                              const juce::StringArray& buttons, const juce::String& tag)
+                                                  const juce::StringArray& buttons, const juce::String& tag)
 {
     Request r;
     r.kind = Kind::messageBox;
     r.icon = icon;
     r.title = title;
     r.message = message;
-    r.buttons = buttons.isEmpty() ? juce::StringArray { "OK" } : buttons;
+    r.buttons = buttons.isEmpty() ? juce::StringArray{ "OK" } : buttons;
     r.tag = tag;
     return r;
 }
@@ -286,7 +292,7 @@ DialogLayer::Request DialogLayer::MakePopupMenu (const juce::PopupMenu& menu, ju
 }
 
 DialogLayer::Request DialogLayer::MakeFileChooser (const juce::String& title, const juce::File& initialLocation,
-                                               const juce::String& filePatterns, bool saving, bool chooseFolders)
+                                                   const juce::String& filePatterns, bool saving, bool chooseFolders)
 {
     Request r;
     r.kind = Kind::fileChooser;

@@ -137,12 +137,12 @@ public:
 
     /** A message box request with the given buttons (an OK button when none are given). */
     static Request MakeMessageBox (Icon icon, const juce::String& title, const juce::String& message,
-                               const juce::StringArray& buttons = {}, const juce::String& tag = {});
+                                   const juce::StringArray& buttons = {}, const juce::String& tag = {});
 
     /** A pop-up menu request. */
     static Request MakePopupMenu (const juce::PopupMenu& menu, juce::Component* target = nullptr);
 
     /** A file chooser request. */
     static Request MakeFileChooser (const juce::String& title, const juce::File& initialLocation,
-                                const juce::String& filePatterns, bool saving, bool chooseFolders = false);
+                                    const juce::String& filePatterns, bool saving, bool chooseFolders = false);
 };

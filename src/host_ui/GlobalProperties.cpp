@@ -20,10 +20,10 @@ struct TableFile
 // Far above what the module API's small texts add up to.
 constexpr size_t maxTableFileBytes = (size_t) 16 << 20;
 
-const TableFile moduleTable { GlobalProperties::moduleFileName, "propertiesForModulesCount", "PropModulesKeys",
-                              "PropModulesValues" };
-const TableFile manufacturerTable { GlobalProperties::manufacturerFileName, "propertiesForManufacturerCount",
-                                    "PropManufacturerKeys", "PropManufacturerValues" };
+const TableFile moduleTable{ GlobalProperties::moduleFileName, "propertiesForModulesCount", "PropModulesKeys",
+                             "PropModulesValues" };
+const TableFile manufacturerTable{ GlobalProperties::manufacturerFileName, "propertiesForManufacturerCount",
+                                   "PropManufacturerKeys", "PropManufacturerValues" };
 
 void WriteTable (const juce::File& folder, const TableFile& table, const juce::StringPairArray& pairs)
 {

@@ -101,7 +101,8 @@ void KorvaleToolTip::Poll()
             startPosition = mouse;
             startPositionTaken = true;
         }
-        else if (! whileDragging && (int) mouse.getDistanceFrom (startPosition) >= 2 && ! isTimerRunning (removeTimerID))
+        else if (! whileDragging && (int) mouse.getDistanceFrom (startPosition) >= 2 &&
+                 ! isTimerRunning (removeTimerID))
         {
             FadeOut();
         }

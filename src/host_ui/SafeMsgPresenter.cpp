@@ -6,11 +6,15 @@ SafeMsgDialog::AlertIconType ToAlertIcon (DialogLayer::Icon icon)
 {
     switch (icon)
     {
-        case DialogLayer::Icon::question: return SafeMsgDialog::QuestionIcon;
+        case DialogLayer::Icon::question:
+            return SafeMsgDialog::QuestionIcon;
         case DialogLayer::Icon::warning:
-        case DialogLayer::Icon::error: return SafeMsgDialog::WarningIcon;
-        case DialogLayer::Icon::info: return SafeMsgDialog::InfoIcon;
-        case DialogLayer::Icon::none: break;
+        case DialogLayer::Icon::error:
+            return SafeMsgDialog::WarningIcon;
+        case DialogLayer::Icon::info:
+            return SafeMsgDialog::InfoIcon;
+        case DialogLayer::Icon::none:
+            break;
     }
 
     return SafeMsgDialog::NoIcon;

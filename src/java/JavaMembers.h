@@ -106,7 +106,7 @@ namespace JavaMembers
 KORVALE_JAVA_MEMBERS (KORVALE_JAVA_MEMBER_CONSTANT)
 
 /** Every entry, for the checks against the jar. */
-inline constexpr JavaMember all[] = {KORVALE_JAVA_MEMBERS (KORVALE_JAVA_MEMBER_ENTRY)};
+inline constexpr JavaMember all[] = { KORVALE_JAVA_MEMBERS (KORVALE_JAVA_MEMBER_ENTRY) };
 
 #undef KORVALE_JAVA_MEMBER_CONSTANT
 #undef KORVALE_JAVA_MEMBER_ENTRY

@@ -20,7 +20,7 @@ JavaModule::JavaModule (JavaModule* source) : Module (source)
 
     auto sourceClass = source->ModuleClassName (false);
 
-    if (sourceClass.isEmpty() || !ConnectToModule (sourceClass.toRawUTF8(), serialID, nullptr))
+    if (sourceClass.isEmpty() || ! ConnectToModule (sourceClass.toRawUTF8(), serialID, nullptr))
         return;
 
     className = source->className;
@@ -82,7 +82,7 @@ bool JavaModule::ConnectToModule (const char* moduleClassName, unsigned int modu
 
     javaObject = object;
     isConnected = true;
-    setSize ((int)(description.width * 72.0), getHeight());
+    setSize ((int) (description.width * 72.0), getHeight());
 
     if (description.initializeMethod == nullptr)
     {
@@ -100,7 +100,8 @@ bool JavaModule::ConnectToModule (const char* moduleClassName, unsigned int modu
     engine->CallVoidMethod (javaObject, description.initializeMethod);
 
     if (keyPressMethod != nullptr)
-        javaHandlesKeys = !engine->CallBooleanMethod (javaObject, keyPressMethod, (jint)0, (jint)0, (jint)0, (jint)0);
+        javaHandlesKeys =
+            ! engine->CallBooleanMethod (javaObject, keyPressMethod, (jint) 0, (jint) 0, (jint) 0, (jint) 0);
 
     if (description.addToSystemMethod != nullptr)
         engine->CallVoidMethod (javaObject, description.addToSystemMethod);
@@ -119,7 +120,7 @@ juce::String JavaModule::GetPackageName()
 {
     auto fullName = ModuleClassName (false);
 
-    if (!fullName.containsChar ('/'))
+    if (! fullName.containsChar ('/'))
         return fullName;
 
     return fullName.upToLastOccurrenceOf ("/", false, false).replaceCharacter ('/', '.');
@@ -162,48 +163,48 @@ int JavaModule::GetApiKeyCode (const juce::KeyPress& key)
 
     static const std::vector<std::pair<int, int>> table = []
     {
-        std::vector<std::pair<int, int>> codes{{K::spaceKey, 1},
-                                               {K::escapeKey, 2},
-                                               {K::returnKey, 3},
-                                               {K::tabKey, 4},
-                                               {K::deleteKey, 5},
-                                               {K::backspaceKey, 6},
-                                               {K::insertKey, 7},
-                                               {K::upKey, 8},
-                                               {K::downKey, 9},
-                                               {K::leftKey, 10},
-                                               {K::rightKey, 11},
-                                               {K::pageUpKey, 12},
-                                               {K::pageDownKey, 13},
-                                               {K::homeKey, 14},
-                                               {K::endKey, 15},
-                                               {K::numberPadAdd, 61},
-                                               {K::numberPadSubtract, 62},
-                                               {K::numberPadMultiply, 63},
-                                               {K::numberPadDivide, 64},
-                                               {K::numberPadSeparator, 65},
-                                               {K::numberPadDecimalPoint, 66},
-                                               {K::numberPadEquals, 67},
-                                               {K::numberPadDelete, 68},
-                                               {K::playKey, 69},
-                                               {K::stopKey, 70},
-                                               {K::fastForwardKey, 71},
-                                               {K::rewindKey, 72}};
+        std::vector<std::pair<int, int>> codes{ { K::spaceKey, 1 },
+                                                { K::escapeKey, 2 },
+                                                { K::returnKey, 3 },
+                                                { K::tabKey, 4 },
+                                                { K::deleteKey, 5 },
+                                                { K::backspaceKey, 6 },
+                                                { K::insertKey, 7 },
+                                                { K::upKey, 8 },
+                                                { K::downKey, 9 },
+                                                { K::leftKey, 10 },
+                                                { K::rightKey, 11 },
+                                                { K::pageUpKey, 12 },
+                                                { K::pageDownKey, 13 },
+                                                { K::homeKey, 14 },
+                                                { K::endKey, 15 },
+                                                { K::numberPadAdd, 61 },
+                                                { K::numberPadSubtract, 62 },
+                                                { K::numberPadMultiply, 63 },
+                                                { K::numberPadDivide, 64 },
+                                                { K::numberPadSeparator, 65 },
+                                                { K::numberPadDecimalPoint, 66 },
+                                                { K::numberPadEquals, 67 },
+                                                { K::numberPadDelete, 68 },
+                                                { K::playKey, 69 },
+                                                { K::stopKey, 70 },
+                                                { K::fastForwardKey, 71 },
+                                                { K::rewindKey, 72 } };
 
-        const int functionKeys[] = {K::F1Key,  K::F2Key,  K::F3Key,  K::F4Key,  K::F5Key,  K::F6Key,  K::F7Key,
-                                    K::F8Key,  K::F9Key,  K::F10Key, K::F11Key, K::F12Key, K::F13Key, K::F14Key,
-                                    K::F15Key, K::F16Key, K::F17Key, K::F18Key, K::F19Key, K::F20Key, K::F21Key,
-                                    K::F22Key, K::F23Key, K::F24Key, K::F25Key, K::F26Key, K::F27Key, K::F28Key,
-                                    K::F29Key, K::F30Key, K::F31Key, K::F32Key, K::F33Key, K::F34Key, K::F35Key};
+        const int functionKeys[] = { K::F1Key,  K::F2Key,  K::F3Key,  K::F4Key,  K::F5Key,  K::F6Key,  K::F7Key,
+                                     K::F8Key,  K::F9Key,  K::F10Key, K::F11Key, K::F12Key, K::F13Key, K::F14Key,
+                                     K::F15Key, K::F16Key, K::F17Key, K::F18Key, K::F19Key, K::F20Key, K::F21Key,
+                                     K::F22Key, K::F23Key, K::F24Key, K::F25Key, K::F26Key, K::F27Key, K::F28Key,
+                                     K::F29Key, K::F30Key, K::F31Key, K::F32Key, K::F33Key, K::F34Key, K::F35Key };
 
         for (int n = 0; n < 35; ++n)
-            codes.push_back ({functionKeys[n], 16 + n});
+            codes.push_back ({ functionKeys[n], 16 + n });
 
-        const int numberPad[] = {K::numberPad0, K::numberPad1, K::numberPad2, K::numberPad3, K::numberPad4,
-                                 K::numberPad5, K::numberPad6, K::numberPad7, K::numberPad8, K::numberPad9};
+        const int numberPad[] = { K::numberPad0, K::numberPad1, K::numberPad2, K::numberPad3, K::numberPad4,
+                                  K::numberPad5, K::numberPad6, K::numberPad7, K::numberPad8, K::numberPad9 };
 
         for (int n = 0; n < 10; ++n)
-            codes.push_back ({numberPad[n], 51 + n});
+            codes.push_back ({ numberPad[n], 51 + n });
 
         return codes;
     }();
@@ -221,14 +222,14 @@ bool JavaModule::keyPressed (const juce::KeyPress& key)
         return false;
 
     auto apiKeyCode = GetApiKeyCode (key);
-    auto textCharacter = (int)key.getTextCharacter();
+    auto textCharacter = (int) key.getTextCharacter();
 
     if (apiKeyCode == 0 && textCharacter == 0)
         textCharacter = key.getKeyCode();
 
-    auto used = JavaEngine::GetInstance()->CallBooleanMethod (javaObject, keyPressMethod, (jint)key.getKeyCode(),
-                                                              (jint)textCharacter, (jint)apiKeyCode,
-                                                              (jint)key.getModifiers().getRawFlags());
+    auto used = JavaEngine::GetInstance()->CallBooleanMethod (javaObject, keyPressMethod, (jint) key.getKeyCode(),
+                                                              (jint) textCharacter, (jint) apiKeyCode,
+                                                              (jint) key.getModifiers().getRawFlags());
     return used && javaHandlesKeys;
 }
 
@@ -247,7 +248,7 @@ void JavaModule::filesDropped (const juce::StringArray& files, int x, int y)
 
     for (auto& path : files)
     {
-        if (!juce::File (path).hasFileExtension (droppableFileTypes))
+        if (! juce::File (path).hasFileExtension (droppableFileTypes))
             continue;
 
         auto javaPath = env->NewStringUTF (path.toRawUTF8());
@@ -267,8 +268,8 @@ juce::String JavaModule::GetTooltipText (KorvaleComponent* component)
     if (env == nullptr)
         return {};
 
-    auto text =
-        (jstring)engine->CallObjectMethod (javaObject, description.getTooltipTextMethod, (void*)component->javaObject);
+    auto text = (jstring) engine->CallObjectMethod (javaObject, description.getTooltipTextMethod,
+                                                    (void*) component->javaObject);
     auto result = JavaEngine::GetJavaString (env, text);
 
     if (text != nullptr)
@@ -372,7 +373,7 @@ void JavaModule::ResetModule()
 
 void JavaModule::CopyExtraStuff (Module* source, bool withUndo)
 {
-    if (source == nullptr || !source->ShouldSaveToPresetTree())
+    if (source == nullptr || ! source->ShouldSaveToPresetTree())
         return;
 
     juce::ValueTree sourceState ("stateInfo");
@@ -404,14 +405,14 @@ void JavaModule::SaveToPresetTree (juce::ValueTree& tree)
 
         if (env != nullptr && method != nullptr)
         {
-            if (auto state = (jbyteArray)engine->CallObjectMethod (javaObject, method))
+            if (auto state = (jbyteArray) engine->CallObjectMethod (javaObject, method))
             {
                 auto length = env->GetArrayLength (state);
 
                 if (length >= 1)
                 {
-                    juce::MemoryBlock bytes ((size_t)length);
-                    env->GetByteArrayRegion (state, 0, length, (jbyte*)bytes.getData());
+                    juce::MemoryBlock bytes ((size_t) length);
+                    env->GetByteArrayRegion (state, 0, length, (jbyte*) bytes.getData());
                     tree.setProperty ("ModuleStateData", bytes, nullptr);
                 }
 
@@ -428,7 +429,7 @@ void JavaModule::LoadFromPresetTree (const juce::ValueTree& tree)
     auto* variations = GetSnapshotManager();
     bool variation = variations != nullptr && variations->isLoadingSnapshot;
 
-    if (variation && !bVariationsAffectThisModule)
+    if (variation && ! bVariationsAffectThisModule)
         return;
 
     auto* engine = javaObject != nullptr ? JavaEngine::GetInstance() : nullptr;
@@ -436,7 +437,7 @@ void JavaModule::LoadFromPresetTree (const juce::ValueTree& tree)
         variation ? description.setVariationLoadingStatusMethod : description.setPresetLoadingStatusMethod;
 
     if (engine != nullptr && statusMethod != nullptr)
-        engine->CallVoidMethod (javaObject, statusMethod, (jboolean)JNI_TRUE);
+        engine->CallVoidMethod (javaObject, statusMethod, (jboolean) JNI_TRUE);
 
     if (engine != nullptr && description.setStateInformationMethod != nullptr)
     {
@@ -447,9 +448,9 @@ void JavaModule::LoadFromPresetTree (const juce::ValueTree& tree)
 
         if (block != nullptr && env != nullptr && method != nullptr)
         {
-            if (auto state = env->NewByteArray ((jsize)block->getSize()))
+            if (auto state = env->NewByteArray ((jsize) block->getSize()))
             {
-                env->SetByteArrayRegion (state, 0, (jsize)block->getSize(), (const jbyte*)block->getData());
+                env->SetByteArrayRegion (state, 0, (jsize) block->getSize(), (const jbyte*) block->getData());
                 engine->CallVoidMethod (javaObject, method, state);
                 env->DeleteLocalRef (state);
             }
@@ -463,7 +464,7 @@ void JavaModule::LoadFromPresetTree (const juce::ValueTree& tree)
     Module::LoadFromPresetTree (tree);
 
     if (engine != nullptr && statusMethod != nullptr)
-        engine->CallVoidMethod (javaObject, statusMethod, (jboolean)JNI_FALSE);
+        engine->CallVoidMethod (javaObject, statusMethod, (jboolean) JNI_FALSE);
 }
 
 //==============================================================================

@@ -122,7 +122,7 @@ public:
     jmethodID keyPressMethod = nullptr;
 
     /** Custom mouse cursors by name. */
-    juce::HashMap<juce::String, juce::MouseCursor> customCursors{101};
+    juce::HashMap<juce::String, juce::MouseCursor> customCursors{ 101 };
 
     /** The resources whose images became custom cursors: each cursor holds a use of its image,
         given back when the module goes. */

@@ -94,9 +94,9 @@ bool JavaModule::Load (juce::String path)
 {
     juce::Logger::writeToLog ("Loading module from file: " + path);
 
-    juce::FileInputStream stream{juce::File (path)};
+    juce::FileInputStream stream{ juce::File (path) };
 
-    if (!stream.openedOk())
+    if (! stream.openedOk())
     {
         juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + path);
         return false;
@@ -128,7 +128,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
 {
     auto root = ReadPackageTree (stream);
 
-    if (!root.isValid())
+    if (! root.isValid())
     {
         juce::Logger::writeToLog ("ERROR: Module package is damaged or truncated: " + source);
         return false;
@@ -158,7 +158,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
     if (lookup.isValid())
         namesRead = LoadResourceLookup (lookup);
 
-    if (!resources.isValid() && !namesRead)
+    if (! resources.isValid() && ! namesRead)
         return false;
 
     auto info = root.getChildWithName ("info");
@@ -198,13 +198,13 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
                 if (connectName.isEmpty() && child.hasProperty ("class"))
                     connectName = child["class"].toString();
 
-                if (!child.hasProperty ("jarData"))
+                if (! child.hasProperty ("jarData"))
                     continue;
 
                 auto* jarBytes = child["jarData"].getBinaryData();
                 registered = jarBytes != nullptr && RegisterClassesOfJar (*jarBytes);
 
-                if (!registered)
+                if (! registered)
                     juce::Logger::writeToLog ("ERROR: Failed to load module JAR file.");
             }
 
@@ -243,7 +243,7 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
     {
         auto entryName = zip.getEntry (i)->filename;
 
-        if (!entryName.endsWith (".class"))
+        if (! entryName.endsWith (".class"))
             continue;
 
         auto record = std::make_unique<ClassDataDescription>();
@@ -268,6 +268,6 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
         registered = true;
     }
 
-    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int)jar.use_count()));
+    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int) jar.use_count()));
     return registered;
 }

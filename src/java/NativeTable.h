@@ -194,9 +194,9 @@ inline constexpr const char* javaPackage = "korvale/core/";
     NativeTableRow { #javaClass, javaName, signature, #symbol, NativeTableRow::Binding::binding, NativeTableRow::Server::server },
 // clang-format on
 
-inline constexpr NativeTableRow rows[] = {KORVALE_NATIVE_TABLE (KORVALE_NATIVE_TABLE_ENTRY)};
+inline constexpr NativeTableRow rows[] = { KORVALE_NATIVE_TABLE (KORVALE_NATIVE_TABLE_ENTRY) };
 
 #undef KORVALE_NATIVE_TABLE_ENTRY
 
-inline constexpr int numRows = (int)(sizeof (rows) / sizeof (rows[0]));
+inline constexpr int numRows = (int) (sizeof (rows) / sizeof (rows[0]));
 } // namespace NativeTable

@@ -353,8 +353,8 @@ ModuleNoteTape* Module::AddModuleNote (juce::String text, juce::Point<int> posit
     TapeStuff state;
     label->FillTapeStuff (state);
     manager->undoManager.beginNewTransaction ("Add Label");
-    manager->undoManager.perform (
-        new ModuleTapeUndo (korvaleObjects, ModuleTapeUndo::labelAdded, moduleID.toString(), label->tapeID, state, state));
+    manager->undoManager.perform (new ModuleTapeUndo (korvaleObjects, ModuleTapeUndo::labelAdded, moduleID.toString(),
+                                                      label->tapeID, state, state));
 
     if (showEditor)
         label->ShowEditor();
@@ -405,8 +405,8 @@ void Module::RemoveAllModuleNotes (bool undoable)
         {
             TapeStuff state;
             label->FillTapeStuff (state);
-            undoManager.perform (new ModuleTapeUndo (korvaleObjects, ModuleTapeUndo::labelRemoved,
-                                                     moduleID.toString(), label->tapeID, state, state));
+            undoManager.perform (new ModuleTapeUndo (korvaleObjects, ModuleTapeUndo::labelRemoved, moduleID.toString(),
+                                                     label->tapeID, state, state));
         }
     }
 

@@ -21,8 +21,8 @@ struct StyleRow
 };
 
 const StyleRow styleTable[] = {
-    { "Dynamo Black", true, 12, 0xFFFFFFFF, 0xFFFFFF00 }, { "Dynamo Blue", true, 12, 0xFFFFFFFF, 0xFFFFFF00 },
-    { "Dynamo Green", true, 12, 0xFFFFFFFF, 0xFFFFFF00 }, { "Dynamo Red", true, 12, 0xFFFFFFFF, 0xFFFFFF00 },
+    { "Dynamo Black", true, 12, 0xFFFFFFFF, 0xFFFFFF00 },  { "Dynamo Blue", true, 12, 0xFFFFFFFF, 0xFFFFFF00 },
+    { "Dynamo Green", true, 12, 0xFFFFFFFF, 0xFFFFFF00 },  { "Dynamo Red", true, 12, 0xFFFFFFFF, 0xFFFFFF00 },
     { "Dynamo Yellow", true, 12, 0xFF000000, 0xFF808080 }, { "Tape Black", false, 21, 0xFFFFFFFF, 0xFFFFFF00 },
     { "Tape Gray", false, 21, 0xFF000000, 0xFFFFFF00 },    { "Tape Cream", false, 21, 0xFF000000, 0xFFFFFF00 },
     { "Tape White", false, 21, 0xFF000000, 0xFFFFFF00 },

@@ -5,8 +5,7 @@
 
 ModuleTapeUndo::ModuleTapeUndo (KorvaleObjects* objectsToUse, int type, juce::String id, juce::uint32 number,
                                 const TapeStuff& stateBefore, const TapeStuff& stateAfter)
-    : objects (objectsToUse), undoType (type), moduleID (id), tapeID (number), before (stateBefore),
-      after (stateAfter)
+    : objects (objectsToUse), undoType (type), moduleID (id), tapeID (number), before (stateBefore), after (stateAfter)
 {
 }
 

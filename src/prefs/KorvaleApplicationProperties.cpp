@@ -26,9 +26,8 @@ KorvaleApplicationProperties::~KorvaleApplicationProperties()
 
 juce::File KorvaleApplicationProperties::getSettingsFile() const
 {
-    auto folder = PlatformPaths::GetSharedDataFolder().getChildFile (options.folderName.isNotEmpty()
-                                                                         ? options.folderName
-                                                                         : options.applicationName);
+    auto folder = PlatformPaths::GetSharedDataFolder().getChildFile (
+        options.folderName.isNotEmpty() ? options.folderName : options.applicationName);
 
     if (options.filenameSuffix.startsWithChar ('.'))
         return folder.getChildFile (options.applicationName + options.filenameSuffix);

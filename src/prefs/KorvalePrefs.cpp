@@ -40,7 +40,9 @@ int KnobStyleToStored (int style)
 // else the time of the last status change. 0 when the file cannot be read.
 juce::int64 GetCreationTimeNanos (const juce::File& file)
 {
-    struct statx info {};
+    struct statx info
+    {
+    };
 
     if (statx (AT_FDCWD, file.getFullPathName().toRawUTF8(), 0, STATX_BTIME | STATX_CTIME, &info) != 0)
         return 0;
@@ -151,10 +153,17 @@ void KorvalePrefs::LoadAppProps()
 
     switch (f.getIntValue ("KnobStyle", 0))
     {
-        case 0: s.KnobStyle = 6; break;
-        case 1: s.KnobStyle = 5; break;
-        case 2: s.KnobStyle = 4; break;
-        default: break;
+        case 0:
+            s.KnobStyle = 6;
+            break;
+        case 1:
+            s.KnobStyle = 5;
+            break;
+        case 2:
+            s.KnobStyle = 4;
+            break;
+        default:
+            break;
     }
 
     for (int n = 0; n < 3; ++n)
@@ -190,7 +199,8 @@ void KorvalePrefs::LoadAppProps()
     p.mainPresetDisplayName = f.getValue (LastPresetKey ("mainPresetDisplayName"), p.mainPresetDisplayName);
     p.mainPresetID = f.getValue (LastPresetKey ("mainPresetID"), p.mainPresetID);
 
-    s.TransparencyLevel = juce::jlimit (0.0f, 1.0f, (float) f.getDoubleValue ("TransparencyLevel", s.TransparencyLevel));
+    s.TransparencyLevel =
+        juce::jlimit (0.0f, 1.0f, (float) f.getDoubleValue ("TransparencyLevel", s.TransparencyLevel));
     s.Antensity = f.getDoubleValue ("Antensity", s.Antensity);
     s.ThreeDCables = f.getBoolValue ("3DCables", s.ThreeDCables);
     s.CableShadows = f.getBoolValue ("CableShadows", s.CableShadows);
@@ -413,15 +423,15 @@ juce::StringArray KorvalePrefs::GetBannerLines()
     lines.add ("Clean Computer Name = " + KorvaleWeb::GetCleanComputerName());
     lines.add ("Host Name = " + juce::SystemStats::getComputerName());
     lines.add ("Display Language = " + juce::SystemStats::getDisplayLanguage());
-    lines.add ("Num CPUS = " + juce::String (juce::SystemStats::getNumCpus()) + " # Physical CPUS = "
-               + juce::String (juce::SystemStats::getNumPhysicalCpus()));
+    lines.add ("Num CPUS = " + juce::String (juce::SystemStats::getNumCpus()) +
+               " # Physical CPUS = " + juce::String (juce::SystemStats::getNumPhysicalCpus()));
     lines.add ("CPU Speed = " + juce::String (SystemFacts::GetCpuSpeedMHz()) + " MegaHz");
     lines.add ("RAM = " + juce::String (SystemFacts::GetMemorySizeMB()) + " MB");
     lines.add ("CPU Model = " + juce::SystemStats::getCpuModel());
     lines.add ("CPU Vendor = " + juce::SystemStats::getCpuVendor());
-    lines.add ("SSE: " + yesNo (juce::SystemStats::hasSSE()) + ", SSE2: " + yesNo (juce::SystemStats::hasSSE2())
-               + ", SSE3: " + yesNo (juce::SystemStats::hasSSE3()) + ", SSE41: " + yesNo (juce::SystemStats::hasSSE41())
-               + ", SSE42: " + yesNo (juce::SystemStats::hasSSE42()) + ", MMX: " + yesNo (juce::SystemStats::hasMMX()));
+    lines.add ("SSE: " + yesNo (juce::SystemStats::hasSSE()) + ", SSE2: " + yesNo (juce::SystemStats::hasSSE2()) +
+               ", SSE3: " + yesNo (juce::SystemStats::hasSSE3()) + ", SSE41: " + yesNo (juce::SystemStats::hasSSE41()) +
+               ", SSE42: " + yesNo (juce::SystemStats::hasSSE42()) + ", MMX: " + yesNo (juce::SystemStats::hasMMX()));
     lines.add ("Build = " + SystemFacts::GetBuildText());
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -431,10 +441,10 @@ juce::StringArray KorvalePrefs::GetBannerLines()
         for (int i = 0; i < displays.size(); ++i)
         {
             const auto& d = displays.getReference (i);
-            lines.add ("Display " + juce::String (i) + " DPI = " + juce::String (d.dpi) + " & scale = "
-                       + juce::String (d.scale));
-            lines.add ("Display " + juce::String (i) + "  Size = " + d.totalArea.toString()
-                       + (d.isMain ? " (MAIN)" : ""));
+            lines.add ("Display " + juce::String (i) + " DPI = " + juce::String (d.dpi) +
+                       " & scale = " + juce::String (d.scale));
+            lines.add ("Display " + juce::String (i) + "  Size = " + d.totalArea.toString() +
+                       (d.isMain ? " (MAIN)" : ""));
         }
     }
 

@@ -120,7 +120,8 @@ bool PresetDB::LoadModulePreset (JavaModule* module, juce::String name)
 
     if (! tree.isValid())
     {
-        juce::Logger::writeToLog ("PresetDB::LoadModulePreset - not a module preset: " + files[index].getFullPathName());
+        juce::Logger::writeToLog ("PresetDB::LoadModulePreset - not a module preset: " +
+                                  files[index].getFullPathName());
         return false;
     }
 

@@ -35,7 +35,7 @@ TEST_F (EditorTest, ExternalChangesReloadOrAsk)
     responder.PushButton ("Keep My Edits");
     WriteSource (file, "class Extra { int a; }\n", now + 60000);
     ASSERT_TRUE (PumpUntil ([&] { return responder.GetNumRequests() == 1; }, 4000));
-    EXPECT_EQ (responder.GetLastRequest().buttons, juce::StringArray ({"Reload", "Keep My Edits"}));
+    EXPECT_EQ (responder.GetLastRequest().buttons, juce::StringArray ({ "Reload", "Keep My Edits" }));
     PumpFor (50);
     EXPECT_EQ (Text(), edited);
 
@@ -55,11 +55,11 @@ TEST_F (EditorTest, ExternalChangesReloadOrAsk)
     file.deleteFile();
     file.createDirectory();
     editor->startTimer (1000);
-    EXPECT_TRUE (PumpUntil ([&] { return !editor->isTimerRunning(); }, 3000));
+    EXPECT_TRUE (PumpUntil ([&] { return ! editor->isTimerRunning(); }, 3000));
 
     globals.autoUpdate = false;
     editor->startTimer (1000);
-    EXPECT_TRUE (PumpUntil ([&] { return !editor->isTimerRunning(); }, 3000));
+    EXPECT_TRUE (PumpUntil ([&] { return ! editor->isTimerRunning(); }, 3000));
 }
 
 TEST_F (EditorTest, StoredBreakpointsComeBackOnUnchangedLines)

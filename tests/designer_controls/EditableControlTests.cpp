@@ -466,7 +466,8 @@ TEST_F (ControlTest, SkinInitializationLoadsTheDefaultSkinAndTakesItsSize)
     struct SkinnedControl : public juce::Component, public KorvaleComponent, public CEditableControl
     {
         SkinnedControl (CGlobalsServer* server, const juce::String& skinText)
-            : KorvaleComponent (nullptr, this), CEditableControl (this, server, kControlTypeKnob), defaultSkin (skinText)
+            : KorvaleComponent (nullptr, this), CEditableControl (this, server, kControlTypeKnob),
+              defaultSkin (skinText)
         {
         }
 

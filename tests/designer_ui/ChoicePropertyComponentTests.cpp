@@ -178,7 +178,7 @@ TEST_F (ChoiceRowTest, EqualTextsShareTheFirstValue)
 {
     CChoicePropertyComponent row (value, "Type", { "Same", "Same" }, { 10, 20 }, {});
     row.setIndex (1);
-    EXPECT_EQ ((int)value.getValue(), 10);
+    EXPECT_EQ ((int) value.getValue(), 10);
 }
 
 TEST_F (ChoiceRowTest, RemapperMatchesTypesFirstThenLoosely)
@@ -202,7 +202,7 @@ TEST_F (ChoiceRowTest, RemapperMatchesTypesFirstThenLoosely)
     {
         juce::Value bound (c.bound);
         juce::Value remapped (new CChoicePropertyComponent::RemapperValueSource (bound, c.mappings));
-        EXPECT_EQ ((int)remapped.getValue(), c.expectedId) << c.bound.toString();
+        EXPECT_EQ ((int) remapped.getValue(), c.expectedId) << c.bound.toString();
     }
 
     // Writing an id writes its mapping, unless the value already holds it with its type.

@@ -10,8 +10,8 @@ juce::MemoryBlock Encode (juce::ImageFileFormat& format, int width, int height)
 {
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0, 0, juce::Colours::transparentBlack, (float)width,
-                                             (float)height, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0, 0, juce::Colours::transparentBlack, (float) width,
+                                             (float) height, false));
     g.fillAll();
 
     juce::MemoryOutputStream out;
@@ -31,7 +31,7 @@ juce::MemoryBlock MakeSmallGif()
         0x3b,
     };
 
-    return {bytes, sizeof (bytes)};
+    return { bytes, sizeof (bytes) };
 }
 
 /** A GIF of a 16-colour pattern, LZW-coded with growing code sizes. */
@@ -53,7 +53,7 @@ juce::MemoryBlock MakePatternGif (int width, int height)
         return size;
     };
 
-    codes.push_back ({clearCode, minimumCodeSize + 1});
+    codes.push_back ({ clearCode, minimumCodeSize + 1 });
     int current = -1;
 
     for (int i = 0; i < width * height; ++i)
@@ -66,7 +66,7 @@ juce::MemoryBlock MakePatternGif (int width, int height)
             continue;
         }
 
-        auto found = table.find ({current, pixel});
+        auto found = table.find ({ current, pixel });
 
         if (found != table.end())
         {
@@ -74,15 +74,15 @@ juce::MemoryBlock MakePatternGif (int width, int height)
             continue;
         }
 
-        auto numEmitted = (int)codes.size() - 1;
-        codes.push_back ({current, sizeFor (numEmitted == 0 ? clearCode + 2 : clearCode + 1 + numEmitted)});
-        table[{current, pixel}] = nextCode++;
+        auto numEmitted = (int) codes.size() - 1;
+        codes.push_back ({ current, sizeFor (numEmitted == 0 ? clearCode + 2 : clearCode + 1 + numEmitted) });
+        table[{ current, pixel }] = nextCode++;
         current = pixel;
     }
 
-    auto numEmitted = (int)codes.size() - 1;
-    codes.push_back ({current, sizeFor (clearCode + 1 + numEmitted)});
-    codes.push_back ({clearCode + 1, sizeFor (clearCode + 2 + numEmitted)});
+    auto numEmitted = (int) codes.size() - 1;
+    codes.push_back ({ current, sizeFor (clearCode + 1 + numEmitted) });
+    codes.push_back ({ clearCode + 1, sizeFor (clearCode + 2 + numEmitted) });
 
     juce::MemoryBlock packed;
     juce::uint32 bits = 0;
@@ -90,7 +90,7 @@ juce::MemoryBlock MakePatternGif (int width, int height)
 
     for (auto [code, size] : codes)
     {
-        bits |= (juce::uint32)code << numBits;
+        bits |= (juce::uint32) code << numBits;
 
         for (numBits += size; numBits >= 8; numBits -= 8, bits >>= 8)
             packed.append (&bits, 1);
@@ -101,31 +101,31 @@ juce::MemoryBlock MakePatternGif (int width, int height)
 
     juce::MemoryOutputStream gif;
     gif.write ("GIF89a", 6);
-    gif.writeShort ((short)width);
-    gif.writeShort ((short)height);
-    gif.writeByte ((char)0x83);
+    gif.writeShort ((short) width);
+    gif.writeShort ((short) height);
+    gif.writeByte ((char) 0x83);
     gif.writeByte (0);
     gif.writeByte (0);
 
     for (int i = 0; i < 16; ++i)
     {
-        gif.writeByte ((char)(i * 16));
-        gif.writeByte ((char)0x40);
-        gif.writeByte ((char)(255 - i * 16));
+        gif.writeByte ((char) (i * 16));
+        gif.writeByte ((char) 0x40);
+        gif.writeByte ((char) (255 - i * 16));
     }
 
     gif.writeByte (',');
     gif.writeShort (0);
     gif.writeShort (0);
-    gif.writeShort ((short)width);
-    gif.writeShort ((short)height);
+    gif.writeShort ((short) width);
+    gif.writeShort ((short) height);
     gif.writeByte (0);
-    gif.writeByte ((char)minimumCodeSize);
+    gif.writeByte ((char) minimumCodeSize);
 
     for (size_t offset = 0; offset < packed.getSize(); offset += 255)
     {
         auto length = juce::jmin<size_t> (255, packed.getSize() - offset);
-        gif.writeByte ((char)length);
+        gif.writeByte ((char) length);
         gif.write (static_cast<const char*> (packed.getData()) + offset, length);
     }
 
@@ -141,7 +141,7 @@ TEST (ImageDataCheck, WholePicturesPass)
     juce::PNGImageFormat png;
     juce::JPEGImageFormat jpeg;
 
-    for (auto& data : {Encode (png, 40, 20), Encode (jpeg, 33, 17), MakeSmallGif(), MakePatternGif (40, 30)})
+    for (auto& data : { Encode (png, 40, 20), Encode (jpeg, 33, 17), MakeSmallGif(), MakePatternGif (40, 30) })
     {
         EXPECT_TRUE (IsImageDataSafeToDecode (data.getData(), data.getSize()));
         EXPECT_TRUE (juce::ImageFileFormat::loadFrom (data.getData(), data.getSize()).isValid());
@@ -187,7 +187,7 @@ TEST (ImageDataCheck, DamagedPicturesAreRefu)
     auto badCrc = pngData;
     static_cast<char*> (badCrc.getData())[20] ^= 0x40; // inside the header chunk
 
-    const juce::MemoryBlock gifHeader = Bytes ({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0});
+    const juce::MemoryBlock gifHeader = Bytes ({ 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0 });
 
     auto gifWith = [&gifHeader] (std::initializer_list<int> rest)
     {
@@ -203,22 +203,23 @@ TEST (ImageDataCheck, DamagedPicturesAreRefu)
     };
 
     const Case cases[] = {
-        {"nothing", {}},
-        {"text", juce::MemoryBlock ("plain text", 10)},
-        {"PNG signature only", juce::MemoryBlock (pngData.getData(), 8)},
-        {"PNG header CRC", badCrc},
-        {"PNG cut short", juce::MemoryBlock (pngData.getData(), pngData.getSize() / 2)},
-        {"JPEG marker only",
-         Bytes ({0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0})},
-        {"GIF code size 12", gifWith ({0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 12, 2, 0xff, 0xff, 0, 0x3b})},
-        {"GIF code size 0", gifWith ({0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0x3b})},
-        {"GIF empty picture", gifWith ({0x2c, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0, 0x3b})},
-        {"GIF enormous picture", gifWith ({0x2c, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x4c, 0x01, 0, 0x3b})},
-        {"GIF undefined code", gifWith ({0x2c, 0, 0, 0, 0, 4, 0, 1, 0, 0, 2, 2, 0xc4, 0x01, 0, 0x3b})},
-        {"GIF first code not a colour", gifWith ({0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 1, 0x34, 0, 0x3b})},
-        {"GIF palette cut short", Bytes ({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x87, 0, 0, 1, 2, 3})},
-        {"GIF trailer only", gifWith ({0x3b})},
-        {"GIF sub-block cut short", gifWith ({0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 9, 0x4c})},
+        { "nothing", {} },
+        { "text", juce::MemoryBlock ("plain text", 10) },
+        { "PNG signature only", juce::MemoryBlock (pngData.getData(), 8) },
+        { "PNG header CRC", badCrc },
+        { "PNG cut short", juce::MemoryBlock (pngData.getData(), pngData.getSize() / 2) },
+        { "JPEG marker only",
+          Bytes ({ 0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0 }) },
+        { "GIF code size 12", gifWith ({ 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 12, 2, 0xff, 0xff, 0, 0x3b }) },
+        { "GIF code size 0", gifWith ({ 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0x3b }) },
+        { "GIF empty picture", gifWith ({ 0x2c, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0, 0x3b }) },
+        { "GIF enormous picture",
+          gifWith ({ 0x2c, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x4c, 0x01, 0, 0x3b }) },
+        { "GIF undefined code", gifWith ({ 0x2c, 0, 0, 0, 0, 4, 0, 1, 0, 0, 2, 2, 0xc4, 0x01, 0, 0x3b }) },
+        { "GIF first code not a colour", gifWith ({ 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 1, 0x34, 0, 0x3b }) },
+        { "GIF palette cut short", Bytes ({ 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x87, 0, 0, 1, 2, 3 }) },
+        { "GIF trailer only", gifWith ({ 0x3b }) },
+        { "GIF sub-block cut short", gifWith ({ 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 9, 0x4c }) },
     };
 
     for (auto& c : cases)
@@ -234,7 +235,7 @@ TEST (ImageDataCheck, WhateverPassesDecodesWithoutHarm)
     juce::Random random (20240521);
     int numPas = 0;
 
-    for (auto& original : {Encode (png, 24, 12), Encode (jpeg, 24, 12), MakeSmallGif(), MakePatternGif (24, 20)})
+    for (auto& original : { Encode (png, 24, 12), Encode (jpeg, 24, 12), MakeSmallGif(), MakePatternGif (24, 20) })
     {
         for (int i = 0; i < 3000; ++i)
         {
@@ -242,10 +243,10 @@ TEST (ImageDataCheck, WhateverPassesDecodesWithoutHarm)
             auto* bytes = static_cast<juce::uint8*> (data.getData());
 
             if (i % 3 == 0)
-                data.setSize ((size_t)random.nextInt ((int)data.getSize()));
+                data.setSize ((size_t) random.nextInt ((int) data.getSize()));
             else
                 for (int k = 0; k < 1 + i % 4; ++k)
-                    bytes[4 + random.nextInt ((int)data.getSize() - 4)] = (juce::uint8)random.nextInt (256);
+                    bytes[4 + random.nextInt ((int) data.getSize() - 4)] = (juce::uint8) random.nextInt (256);
 
             if (IsImageDataSafeToDecode (data.getData(), data.getSize()))
             {

@@ -12,7 +12,7 @@ juce::MemoryBlock Encode (juce::ImageFileFormat& format, int width, int height)
     juce::Image image (juce::Image::RGB, width, height, true);
     juce::Graphics g (image);
     g.setGradientFill (
-        juce::ColourGradient (juce::Colours::red, 0, 0, juce::Colours::blue, (float)width, (float)height, false));
+        juce::ColourGradient (juce::Colours::red, 0, 0, juce::Colours::blue, (float) width, (float) height, false));
     g.fillAll();
 
     juce::MemoryOutputStream out;
@@ -20,10 +20,10 @@ juce::MemoryBlock Encode (juce::ImageFileFormat& format, int width, int height)
     return out.getMemoryBlock();
 }
 
-const juce::uint8 gifBytes[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
-                                0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
-                                0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
-                                0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+const juce::uint8 gifBytes[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                 0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
+                                 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b };
 
 const char* const svgText =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"30\" viewBox=\"0 0 60 30\">"
@@ -98,15 +98,15 @@ TEST_F (ImageWrapperTest, TypesComeFromTheBytes)
     };
 
     const Case cases[] = {
-        {"png-named.jpg", pngData, imageTypePNG},
-        {"photo.png", jpegData, imageTypeJPEG},
-        {"anim", gifData, imageTypeGIF},
-        {"drawing.txt", svgData, imageTypeSVG},
-        {"jpeg2000.jp2", jp2, imageTypeJPEG},
-        {"text.png", juce::MemoryBlock ("hello, world", 12), imageTypeNone},
-        {"short.png", juce::MemoryBlock ("\x89PN", 3), imageTypeNone},
-        {"short.jpg", juce::MemoryBlock (jpegData.getData(), 20), imageTypeNone},
-        {"html.svg", juce::MemoryBlock ("<html><body/></html>", 20), imageTypeNone},
+        { "png-named.jpg", pngData, imageTypePNG },
+        { "photo.png", jpegData, imageTypeJPEG },
+        { "anim", gifData, imageTypeGIF },
+        { "drawing.txt", svgData, imageTypeSVG },
+        { "jpeg2000.jp2", jp2, imageTypeJPEG },
+        { "text.png", juce::MemoryBlock ("hello, world", 12), imageTypeNone },
+        { "short.png", juce::MemoryBlock ("\x89PN", 3), imageTypeNone },
+        { "short.jpg", juce::MemoryBlock (jpegData.getData(), 20), imageTypeNone },
+        { "html.svg", juce::MemoryBlock ("<html><body/></html>", 20), imageTypeNone },
     };
 
     for (auto& c : cases)
@@ -128,10 +128,10 @@ TEST_F (ImageWrapperTest, LoadsUserFilesAndKeepsThem)
     };
 
     const Case cases[] = {
-        {"a.png", pngData, imageTypePNG, 2.0},
-        {"b.jpeg", jpegData, imageTypeJPEG, 3.0},
-        {"c.gif", gifData, imageTypeGIF, 1.0},
-        {"d.svg", svgData, imageTypeSVG, 2.0},
+        { "a.png", pngData, imageTypePNG, 2.0 },
+        { "b.jpeg", jpegData, imageTypeJPEG, 3.0 },
+        { "c.gif", gifData, imageTypeGIF, 1.0 },
+        { "d.svg", svgData, imageTypeSVG, 2.0 },
     };
 
     for (auto& c : cases)
@@ -153,7 +153,7 @@ TEST_F (ImageWrapperTest, LoadsUserFilesAndKeepsThem)
 
         int width = 0, height = 0;
         GetImageSize (path, width, height);
-        EXPECT_DOUBLE_EQ ((double)width / height, c.aspectRatio) << c.name;
+        EXPECT_DOUBLE_EQ ((double) width / height, c.aspectRatio) << c.name;
     }
 
     int width = -1, height = -1;
@@ -174,8 +174,8 @@ TEST_F (ImageWrapperTest, FailedLoadsLeaveItEmpty)
     auto truncated = pngData;
     truncated.setSize (16);
 
-    for (auto& path : {odd.getFullPathName(), Write ("text.png", juce::MemoryBlock ("text", 4)),
-                       Write ("broken.png", truncated), folder.getChildFile ("none.png").getFullPathName()})
+    for (auto& path : { odd.getFullPathName(), Write ("text.png", juce::MemoryBlock ("text", 4)),
+                        Write ("broken.png", truncated), folder.getChildFile ("none.png").getFullPathName() })
     {
         EXPECT_FALSE (wrapper.LoadFromFile (path, false)) << path;
         EXPECT_EQ (wrapper.GetType(), imageTypeNone);
@@ -193,7 +193,7 @@ TEST_F (ImageWrapperTest, PicturesFromBytesLiveInTemporaryFilesOfTheirOwn)
         const char* extension;
     };
 
-    const Case cases[] = {{pngData, ".png"}, {jpegData, ".jpg"}, {gifData, ".gif"}, {svgData, ".svg"}};
+    const Case cases[] = { { pngData, ".png" }, { jpegData, ".jpg" }, { gifData, ".gif" }, { svgData, ".svg" } };
 
     for (auto& c : cases)
     {
@@ -224,7 +224,7 @@ TEST_F (ImageWrapperTest, PicturesFromBytesLiveInTemporaryFilesOfTheirOwn)
     juce::MemoryBlock empty;
     juce::MemoryBlock text ("no picture at all", 17);
 
-    for (auto* data : {&text, &truncated, &empty, static_cast<juce::MemoryBlock*> (nullptr)})
+    for (auto* data : { &text, &truncated, &empty, static_cast<juce::MemoryBlock*> (nullptr) })
     {
         CImageWrapper wrapper;
         EXPECT_FALSE (wrapper.LoadFromMemoryBlock (data));
@@ -267,10 +267,10 @@ TEST_F (ImageWrapperTest, SavingCopiesTheOriginalFileWhenItCan)
     };
 
     const Case cases[] = {
-        {"SVG as PNG", svg, "x.png", false},        {"PNG as SVG", png, "x.svg", false},
-        {"unknown extension", png, "x.bmp", false}, {"no extension", png, "x", false},
-        {"PNG as GIF", png, "x.gif", false},        {"temporary SVG copied", temporarySvg, "t.svg", true},
-        {"PNG copied", png, "p.png", true},
+        { "SVG as PNG", svg, "x.png", false },        { "PNG as SVG", png, "x.svg", false },
+        { "unknown extension", png, "x.bmp", false }, { "no extension", png, "x", false },
+        { "PNG as GIF", png, "x.gif", false },        { "temporary SVG copied", temporarySvg, "t.svg", true },
+        { "PNG copied", png, "p.png", true },
     };
 
     for (auto& c : cases)
@@ -354,7 +354,7 @@ TEST_F (ImageWrapperTest, OpenImageDialogReturnsExistingFilesOnly)
     ScriptedResponder responder (true);
     auto picture = Write ("chosen.png", pngData);
 
-    responder.PushFiles ({juce::File (picture)});
+    responder.PushFiles ({ juce::File (picture) });
     EXPECT_EQ (RunOpenImageDialog (folder.getFullPathName(), "Choose a picture"), picture);
 
     auto& request = responder.GetLastRequest();
@@ -365,10 +365,10 @@ TEST_F (ImageWrapperTest, OpenImageDialogReturnsExistingFilesOnly)
     EXPECT_FALSE (request.saving);
     EXPECT_FALSE (request.chooseFolders);
 
-    responder.PushFiles ({folder.getChildFile ("missing.png")});
+    responder.PushFiles ({ folder.getChildFile ("missing.png") });
     EXPECT_EQ (RunOpenImageDialog (folder.getFullPathName(), "t"), "");
 
-    responder.PushFiles ({folder});
+    responder.PushFiles ({ folder });
     EXPECT_EQ (RunOpenImageDialog (folder.getFullPathName(), "t"), "");
 
     EXPECT_EQ (RunOpenImageDialog (folder.getFullPathName(), "t"), ""); // cancelled

@@ -51,7 +51,10 @@ class ProjectFileTest : public DesignerDocumentTest
 protected:
     ProjectFileTest() { hub.codeEditor = std::make_unique<CCodeEditor> (nullptr); }
 
-    juce::File Project (const juce::String& name = "MyModule.kmod") const { return home.GetFolder().getChildFile (name); }
+    juce::File Project (const juce::String& name = "MyModule.kmod") const
+    {
+        return home.GetFolder().getChildFile (name);
+    }
 
     void SetSource (const juce::String& text)
     {
@@ -90,9 +93,9 @@ TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry
     EXPECT_TRUE (WithoutWriteDate (fromZip).isEquivalentTo (WithoutWriteDate (fromBare)));
     EXPECT_TRUE (CEditableModule::ReadProjectFile (zipped).isEquivalentTo (fromZip));
 
-    for (auto* type : { "art resources", "resource names", "skin names", "module code", "extra JAR files",
-                        "extra Java files", "extra resources", "extra skins", "extra skins resources",
-                        "ProcessBypassedSample" })
+    for (auto* type :
+         { "art resources", "resource names", "skin names", "module code", "extra JAR files", "extra Java files",
+           "extra resources", "extra skins", "extra skins resources", "ProcessBypassedSample" })
         EXPECT_TRUE (fromBare.getChildWithName (type).isValid()) << type;
 
     // The gathered children are gone from the live document again.
@@ -127,7 +130,8 @@ TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
     auto exported = java.loadFileAsString();
     EXPECT_TRUE (exported.endsWith ("\r\n"));
     EXPECT_FALSE (exported.replace ("\r\n", "").containsAnyOf ("\r\n"));
-    EXPECT_TRUE (exported.contains ("//[user-Initialize]   Add your own initialization code here\r\n   int first = 1;\r\n"));
+    EXPECT_TRUE (
+        exported.contains ("//[user-Initialize]   Add your own initialization code here\r\n   int first = 1;\r\n"));
     EXPECT_TRUE (exported.contains ("//[/user-code-and-variables]"));
     EXPECT_EQ (hub.codeEditor->document.getAllContent(), editorText);
 

@@ -101,17 +101,17 @@ TEST (DialogLayer, FrameworkBoxAnswersWithThePressedButton)
     NoResponder noResponder;
 
     int answer = -1;
-    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Quit", "Really quit?",
-                                                    { "Quit", "Stay" }),
-                       [&] (const DialogLayer::Answer& a) { answer = a.result; });
+    DialogLayer::Show (
+        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Quit", "Really quit?", { "Quit", "Stay" }),
+        [&] (const DialogLayer::Answer& a) { answer = a.result; });
 
     juce::AlertWindow* window = nullptr;
-    ASSERT_TRUE (PumpUntil ([&]
-                            {
-                                window = dynamic_cast<juce::AlertWindow*> (
-                                    juce::Component::getCurrentlyModalComponent());
-                                return window != nullptr && window->isShowing();
-                            }));
+    ASSERT_TRUE (PumpUntil (
+        [&]
+        {
+            window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return window != nullptr && window->isShowing();
+        }));
 
     juce::Button* stay = nullptr;
     for (auto* child : window->getChildren())
@@ -133,11 +133,12 @@ TEST (DialogLayer, FrameworkBoxAnswersZeroOnEscape)
                        [&] (const DialogLayer::Answer& a) { answer = a.result; });
 
     juce::Component* window = nullptr;
-    ASSERT_TRUE (PumpUntil ([&]
-                            {
-                                window = juce::Component::getCurrentlyModalComponent();
-                                return window != nullptr && window->isShowing();
-                            }));
+    ASSERT_TRUE (PumpUntil (
+        [&]
+        {
+            window = juce::Component::getCurrentlyModalComponent();
+            return window != nullptr && window->isShowing();
+        }));
 
     window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (PumpUntil ([&] { return answer != -1; }));

@@ -35,7 +35,7 @@ std::unique_ptr<ClassDataDescription> MakeRecord (const juce::String& moduleName
     auto record = std::make_unique<ClassDataDescription>();
     record->moduleName = moduleName;
     record->className = className;
-    record->dataSize = (int)bytes.getSize();
+    record->dataSize = (int) bytes.getSize();
     record->data.reset (new char[bytes.getSize() + 1]);
     bytes.copyTo (record->data.get(), 0, bytes.getSize());
     return record;
@@ -87,7 +87,7 @@ protected:
     juce::MemoryBlock AskForBytes (jobject loader, const char* dottedName, bool& gotArray)
     {
         auto name = env->NewStringUTF (dottedName);
-        auto bytes = (jbyteArray)env->CallObjectMethod (loader, getClassData, name);
+        auto bytes = (jbyteArray) env->CallObjectMethod (loader, getClassData, name);
         EXPECT_FALSE (env->ExceptionCheck());
         env->DeleteLocalRef (name);
 
@@ -96,8 +96,8 @@ protected:
 
         if (bytes != nullptr)
         {
-            result.setSize ((size_t)env->GetArrayLength (bytes));
-            env->GetByteArrayRegion (bytes, 0, (jsize)result.getSize(), (jbyte*)result.getData());
+            result.setSize ((size_t) env->GetArrayLength (bytes));
+            env->GetByteArrayRegion (bytes, 0, (jsize) result.getSize(), (jbyte*) result.getData());
             env->DeleteLocalRef (bytes);
         }
 
@@ -113,7 +113,7 @@ protected:
         {
             auto name = zip.getEntry (i)->filename;
 
-            if (!name.endsWith (".class"))
+            if (! name.endsWith (".class"))
                 continue;
 
             std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (i));
@@ -163,7 +163,7 @@ TEST_F (ClassLoaderTest, ClassBytesAreServedOnceAndOnlyToTheirModule)
 TEST_F (ClassLoaderTest, PackedClassesAreExtractedOnFirstRequest)
 {
     auto& engine = Engine();
-    auto jar = MakeJar ({{"x/Y.class", "packed bytes"}});
+    auto jar = MakeJar ({ { "x/Y.class", "packed bytes" } });
     engine.AddClassData (MakePackedRecord ("x/Y", jar, "x/Y.class"));
     engine.AddClassData (MakePackedRecord ("x/Gone", jar, "x/Gone.class"));
     engine.AddClassData (MakePackedRecord ("x/Case", jar, "X/Y.class"));
@@ -193,7 +193,7 @@ TEST_F (ClassLoaderTest, LoaderIsParallelCapableAndAMissingOrEmptyClassIsNotFoun
     auto loadClass = env->GetMethodID (loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
     auto notFound = env->FindClass ("java/lang/ClassNotFoundException");
 
-    for (auto* name : {"x.Empty", "x.NoSuchClass"})
+    for (auto* name : { "x.Empty", "x.NoSuchClass" })
     {
         auto javaName = env->NewStringUTF (name);
         EXPECT_EQ (env->CallObjectMethod (engine.mClassLoader, loadClass, javaName), nullptr);
@@ -211,15 +211,16 @@ TEST_F (ClassLoaderTest, LoaderIsParallelCapableAndAMissingOrEmptyClassIsNotFoun
 TEST_F (ClassLoaderTest, LoadModuleDefinesTheClassCountsObjectsAndResetsOnlyWhenNoneLive)
 {
     auto& engine = Engine();
-    AddCompiledClasses (CompileJar (home.GetFolder().getChildFile ("lm"), {{"lm/Plain.java", plainSource}}), {});
+    AddCompiledClasses (CompileJar (home.GetFolder().getChildFile ("lm"), { { "lm/Plain.java", plainSource } }), {});
 
     KorvaleObjects objects;
     ModuleDescription first;
     auto object = engine.LoadModule (&objects, "lm/Plain", 7, &first, false, nullptr);
     ASSERT_NE (object, nullptr);
 
-    for (auto* line : {"LoadModule -- loading class lm/Plain", "Creating KorvaleObjects class for java.",
-                       "Class not found, calling LoadJavaModule.", "Creating new class lm/Plain", "New class created."})
+    for (auto* line :
+         { "LoadModule -- loading class lm/Plain", "Creating KorvaleObjects class for java.",
+           "Class not found, calling LoadJavaModule.", "Creating new class lm/Plain", "New class created." })
         EXPECT_TRUE (log.Contains (line)) << line;
 
     EXPECT_STREQ (first.className, "lm/Plain");
@@ -232,7 +233,7 @@ TEST_F (ClassLoaderTest, LoadModuleDefinesTheClassCountsObjectsAndResetsOnlyWhen
     auto moduleClass = env->GetObjectClass (object);
     EXPECT_EQ (env->GetLongField (object, env->GetFieldID (moduleClass, "moduleID", "J")), 7);
     EXPECT_EQ (env->GetLongField (object, env->GetFieldID (moduleClass, "korvaleObjects", "J")),
-               (jlong)(juce::pointer_sized_int)&objects);
+               (jlong) (juce::pointer_sized_int) &objects);
     env->DeleteLocalRef (moduleClass);
 
     // A second object of a known class: the copied record is as it was before this object was counted.
@@ -271,8 +272,8 @@ TEST_F (ClassLoaderTest, LoadModuleDefinesTheClassCountsObjectsAndResetsOnlyWhen
 TEST_F (ClassLoaderTest, ClassWithoutTheModuleConstructorGetsWidth3AndNoObject)
 {
     auto& engine = Engine();
-    AddCompiledClasses (CompileJar (home.GetFolder().getChildFile ("nc"), {{"lm/NoCtor.java", noConstructorSource}}),
-                        {});
+    AddCompiledClasses (
+        CompileJar (home.GetFolder().getChildFile ("nc"), { { "lm/NoCtor.java", noConstructorSource } }), {});
 
     ModuleDescription description;
     EXPECT_EQ (engine.LoadModule (nullptr, "lm/NoCtor", 1, &description, true, nullptr), nullptr);

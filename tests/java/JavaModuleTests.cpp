@@ -92,7 +92,7 @@ protected:
     {
         objects.commonInterface = &common;
         cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        echoJar = CompileJar (home.GetFolder().getChildFile ("echo"), {{"test/echo/Echo.java", echoSource}});
+        echoJar = CompileJar (home.GetFolder().getChildFile ("echo"), { { "test/echo/Echo.java", echoSource } });
         echoPackage = home.GetFolder().getChildFile ("Echo.module");
         WriteTree (MakePackage ("test/echo/Echo", echoJar, 300), echoPackage);
     }
@@ -166,8 +166,8 @@ TEST_F (JavaModuleTest, JavaStateTravelsThroughThePresetTreeAndASecondModuleShar
     auto* state = preset["ModuleStateData"].getBinaryData();
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (*state, juce::MemoryBlock ("\x02", 1));
-    EXPECT_EQ ((bool)preset["bypassed"], false);
-    EXPECT_EQ ((bool)preset["bVariationsAffectThisModule"], true);
+    EXPECT_EQ ((bool) preset["bypassed"], false);
+    EXPECT_EQ ((bool) preset["bVariationsAffectThisModule"], true);
 
     log.Clear();
     auto second = LoadEcho();
@@ -254,10 +254,10 @@ TEST_F (JavaModuleTest, KeyPressesReachJavaWithTheirApiCodes)
 TEST (JavaModuleKeys, ApiKeyCodesFollowTheModuleApiTable)
 {
     using K = juce::KeyPress;
-    const std::pair<int, int> cases[] = {{K::spaceKey, 1},         {K::escapeKey, 2},   {K::insertKey, 7},
-                                         {K::rightKey, 11},        {K::endKey, 15},     {K::F1Key, 16},
-                                         {K::F35Key, 50},          {K::numberPad0, 51}, {K::numberPad9, 60},
-                                         {K::numberPadDelete, 68}, {K::rewindKey, 72},  {'a', 0}};
+    const std::pair<int, int> cases[] = { { K::spaceKey, 1 },         { K::escapeKey, 2 },   { K::insertKey, 7 },
+                                          { K::rightKey, 11 },        { K::endKey, 15 },     { K::F1Key, 16 },
+                                          { K::F35Key, 50 },          { K::numberPad0, 51 }, { K::numberPad9, 60 },
+                                          { K::numberPadDelete, 68 }, { K::rewindKey, 72 },  { 'a', 0 } };
 
     for (auto& [keyCode, apiCode] : cases)
         EXPECT_EQ (JavaModule::GetApiKeyCode (K (keyCode)), apiCode) << keyCode;
@@ -265,7 +265,7 @@ TEST (JavaModuleKeys, ApiKeyCodesFollowTheModuleApiTable)
 
 TEST_F (JavaModuleTest, ExceptionInInitializeIsLoggedAndTheModuleStaysConnected)
 {
-    auto jar = CompileJar (home.GetFolder().getChildFile ("broken"), {{"test/broken/Broken.java", brokenSource}});
+    auto jar = CompileJar (home.GetFolder().getChildFile ("broken"), { { "test/broken/Broken.java", brokenSource } });
     auto file = home.GetFolder().getChildFile ("Broken.module");
     WriteTree (MakePackage ("test/broken/Broken", jar), file);
 
@@ -315,7 +315,7 @@ TEST_F (JavaModuleTest, SavedPackageKeepsItsLayoutAndLoadsAgain)
     auto resource = saved.getChild (1).getChild (0);
     EXPECT_EQ (resource.getType().toString(), "r0");
     EXPECT_EQ (resource["id"].toString(), resourceId.toString());
-    EXPECT_EQ ((int)resource["type"], (int)KRezImage);
+    EXPECT_EQ ((int) resource["type"], (int) KRezImage);
     EXPECT_EQ (*resource["data"].getBinaryData(), imageBytes);
 
     // Only resources in use are listed by name.
@@ -326,14 +326,14 @@ TEST_F (JavaModuleTest, SavedPackageKeepsItsLayoutAndLoadsAgain)
     EXPECT_EQ (lookup.getChild (0)["knob"].toString(), resourceId.toString());
 
     auto info = saved.getChild (3);
-    const juce::StringArray infoOrder{"class", "height", "width", "copyright", "apiLevel"};
+    const juce::StringArray infoOrder{ "class", "height", "width", "copyright", "apiLevel" };
     ASSERT_EQ (info.getNumProperties(), infoOrder.size());
     for (int i = 0; i < infoOrder.size(); ++i)
         EXPECT_EQ (info.getPropertyName (i).toString(), infoOrder[i]);
-    EXPECT_EQ ((int)info["height"], 280);
-    EXPECT_EQ ((int)info["width"], 144);
-    EXPECT_EQ ((int)info["apiLevel"], 40);
-    EXPECT_EQ ((int)info.getChildWithName ("jacks")["NumJacks"], 0);
+    EXPECT_EQ ((int) info["height"], 280);
+    EXPECT_EQ ((int) info["width"], 144);
+    EXPECT_EQ ((int) info["apiLevel"], 40);
+    EXPECT_EQ ((int) info.getChildWithName ("jacks")["NumJacks"], 0);
 
     // Read back into a fresh module with a fresh resource store: the same module, the same resource.
     ResourceManager::DeleteInstance();
@@ -343,7 +343,7 @@ TEST_F (JavaModuleTest, SavedPackageKeepsItsLayoutAndLoadsAgain)
     EXPECT_EQ (loaded.GetCopyrightMessage(), "(c) Round trip");
     EXPECT_EQ (loaded.getHeight(), 280);
     EXPECT_EQ (loaded.GetRezID ("KNOB", "image"), resourceId);
-    EXPECT_EQ (loaded.loadedResourceIds, juce::Array<juce::Uuid> ({resourceId}));
+    EXPECT_EQ (loaded.loadedResourceIds, juce::Array<juce::Uuid> ({ resourceId }));
     ASSERT_NE (ResourceManager::GetInstance()->FindResource (resourceId, false), nullptr);
     EXPECT_EQ (ResourceManager::GetInstance()->FindResource (resourceId, false)->data, imageBytes);
 
@@ -363,17 +363,17 @@ TEST_F (JavaModuleTest, DamagedTruncatedOrPaddedPackagesAreRefused)
         garbage.append ("\x91\x07", 2);
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
-        {"truncated", juce::MemoryBlock (whole.getData(), whole.getSize() - 17)},
-        {"cut in the header", juce::MemoryBlock (whole.getData(), 9)},
-        {"padded",
-         [&]
-         {
-             auto b = whole;
-             b.append ("x", 1);
-             return b;
-         }()},
-        {"garbage", garbage},
-        {"empty", juce::MemoryBlock()},
+        { "truncated", juce::MemoryBlock (whole.getData(), whole.getSize() - 17) },
+        { "cut in the header", juce::MemoryBlock (whole.getData(), 9) },
+        { "padded",
+          [&]
+          {
+              auto b = whole;
+              b.append ("x", 1);
+              return b;
+          }() },
+        { "garbage", garbage },
+        { "empty", juce::MemoryBlock() },
     };
 
     for (auto& [name, bytes] : cases)

@@ -120,7 +120,6 @@ protected:
         env->CallVoidMethodA (object, env->GetMethodID (javaClass, method, signature), arguments.data());
         EXPECT_FALSE (env->ExceptionCheck());
     }
-
 };
 } // namespace
 

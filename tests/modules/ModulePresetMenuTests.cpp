@@ -36,9 +36,9 @@ protected:
         for (juce::PopupMenu::MenuItemIterator i (responder.GetLastRequest().menu); i.next();)
             if (i.getItem().subMenu != nullptr)
                 for (juce::PopupMenu::MenuItemIterator sub (*i.getItem().subMenu); sub.next();)
-                    texts.add (sub.getItem().isSeparator ? "-"
-                                                         : juce::String (sub.getItem().itemID) + " " +
-                                                               sub.getItem().text);
+                    texts.add (sub.getItem().isSeparator
+                                   ? "-"
+                                   : juce::String (sub.getItem().itemID) + " " + sub.getItem().text);
 
         return texts;
     }

@@ -24,7 +24,7 @@ TEST_F (ModuleTest, RegistersWithTheCabinetManagerForItsLifetime)
     juce::Uuid firstId;
     {
         PlainModule module (&objects, 120, 80);
-        EXPECT_EQ (cabinet.modules, juce::Array<Module*> ({&module}));
+        EXPECT_EQ (cabinet.modules, juce::Array<Module*> ({ &module }));
         EXPECT_EQ (module.getWidth(), 120);
         EXPECT_EQ (module.getHeight(), 80);
         EXPECT_TRUE (module.isOpaque());
@@ -46,13 +46,13 @@ TEST_F (ModuleTest, ResourceLookupFindsNamesByTypeAndSavesOnlyWhatIsUsed)
     juce::Uuid knob, sound, unused;
     juce::MemoryBlock bytes ("b", 1);
 
-    for (auto& id : {knob, sound, unused})
+    for (auto& id : { knob, sound, unused })
         ResourceManager::GetInstance()->AddResource (id, KRezData, &bytes);
 
     module.SetRezName (knob.toString(), "Knob", "image");
     module.SetRezName (sound.toString(), "Knob", "audio");
     module.SetRezName (unused.toString(), "Spare", "image");
-    module.used = {knob, sound};
+    module.used = { knob, sound };
 
     EXPECT_EQ (module.GetRezID ("knob", "image"), knob); // names ignore case
     EXPECT_EQ (module.GetRezID ("Knob", "audio"), sound);
@@ -84,7 +84,7 @@ TEST_F (ModuleTest, StateFlagsFollowTheVariationsManager)
 
     juce::ValueTree preset ("modState");
     module.SaveToPresetTree (preset);
-    EXPECT_EQ ((bool)preset["bVariationsAffectThisModule"], false);
+    EXPECT_EQ ((bool) preset["bVariationsAffectThisModule"], false);
     EXPECT_TRUE (preset.hasProperty ("bypassed"));
 
     cabinet.snapshotManager.isSavingSnapshot = true;
@@ -106,12 +106,12 @@ TEST_F (ModuleTest, StateFlagsFollowTheVariationsManager)
 TEST_F (ModuleTest, AcceptsDraggedFilesOnlyWithARegisteredExtension)
 {
     PlainModule module (&objects, 200, 360);
-    const juce::StringArray files{"/tmp/a.txt", "/tmp/b.WAV"};
+    const juce::StringArray files{ "/tmp/a.txt", "/tmp/b.WAV" };
     EXPECT_FALSE (module.isInterestedInFileDrag (files));
 
     module.RegisterFileTypes ("wav;aiff");
     EXPECT_TRUE (module.isInterestedInFileDrag (files));
-    EXPECT_FALSE (module.isInterestedInFileDrag ({"/tmp/a.txt", "relative.wav"}));
+    EXPECT_FALSE (module.isInterestedInFileDrag ({ "/tmp/a.txt", "relative.wav" }));
 
     module.fileDragEnter (files, 0, 0);
     EXPECT_TRUE (module.fileDragOver);
