@@ -298,8 +298,14 @@ public:
     CDebuggerMaster* GetDebuggerMaster() const { return debuggerMaster.get(); }
     CDebuggerClient* GetDebuggerClient() const { return debuggerClient.get(); }
 
-    /** The client instance last launched; null before the first launch. */
-    juce::ChildProcess* GetClientProcess() const { return clientProcess.get(); }
+    /** The process id of the client instance last launched; -1 before the first launch. */
+    int GetClientProcessID() const { return clientProcessID; }
+
+    /** Whether the client instance last launched still runs; an ended one is reaped here. */
+    bool IsClientProcessRunning();
+
+    /** The exit code of the client instance last launched once it has ended; -1 before. */
+    int GetClientExitCode() const { return clientExitCode; }
 
     /** Performs a menu or command id; true when handled. */
     bool OnMenuItemSelected (int id);
@@ -691,7 +697,8 @@ private:
 
     std::unique_ptr<CDebuggerMaster> debuggerMaster;
     std::unique_ptr<CDebuggerClient> debuggerClient;
-    std::unique_ptr<juce::ChildProcess> clientProcess;
+    int clientProcessID = -1;
+    int clientExitCode = -1;
     std::unique_ptr<juce::Timer> designerWatch; // client: ends the instance when its designer has gone
     int designerProcessID = 0;
     juce::String testModuleFileName;

@@ -6,7 +6,12 @@
 #include "build_run/DebuggerMaster.h"
 #include "prefs/LogLine.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -69,6 +74,33 @@ juce::ValueTree Message (const char* type, int code)
     return message;
 }
 
+/** Starts the program of the first argument with the rest as its arguments, without a shell and
+    with its output discarded; the process id, or -1. */
+int SpawnProcess (const juce::StringArray& arguments)
+{
+    std::vector<std::string> texts;
+
+    for (auto& argument : arguments)
+        texts.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& text : texts)
+        argv.push_back (text.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    pid_t pid = -1;
+    auto error = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    return error == 0 ? (int) pid : -1;
+}
+
 /** Calls its function on the message thread at every tick. */
 class CallbackTimer : public juce::Timer
 {
@@ -83,6 +115,24 @@ private:
 
 //==============================================================================
 // Designer: the launch and the end of a client instance.
+
+bool CMainInterface::IsClientProcessRunning()
+{
+    if (clientProcessID <= 0)
+        return false;
+
+    int status = 0;
+    auto result = ::waitpid ((pid_t) clientProcessID, &status, WNOHANG);
+
+    if (result == 0)
+        return true;
+
+    if (result == (pid_t) clientProcessID)
+        clientExitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+
+    clientProcessID = -1;
+    return false;
+}
 
 void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool debugClient, bool profileClient)
 {
@@ -122,9 +172,11 @@ void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool
     if (! self.getFileName().startsWith ("KorvaleModuleDesigner"))
         arguments.set (0, self.getSiblingFile ("KorvaleModuleDesigner").getFullPathName());
 
-    clientProcess = std::make_unique<juce::ChildProcess>();
+    IsClientProcessRunning(); // the previous client, if it has ended, is reaped
+    clientExitCode = -1;
+    clientProcessID = SpawnProcess (arguments);
 
-    if (! clientProcess->start (arguments, 0))
+    if (clientProcessID < 0)
         WriteLogLine ("Could not start the client instance " + arguments[0]);
 
     launchedProfileClient = profileLaunchRequested;
@@ -216,6 +268,9 @@ void CMainInterface::OnMainWindowBuilt()
         debuggerClient->SendMessage (message);
 
     buildAndRunState = 1;
+
+    if (debuggerClient == nullptr || ! debuggerClient->IsConnected())
+        return;
 
     // A client whose designer has gone (its pipe removed, or this process handed to another
     // parent) ends by itself.
