@@ -984,8 +984,11 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
     }
     else if (message == logMessageAction)
     {
+        // A client's lines go to its designer's output pane.
+        if (IsRunningAsChildProcess())
+            ForwardLogLinesToDesigner();
         // Without an output pane the lines stay queued.
-        if (outputPane != nullptr)
+        else if (outputPane != nullptr)
             for (auto& line : TakePendingLogLines())
                 outputPane->PostOutputString (line);
     }

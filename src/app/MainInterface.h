@@ -694,6 +694,7 @@ private:
     void SendAllSettingsToClient();
     void SendSettingsBackToDesigner();
     void CheckDesignerIsThere();
+    void ForwardLogLinesToDesigner();
 
     std::unique_ptr<CDebuggerMaster> debuggerMaster;
     std::unique_ptr<CDebuggerClient> debuggerClient;

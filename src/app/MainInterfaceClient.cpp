@@ -292,6 +292,20 @@ void CMainInterface::CheckDesignerIsThere()
     CloseApp (false);
 }
 
+void CMainInterface::ForwardLogLinesToDesigner()
+{
+    // Lines of the time the debugger attaches are dropped, as the designer would drop them.
+    for (auto& line : TakePendingLogLines())
+    {
+        if (! debugInitComplete || debuggerClient == nullptr)
+            continue;
+
+        auto message = Message ("logMsg", dmcLogMessage);
+        message.setProperty (logMessageProperty, line, nullptr);
+        debuggerClient->SendMessage (message);
+    }
+}
+
 void CMainInterface::HandleMessageFromDebugMaster (const juce::ValueTree& message)
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -218,3 +218,20 @@ TEST_F (MainInterfaceClientTest, ClientWithoutItsModuleFileStopsAndSendsNothingM
     EXPECT_FALSE (designerLog.contains ("Received dmcTestModeSettings from client"));
     EXPECT_FALSE (designerLog.contains ("Received dmcQuitting from debug client"));
 }
+
+TEST_F (MainInterfaceClientTest, JavaLogLinesOfAClientReachTheDesignersOutputPane)
+{
+    // A client of this process joins a pipe the designer made.
+    const juce::String number ("77123");
+    CDebuggerMaster master (mi, CMainInterface::pipeBaseName + number);
+    CMainInterface client ("NON_DEBUG_CLIENT" + number);
+    ASSERT_NE (client.GetDebuggerClient(), nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return client.GetDebuggerClient()->IsConnected(); }));
+
+    client.OnLog ("a line of the module under test");
+    EXPECT_TRUE (PumpUntil (
+        [&] { return mi->GetOutputPane()->GetOutputLines().contains ("a line of the module under test"); }, 10000));
+
+    // The designer only ever queues into its own queue; the client queue stays empty.
+    EXPECT_EQ (0, client.GetNumQueuedMessages());
+}
