@@ -3,6 +3,7 @@
 // either side's end brings the client's settings and window state back to the project.
 #include "MainInterfaceTestTools.h"
 #include "app/MainWindow.h"
+#include "build_run/DebuggerClient.h"
 #include "build_run/DebuggerMaster.h"
 #include "document/EditableModule.h"
 #include "source/SourcePane.h"
