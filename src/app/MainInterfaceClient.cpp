@@ -540,6 +540,11 @@ void CMainInterface::HandleMessageFromDebugClient (const juce::ValueTree& messag
             sendActionMessage (debugClientQuittingAction);
             break;
 
+        case dmcCatalogRefreshed:
+            // The store's catalog is not kept on disk yet: there is nothing to read again.
+            WriteLogLine ("Received dmcCatalogRefreshed from client");
+            break;
+
         case dmcWindowState:
             WriteLogLine ("Received dmcWindowState from client");
 

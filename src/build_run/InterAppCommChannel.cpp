@@ -62,8 +62,8 @@ juce::String OpenFlag (const juce::NamedPipe& pipe)
 } // namespace
 
 //==============================================================================
-CInterAppCommChannel::CInterAppCommChannel (const juce::String& pipeName, bool createPipe, CGlobalsServer* server)
-    : juce::Thread ("interAppCommChannel"), globalsServer (server)
+CInterAppCommChannel::CInterAppCommChannel (const juce::String& pipeName, bool createPipe, CGlobalsServer*)
+    : juce::Thread ("interAppCommChannel")
 {
     bool connected = false;
     auto path = GetPipePath (pipeName);

@@ -35,6 +35,8 @@ struct CInterAppCommChannelSegmentedMessage
 class CInterAppCommChannel : public juce::Thread, public juce::ActionListener, public juce::ActionBroadcaster
 {
 public:
+    /** The server is the ends' to keep: the channel's own files go in the private channel folder,
+        so it asks the server for no folder. */
     CInterAppCommChannel (const juce::String& pipeName, bool createPipe, CGlobalsServer* server);
     ~CInterAppCommChannel() override;
 
@@ -79,7 +81,6 @@ private:
     bool WriteMessageFile (const juce::File& file, const juce::MemoryBlock& bytes) const;
     bool IsPendingAck (const juce::Uuid& id) const;
 
-    CGlobalsServer* globalsServer = nullptr;
     juce::NamedPipe pipe;
     juce::File folder;
     std::atomic<bool> closing{ false };

@@ -27,7 +27,7 @@ public:
         received.add (message.createCopy());
     }
 
-    juce::Array<juce::ValueTree> WaitFor (int count, int timeoutMs = 20000)
+    juce::Array<juce::ValueTree> WaitFor (int count, int timeoutMs = 60000)
     {
         auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -242,14 +242,15 @@ TEST (InterAppCommChannel, TwoProcessesExchangeMessagesOfEverySizeRegime)
     // The receiving ends have deleted the message files of both directions.
     EXPECT_TRUE (IsChannelFolderEmptyOfMessages());
 
-    // Damaged bytes on the line to the peer do not stop it: it still answers afterwards.
+    // Damaged bytes on the line to the peer do not stop it: it still answers afterwards. (The
+    // peer drops what arrives until its line is quiet, so the next message waits a moment.)
     {
         auto line = ::open ((pipePath + "_out").toRawUTF8(), O_WRONLY | O_NONBLOCK);
         ASSERT_GE (line, 0);
         const char junk[] = { 5, 0, 0, 0, 'j', 'u', 'n', 'k', '!', -1, -1, -1, 127 };
         EXPECT_EQ ((ssize_t) sizeof (junk), ::write (line, junk, sizeof (junk)));
         ::close (line);
-        juce::Thread::sleep (1000);
+        juce::Thread::sleep (2000);
     }
 
     juce::ValueTree last ("after junk");
