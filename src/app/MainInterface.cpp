@@ -5,6 +5,8 @@
 #include "prefs/SettingsFileCheck.h"
 #include "core/KorvaleObjects.h"
 #include "MainWindow.h"
+#include "build_run/DebuggerClient.h"
+#include "build_run/DebuggerMaster.h"
 #include "components/ResourceManager.h"
 #include "components/SVNCache.h"
 #include "debugger/OutputPane.h"
@@ -88,6 +90,9 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
     OpenLogFile (commandLine);
 
+    if (IsRunningAsChildProcess())
+        debuggerClient = std::make_unique<CDebuggerClient> (this, designerPipeName);
+
     // The designer's logger is installed first, so the host settings open no log of their own.
     KorvalePrefs::GetInstance();
 
@@ -123,6 +128,11 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
 CMainInterface::~CMainInterface()
 {
+    // Each end's reader queues into this object: both stop before anything else goes.
+    designerWatch.reset();
+    debuggerMaster.reset();
+    debuggerClient.reset();
+
     // The debug session's thread reports to this object: it ends first.
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();
@@ -974,8 +984,11 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
     }
     else if (message == logMessageAction)
     {
+        // A client's lines go to its designer's output pane.
+        if (IsRunningAsChildProcess())
+            ForwardLogLinesToDesigner();
         // Without an output pane the lines stay queued.
-        if (outputPane != nullptr)
+        else if (outputPane != nullptr)
             for (auto& line : TakePendingLogLines())
                 outputPane->PostOutputString (line);
     }
@@ -984,7 +997,7 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
         if (propertiesPane != nullptr && moduleDocument != nullptr)
             propertiesPane->RebuildPropertyPanel (moduleDocument->currentControl);
     }
-    else
+    else if (! HandleChannelAction (message))
     {
         HandleDebuggerAction (message);
     }

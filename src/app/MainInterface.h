@@ -23,6 +23,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 
 struct KorvaleObjects;
+class CDebuggerMaster;
+class CDebuggerClient;
 class SVNCache;
 class CMainWindow;
 class CPaneManager;
@@ -260,7 +262,50 @@ public:
     void CloseApp (bool askToSave);
 
     /** Any thread: queues a message of the other instance for the message thread. */
-    void QueueMessageFromDebugMaster (const juce::ValueTree& message);
+    void QueueMessageFromDebugMaster (const juce::ValueTree& message) override;
+
+    /** Any thread: queues a message of the client instance for the message thread. */
+    void QueueMessageFromDebugClient (const juce::ValueTree& message) override;
+
+    /** Client: sends the message to the designer; nothing in the designer. */
+    void SendMessageToDebugMaster (const juce::ValueTree& message) override;
+
+    //==============================================================================
+    // The client instance and the channel to it.
+
+    /** Designer: starts a client instance of this executable for the built module package. Its one
+        argument is the mode word directly followed by the new pipe's number (no shell). */
+    void LaunchClientInstance (const juce::File& modulePackage, bool debugClient, bool profileClient);
+
+    /** Designer: asks a running client instance to end; it answers with its settings first. */
+    void TerminateRemoteDebuggingProcess();
+
+    /** Client, after the main window is built: tells the designer it runs (once). */
+    void OnMainWindowBuilt();
+
+    /** Client: one message from the designer, on the message thread. */
+    void HandleMessageFromDebugMaster (const juce::ValueTree& message);
+
+    /** Designer: puts the audio set-up to hand on to a client into a message; without one the
+        message is left as it is. */
+    void AddAudioSettingsToValueTree (juce::ValueTree& message);
+
+    bool IsChildTestProcessActive() const { return childTestProcessActive; }
+    bool IsDebugInitComplete() const { return debugInitComplete; }
+    juce::String GetTestModuleFileName() const { return testModuleFileName; }
+    juce::String GetTestModulePackageName() const { return testModulePackageName; }
+    juce::Uuid GetTestModuleID() const { return testModuleID; }
+    CDebuggerMaster* GetDebuggerMaster() const { return debuggerMaster.get(); }
+    CDebuggerClient* GetDebuggerClient() const { return debuggerClient.get(); }
+
+    /** The process id of the client instance last launched; -1 before the first launch. */
+    int GetClientProcessID() const { return clientProcessID; }
+
+    /** Whether the client instance last launched still runs; an ended one is reaped here. */
+    bool IsClientProcessRunning();
+
+    /** The exit code of the client instance last launched once it has ended; -1 before. */
+    int GetClientExitCode() const { return clientExitCode; }
 
     /** Performs a menu or command id; true when handled. */
     bool OnMenuItemSelected (int id);
@@ -640,6 +685,31 @@ private:
     bool bProfilerManufacturersLoaded = false;
     juce::Array<TCatalogModuleCollection> modulesCatalog;
     juce::Array<TManufacturerInfo> profilerManufacturers;
+
+    // The channel's messages and the actions they post, on the message thread.
+    void DrainQueuedMessages();
+    void HandleMessageFromDebugClient (const juce::ValueTree& message);
+    void HandleSettingFromDebugMaster (const juce::ValueTree& setting);
+    bool HandleChannelAction (const juce::String& message);
+    void SendAllSettingsToClient();
+    void SendSettingsBackToDesigner();
+    void CheckDesignerIsThere();
+    void ForwardLogLinesToDesigner();
+
+    std::unique_ptr<CDebuggerMaster> debuggerMaster;
+    std::unique_ptr<CDebuggerClient> debuggerClient;
+    int clientProcessID = -1;
+    int clientExitCode = -1;
+    std::unique_ptr<juce::Timer> designerWatch; // client: ends the instance when its designer has gone
+    int designerProcessID = 0;
+    juce::String testModuleFileName;
+    juce::String testModulePackageName;
+    juce::Uuid testModuleID;
+    bool debugInitComplete = true;
+    bool childTestProcessActive = false;
+    bool profileLaunchRequested = false;
+    bool launchedProfileClient = false;
+    bool bHasLaunchedSent = false;
 
     bool DoCommonMenuCommand (int id);
     bool DoDesignerMenuCommand (int id);

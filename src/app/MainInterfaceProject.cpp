@@ -1,6 +1,7 @@
 // The project commands of the main interface: the changed-project question, new, open, save,
 // save as, the recent-projects list and quitting.
 #include "MainInterface.h"
+#include "build_run/DebuggerClient.h"
 #include "debugger/OutputPane.h"
 #include "prefs/LogLine.h"
 #include "document/GuiDesignerPanel.h"
@@ -457,12 +458,21 @@ bool CMainInterface::QueryQuit()
 {
     if (IsRunningAsChildProcess())
     {
+        // The designer keeps what the run changed, then learns that the client has gone.
+        if (debuggerClient != nullptr)
+        {
+            SendSettingsBackToDesigner();
+            WriteLogLine ("Sending dmcQuitting from client");
+            debuggerClient->SendMessage (juce::ValueTree ("closing").setProperty ("commandName", 12, nullptr));
+        }
+
         return true;
     }
 
     if (! QueryDirtyProject())
         return false;
 
+    TerminateRemoteDebuggingProcess();
     return true;
 }
 

@@ -59,6 +59,8 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         if (project != juce::File())
             mainInterface->OpenProject (project, true);
     }
+
+    mainInterface->OnMainWindowBuilt();
 }
 
 void CMainWindow::CreateMenuBar()

@@ -56,6 +56,15 @@ public:
     }
 
     //==============================================================================
+    // The link between the designer and its client instance. Any thread: the channel's reader
+    // queues what the other instance sent for the message thread.
+    virtual void QueueMessageFromDebugMaster (const juce::ValueTree&) {}
+    virtual void QueueMessageFromDebugClient (const juce::ValueTree&) {}
+
+    /** A client instance's send to its designer; nothing elsewhere. */
+    virtual void SendMessageToDebugMaster (const juce::ValueTree&) {}
+
+    //==============================================================================
     virtual KorvaleObjects* GetKorvaleObjectStuff() { return nullptr; }
     virtual CabinetMgr* GetCabinetManager() { return nullptr; }
     virtual CModuleDesignerLookAndFeel* GetLookAndFeelManager() { return nullptr; }

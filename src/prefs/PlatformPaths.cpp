@@ -115,6 +115,23 @@ juce::File PlatformPaths::GetDesignerTempFolder()
     return madeForThisProcess;
 }
 
+juce::File PlatformPaths::GetChannelFolder()
+{
+    auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    juce::File folder;
+
+    if (runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory())
+        folder = juce::File (runtime).getChildFile ("korvale");
+    else
+        folder = GetTemporaryFolder().getChildFile ("korvale-" + juce::String ((int) ::geteuid()));
+
+    if (IsPrivateFolder (folder))
+        return folder;
+
+    juce::Logger::writeToLog (folder.getFullPathName() + " is not this user's own folder: no channel");
+    return {};
+}
+
 juce::File PlatformPaths::GetExecutableFolder()
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();

@@ -59,6 +59,12 @@ struct PlatformPaths
         private folder can be made: nothing is then written to a shared place. */
     static juce::File GetDesignerTempFolder();
 
+    /** The folder of the designer/client channel's pipes and message files, which only this user
+        can enter: "korvale" in $XDG_RUNTIME_DIR, else "korvale-<user id>" in the system's
+        temporary folder, made 0700. Both instances find the same folder from the name alone.
+        Invalid, with a log line, when it exists but is not a private folder of this user's. */
+    static juce::File GetChannelFolder();
+
     /** The folder that holds the running executable. */
     static juce::File GetExecutableFolder();
 

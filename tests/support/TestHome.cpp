@@ -4,8 +4,8 @@
 
 namespace
 {
-const char* const isolatedVariables[] = { "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                          "XDG_STATE_HOME", "XDG_CACHE_HOME",  "TMPDIR" };
+const char* const isolatedVariables[] = { "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",  "XDG_STATE_HOME",
+                                          "XDG_CACHE_HOME", "TMPDIR",          "XDG_RUNTIME_DIR" };
 }
 
 TestHome::TestHome()

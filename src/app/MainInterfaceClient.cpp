@@ -1,0 +1,781 @@
+// The designer and its client instance: launching the client, the messages they exchange over
+// the channel, and how either side ends the client.
+#include "MainInterface.h"
+#include "MainWindow.h"
+#include "build_run/DebuggerClient.h"
+#include "build_run/DebuggerMaster.h"
+#include "prefs/LogLine.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+/** The command codes of the designer/client messages ("commandName"). */
+enum TDebugMessageCode
+{
+    dmcSetModuleFile = 0,
+    dmcAllSettings = 1,
+    dmcAudioSettings = 2,
+    dmcTestModeSettings = 3,
+    dmcQuit = 4,
+    dmcMasterHasInitializedDebugging = 5,
+    dmcHasLaunched = 6,
+    dmcHasLoadedModule = 7,
+    dmcClientReadyForDebugInit = 8,
+    dmcClientHasDeletedDummyModule = 9,
+    dmcMasterHasInitializedBreakpoints = 10,
+    dmcLogMessage = 11,
+    dmcQuitting = 12,
+    dmcSetTestModuleUUID = 13,
+    dmcPackageName = 14,
+    dmcCatalogRefreshed = 15,
+    dmcWindowState = 16,
+    childReceivesDebugResume = 17,
+    masterReceivesDebugResumeAck = 18,
+    dmcProfilerManufacturers = 19
+};
+
+const juce::Identifier commandName ("commandName");
+const juce::Identifier socketNumber ("socket number");
+const juce::Identifier moduleFileName ("module file name");
+const juce::Identifier audioProps ("audio props");
+const juce::Identifier audioPropsTagName ("audio props tag name");
+const juce::Identifier moduleUUID ("module UUID");
+const juce::Identifier packageNameProperty ("package name");
+const juce::Identifier windowStateProperty ("dmcWindowState");
+const juce::Identifier openGLProperty ("openGL");
+const juce::Identifier logMessageProperty ("log message");
+
+// Actions the messages post to the main interface, done on the message thread.
+const char* const queuedFromMasterAction = "queuedMsgFromMaster";
+const char* const queuedFromClientAction = "queuedMsgFromClient";
+const char* const launchTestModuleAction = "launchTestModule";
+const char* const closeAppAction = "close app";
+const char* const initOpenGLAction = "init openGL";
+const char* const dmcQuitSentAction = "dmcQuit sent";
+const char* const masterDebugInitializedAction = "master debug initialized";
+const char* const masterBreakpointsSetAction = "master breakpoints set";
+const char* const childReceivesDebugResumeAction = "childReceivesDebugResume";
+const char* const sendAllSettingsAction = "dmcSendAllSettingsToClient";
+const char* const readyForDebugInitAction = "dmcReadyForDebugInit";
+const char* const clientDeletedDummyAction = "dmcClientHasDeletedDummyModule";
+const char* const debugClientQuittingAction = "debug client quitting";
+const char* const resumeAckAction = "masterReceivesDebugResumeAck";
+
+juce::ValueTree Message (const char* type, int code)
+{
+    juce::ValueTree message (type);
+    message.setProperty (commandName, code, nullptr);
+    return message;
+}
+
+/** Starts the program of the first argument with the rest as its arguments, without a shell and
+    with its output discarded; the process id, or -1. */
+int SpawnProcess (const juce::StringArray& arguments)
+{
+    std::vector<std::string> texts;
+
+    for (auto& argument : arguments)
+        texts.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+
+    for (auto& text : texts)
+        argv.push_back (text.data());
+
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+
+    pid_t pid = -1;
+    auto error = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    return error == 0 ? (int) pid : -1;
+}
+
+/** Calls its function on the message thread at every tick. */
+class CallbackTimer : public juce::Timer
+{
+public:
+    explicit CallbackTimer (std::function<void()> f) : callback (std::move (f)) {}
+    void timerCallback() override { callback(); }
+
+private:
+    std::function<void()> callback;
+};
+} // namespace
+
+//==============================================================================
+// Designer: the launch and the end of a client instance.
+
+bool CMainInterface::IsClientProcessRunning()
+{
+    if (clientProcessID <= 0)
+        return false;
+
+    int status = 0;
+    auto result = ::waitpid ((pid_t) clientProcessID, &status, WNOHANG);
+
+    if (result == 0)
+        return true;
+
+    if (result == (pid_t) clientProcessID)
+        clientExitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+
+    clientProcessID = -1;
+    return false;
+}
+
+void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool debugClient, bool profileClient)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    profileLaunchRequested = profileClient && ! debugClient;
+    testModuleFileName = modulePackage.getFullPathName();
+    childTestProcessActive = true;
+
+    if (mainWindow != nullptr)
+    {
+        juce::PropertiesFile::Options options;
+        InitializePropertiesFileOptions (options);
+        juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
+        preferences.setValue ("main window state", GetWindowStateString());
+        SaveToPropertiesFile (preferences);
+        SavePropertiesFile (preferences);
+    }
+
+    // The old pipe closes, and its reader ends, before a new one is made.
+    debuggerMaster.reset();
+
+    auto number = juce::String (juce::Time::getMillisecondCounter());
+    debuggerMaster = std::make_unique<CDebuggerMaster> (this, pipeBaseName + number);
+
+    auto mode =
+        juce::String (debugClient ? "DEBUG_CLIENT" : (profileLaunchRequested ? "PROFILE_CLIENT" : "NON_DEBUG_CLIENT"));
+
+    // The same executable, its mode in an argument of its own: no shell sees any of it.
+    juce::StringArray arguments;
+    arguments.add (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName());
+    arguments.add (mode + number);
+
+    auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+    // Tests run from their own executables: the designer's lies beside them.
+    if (! self.getFileName().startsWith ("KorvaleModuleDesigner"))
+        arguments.set (0, self.getSiblingFile ("KorvaleModuleDesigner").getFullPathName());
+
+    IsClientProcessRunning(); // the previous client, if it has ended, is reaped
+    clientExitCode = -1;
+    clientProcessID = SpawnProcess (arguments);
+
+    if (clientProcessID < 0)
+        WriteLogLine ("Could not start the client instance " + arguments[0]);
+
+    launchedProfileClient = profileLaunchRequested;
+    WriteLogLine ("Launched debugger Client");
+}
+
+void CMainInterface::TerminateRemoteDebuggingProcess()
+{
+    if (debuggerMaster == nullptr || ! (IsDebuggingUnderway() || IsChildTestProcessActive()))
+        return;
+
+    if (sourcePane != nullptr && IsDebuggingUnderway())
+    {
+        auto* debugComm = sourcePane->GetDebugComm();
+        debugComm->ClearDeferredRequests();
+        debugComm->SendHeaderOnlyMessage (15, 3, ltClearAllBreakpoints);
+
+        if (IsDebugExecutionPaused())
+        {
+            const juce::ScopedLock lock (debugComm->m_debuggerLock);
+            debugComm->ClearSingleStepRequests();
+            debugComm->ClearCallStackRequestQueue();
+            debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
+            sourcePane->OnExecutionResumed();
+        }
+    }
+
+    WriteLogLine ("Sending dmcQuit");
+    debuggerMaster->SendMessage (Message ("module file", dmcQuit));
+}
+
+//==============================================================================
+// Queue and drain: the channel's reader queues, the message thread handles one at a time.
+
+void CMainInterface::QueueMessageFromDebugClient (const juce::ValueTree& message)
+{
+    {
+        const juce::ScopedLock hold (queuedMessagesLock);
+        queuedMessages.add (message.createCopy());
+    }
+
+    sendActionMessage (queuedFromClientAction);
+}
+
+void CMainInterface::SendMessageToDebugMaster (const juce::ValueTree& message)
+{
+    if (debuggerClient != nullptr)
+        debuggerClient->SendMessage (message);
+}
+
+void CMainInterface::DrainQueuedMessages()
+{
+    for (;;)
+    {
+        juce::ValueTree message;
+
+        {
+            const juce::ScopedLock hold (queuedMessagesLock);
+
+            if (queuedMessages.isEmpty())
+                return;
+
+            message = queuedMessages.removeAndReturn (0).createCopy();
+        }
+
+        if (IsRunningAsChildProcess())
+            HandleMessageFromDebugMaster (message);
+        else
+            HandleMessageFromDebugClient (message);
+    }
+}
+
+//==============================================================================
+// Client side.
+
+void CMainInterface::OnMainWindowBuilt()
+{
+    if (! IsRunningAsChildProcess() || bHasLaunchedSent)
+        return;
+
+    bHasLaunchedSent = true;
+    WriteLogLine ("sending dmcHasLaunched");
+    auto message = Message ("hi there", dmcHasLaunched);
+
+    if (IsRunningAsDebuggerClient())
+        message.setProperty (socketNumber, debuggerPort, nullptr);
+
+    if (debuggerClient != nullptr)
+        debuggerClient->SendMessage (message);
+
+    buildAndRunState = 1;
+
+    if (debuggerClient == nullptr || ! debuggerClient->IsConnected())
+        return;
+
+    // A client whose designer has gone (its pipe removed, or this process handed to another
+    // parent) ends by itself.
+    designerProcessID = (int) ::getppid();
+    designerWatch = std::make_unique<CallbackTimer> ([this] { CheckDesignerIsThere(); });
+    designerWatch->startTimer (500);
+}
+
+void CMainInterface::CheckDesignerIsThere()
+{
+    auto pipe = CInterAppCommChannel::GetPipePath (designerPipeName).getFullPathName();
+    auto pipeGone = ! juce::File (pipe + "_in").exists();
+
+    if (! pipeGone && (int) ::getppid() == designerProcessID)
+        return;
+
+    WriteLogLine ("The designer has gone: the client ends");
+    designerWatch->stopTimer();
+    CloseApp (false);
+}
+
+void CMainInterface::ForwardLogLinesToDesigner()
+{
+    // Lines of the time the debugger attaches are dropped, as the designer would drop them.
+    for (auto& line : TakePendingLogLines())
+    {
+        if (! debugInitComplete || debuggerClient == nullptr)
+            continue;
+
+        auto message = Message ("logMsg", dmcLogMessage);
+        message.setProperty (logMessageProperty, line, nullptr);
+        debuggerClient->SendMessage (message);
+    }
+}
+
+void CMainInterface::HandleMessageFromDebugMaster (const juce::ValueTree& message)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const int code = message[commandName];
+
+    switch (code)
+    {
+        case dmcAllSettings:
+            WriteLogLine ("Received dmcAllSettings from host");
+
+            if ((bool) message.getProperty (openGLProperty, false))
+                sendActionMessage (initOpenGLAction);
+
+            for (const auto& setting : message)
+                HandleSettingFromDebugMaster (setting);
+
+            break;
+
+        case dmcQuit:
+            WriteLogLine ("Debugger received quit request (dmcQuit) from host");
+            sendActionMessage (dmcQuitSentAction);
+            break;
+
+        case dmcMasterHasInitializedDebugging:
+            WriteLogLine ("received dmcMasterHasInitializedDebugging from host");
+            sendActionMessage (masterDebugInitializedAction);
+            break;
+
+        case dmcMasterHasInitializedBreakpoints:
+            WriteLogLine ("received dmcMasterHasInitializedBreakpoints from host");
+            sendActionMessage (masterBreakpointsSetAction);
+            break;
+
+        case childReceivesDebugResume:
+            sendActionMessage (childReceivesDebugResumeAction);
+            break;
+
+        default:
+            WriteLogLine ("Debugger received undefined message " + juce::String (code));
+            break;
+    }
+}
+
+void CMainInterface::HandleSettingFromDebugMaster (const juce::ValueTree& setting)
+{
+    switch ((int) setting[commandName])
+    {
+        case dmcSetModuleFile:
+        {
+            WriteLogLine ("Received dmcSetModuleFile from host via dmcAllSettings");
+            auto path = setting[moduleFileName].toString();
+
+            if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+            {
+                WriteLogLine ("Debug module file doesn't exist, exiting <" + path + ">");
+                sendActionMessage (closeAppAction);
+                break;
+            }
+
+            testModuleFileName = path;
+
+            if (javaEngine == nullptr)
+                javaEngine = JavaEngine::GetInstance();
+
+            javaEngine->ResetClassLoader();
+            sendActionMessage (launchTestModuleAction);
+            break;
+        }
+
+        case dmcAudioSettings:
+        {
+            WriteLogLine ("Received dmcAudioSettings from host via dmcAllSettings");
+            auto* block = setting[audioProps].getBinaryData();
+
+            if (block == nullptr)
+                break;
+
+            auto element =
+                juce::parseXML (juce::String::createStringFromData (block->getData(), (int) block->getSize()));
+
+            if (element == nullptr)
+            {
+                WriteLogLine ("received audio settings, but couldn't initialize pXML");
+                break;
+            }
+
+            LogAudioManagerSettings (element.get());
+            auto error = deviceManager.initialise (2, 2, element.get(), true, {}, nullptr);
+            WriteLogLine ("initialize device manager returns <" + error + ">");
+            StorePreferredMIDIDevices (element.get());
+            StoreEnabledMIDIDevices();
+
+            if (mPreferredMIDIDevices.size() > mEnabledMIDIDevices.size())
+                mEnabledMIDIDevices = mPreferredMIDIDevices;
+
+            mSavedAudioSettings = std::make_unique<juce::XmlElement> (*element);
+            ReleaseMIDIDevices();
+            shutdownAudio();
+            break;
+        }
+
+        case dmcTestModeSettings:
+        {
+            WriteLogLine ("Received dmcTestModeSettings from host via dmcAllSettings");
+            LoadTestModeSettingsFromValueTree (setting, IsRunningAsProfilerClient());
+            auto& record = IsRunningAsProfilerClient() ? profilerTestModeState : testModeState;
+            SetPolyphony (record.polyphony);
+            tempo = record.tempo;
+            WriteLogLine ("Loaded test settings");
+            break;
+        }
+
+        case dmcSetTestModuleUUID:
+        {
+            auto text = setting[moduleUUID].toString();
+            WriteLogLine ("Received dmcSetTestModuleUUID from host via dmcAllSettings, id = " + text);
+            testModuleID = juce::Uuid (text);
+            break;
+        }
+
+        case dmcPackageName:
+            WriteLogLine ("Received dmcPackageName from host via dmcAllSettings");
+            testModulePackageName = setting[packageNameProperty].toString();
+            break;
+
+        case dmcWindowState:
+        {
+            WriteLogLine ("Received dmcWindowState from host via dmcAllSettings");
+            auto state = setting[windowStateProperty].toString();
+
+            if (state.isNotEmpty() && mainWindow != nullptr)
+                mainWindow->restoreWindowStateFromString (state);
+
+            break;
+        }
+
+        case dmcProfilerManufacturers:
+        {
+            juce::Array<TManufacturerInfo> manufacturers;
+
+            for (const auto& entry : setting)
+            {
+                TManufacturerInfo info;
+                info.id = entry["id"].toString();
+                info.name = entry["companyName"].toString();
+                info.slug = entry["slug"].toString();
+                info.website = entry["companyWebsite"].toString();
+                manufacturers.add (info);
+            }
+
+            profilerManufacturers = manufacturers;
+            bProfilerManufacturersLoaded = true;
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void CMainInterface::SendSettingsBackToDesigner()
+{
+    if (debuggerClient == nullptr)
+        return;
+
+    auto settings = Message ("test settings", dmcTestModeSettings);
+    SaveTestModeSettingsToValueTree (settings, IsRunningAsProfilerClient());
+    SendMessageToDebugMaster (settings);
+
+    auto window = Message ("window state", dmcWindowState);
+    window.setProperty (windowStateProperty, GetWindowStateString(), nullptr);
+    SendMessageToDebugMaster (window);
+}
+
+//==============================================================================
+// Designer side.
+
+void CMainInterface::HandleMessageFromDebugClient (const juce::ValueTree& message)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    switch ((int) message[commandName])
+    {
+        case dmcTestModeSettings:
+        {
+            WriteLogLine ("Received dmcTestModeSettings from client");
+            LoadTestModeSettingsFromValueTree (message, launchedProfileClient);
+            polyphony = (launchedProfileClient ? profilerTestModeState : testModeState).polyphony;
+            WriteLogLine ("Loaded test mode settings");
+            break;
+        }
+
+        case dmcHasLaunched:
+            WriteLogLine ("Received dmcHasLaunched from debug client");
+
+            if (message.hasProperty (socketNumber))
+            {
+                debuggerPort = message[socketNumber];
+
+                if (sourcePane != nullptr)
+                    sourcePane->GetDebugComm()->m_port = debuggerPort;
+
+                debuggerPort = -1;
+                debugInitComplete = false;
+            }
+
+            sendActionMessage (sendAllSettingsAction);
+            break;
+
+        case dmcHasLoadedModule:
+            WriteLogLine ("Received dmcHasLoadedModule from debug client");
+            break;
+
+        case dmcClientReadyForDebugInit:
+            WriteLogLine ("received dmcClientReadyForDebugInit from client");
+            sendActionMessage (readyForDebugInitAction);
+            break;
+
+        case dmcClientHasDeletedDummyModule:
+            WriteLogLine ("received dmcClientHasDeletedDummyModule from client");
+            sendActionMessage (clientDeletedDummyAction);
+            break;
+
+        case dmcLogMessage:
+            if (debugInitComplete && outputPane != nullptr)
+                outputPane->PostOutputString (message[logMessageProperty].toString());
+            break;
+
+        case dmcQuitting:
+            WriteLogLine ("Received dmcQuitting from debug client");
+            sendActionMessage (debugClientQuittingAction);
+            break;
+
+        case dmcCatalogRefreshed:
+            // The store's catalog is not kept on disk yet: there is nothing to read again.
+            WriteLogLine ("Received dmcCatalogRefreshed from client");
+            break;
+
+        case dmcWindowState:
+            WriteLogLine ("Received dmcWindowState from client");
+
+            if (message.hasProperty (windowStateProperty) && moduleDocument != nullptr)
+                moduleDocument->moduleTree.setProperty (launchedProfileClient
+                                                            ? CEditableModule::idProfilerTestModeWindowProperties
+                                                            : CEditableModule::testModeWindowProperties,
+                                                        message[windowStateProperty], nullptr);
+            break;
+
+        case masterReceivesDebugResumeAck:
+            sendActionMessage (resumeAckAction);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void CMainInterface::SendAllSettingsToClient()
+{
+    auto root = Message ("dmcSendAllSettingsToClient", dmcAllSettings);
+    root.setProperty (openGLProperty, UseOpenGLRequested(), nullptr);
+
+    auto audio = Message ("audio settings", dmcAudioSettings);
+    AddAudioSettingsToValueTree (audio);
+    root.appendChild (audio, nullptr);
+
+    auto window = Message ("window state", dmcWindowState);
+
+    if (moduleDocument != nullptr)
+    {
+        auto& tree = moduleDocument->moduleTree;
+        auto text = profileLaunchRequested && tree.hasProperty (CEditableModule::idProfilerTestModeWindowProperties)
+                        ? tree[CEditableModule::idProfilerTestModeWindowProperties].toString()
+                        : tree[CEditableModule::testModeWindowProperties].toString();
+
+        if (text.isNotEmpty())
+            window.setProperty (windowStateProperty, text, nullptr);
+    }
+
+    root.appendChild (window, nullptr);
+
+    auto package = Message ("test module package name", dmcPackageName);
+    package.setProperty (packageNameProperty, moduleDocument != nullptr ? moduleDocument->GetModulePackageName() : "",
+                         nullptr);
+    root.appendChild (package, nullptr);
+
+    auto id = Message ("test module UUID", dmcSetTestModuleUUID);
+    id.setProperty (moduleUUID, moduleDocument != nullptr ? moduleDocument->GetTestModeModuleID().toString() : "",
+                    nullptr);
+    root.appendChild (id, nullptr);
+
+    auto file = Message ("module file", dmcSetModuleFile);
+    file.setProperty (moduleFileName, testModuleFileName, nullptr);
+    root.appendChild (file, nullptr);
+
+    if (profileLaunchRequested)
+    {
+        auto list = Message ("manufacturers", dmcProfilerManufacturers);
+        int index = 0;
+
+        for (auto& info : profilerManufacturers)
+        {
+            juce::ValueTree entry ("manufacturer" + juce::String (index++));
+            entry.setProperty ("id", info.id, nullptr);
+            entry.setProperty ("companyName", info.name, nullptr);
+            entry.setProperty ("slug", info.slug, nullptr);
+            entry.setProperty ("companyWebsite", info.website, nullptr);
+            list.appendChild (entry, nullptr);
+        }
+
+        root.appendChild (list, nullptr);
+    }
+
+    auto settings = Message ("test settings", dmcTestModeSettings);
+    SaveTestModeSettingsToValueTree (settings, launchedProfileClient);
+    root.appendChild (settings, nullptr);
+
+    if (debuggerMaster != nullptr)
+        debuggerMaster->SendMessage (root);
+}
+
+void CMainInterface::AddAudioSettingsToValueTree (juce::ValueTree& message)
+{
+    std::unique_ptr<juce::XmlElement> copy;
+    juce::XmlElement* element = nullptr;
+
+    if (mSavedAudioSettings != nullptr)
+    {
+        AddUnavailablePreferredMIDIDevicesToXML (mSavedAudioSettings.get());
+        element = mSavedAudioSettings.get();
+    }
+    else
+    {
+        EnableChosenMIDIDevices();
+
+        if (auto state = deviceManager.createStateXml())
+        {
+            copy = std::move (state);
+            element = copy.get();
+        }
+
+        ReleaseMIDIDevices();
+    }
+
+    if (element == nullptr)
+        return;
+
+    message.setProperty (commandName, dmcAudioSettings, nullptr);
+
+    juce::MemoryOutputStream text;
+    text.setNewLineString ("\r\n");
+    element->writeTo (text, GetPreferredXMLFormat());
+    message.setProperty (audioProps, text.getMemoryBlock(), nullptr);
+    message.setProperty (audioPropsTagName, element->getTagName(), nullptr);
+}
+
+//==============================================================================
+bool CMainInterface::HandleChannelAction (const juce::String& message)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (message == queuedFromMasterAction || message == queuedFromClientAction)
+    {
+        DrainQueuedMessages();
+    }
+    else if (message == launchTestModuleAction)
+    {
+        if (! IsRunningAsDebuggerClient())
+        {
+            WriteLogLine ("Running the module under test is not available yet: " + testModuleFileName);
+        }
+        else
+        {
+            debugInitComplete = false;
+
+            if (debuggerClient != nullptr)
+            {
+                WriteLogLine ("Sending dmcReadyForDebugInit");
+                debuggerClient->SendMessage (Message ("ready for debug init", dmcClientReadyForDebugInit));
+            }
+        }
+    }
+    else if (message == closeAppAction)
+    {
+        CloseApp (false);
+    }
+    else if (message == initOpenGLAction)
+    {
+        // The client draws as the designer does; the flag changes nothing here.
+    }
+    else if (message == dmcQuitSentAction)
+    {
+        SendSettingsBackToDesigner();
+        CloseApp (false);
+    }
+    else if (message == masterDebugInitializedAction)
+    {
+        WriteLogLine ("Sending dmcClientHasDeletedDummyModule");
+        SendMessageToDebugMaster (Message ("deleted dummy module", dmcClientHasDeletedDummyModule));
+    }
+    else if (message == masterBreakpointsSetAction)
+    {
+        debugInitComplete = true;
+        WriteLogLine ("Running the module under test is not available yet: " + testModuleFileName);
+    }
+    else if (message == childReceivesDebugResumeAction)
+    {
+        if (mainWindow != nullptr)
+            mainWindow->toFront (true);
+
+        SendMessageToDebugMaster (Message ("debug resume ack", masterReceivesDebugResumeAck));
+    }
+    else if (message == sendAllSettingsAction)
+    {
+        SendAllSettingsToClient();
+    }
+    else if (message == readyForDebugInitAction)
+    {
+        WriteLogLine ("Received dmcReadyForDebugInit from debug client");
+        HandleClientReadyForDebugInit();
+
+        WriteLogLine ("Sending dmcMasterHasInitializedDebugging");
+
+        if (debuggerMaster != nullptr)
+            debuggerMaster->SendMessage (Message ("debugInitialized", dmcMasterHasInitializedDebugging));
+    }
+    else if (message == clientDeletedDummyAction)
+    {
+        SetStartOfRunBreakpoints();
+
+        if (sourcePane != nullptr)
+        {
+            auto* debugComm = sourcePane->GetDebugComm();
+
+            auto pending = [debugComm]
+            {
+                const juce::ScopedLock lock (debugComm->m_debuggerLock);
+                return ! debugComm->m_deferredRequests.isEmpty();
+            };
+
+            for (int i = 0; i < 20 && pending(); ++i)
+                juce::Thread::sleep (100);
+
+            juce::Thread::sleep (100);
+        }
+
+        UpdateMenus();
+        debugInitComplete = true;
+        WriteLogLine ("Sending dmcMasterHasInitializedBreakpoints");
+
+        if (debuggerMaster != nullptr)
+            debuggerMaster->SendMessage (Message ("Breakpoints Initialized", dmcMasterHasInitializedBreakpoints));
+    }
+    else if (message == debugClientQuittingAction)
+    {
+        buildAndRunState = 2;
+        StopDebugging();
+        childTestProcessActive = false;
+        UpdateMenus();
+    }
+    else if (message == resumeAckAction)
+    {
+        if (IsDebugExecutionPaused() && mainWindow != nullptr)
+            mainWindow->toFront (true);
+    }
+    else
+    {
+        return false;
+    }
+
+    return true;
+}

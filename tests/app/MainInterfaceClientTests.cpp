@@ -1,0 +1,238 @@
+// The designer launches a real client instance of the application and the two talk over the
+// channel: the settings go out, the debugger attaches to the client's Java virtual machine, and
+// either side's end brings the client's settings and window state back to the project.
+#include "MainInterfaceTestTools.h"
+#include "app/MainWindow.h"
+#include "build_run/DebuggerClient.h"
+#include "build_run/DebuggerMaster.h"
+#include "document/EditableModule.h"
+#include "source/SourcePane.h"
+#include "support/MessagePump.h"
+#include "support/ToolProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+namespace
+{
+class MainInterfaceClientTest : public MainInterfaceTest
+{
+protected:
+    void TearDown() override
+    {
+        if (mi->IsClientProcessRunning())
+        {
+            ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
+            PumpUntil ([&] { return ! mi->IsClientProcessRunning(); });
+        }
+
+        MainInterfaceTest::TearDown();
+    }
+
+    bool DesignerLogged (const juce::String& line, int timeoutMs = 60000)
+    {
+        return PumpUntil ([&] { return Messages (DesignerLog()).contains (line); }, timeoutMs);
+    }
+
+    bool ClientLogged (const juce::String& line, int timeoutMs = 60000)
+    {
+        return PumpUntil ([&] { return Messages (ClientLog()).contains (line); }, timeoutMs);
+    }
+
+    bool ClientEnded (int timeoutMs = 30000)
+    {
+        return PumpUntil ([&] { return ! mi->IsClientProcessRunning(); }, timeoutMs);
+    }
+
+    /** The order of the lines in the log: each must come after the one before it. */
+    static void ExpectInOrder (const juce::StringArray& log, const juce::StringArray& lines)
+    {
+        int at = -1;
+
+        for (auto& line : lines)
+        {
+            auto next = log.indexOf (line, false, at + 1);
+            EXPECT_GT (next, at) << "missing or out of order: " << line;
+            at = juce::jmax (at, next);
+        }
+    }
+
+    juce::File package{ home.GetFolder().getChildFile ("Built Module.module") };
+    bool packageWritten{ package.replaceWithText ("the built module") };
+    CMainWindow window{ "Korvale Module Designer", "" };
+    CMainInterface* mi = window.GetMainInterface();
+};
+
+// The port the client's debug agent listens on, as /proc shows it: only on 127.0.0.1.
+bool IsListeningOnLoopbackOnly (int port)
+{
+    juce::StringArray lines;
+    juce::File ("/proc/net/tcp").readLines (lines);
+    auto portText = juce::String::toHexString (port).toUpperCase().paddedLeft ('0', 4);
+    bool loopback = false, elsewhere = false;
+
+    for (auto& line : lines)
+    {
+        auto fields = juce::StringArray::fromTokens (line.trim(), " ", "");
+
+        if (fields.size() < 4 || fields[3] != "0A" || ! fields[1].endsWith (":" + portText))
+            continue;
+
+        (fields[1].startsWith ("0100007F") ? loopback : elsewhere) = true;
+    }
+
+    return loopback && ! elsewhere;
+}
+} // namespace
+
+TEST_F (MainInterfaceClientTest, DesignerEndsAPlainClientAndKeepsItsWindowState)
+{
+    ASSERT_TRUE (packageWritten);
+    mi->LaunchClientInstance (package, false, false);
+    ASSERT_NE (mi->GetDebuggerMaster(), nullptr);
+    EXPECT_TRUE (mi->IsChildTestProcessActive());
+
+    // The conversation: the client reports, the designer sends every setting, the client applies them.
+    ASSERT_TRUE (DesignerLogged ("Received dmcHasLaunched from debug client"));
+    ASSERT_TRUE (ClientLogged ("Loaded test settings"));
+
+    auto clientLog = Messages (ClientLog());
+    auto moduleID = mi->GetModule()->GetTestModeModuleID().toString();
+    ExpectInOrder (clientLog,
+                   { "CInterAppCommChannel: connection return = 1", "sending dmcHasLaunched",
+                     "Received dmcAllSettings from host", "Received dmcAudioSettings from host via dmcAllSettings",
+                     "Received dmcWindowState from host via dmcAllSettings",
+                     "Received dmcPackageName from host via dmcAllSettings",
+                     "Received dmcSetTestModuleUUID from host via dmcAllSettings, id = " + moduleID,
+                     "Received dmcSetModuleFile from host via dmcAllSettings",
+                     "Received dmcTestModeSettings from host via dmcAllSettings", "Loaded test settings" });
+
+    // One argument: the mode word and the pipe's number, nothing a shell would have to split.
+    juce::String commandLine;
+
+    for (auto& line : clientLog)
+        if (line.startsWith ("command line = <"))
+            commandLine = line.fromFirstOccurrenceOf ("<", false, false).upToLastOccurrenceOf (">", false, false);
+
+    EXPECT_TRUE (commandLine.startsWith ("NON_DEBUG_CLIENT")) << commandLine;
+    EXPECT_TRUE (commandLine.substring (16).containsOnly ("0123456789")) << commandLine;
+    EXPECT_TRUE (commandLine.substring (16).isNotEmpty()) << commandLine;
+    EXPECT_FALSE (clientLog.joinIntoString ("\n").contains ("assigning debugger port"));
+
+    // The designer ends it: settings and window state come back, and no dmcQuitting.
+    mi->TerminateRemoteDebuggingProcess();
+    ASSERT_TRUE (DesignerLogged ("Received dmcWindowState from client"));
+    ASSERT_TRUE (ClientEnded());
+    EXPECT_EQ (0, mi->GetClientExitCode());
+
+    auto designerLog = Messages (DesignerLog());
+    ExpectInOrder (designerLog,
+                   { "Launched debugger Client", "Received dmcHasLaunched from debug client", "Sending dmcQuit",
+                     "Received dmcTestModeSettings from client", "Received dmcWindowState from client" });
+    EXPECT_FALSE (designerLog.contains ("Received dmcQuitting from debug client"));
+    EXPECT_TRUE (mi->GetModule()->moduleTree[CEditableModule::testModeWindowProperties].toString().isNotEmpty());
+}
+
+TEST_F (MainInterfaceClientTest, DebugClientTakesTheNextFreePortTheDebuggerAttachesAndTheUserQuitsIt)
+{
+    ASSERT_TRUE (packageWritten);
+
+    // The client's first port is taken: it goes on to the next free one.
+    juce::StreamingSocket taken;
+    const bool firstTaken = taken.createListener (9009, "127.0.0.1");
+
+    mi->LaunchClientInstance (package, true, false);
+    ASSERT_TRUE (DesignerLogged ("Sending dmcMasterHasInitializedBreakpoints"));
+    ASSERT_TRUE (ClientLogged ("received dmcMasterHasInitializedBreakpoints from host"));
+
+    auto* debugComm = mi->GetSourceCodePane()->GetDebugComm();
+    const int port = debugComm->m_port;
+    EXPECT_TRUE (mi->IsDebuggingUnderway());
+    EXPECT_TRUE (debugComm->m_bConnected);
+    EXPECT_TRUE (mi->IsDebugInitComplete());
+    EXPECT_TRUE (Messages (ClientLog()).contains ("assigning debugger port " + juce::String (port)));
+
+    if (firstTaken)
+        EXPECT_GT (port, 9009);
+
+    ExpectInOrder (Messages (DesignerLog()),
+                   { "Received dmcHasLaunched from debug client", "received dmcClientReadyForDebugInit from client",
+                     "Received dmcReadyForDebugInit from debug client", "Sending dmcMasterHasInitializedDebugging",
+                     "received dmcClientHasDeletedDummyModule from client",
+                     "Sending dmcMasterHasInitializedBreakpoints" });
+    ExpectInOrder (Messages (ClientLog()),
+                   { "sending dmcHasLaunched", "Sending dmcReadyForDebugInit",
+                     "received dmcMasterHasInitializedDebugging from host", "Sending dmcClientHasDeletedDummyModule",
+                     "received dmcMasterHasInitializedBreakpoints from host" });
+
+    // The agent listens on the loopback address only, and the JDK's own debugger attaches to it
+    // once the designer's has let go.
+    mi->StopDebugging();
+    ASSERT_TRUE (PumpUntil ([&] { return IsListeningOnLoopbackOnly (port); }, 10000));
+    auto jdb =
+        RunProcess ({ JavaTool ("jdb"), "-attach", "127.0.0.1:" + juce::String (port) }, "threads\nquit\n", 60000);
+    EXPECT_TRUE (jdb.output.contains ("Initializing jdb")) << jdb.output;
+    EXPECT_FALSE (jdb.output.contains ("Unable to attach")) << jdb.output;
+    EXPECT_TRUE (jdb.output.contains ("main")) << jdb.output;
+    ASSERT_TRUE (mi->IsClientProcessRunning());
+
+    // The user quits the client: settings, window state and dmcQuitting arrive in that order.
+    ::kill ((pid_t) mi->GetClientProcessID(), SIGTERM);
+    ASSERT_TRUE (DesignerLogged ("Received dmcQuitting from debug client"));
+    ASSERT_TRUE (PumpUntil ([&] { return ! mi->IsChildTestProcessActive(); }));
+    ExpectInOrder (Messages (DesignerLog()),
+                   { "Received dmcTestModeSettings from client", "Received dmcWindowState from client",
+                     "Received dmcQuitting from debug client" });
+    EXPECT_FALSE (mi->IsDebuggingUnderway());
+    EXPECT_TRUE (ClientEnded());
+}
+
+TEST_F (MainInterfaceClientTest, ClientWhoseDesignerGoesAwayEndsByItself)
+{
+    ASSERT_TRUE (packageWritten);
+    mi->LaunchClientInstance (package, false, false);
+    ASSERT_TRUE (ClientLogged ("Loaded test settings"));
+
+    // A new launch replaces the designer's end: the old pipe is removed, as when the designer
+    // quits or crashes, and the old client ends by itself.
+    const auto oldClient = (pid_t) mi->GetClientProcessID();
+    mi->LaunchClientInstance (package, false, false);
+
+    int status = -1;
+    ASSERT_TRUE (PumpUntil ([&] { return ::waitpid (oldClient, &status, WNOHANG) == oldClient; }, 30000));
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_TRUE (Messages (ClientLog()).contains ("The designer has gone: the client ends"));
+}
+
+TEST_F (MainInterfaceClientTest, ClientWithoutItsModuleFileStopsAndSendsNothingMore)
+{
+    auto missing = home.GetFolder().getChildFile ("never built.module");
+    mi->LaunchClientInstance (missing, false, false);
+
+    ASSERT_TRUE (ClientEnded (60000));
+    EXPECT_EQ (0, mi->GetClientExitCode());
+    EXPECT_TRUE (Messages (ClientLog())
+                     .contains ("Debug module file doesn't exist, exiting <" + missing.getFullPathName() + ">"));
+
+    PumpFor (500);
+    auto designerLog = Messages (DesignerLog());
+    EXPECT_FALSE (designerLog.contains ("Received dmcTestModeSettings from client"));
+    EXPECT_FALSE (designerLog.contains ("Received dmcQuitting from debug client"));
+}
+
+TEST_F (MainInterfaceClientTest, JavaLogLinesOfAClientReachTheDesignersOutputPane)
+{
+    // A client of this process joins a pipe the designer made.
+    const juce::String number ("77123");
+    CDebuggerMaster master (mi, CMainInterface::pipeBaseName + number);
+    CMainInterface client ("NON_DEBUG_CLIENT" + number);
+    ASSERT_NE (client.GetDebuggerClient(), nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return client.GetDebuggerClient()->IsConnected(); }));
+
+    client.OnLog ("a line of the module under test");
+    EXPECT_TRUE (PumpUntil (
+        [&] { return mi->GetOutputPane()->GetOutputLines().contains ("a line of the module under test"); }, 10000));
+
+    // The designer only ever queues into its own queue; the client queue stays empty.
+    EXPECT_EQ (0, client.GetNumQueuedMessages());
+}
