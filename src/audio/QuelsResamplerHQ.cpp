@@ -19,6 +19,16 @@ void QuelsResamplerHQ::Reset (double newStep)
     inputQueue.AddSilence (primedSilence);
 }
 
+void QuelsResamplerHQ::Reserve (int maxOutputCount)
+{
+    if (workCapacity >= 2 * maxOutputCount)
+        return;
+
+    delete[] work;
+    work = new float[(size_t) (2 * maxOutputCount)];
+    workCapacity = 2 * maxOutputCount;
+}
+
 void QuelsResamplerHQ::Resample (const float* input, int inputCount, float* output, int outputCount)
 {
     inputQueue.Append (input, inputCount);

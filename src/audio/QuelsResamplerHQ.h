@@ -27,6 +27,10 @@ public:
         the coefficients and the storage stay. */
     void Reset (double newStep);
 
+    /** Sizes the work buffer for output blocks of up to `maxOutputCount`, so that blocks of that
+        size never allocate. Called while the device is stopped. */
+    void Reserve (int maxOutputCount);
+
     double GetStep() const { return step; }
     double GetReadPosition() const { return readPosition; }
     const FlexibleAudioBuffer& GetInputQueue() const { return inputQueue; }

@@ -38,6 +38,10 @@ void CEngineAudioCallback::Prepare (int samplesPerBlockExpected, double newDevic
     // Everything the blocks need is made here, so the audio thread never allocates.
     const int maxEngineSamples = (int) std::ceil (samplesPerBlockExpected * engineRatio) + 1;
     EnsureEngineCapacity (maxEngineSamples);
+    inputLeft.Reserve (maxEngineSamples);
+    inputRight.Reserve (maxEngineSamples);
+    outputLeft.Reserve (samplesPerBlockExpected);
+    outputRight.Reserve (samplesPerBlockExpected);
     blockMidi.ensureSize (reservedMidiBytes);
 
     if (auto* module = testSignalsModule.load())
