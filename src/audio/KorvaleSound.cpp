@@ -1,6 +1,8 @@
 #include "KorvaleSound.h"
 #include "SoundManager.h"
 #include "core/KorvaleObjects.h"
+#include "components/ResourceManager.h"
+#include "java/JavaEngine.h"
 
 MemoryPositionableSource::MemoryPositionableSource (std::unique_ptr<juce::AudioBuffer<float>> samples)
     : buffer (std::move (samples)), length (buffer != nullptr ? buffer->getNumSamples() : 0)
@@ -184,6 +186,38 @@ void KorvaleSound::CleanUp()
     source.reset();
     reader.reset();
     preparedBlockSize = 0;
+
+    if (! resourceId.isNull())
+    {
+        ResourceManager::GetInstance()->UnloadResource (resourceId);
+        resourceId = juce::Uuid::null();
+    }
+}
+
+bool KorvaleSound::LoadFromResource (const juce::Uuid& id)
+{
+    CleanUp();
+    auto* resource = id.isNull() ? nullptr : ResourceManager::GetInstance()->FindResource (id, true);
+
+    if (resource == nullptr)
+        return false;
+
+    resourceId = id;
+    auto stream = std::make_unique<juce::MemoryInputStream> (resource->data, true);
+
+    if (! CreateReaderForStream (stream))
+    {
+        CleanUp();
+        return false;
+    }
+
+    OnLoadPrep();
+    return true;
+}
+
+juce::String KorvaleSound::GetMetaDataValue (const juce::String& key) const
+{
+    return reader != nullptr ? reader->metadataValues.getValue (key, {}) : juce::String();
 }
 
 juce::uint64 KorvaleSound::NumSamples() const
@@ -278,6 +312,9 @@ void KorvaleSound::Play (bool deleteWhenStoppedFlag)
 
     startTimer (40);
     sendActionMessage ("sound_played");
+
+    if (playbackCallback != nullptr && javaObject != nullptr)
+        JavaEngine::GetInstance()->CallVoidMethod (javaObject, playbackCallback);
 }
 
 void KorvaleSound::Stop()
@@ -296,6 +333,9 @@ void KorvaleSound::ReportStopped()
 {
     stopTimer();
     sendActionMessage ("sound_stopped");
+
+    if (stopCallback != nullptr && javaObject != nullptr)
+        JavaEngine::GetInstance()->CallVoidMethod (javaObject, stopCallback);
 }
 
 void KorvaleSound::timerCallback()

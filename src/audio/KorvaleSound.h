@@ -87,6 +87,16 @@ public:
     bool IsLooping() const { return source != nullptr && source->isLooping(); }
     void SetLooping (bool on);
 
+    /** Loads the bytes of the module's resource with that id, counting a use of it while loaded. */
+    bool LoadFromResource (const juce::Uuid& id);
+
+    /** The reader's metadata value for the key; empty when absent or nothing was decoded. */
+    juce::String GetMetaDataValue (const juce::String& key) const;
+
+    /** Java's "OnSoundPlayback" and "OnSoundStop", looked up by the create native. */
+    jmethodID playbackCallback = nullptr;
+    jmethodID stopCallback = nullptr;
+
 private:
     KorvSoundManager* GetSoundManager() const;
     void ReportStopped();
@@ -101,6 +111,7 @@ private:
     bool resampling = true;
     double sourceRate = 0.0;
     double resamplerRatio = 1.0;
+    juce::Uuid resourceId = juce::Uuid::null();
 
 public:
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleSound)
