@@ -411,7 +411,8 @@ void CTestSignalsModule::buttonClicked (juce::Button* button)
     }
     else if (name == "rewindButton")
     {
-        if (transport.getLengthInSeconds() >= 0.0 && readerSource != nullptr)
+        // Without a file there is no rate to seek by.
+        if (readerSource != nullptr)
             transport.setPosition (0.0);
     }
     else if (name == "loopButton")

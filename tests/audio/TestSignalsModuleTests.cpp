@@ -1,4 +1,5 @@
 #include "TestSignalsTestRig.h"
+#include "support/ToolProcess.h"
 
 #include <cmath>
 
@@ -247,4 +248,61 @@ TEST_F (TestSignalsRig, KeyboardNotesReachTheNextBlock)
 
     EXPECT_TRUE (JavaBool (testSignals->javaObject, "gate"));
     EXPECT_DOUBLE_EQ (JavaDouble (testSignals->javaObject, "pitch"), 3.0);
+}
+
+TEST_F (TestSignalsRig, AnAudioFilePlaysAsTheTestSignalAndStopsOrLoopsAtItsEnd)
+{
+    auto file = home.GetFolder().getChildFile ("signal.wav");
+    auto made = RunProcess ({ "/usr/bin/sox", "-r", "48000", "-c", "1", "-n", "-b", "16", file.getFullPathName(),
+                              "synth", "4800s", "sine", "1000", "vol", "0.5" });
+    ASSERT_EQ (made.exitCode, 0) << made.output;
+
+    AddRackModule ("test.rack.Through");
+    engine.SetTestSignalsModule (testSignals.get());
+    engine.Prepare (480, 48000.0);
+    Click ("AUDIO FILE toggle button");
+    ASSERT_TRUE (testSignals->fileSourceSelected.load());
+    EXPECT_EQ (JavaInt (testSignals->javaObject, "sourceMode"), 2);
+
+    auto button = [this] (const char* name)
+    { return dynamic_cast<juce::Button*> (testSignals->GetKorvaleComponentByName (name)->component); };
+
+    // Play without a file does nothing; with the file stopped the rack hears silence, not the input.
+    testSignals->buttonClicked (button ("playButton"));
+    EXPECT_FALSE (testSignals->filePlaying.load());
+    for (auto s : RenderBlock (std::vector<float> (480, 0.9f)).first)
+        ASSERT_EQ (s, 0.0f);
+
+    testSignals->LoadAudioFile (file.getFullPathName());
+    testSignals->buttonClicked (button ("playButton"));
+    ASSERT_TRUE (testSignals->filePlaying.load());
+
+    float peak = 0.0f;
+    int blocks = 0;
+
+    while (testSignals->filePlaying.load() && blocks < 30)
+    {
+        auto [left, right] = RenderBlock (std::vector<float> (480, 0.0f));
+        for (auto s : left)
+            peak = std::max (peak, std::abs (s));
+        ++blocks;
+    }
+
+    EXPECT_NEAR (peak, 0.5f, 0.01f);
+    // Ten blocks of file; the end is seen in the next block or the one after (the transport's
+    // rate converter reads a few samples ahead).
+    EXPECT_GE (blocks, 11);
+    EXPECT_LE (blocks, 12);
+
+    // With loop on, the end starts the file again from its beginning in the same block.
+    testSignals->transport.setPosition (0.0);
+    button ("loopButton")->setToggleState (true, juce::dontSendNotification);
+    testSignals->buttonClicked (button ("loopButton"));
+    testSignals->buttonClicked (button ("playButton"));
+
+    for (int b = 0; b < 30; ++b)
+        RenderBlock (std::vector<float> (480, 0.0f));
+
+    EXPECT_TRUE (testSignals->filePlaying.load());
+    EXPECT_LT (testSignals->transport.getNextReadPosition(), 4800 + 480);
 }
