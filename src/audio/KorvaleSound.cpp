@@ -51,8 +51,6 @@ KorvaleSound::KorvaleSound (KorvaleObjects* objects) : KorvaleComponent (objects
 
 KorvaleSound::~KorvaleSound()
 {
-    // Destruction stops the sound; the manager must not delete it in the middle.
-    inOwnStop = true;
     CleanUp();
     masterReference.clear();
 }
@@ -319,13 +317,9 @@ void KorvaleSound::Play (bool deleteWhenStoppedFlag)
 
 void KorvaleSound::Stop()
 {
-    const bool wasInOwnStop = inOwnStop;
-    inOwnStop = true;
-
     if (auto* manager = GetSoundManager())
         manager->StopSound (this);
 
-    inOwnStop = wasInOwnStop;
     ReportStopped();
 }
 
@@ -340,8 +334,15 @@ void KorvaleSound::ReportStopped()
 
 void KorvaleSound::timerCallback()
 {
-    if (! IsPlaying())
-        ReportStopped();
+    if (IsPlaying())
+        return;
+
+    ReportStopped();
+
+    // Released when stopped: only a sound no module owns (a module's sound stays reachable from
+    // its Java object and goes with the module).
+    if (deleteWhenStopped && module.get() == nullptr)
+        Destroy();
 }
 
 void KorvaleSound::prepareToPlay (int blockSize, double rate)

@@ -78,7 +78,6 @@ public:
     int ReadSamples (int count, float* left, float* right);
 
     bool ShouldDeleteWhenStopped() const { return deleteWhenStopped; }
-    bool IsInOwnStop() const { return inOwnStop; }
     bool IsStereo() const { return stereo; }
     bool IsResampling() const { return resampling; }
     void SetResampling (bool on) { resampling = on; }
@@ -102,7 +101,6 @@ private:
     void ReportStopped();
 
     bool deleteWhenStopped = false;
-    bool inOwnStop = false;
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<juce::PositionableAudioSource> source;
     std::unique_ptr<juce::ResamplingAudioSource> resampler;

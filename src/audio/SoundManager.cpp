@@ -70,23 +70,16 @@ void KorvSoundManager::StopSound (juce::WeakReference<KorvaleSound> sound)
     if (sound == nullptr)
         return;
 
-    bool deleteIt = false;
+    const juce::ScopedLock sl (listLock);
+    const int index = playingSounds.indexOf (sound);
 
-    {
-        const juce::ScopedLock sl (listLock);
-        const int index = playingSounds.indexOf (sound);
+    if (index < 0)
+        return;
 
-        if (index < 0)
-            return;
-
-        removeInputSource (sound.get());
-        playingSounds.remove (index);
-        deleteIt = sound != nullptr && sound->ShouldDeleteWhenStopped();
-    }
-
-    // A sound that is stopping itself is left to its owner: it must not vanish under its own call.
-    if (deleteIt && ! sound->IsInOwnStop())
-        sound->Destroy();
+    // A sound started to be released when stopped is deleted by its own timer on the message
+    // thread, never here: this runs on the audio thread when a sound ends by itself.
+    removeInputSource (sound.get());
+    playingSounds.remove (index);
 }
 
 bool KorvSoundManager::IsPlayingSound (juce::WeakReference<KorvaleSound> sound)

@@ -3,6 +3,7 @@
 #include "core/KorvaleObjects.h"
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,26 @@ TEST_F (SoundTest, TheThumbnailCacheIsWrittenOnCloseAndReadBackByTheNextRun)
     KorvSoundManager damaged;
     juce::AudioThumbnail none (512, damaged.GetFormatManager(), damaged.GetThumbnailCache());
     EXPECT_FALSE (damaged.GetThumbnailCache().loadThumb (none, hash));
+}
+
+TEST_F (SoundTest, ASoundReleasedWhenStoppedGoesOnTheMessageThreadNotInTheAudioBlock)
+{
+    sounds->prepareToPlay (480, 48000.0);
+    juce::AudioBuffer<float> samples (1, 960);
+    samples.clear();
+    auto* sound = new KorvaleSound (&objects);
+    juce::WeakReference<KorvaleSound> watched (sound);
+    ASSERT_TRUE (sound->LoadAudioData (juce::AudioSourceChannelInfo (&samples, 0, 960), 48000, 48000));
+    sound->Play (true);
+
+    int blocks = 0;
+    while (sounds->HasAdditionalSoundsToMix() && blocks++ < 10)
+        sounds->RenderNextBlock();
+
+    // Dropped from the mix by the audio blocks, but still alive there.
+    EXPECT_EQ (sounds->GetNumPlayingSounds(), 0);
+    ASSERT_NE (watched.get(), nullptr);
+
+    // Its 40 ms timer reports the stop and releases it.
+    EXPECT_TRUE (PumpUntil ([&] { return watched.get() == nullptr; }, 2000));
 }
