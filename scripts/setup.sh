@@ -21,6 +21,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils zip unzip
     # input and screenshots for the tests that use the application as a user does
     xdotool imagemagick
+    # a paced audio device without a sound card, and an independent maker of audio files
+    jackd2 sox
 )
 
 missing=()

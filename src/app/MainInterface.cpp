@@ -1,4 +1,5 @@
 #include "MainInterface.h"
+#include "audio/SoundManager.h"
 #include "DesignerSettings.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
@@ -166,13 +167,16 @@ CMainInterface::~CMainInterface()
     {
         auto& record = *korvaleObjects;
 
-        // The synthesizer's window, the preset manager, the sound manager and the OpenGL renderer
-        // are never made by the designer; their fields stay null.
+        // The synthesizer's window, the preset manager and the OpenGL renderer are never made by
+        // the designer; their fields stay null.
         delete record.mainWindow;
         record.mainWindow = nullptr;
         delete record.cabinetMgr;
         record.cabinetMgr = nullptr;
         cabinetManager = nullptr;
+        engineAudio.SetSoundManager (nullptr);
+        delete record.soundMgr;
+        record.soundMgr = nullptr;
         delete record.exitThread;
         record.exitThread = nullptr;
 
@@ -485,6 +489,9 @@ void CMainInterface::CreateHostRuntimeParts()
     korvaleObjects = std::make_unique<KorvaleObjects>();
     korvaleObjects->exitThread = new ExitThread ("Exit Thread");
     korvaleObjects->commonInterface = new KorvaleCommon();
+
+    korvaleObjects->soundMgr = new KorvSoundManager();
+    engineAudio.SetSoundManager (korvaleObjects->soundMgr);
 
     cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
     korvaleObjects->cabinetMgr = cabinetManager;
@@ -1013,11 +1020,19 @@ bool CMainInterface::perform (const InvocationInfo& info)
 }
 
 //==============================================================================
-void CMainInterface::prepareToPlay (int, double) {}
+void CMainInterface::prepareToPlay (int samplesPerBlockExpected, double sampleRate)
+{
+    engineAudio.Prepare (samplesPerBlockExpected, sampleRate);
+}
 
 void CMainInterface::getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill)
 {
-    bufferToFill.clearActiveBufferRegion();
+    engineAudio.Render (bufferToFill);
+}
+
+void CMainInterface::OnTestSignalsModuleChanged (CTestSignalsModule* module)
+{
+    engineAudio.SetTestSignalsModule (module);
 }
 
 void CMainInterface::releaseResources() {}

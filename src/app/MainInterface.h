@@ -3,6 +3,7 @@
 #include "core/GlobalsServer.h"
 #include "core/TimeStampLogger.h"
 #include "build_run/TTestModeState.h"
+#include "build_run/EngineAudioCallback.h"
 #include "designer_controls/ControlSet.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
@@ -129,6 +130,11 @@ public:
     void InitializeAudio();
     void ShutdownAudio();
     bool IsAudioStarted() const { return bAudioStarted; }
+
+    /** The engine callback the audio device runs; tests call its blocks directly. */
+    CEngineAudioCallback& GetEngineAudio() { return engineAudio; }
+    juce::MidiMessageCollector& GetMidiCollector() { return midiCollector; }
+    void OnTestSignalsModuleChanged (CTestSignalsModule* module) override;
     void StoreEnabledMIDIDevices();
     void EnableChosenMIDIDevices();
     void ReleaseMIDIDevices();
@@ -665,6 +671,9 @@ private:
     bool bAudioStarted = false;
     bool bNoAudioDeviceLogged = false;
     juce::MidiMessageCollector midiCollector;
+
+    // The engine at 48000 Hz behind the audio device: resamplers, MIDI and the test-signal module.
+    CEngineAudioCallback engineAudio{ midiCollector };
 
     juce::CriticalSection queuedMessagesLock;
     juce::Array<juce::ValueTree> queuedMessages;

@@ -7,6 +7,7 @@ enum TControlTypes : int;
 struct TCatalogModuleCollection;
 struct KorvaleObjects;
 class CabinetMgr;
+class CTestSignalsModule;
 class CModuleDesignerLookAndFeel;
 class CEditableModule;
 class CEditableControl;
@@ -330,6 +331,10 @@ public:
 
     /** The built module shown in the canvas during a test run; null otherwise. */
     virtual Module* GetTestModeModule() { return nullptr; }
+
+    /** The design pane's test-signal module changes (null: none). Returns once the audio thread
+        no longer uses the previous one, which may then be deleted. */
+    virtual void OnTestSignalsModuleChanged (CTestSignalsModule*) {}
 
     //==============================================================================
     // The user's control sets (the designer keeps them; the defaults have none).

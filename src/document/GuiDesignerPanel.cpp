@@ -3,6 +3,7 @@
 #include "designer_ui/mdLookAndFeel.h"
 #include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
+#include "build_run/testSignalsModule.h"
 
 CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* objects)
     : CBasePane (server, 250, 300, "design"), korvaleObjects (objects)
@@ -47,6 +48,8 @@ CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* ob
 
 CGuiDesignerPanel::~CGuiDesignerPanel()
 {
+    DeleteTestSignalsModule();
+
     // The cabinet manager belongs to the record; it only leaves the body.
     if (auto* manager = GetCabinetManager())
         if (manager->getParentComponent() == &body)
@@ -109,7 +112,39 @@ void CGuiDesignerPanel::ZoomOut()
     Zoom (juce::jmax (next, MinZoomLevel()));
 }
 
-void CGuiDesignerPanel::InitializeTestSignalsModule() {}
+Module* CGuiDesignerPanel::GetTestSignalsModule() const
+{
+    return testSignalsModule;
+}
+
+void CGuiDesignerPanel::DeleteTestSignalsModule()
+{
+    if (testSignalsModule == nullptr)
+        return;
+
+    // The audio thread lets go of it before it goes.
+    if (globalsServer != nullptr)
+        globalsServer->OnTestSignalsModuleChanged (nullptr);
+
+    auto* module = std::exchange (testSignalsModule, nullptr);
+
+    if (testCabinet != nullptr && testCabinet->GetModule (module->serialID) == module)
+        testCabinet->Remove (module, true, false);
+
+    bTestSignalsModuleInTestCabinet = false;
+    module->Destroy();
+}
+
+void CGuiDesignerPanel::InitializeTestSignalsModule()
+{
+    DeleteTestSignalsModule();
+    testSignalsModule = new CTestSignalsModule (korvaleObjects, globalsServer);
+    testSignalsModule->setBounds (testSignalsModule->getX(), testSignalsModule->getY(), CTestSignalsModule::panelWidth,
+                                  CTestSignalsModule::panelHeight);
+
+    if (globalsServer != nullptr)
+        globalsServer->OnTestSignalsModuleChanged (testSignalsModule);
+}
 
 void CGuiDesignerPanel::UpdateViewableAreaFromCabinetManager()
 {

@@ -14,6 +14,8 @@ class Module;
 
     Message thread only.
 */
+class CTestSignalsModule;
+
 class CGuiDesignerPanel : public CBasePane,
                           public CEditableModule::Listener,
                           public juce::DragAndDropContainer,
@@ -66,7 +68,8 @@ public:
 
     Cabinet* GetTestCabinet() const { return testCabinet; }
     Module* GetTestModeModule() const { return testModeModule; }
-    Module* GetTestSignalsModule() const { return testSignalsModule; }
+    Module* GetTestSignalsModule() const;
+    CTestSignalsModule* GetCurrentTestSignalsModule() const { return testSignalsModule; }
     juce::Colour GetBackgroundColour() const { return backgroundColour; }
 
     void paint (juce::Graphics& g) override;
@@ -78,6 +81,9 @@ public:
 private:
     void PlaceCabinetManager();
 
+    /** Takes the test-signal module out of the audio path and the cabinet, and deletes it. */
+    void DeleteTestSignalsModule();
+
     /** The module the canvas shows: the test-mode module in a client instance, else the module
         document; null when there is none or it is not in the cabinet. */
     Module* GetShownModule();
@@ -85,8 +91,8 @@ private:
     KorvaleObjects* korvaleObjects = nullptr;
     juce::Colour backgroundColour{ 0xFFF0F0F0 };
     float zoomLevel = 1.0f;
-    Module* testSignalsModule = nullptr;
-    Cabinet* testCabinet = nullptr; // owned by the cabinet manager
+    CTestSignalsModule* testSignalsModule = nullptr; // owned; deleted through Destroy
+    Cabinet* testCabinet = nullptr;                  // owned by the cabinet manager
     Module* testModeModule = nullptr;
     bool bTestSignalsModuleInTestCabinet = false;
     bool bTestModeModuleInTestCabinet = false;

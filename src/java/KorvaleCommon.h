@@ -311,6 +311,31 @@ public:
     virtual void KorvaleCurve_SetControlPoint1 (JNIEnv* env, jobject curve, float x, float y);
     virtual void KorvaleCurve_SetControlPoint2 (JNIEnv* env, jobject curve, float x, float y);
 
+    // KorvaleSound: a sound found through its Java object; every operation but the create one
+    // gives its empty result when the object has no sound. They run at once on the calling thread.
+
+    /** Builds the sound of the object's module (0 when the module is not found) and binds it. */
+    virtual jlong KorvaleSound_CreateSoundObject (JNIEnv* env, jobject object, jlong moduleID);
+    virtual jint KorvaleSound_NumSamples (JNIEnv* env, jobject object);
+    virtual jdouble KorvaleSound_SampleRate (JNIEnv* env, jobject object);
+    virtual void KorvaleSound_SetResampling (JNIEnv* env, jobject object, jboolean on);
+    virtual jint KorvaleSound_CurrentOffset (JNIEnv* env, jobject object);
+    virtual jboolean KorvaleSound_SeekTo (JNIEnv* env, jobject object, jint position);
+    virtual jint KorvaleSound_ReadSamples (JNIEnv* env, jobject object, jint count, jfloatArray left,
+                                           jfloatArray right);
+    virtual jboolean KorvaleSound_Looping (JNIEnv* env, jobject object);
+    virtual void KorvaleSound_SetLooping (JNIEnv* env, jobject object, jboolean on);
+    virtual jboolean KorvaleSound_IsPlaying (JNIEnv* env, jobject object);
+    virtual jboolean KorvaleSound_IsStereo (JNIEnv* env, jobject object);
+    virtual void KorvaleSound_Play (JNIEnv* env, jobject object, jboolean deleteWhenStopped);
+    virtual void KorvaleSound_Stop (JNIEnv* env, jobject object);
+    virtual jboolean KorvaleSound_LoadAudioData (JNIEnv* env, jobject object, jfloatArray left, jfloatArray right,
+                                                 jint count, jint rate);
+    virtual jboolean KorvaleSound_LoadFromMemory (JNIEnv* env, jobject object, jbyteArray bytes);
+    virtual jboolean KorvaleSound_LoadFromFile (JNIEnv* env, jobject object, jstring path);
+    virtual jboolean KorvaleSound_LoadFromResource (JNIEnv* env, jobject object, jstring name);
+    virtual jstring KorvaleSound_GetMetaDataValue (JNIEnv* env, jobject object, jstring key);
+
 private:
     KorvaleCommon (const KorvaleCommon&) = delete;
     KorvaleCommon& operator= (const KorvaleCommon&) = delete;

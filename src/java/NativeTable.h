@@ -156,7 +156,25 @@
     ROW (KorvaleCurve, "SetCurveTypeNative", "(I)V", KorvaleCurve_SetCurveType, Instance, Common) \
     ROW (KorvaleCurve, "SetControlPointEditTypeNative", "(I)V", KorvaleCurve_SetControlPointEditType, Instance, Common) \
     ROW (KorvaleCurve, "SetControlPoint1Native", "(FF)V", KorvaleCurve_SetControlPoint1, Instance, Common) \
-    ROW (KorvaleCurve, "SetControlPoint2Native", "(FF)V", KorvaleCurve_SetControlPoint2, Instance, Common)
+    ROW (KorvaleCurve, "SetControlPoint2Native", "(FF)V", KorvaleCurve_SetControlPoint2, Instance, Common) \
+    ROW (KorvaleSound, "CreateSoundObject", "(J)J", KorvaleSound_CreateSoundObject, Instance, Common) \
+    ROW (KorvaleSound, "NumSamples", "()I", KorvaleSound_NumSamples, Instance, Common) \
+    ROW (KorvaleSound, "SampleRate", "()D", KorvaleSound_SampleRate, Instance, Common) \
+    ROW (KorvaleSound, "SetResampling", "(Z)V", KorvaleSound_SetResampling, Instance, Common) \
+    ROW (KorvaleSound, "CurrentOffset", "()I", KorvaleSound_CurrentOffset, Instance, Common) \
+    ROW (KorvaleSound, "SeekTo", "(I)Z", KorvaleSound_SeekTo, Instance, Common) \
+    ROW (KorvaleSound, "ReadSamples", "(I[F[F)I", KorvaleSound_ReadSamples, Instance, Common) \
+    ROW (KorvaleSound, "Looping", "()Z", KorvaleSound_Looping, Instance, Common) \
+    ROW (KorvaleSound, "SetLooping", "(Z)V", KorvaleSound_SetLooping, Instance, Common) \
+    ROW (KorvaleSound, "IsPlaying", "()Z", KorvaleSound_IsPlaying, Instance, Common) \
+    ROW (KorvaleSound, "IsStereo", "()Z", KorvaleSound_IsStereo, Instance, Common) \
+    ROW (KorvaleSound, "Play", "(Z)V", KorvaleSound_Play, Instance, Common) \
+    ROW (KorvaleSound, "Stop", "()V", KorvaleSound_Stop, Instance, Common) \
+    ROW (KorvaleSound, "LoadAudioData", "([F[FII)Z", KorvaleSound_LoadAudioData, Instance, Common) \
+    ROW (KorvaleSound, "LoadFromMemory", "([B)Z", KorvaleSound_LoadFromMemory, Instance, Common) \
+    ROW (KorvaleSound, "LoadFromFile", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromFile, Instance, Common) \
+    ROW (KorvaleSound, "LoadFromResource", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromResource, Instance, Common) \
+    ROW (KorvaleSound, "GetMetaDataValue", "(Ljava/lang/String;)Ljava/lang/String;", KorvaleSound_GetMetaDataValue, Instance, Common)
 // clang-format on
 
 /** One row of the native table. */

@@ -1,4 +1,4 @@
-#include "JavaTestTools.h"
+#include "support/JavaTestTools.h"
 #include "components/ResourceManager.h"
 #include "prefs/PlatformPaths.h"
 

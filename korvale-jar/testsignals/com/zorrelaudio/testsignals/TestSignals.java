@@ -1,0 +1,402 @@
+package com.zorrelaudio.testsignals;
+
+import korvale.core.*;
+
+/**
+ * The test-signal module: once per audio block the host hands it the block's two channels and
+ * MIDI. It turns the MIDI into the rack's control signals and poly voices, makes the chosen test
+ * signal (sine, square, device input or audio file), runs the rack sample by sample, and writes
+ * the rack's output back into the block.
+ *
+ * MixSamples runs on the host's audio thread and allocates nothing; the notifications and
+ * SetTempo come from the message thread.
+ */
+public class TestSignals extends KorvaleModule
+{
+    public static final int sourceSine = 0, sourceInput = 1, sourceFile = 2, sourceSquare = 3;
+    private static final int sourceRadioGroup = 1;
+    private static final double engineRate = 48000.0;
+
+    /** One of the rack's poly voices. */
+    public static final class Voice
+    {
+        public int note = -1;
+        public double pitch, velocity;
+        public long noteCounter;
+        public boolean gate;
+    }
+
+    public volatile int sourceMode = sourceSine;
+    private double frequency = 440.0, phase;
+    private final Smoother volume = new Smoother(1.0);
+    private double tempo = 120.0;
+
+    // The monophonic voice: held notes with the last on top.
+    private final int[] keyStack = new int[128];
+    private int keyStackSize;
+    public int currentNote = -1;
+    public boolean gate, lastGate, trigger, retrigger;
+    public double pitch, velocity, sustain;
+    private final Smoother pitchBend = new Smoother(0.0), pressure = new Smoother(0.0), modWheel = new Smoother(0.0);
+
+    // The values the last MIDI events asked for, before smoothing.
+    public double pitchBendValue, pressureValue, modWheelValue;
+
+    public final Voice[] voices = new Voice[KorvaleRack.maxPolyVoices];
+    private int startIndex;
+    private long noteCounter;
+    public volatile boolean midiSeen;
+
+    // What the rack plays back to the host; the rack's cables connect these jacks.
+    public double leftToHost, rightToHost;
+    public boolean rightToHostConnected;
+    public double leftTestOutput, rightTestOutput, monoOutput;
+
+    public TestSignals(long moduleID, KorvaleObjects objects)
+    {
+        super(moduleID, objects, "Test Signals", ModuleType.ModuleType_Utility, 172.0 / 72.0);
+        for (int i = 0; i < voices.length; ++i)
+            voices[i] = new Voice();
+    }
+
+    @Override public void Initialize()
+    {
+        Place(new KorvaleToggle("oscillator toggle button", "Sine", this, true, sourceRadioGroup), 10, 30, 36, 20);
+        Place(new KorvaleToggle("squareWaveButton", "Square", this, false, sourceRadioGroup), 50, 30, 36, 20);
+        Place(new KorvaleToggle("Ext In toggle button", "Input", this, false, sourceRadioGroup), 90, 30, 36, 20);
+        Place(new KorvaleToggle("AUDIO FILE toggle button", "File", this, false, sourceRadioGroup), 130, 30, 36, 20);
+        KorvaleKnob frequencyKnob = Place(new KorvaleKnob("frequency", "Frequency", this, 1.0, 2000.0, 440.0), 20, 70, 50, 50);
+        KorvaleKnob volumeKnob = Place(new KorvaleKnob("volume", "Volume", this, 0.0, 2.0, 1.0), 100, 70, 50, 50);
+        Place(new KorvaleButton("loadFileButton", "Load", this), 10, 140, 150, 20);
+        Place(new KorvaleButton("playButton", "Play", this), 10, 170, 45, 20);
+        Place(new KorvaleButton("stopButton", "Stop", this), 62, 170, 45, 20);
+        Place(new KorvaleButton("rewindButton", "Rewind", this), 114, 170, 45, 20);
+        Place(new KorvaleToggle("loopButton", "Loop", this, false, 0), 10, 200, 45, 20);
+        Place(new KorvaleSlider("Progress Slider", "Progress", this, false, 0.0, 1.0, 0.0, 0), 10, 230, 150, 16);
+
+        frequency = frequencyKnob.GetValue();
+        volume.Jump(volumeKnob.GetValue());
+        sourceMode = sourceSine;
+
+        for (Voice voice : voices)
+        {
+            voice.note = -1;
+            voice.gate = false;
+        }
+    }
+
+    private <T extends KorvaleComponent> T Place(T component, int x, int y, int width, int height)
+    {
+        component.SetPosition(x, y);
+        component.SetSize(width, height);
+        AddComponent(component);
+        return component;
+    }
+
+    @Override public boolean Notify(KorvaleComponent component, ModuleNotifications notification, double doubleValue,
+                                    long longValue, int x, int y, Object object)
+    {
+        if (component == null)
+            return false;
+
+        String name = component.componentName;
+
+        if (notification == ModuleNotifications.Knob_Changed)
+        {
+            if (name.equals("volume"))
+                volume.SetTarget(doubleValue);
+            else if (name.equals("frequency"))
+                frequency = doubleValue;
+            return true;
+        }
+
+        if (notification == ModuleNotifications.Button_Changed && doubleValue >= 1.0)
+        {
+            switch (name)
+            {
+                case "oscillator toggle button": sourceMode = sourceSine; return true;
+                case "Ext In toggle button": sourceMode = sourceInput; return true;
+                case "AUDIO FILE toggle button": sourceMode = sourceFile; return true;
+                case "squareWaveButton": sourceMode = sourceSquare; return true;
+                default: break;
+            }
+        }
+
+        return false;
+    }
+
+    @Override public byte[] GetStateInformation()
+    {
+        return new byte[0];
+    }
+
+    /** The host's per-block call: n samples of the two channels as little-endian doubles, and
+     *  eventCount MIDI events of four ints (status, data 1, data 2, sample position). */
+    public void MixSamples(int n, java.nio.ByteBuffer left, java.nio.ByteBuffer right, int eventCount, int[] events)
+    {
+        int nextEvent = 0;
+        int nextPosition = -1;
+
+        if (eventCount > 0)
+        {
+            midiSeen = true;
+            nextPosition = events[3];
+        }
+
+        synchronized (KorvaleRack.moduleListLock)
+        {
+            KorvaleRack.UpdateModuleLists();
+            KorvaleRack.PreMix(n);
+            int voiceCount = KorvaleRack.GetNumPolyVoices();
+
+            for (int i = 0; i < n; ++i)
+            {
+                KorvaleRack.ClearMidiInput();
+
+                while (nextPosition == i)
+                {
+                    int at = 4 * nextEvent;
+                    ProcessEvent(events[at], events[at + 1], events[at + 2], voiceCount);
+                    ++nextEvent;
+                    nextPosition = nextEvent < eventCount ? events[4 * nextEvent + 3] : -1;
+                }
+
+                KorvaleRack.hostPitch = pitch;
+                KorvaleRack.hostVelocity = velocity;
+                KorvaleRack.hostPitchBend = pitchBend.Next();
+                KorvaleRack.hostPressure = pressure.Next();
+                KorvaleRack.hostModWheel = modWheel.Next();
+                KorvaleRack.hostSustain = sustain;
+                KorvaleRack.hostTrigger = trigger ? 5.0 : 0.0;
+                trigger = false;
+                boolean gateOut = gate && !retrigger;
+                KorvaleRack.hostGate = gateOut ? 5.0 : 0.0;
+                retrigger = false;
+                lastGate = gateOut;
+
+                for (int v = 0; v < voiceCount; ++v)
+                {
+                    KorvaleRack.polyPitch[v] = voices[v].pitch;
+                    KorvaleRack.polyGate[v] = voices[v].gate ? 5.0 : 0.0;
+                    KorvaleRack.polyVelocity[v] = voices[v].velocity;
+                }
+
+                double l, r;
+                int at = 8 * i;
+
+                switch (sourceMode)
+                {
+                    case sourceSine:
+                        l = r = 5.0 * Math.sin(phase);
+                        Advance();
+                        break;
+                    case sourceSquare:
+                        l = r = phase < Math.PI ? 5.0 : -5.0;
+                        Advance();
+                        break;
+                    default:
+                        l = left.getDouble(at) * 5.0;
+                        r = right.getDouble(at) * 5.0;
+                        break;
+                }
+
+                leftTestOutput = KorvaleRack.audioInput[0] = l;
+                rightTestOutput = KorvaleRack.audioInput[1] = r;
+                monoOutput = (l + r) / 2.0;
+
+                KorvaleRack.ResetOutputBuses();
+                KorvaleRack.Mix();
+
+                double v = volume.Next() * 0.2;
+                double outL = (leftToHost + KorvaleRack.outputBuses[0]) * v;
+                double outR = ((rightToHostConnected ? rightToHost : leftToHost) + KorvaleRack.outputBuses[1]) * v;
+                left.putDouble(at, outL);
+                right.putDouble(at, outR);
+            }
+
+            KorvaleRack.PostMix();
+        }
+    }
+
+    private void Advance()
+    {
+        phase += 2.0 * Math.PI * frequency / engineRate;
+
+        if (phase >= 2.0 * Math.PI)
+            phase -= 2.0 * Math.PI;
+    }
+
+    private void ProcessEvent(int status, int data1, int data2, int voiceCount)
+    {
+        int type = status & 0xf0;
+
+        if (type == 0x90 && data2 > 0)
+        {
+            NoteOn(data1, data2, voiceCount);
+        }
+        else if (type == 0x80 || type == 0x90)
+        {
+            NoteOff(data1, voiceCount);
+            status = 0x80 | (status & 0x0f);
+        }
+        else if (type == 0xe0)
+        {
+            int b = data1 + 128 * data2 - 8192;
+            pitchBendValue = b >= 0 ? b / 8191.0 * 5.0 : b / 8192.0 * 5.0;
+            pitchBend.SetTarget(pitchBendValue);
+        }
+        else if (type == 0xd0)
+        {
+            pressureValue = data1 / 127.0 * 5.0;
+            pressure.SetTarget(pressureValue);
+        }
+        else if (type == 0xb0)
+        {
+            if (data1 == 1)
+            {
+                modWheelValue = data2 / 127.0 * 5.0;
+                modWheel.SetTarget(modWheelValue);
+            }
+            else if (data1 == 64)
+                sustain = data2 / 127.0 * 5.0;
+        }
+
+        if (!KorvaleRack.AddMidiInput(status, data1, data2))
+            LogError("MIDI message refused: " + status + " " + data1 + " " + data2);
+    }
+
+    private void NoteOn(int note, int noteVelocity, int voiceCount)
+    {
+        RemoveFromKeyStack(note);
+        keyStack[keyStackSize++] = note;
+        currentNote = note;
+
+        if (lastGate)
+            retrigger = true;
+
+        gate = true;
+        trigger = true;
+        pitch = (note - 36) / 12.0;
+        velocity = noteVelocity / 127.0 * 5.0;
+
+        Voice chosen = null;
+
+        for (int k = 0; k < voiceCount && chosen == null; ++k)
+        {
+            Voice voice = voices[(startIndex + k) % voiceCount];
+            if (voice.note == note)
+                chosen = voice;
+        }
+
+        for (int k = 0; k < voiceCount && chosen == null; ++k)
+        {
+            Voice voice = voices[(startIndex + k) % voiceCount];
+            if (!voice.gate)
+                chosen = voice;
+        }
+
+        if (chosen != null)
+        {
+            startIndex = (startIndex + 1) % voiceCount;
+        }
+        else
+        {
+            chosen = voices[0];
+            for (int k = 1; k < voiceCount; ++k)
+                if (voices[k].noteCounter > chosen.noteCounter)
+                    chosen = voices[k];
+        }
+
+        chosen.note = note;
+        chosen.pitch = (note - 36) / 12.0;
+        chosen.velocity = noteVelocity / 127.0 * 5.0;
+        chosen.noteCounter = noteCounter++;
+        chosen.gate = true;
+    }
+
+    private void NoteOff(int note, int voiceCount)
+    {
+        boolean wasCurrent = note == currentNote;
+        RemoveFromKeyStack(note);
+
+        if (wasCurrent)
+        {
+            if (keyStackSize > 0)
+            {
+                currentNote = keyStack[keyStackSize - 1];
+                gate = true;
+                trigger = true;
+                retrigger = true;
+                pitch = (currentNote - 36) / 12.0;
+            }
+            else
+            {
+                currentNote = -1;
+                gate = false;
+            }
+        }
+
+        for (int k = 0; k < voiceCount; ++k)
+        {
+            if (voices[k].gate && voices[k].note == note)
+            {
+                voices[k].gate = false;
+                break;
+            }
+        }
+    }
+
+    private void RemoveFromKeyStack(int note)
+    {
+        int kept = 0;
+
+        for (int k = 0; k < keyStackSize; ++k)
+            if (keyStack[k] != note)
+                keyStack[kept++] = keyStack[k];
+
+        keyStackSize = kept;
+    }
+
+    /** The host's tempo in beats per minute; the rack hears of a change. */
+    public void SetTempo(double newTempo)
+    {
+        if (newTempo != tempo)
+        {
+            tempo = newTempo;
+            KorvaleRack.SetTempo(newTempo);
+        }
+    }
+
+    /** A value that moves to its target in small steps, so that jumps do not click. */
+    private static final class Smoother
+    {
+        private double current, target;
+        private static final double coefficient = 0.002;
+
+        Smoother(double start)
+        {
+            current = target = start;
+        }
+
+        void SetTarget(double value)
+        {
+            target = value;
+        }
+
+        void Jump(double value)
+        {
+            current = target = value;
+        }
+
+        double Next()
+        {
+            if (current != target)
+            {
+                current += (target - current) * coefficient;
+                if (Math.abs(target - current) < 1e-9)
+                    current = target;
+            }
+            return current;
+        }
+    }
+}

@@ -1,0 +1,270 @@
+// The natives of korvale/core/KorvaleSound: operations of KorvaleCommon that find the sound behind
+// the Java object and work on it at once, on the calling Java thread.
+#include "KorvaleSound.h"
+#include "core/KorvaleObjects.h"
+#include "java/JavaEngine.h"
+#include "java/JavaMembers.h"
+#include "java/KorvaleCommon.h"
+#include "modules/Module.h"
+#include "patch/CabinetMgr.h"
+
+namespace
+{
+/** The sound behind a Java object, held weakly for the length of a native call. */
+juce::WeakReference<KorvaleSound> FindSound (JNIEnv* env, jobject object)
+{
+    auto found = KorvaleComponent::GetComponent (env, object);
+    return dynamic_cast<KorvaleSound*> (found.get());
+}
+
+/** A Java float array's elements, released without copying back unless asked to. */
+struct FloatElements
+{
+    FloatElements (JNIEnv* e, jfloatArray a) : env (e), array (a)
+    {
+        if (array != nullptr)
+        {
+            length = env->GetArrayLength (array);
+            elements = env->GetFloatArrayElements (array, nullptr);
+        }
+    }
+
+    ~FloatElements()
+    {
+        if (elements != nullptr)
+            env->ReleaseFloatArrayElements (array, elements, copyBack ? 0 : JNI_ABORT);
+    }
+
+    JNIEnv* env;
+    jfloatArray array;
+    jfloat* elements = nullptr;
+    int length = 0;
+    bool copyBack = false;
+};
+} // namespace
+
+jlong KorvaleCommon::KorvaleSound_CreateSoundObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    if (env == nullptr || object == nullptr)
+        return 0;
+
+    auto objectClass = env->GetObjectClass (object);
+    auto objectsField = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentKorvaleObjects);
+    auto* objects = objectsField != nullptr
+                        ? reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField))
+                        : nullptr;
+    auto* module = objects != nullptr && objects->cabinetMgr != nullptr
+                       ? objects->cabinetMgr->FindModule ((unsigned int) moduleID)
+                       : nullptr;
+
+    if (module == nullptr)
+    {
+        env->DeleteLocalRef (objectClass);
+        return 0;
+    }
+
+    // A service object: registered with its module, never shown.
+    auto* sound = new KorvaleSound (objects);
+    module->AddKorvaleComponent (sound);
+
+    if (auto global = env->NewGlobalRef (object))
+    {
+        sound->SetJavaObjectAndID (global);
+        sound->playbackCallback = env->GetMethodID (objectClass, "OnSoundPlayback", "()V");
+        env->ExceptionClear();
+        sound->stopCallback = env->GetMethodID (objectClass, "OnSoundStop", "()V");
+        env->ExceptionClear();
+    }
+
+    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
+        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (sound));
+
+    env->DeleteLocalRef (objectClass);
+    return (jlong) sound->serialID;
+}
+
+jint KorvaleCommon::KorvaleSound_NumSamples (JNIEnv* env, jobject object)
+{
+    auto sound = FindSound (env, object);
+    return sound != nullptr ? (jint) sound->NumSamples() : 0;
+}
+
+jdouble KorvaleCommon::KorvaleSound_SampleRate (JNIEnv* env, jobject object)
+{
+    auto sound = FindSound (env, object);
+    return sound != nullptr ? sound->GetSampleRate() : 0.0;
+}
+
+void KorvaleCommon::KorvaleSound_SetResampling (JNIEnv* env, jobject object, jboolean on)
+{
+    if (auto sound = FindSound (env, object))
+        sound->SetResampling (on != JNI_FALSE);
+}
+
+jint KorvaleCommon::KorvaleSound_CurrentOffset (JNIEnv* env, jobject object)
+{
+    auto sound = FindSound (env, object);
+    return sound != nullptr ? (jint) sound->CurrentOffset() : 0;
+}
+
+jboolean KorvaleCommon::KorvaleSound_SeekTo (JNIEnv* env, jobject object, jint position)
+{
+    auto sound = FindSound (env, object);
+    return sound != nullptr && sound->SeekTo (position) ? JNI_TRUE : JNI_FALSE;
+}
+
+jint KorvaleCommon::KorvaleSound_ReadSamples (JNIEnv* env, jobject object, jint count, jfloatArray left,
+                                              jfloatArray right)
+{
+    auto sound = FindSound (env, object);
+
+    if (sound == nullptr || left == nullptr)
+        return 0;
+
+    FloatElements leftElements (env, left), rightElements (env, right);
+
+    if (leftElements.elements == nullptr)
+        return 0;
+
+    // Never past the end of an array that is shorter than the count asked for.
+    int limit = juce::jmin ((int) count, leftElements.length);
+
+    if (rightElements.elements != nullptr)
+        limit = juce::jmin (limit, rightElements.length);
+
+    const int read = sound->ReadSamples (limit, leftElements.elements, rightElements.elements);
+    leftElements.copyBack = rightElements.copyBack = true;
+    return read;
+}
+
+jboolean KorvaleCommon::KorvaleSound_Looping (JNIEnv* env, jobject object)
+{
+    auto sound = FindSound (env, object);
+    return sound != nullptr && sound->IsLooping() ? JNI_TRUE : JNI_FALSE;
+}
+
+void KorvaleCommon::KorvaleSound_SetLooping (JNIEnv* env, jobject object, jboolean on)
+{
+    if (auto sound = FindSound (env, object))
+        sound->SetLooping (on != JNI_FALSE);
+}
+
+jboolean KorvaleCommon::KorvaleSound_IsPlaying (JNIEnv* env, jobject object)
+{
+    auto sound = FindSound (env, object);
+    return sound != nullptr && sound->IsPlaying() ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::KorvaleSound_IsStereo (JNIEnv* env, jobject object)
+{
+    auto sound = FindSound (env, object);
+    return sound != nullptr && sound->IsStereo() ? JNI_TRUE : JNI_FALSE;
+}
+
+void KorvaleCommon::KorvaleSound_Play (JNIEnv* env, jobject object, jboolean deleteWhenStopped)
+{
+    if (auto sound = FindSound (env, object))
+        sound->Play (deleteWhenStopped != JNI_FALSE);
+}
+
+void KorvaleCommon::KorvaleSound_Stop (JNIEnv* env, jobject object)
+{
+    if (auto sound = FindSound (env, object))
+        sound->Stop();
+}
+
+jboolean KorvaleCommon::KorvaleSound_LoadAudioData (JNIEnv* env, jobject object, jfloatArray left, jfloatArray right,
+                                                    jint count, jint rate)
+{
+    auto sound = FindSound (env, object);
+
+    if (sound == nullptr || left == nullptr || count < 0)
+        return JNI_FALSE;
+
+    FloatElements leftElements (env, left), rightElements (env, right);
+
+    if (leftElements.elements == nullptr)
+        return JNI_FALSE;
+
+    const auto* rightSamples = rightElements.elements != nullptr ? rightElements.elements : leftElements.elements;
+    const int frames = juce::jmin ((int) count, leftElements.length,
+                                   rightElements.elements != nullptr ? rightElements.length : leftElements.length);
+
+    juce::AudioBuffer<float> samples (2, frames);
+    samples.copyFrom (0, 0, leftElements.elements, frames);
+    samples.copyFrom (1, 0, rightSamples, frames);
+    return sound->LoadAudioData (juce::AudioSourceChannelInfo (&samples, 0, frames), rate, 48000) ? JNI_TRUE
+                                                                                                  : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::KorvaleSound_LoadFromMemory (JNIEnv* env, jobject object, jbyteArray bytes)
+{
+    auto sound = FindSound (env, object);
+
+    if (sound == nullptr || bytes == nullptr)
+        return JNI_FALSE;
+
+    const auto length = env->GetArrayLength (bytes);
+
+    if (length <= 0)
+        return JNI_FALSE;
+
+    juce::MemoryBlock copy ((size_t) length);
+    env->GetByteArrayRegion (bytes, 0, length, (jbyte*) copy.getData());
+
+    if (env->ExceptionCheck())
+    {
+        env->ExceptionClear();
+        return JNI_FALSE;
+    }
+
+    return sound->LoadFromMemory (copy.getData(), copy.getSize()) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::KorvaleSound_LoadFromFile (JNIEnv* env, jobject object, jstring path)
+{
+    auto sound = FindSound (env, object);
+
+    if (sound == nullptr)
+        return JNI_FALSE;
+
+    auto text = JavaEngine::GetJavaString (env, path);
+
+    if (! juce::File::isAbsolutePath (text))
+    {
+        sound->CleanUp();
+        return JNI_FALSE;
+    }
+
+    return sound->LoadFromFile (juce::File (text)) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::KorvaleSound_LoadFromResource (JNIEnv* env, jobject object, jstring name)
+{
+    auto sound = FindSound (env, object);
+
+    if (sound == nullptr)
+        return JNI_FALSE;
+
+    auto* module = sound->module.get();
+
+    if (module == nullptr)
+    {
+        sound->CleanUp();
+        return JNI_FALSE;
+    }
+
+    return sound->LoadFromResource (module->GetRezID (JavaEngine::GetJavaString (env, name), "audio")) ? JNI_TRUE
+                                                                                                       : JNI_FALSE;
+}
+
+jstring KorvaleCommon::KorvaleSound_GetMetaDataValue (JNIEnv* env, jobject object, jstring key)
+{
+    auto sound = FindSound (env, object);
+
+    if (sound == nullptr)
+        return nullptr;
+
+    auto value = sound->GetMetaDataValue (JavaEngine::GetJavaString (env, key));
+    return value.isEmpty() ? nullptr : env->NewStringUTF (value.toRawUTF8());
+}

@@ -1,0 +1,89 @@
+#include "MainInterfaceTestTools.h"
+#include "build_run/testSignalsModule.h"
+#include "support/JavaTestTools.h"
+
+namespace
+{
+// A rack module that puts the test signal on the output buses, as a patched output-to-input pair does.
+const char* const throughSource = R"JAVA(package test.rack;
+
+import korvale.core.*;
+
+public class Through extends KorvaleModule
+{
+    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
+
+    @Override public void ProcessSample()
+    {
+        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
+        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
+    }
+}
+)JAVA";
+
+std::vector<float> RenderThrough (CMainInterface& instance, const std::vector<float>& input)
+{
+    const int n = (int) input.size();
+    juce::AudioBuffer<float> buffer (2, n);
+    buffer.copyFrom (0, 0, input.data(), n);
+    buffer.copyFrom (1, 0, input.data(), n);
+    instance.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, n));
+    return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+}
+} // namespace
+
+// The client instance's design pane builds the test-signal module and hands it to the audio
+// callback; the device input then runs through the Java rack and back out of the callback.
+TEST_F (MainInterfaceTest, AClientRunsItsAudioBlocksThroughTheTestSignalModuleAndTheRack)
+{
+    CMainInterface client ("NON_DEBUG_CLIENT7");
+    auto* testSignals = client.GetEngineAudio().GetTestSignalsModule();
+    ASSERT_NE (testSignals, nullptr);
+    ASSERT_NE (testSignals->javaObject, nullptr);
+
+    client.prepareToPlay (480, 48000.0);
+    std::vector<float> input (480);
+    for (int i = 0; i < 480; ++i)
+        input[(size_t) i] = (float) (i % 60 - 30) / 40.0f;
+
+    // Nothing patched: the rack gives nothing back.
+    for (auto s : RenderThrough (client, input))
+        ASSERT_EQ (s, 0.0f);
+
+    auto jar = CompileJar (home.GetFolder().getChildFile ("through"), { { "test/rack/Through.java", throughSource } });
+    auto package = home.GetFolder().getChildFile ("Through.module");
+    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
+    JavaModule through (client.GetKorvaleObjectStuff());
+    ASSERT_TRUE (through.Load (package.getFullPathName()));
+
+    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
+    auto rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
+    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"),
+                               through.javaObject);
+
+    // The device input is chosen on the panel as the mouse does it.
+    auto found = testSignals->GetKorvaleComponentByName ("Ext In toggle button");
+    auto* toggle = found != nullptr ? found->component : nullptr;
+    ASSERT_NE (toggle, nullptr);
+    auto now = juce::Time::getCurrentTime();
+    toggle->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f },
+                                         juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, toggle,
+                                         toggle, now, { 2.0f, 2.0f }, now, 1, false));
+
+    auto output = RenderThrough (client, input);
+    for (int i = 0; i < 480; ++i)
+        ASSERT_FLOAT_EQ (output[(size_t) i], input[(size_t) i]) << i;
+
+    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
+    env->DeleteLocalRef (rack);
+}
+
+TEST_F (MainInterfaceTest, TheDesignerHasNoTestSignalModuleAndItsBlocksAreSilent)
+{
+    CMainInterface designer ("");
+    EXPECT_EQ (designer.GetEngineAudio().GetTestSignalsModule(), nullptr);
+
+    designer.prepareToPlay (256, 44100.0);
+    for (auto s : RenderThrough (designer, std::vector<float> (256, 0.5f)))
+        ASSERT_EQ (s, 0.0f);
+}

@@ -1,0 +1,128 @@
+#include "MainInterfaceTestTools.h"
+#include "build_run/testSignalsModule.h"
+#include "support/JavaTestTools.h"
+#include "support/ToolProcess.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+/** jackd on the dummy driver, a paced 48 kHz device without a sound card, under a server name of
+    its own so no other test's clients meet it. Started and stopped by its process id only. */
+class ScopedJackServer
+{
+public:
+    ScopedJackServer() : serverName ("korvale-test-" + juce::String ((int) getpid()))
+    {
+        setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
+        setenv ("JACK_NO_START_SERVER", "1", 1);
+
+        std::vector<std::string> texts{
+            "/usr/bin/jackd", "-n", serverName.toStdString(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512"
+        };
+        std::vector<char*> argv;
+        for (auto& t : texts)
+            argv.push_back (t.data());
+        argv.push_back (nullptr);
+
+        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            pid = 0;
+    }
+
+    ~ScopedJackServer()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            int status = 0;
+            waitpid (pid, &status, 0);
+        }
+
+        unsetenv ("JACK_DEFAULT_SERVER");
+        unsetenv ("JACK_NO_START_SERVER");
+    }
+
+    bool WaitUntilRunning() const
+    {
+        return pid > 0 && RunProcess ({ "/usr/bin/jack_wait", "-w", "-t", "10" }).exitCode == 0;
+    }
+
+    pid_t pid = 0;
+    juce::String serverName;
+};
+
+const char* const passThroughSource = R"JAVA(package test.rack;
+
+import korvale.core.*;
+
+public class Through extends KorvaleModule
+{
+    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
+
+    @Override public void ProcessSample()
+    {
+        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
+        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
+    }
+}
+)JAVA";
+} // namespace
+
+// The test signal is heard: the client's audio runs on JACK's dummy device at 48 kHz, and an
+// independent JACK client records what the designer plays.
+TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
+{
+    ScopedJackServer jack;
+    ASSERT_TRUE (jack.WaitUntilRunning());
+
+    CMainInterface client ("NON_DEBUG_CLIENT8");
+    ASSERT_NE (client.GetEngineAudio().GetTestSignalsModule(), nullptr);
+
+    auto jar =
+        CompileJar (home.GetFolder().getChildFile ("through"), { { "test/rack/Through.java", passThroughSource } });
+    auto package = home.GetFolder().getChildFile ("Through.module");
+    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
+    JavaModule through (client.GetKorvaleObjectStuff());
+    ASSERT_TRUE (through.Load (package.getFullPathName()));
+    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
+    auto rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
+    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"),
+                               through.javaObject);
+
+    client.InitializeAudio();
+    client.deviceManager.setCurrentAudioDeviceType ("JACK", true);
+    auto* device = client.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getTypeName(), juce::String ("JACK"));
+    EXPECT_EQ (device->getCurrentSampleRate(), 48000.0);
+    EXPECT_EQ (client.GetEngineAudio().GetDeviceRate(), 48000.0);
+
+    // The framework's client plays through its own ports "out_1" and "out_2".
+    ASSERT_GE (device->getActiveOutputChannels().countNumberOfSetBits(), 1);
+    auto recording = home.GetFolder().getChildFile ("heard.wav");
+    auto recorded =
+        RunProcess ({ "/usr/bin/jack_rec", "-f", recording.getFullPathName(), "-d", "1", "JUCEJack:out_1" });
+    ASSERT_EQ (recorded.exitCode, 0) << recorded.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (recording));
+    ASSERT_NE (reader, nullptr);
+    ASSERT_GT (reader->lengthInSamples, 24000);
+
+    // The 440 Hz sine at full level over the second half: 1.0 at its peaks, and sounding all along
+    // (a debug build may miss a block now and then while the virtual machine warms up).
+    const int half = (int) reader->lengthInSamples / 2;
+    juce::AudioBuffer<float> heard (1, half);
+    reader->read (&heard, 0, half, half, true, false);
+    EXPECT_NEAR (heard.getMagnitude (0, 0, half), 1.0f, 0.02f);
+    EXPECT_GT (heard.getRMSLevel (0, 0, half), 0.5f);
+
+    client.ShutdownAudio();
+    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
+    env->DeleteLocalRef (rack);
+}

@@ -1,0 +1,190 @@
+// The shipped test-signal module in a cabinet manager with the real JVM, and small javac-built
+// rack modules that take the test signal in and hand samples back, run by calling the engine
+// callback's blocks directly.
+#pragma once
+
+#include "build_run/EngineAudioCallback.h"
+#include "build_run/testSignalsModule.h"
+#include "core/KorvaleObjects.h"
+#include "host_ui/ExitThread.h"
+#include "java/JavaModule.h"
+#include "java/KorvaleCommon.h"
+#include "patch/CabinetMgr.h"
+#include "support/JavaTestTools.h"
+#include "support/MessagePump.h"
+
+/** Rack modules for the tests: "Through" puts the test signal on output buses 0 and 1 (what a
+    patched output-to-input pair does); "Recorder" writes down the host's gate, trigger and
+    pitch of every sample. */
+inline const char* const rackModulesSource = R"JAVA(package test.rack;
+
+import korvale.core.*;
+
+public class Through extends KorvaleModule
+{
+    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
+
+    @Override public void ProcessSample()
+    {
+        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
+        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
+    }
+}
+)JAVA";
+
+inline const char* const recorderSource = R"JAVA(package test.rack;
+
+import korvale.core.*;
+
+public class Recorder extends KorvaleModule
+{
+    public final double[] gate = new double[4096], trigger = new double[4096], pitch = new double[4096];
+    public int count;
+
+    public Recorder(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
+
+    @Override public void ProcessSample()
+    {
+        if (count < gate.length)
+        {
+            gate[count] = KorvaleRack.hostGate;
+            trigger[count] = KorvaleRack.hostTrigger;
+            pitch[count] = KorvaleRack.hostPitch;
+            ++count;
+        }
+    }
+}
+)JAVA";
+
+class TestSignalsRig : public JavaTest
+{
+protected:
+    void SetUp() override
+    {
+        objects.commonInterface = &common;
+        objects.exitThread = &exitThread;
+        cabinet = std::make_unique<CabinetMgr> (&objects, false);
+        objects.cabinetMgr = cabinet.get();
+        env = Engine().GetJNIEnv();
+        testSignals.reset (new CTestSignalsModule (&objects, nullptr));
+        ASSERT_NE (testSignals->javaObject, nullptr) << log.GetLines().joinIntoString ("\n");
+        rackClass = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
+        ASSERT_NE (rackClass, nullptr);
+    }
+
+    void TearDown() override
+    {
+        engine.SetTestSignalsModule (nullptr);
+        CallRack ("RemoveAllModules", "()V");
+        rackModules.clear();
+        testSignals.reset();
+        cabinet.reset();
+        JavaTest::TearDown();
+    }
+
+    /** Loads one of the rack modules above from a javac-built package and adds it to the rack. */
+    JavaModule& AddRackModule (const juce::String& className)
+    {
+        auto simpleName = className.fromLastOccurrenceOf (".", false, false);
+        auto jar = CompileJar (
+            home.GetFolder().getChildFile (simpleName),
+            { { "test/rack/" + simpleName + ".java", simpleName == "Recorder" ? recorderSource : rackModulesSource } });
+        auto package = home.GetFolder().getChildFile (simpleName + ".module");
+        WriteTree (MakePackage (className.replaceCharacter ('.', '/'), jar, 100), package);
+        rackModules.push_back (std::make_unique<JavaModule> (&objects));
+        auto& module = *rackModules.back();
+        EXPECT_TRUE (module.Load (package.getFullPathName())) << log.GetLines().joinIntoString ("\n");
+        auto add = env->GetStaticMethodID (rackClass, "AddModule", "(Lkorvale/core/KorvaleModule;)V");
+        env->CallStaticVoidMethod (rackClass, add, module.javaObject);
+        EXPECT_FALSE (env->ExceptionCheck());
+        return module;
+    }
+
+    void CallRack (const char* name, const char* signature, jint argument = 0)
+    {
+        if (rackClass == nullptr)
+            return;
+
+        auto method = env->GetStaticMethodID (rackClass, name, signature);
+
+        if (juce::String (signature) == "()V")
+            env->CallStaticVoidMethod (rackClass, method);
+        else
+            env->CallStaticVoidMethod (rackClass, method, argument);
+
+        env->ExceptionClear();
+    }
+
+    /** Presses a source toggle of the test-signal module as the mouse does: Java hears the press,
+        the native side the new toggle state. */
+    void Click (const juce::String& name)
+    {
+        auto found = testSignals->GetKorvaleComponentByName (name);
+        auto* button = found != nullptr ? dynamic_cast<juce::Button*> (found->component) : nullptr;
+        ASSERT_NE (button, nullptr) << name;
+        auto now = juce::Time::getCurrentTime();
+        juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f },
+                                juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, button, button,
+                                now, { 2.0f, 2.0f }, now, 1, false);
+        static_cast<juce::Component*> (button)->mouseDown (press);
+        button->setToggleState (true, juce::sendNotificationSync);
+    }
+
+    int JavaInt (jobject object, const char* field)
+    {
+        auto objectClass = env->GetObjectClass (object);
+        auto value = env->GetIntField (object, env->GetFieldID (objectClass, field, "I"));
+        env->DeleteLocalRef (objectClass);
+        return value;
+    }
+
+    double JavaDouble (jobject object, const char* field)
+    {
+        auto objectClass = env->GetObjectClass (object);
+        auto value = env->GetDoubleField (object, env->GetFieldID (objectClass, field, "D"));
+        env->DeleteLocalRef (objectClass);
+        return value;
+    }
+
+    bool JavaBool (jobject object, const char* field)
+    {
+        auto objectClass = env->GetObjectClass (object);
+        auto value = env->GetBooleanField (object, env->GetFieldID (objectClass, field, "Z"));
+        env->DeleteLocalRef (objectClass);
+        return value != JNI_FALSE;
+    }
+
+    std::vector<double> JavaDoubles (jobject object, const char* field, int count)
+    {
+        auto objectClass = env->GetObjectClass (object);
+        auto array = (jdoubleArray) env->GetObjectField (object, env->GetFieldID (objectClass, field, "[D"));
+        std::vector<double> values ((size_t) count);
+        env->GetDoubleArrayRegion (array, 0, count, values.data());
+        env->DeleteLocalRef (array);
+        env->DeleteLocalRef (objectClass);
+        return values;
+    }
+
+    /** One device block through the engine callback: the input in both channels, the output back. */
+    std::pair<std::vector<float>, std::vector<float>> RenderBlock (const std::vector<float>& input)
+    {
+        const int n = (int) input.size();
+        juce::AudioBuffer<float> buffer (2, n);
+        buffer.copyFrom (0, 0, input.data(), n);
+        buffer.copyFrom (1, 0, input.data(), n);
+        engine.Render (juce::AudioSourceChannelInfo (&buffer, 0, n));
+        return { std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + n),
+                 std::vector<float> (buffer.getReadPointer (1), buffer.getReadPointer (1) + n) };
+    }
+
+    KorvaleCommon common;
+    ExitThread exitThread{ "Exit Thread" };
+    KorvaleObjects objects;
+    std::unique_ptr<CabinetMgr> cabinet;
+    std::unique_ptr<CTestSignalsModule> testSignals;
+    std::vector<std::unique_ptr<JavaModule>> rackModules;
+    JNIEnv* env = nullptr;
+    jclass rackClass = nullptr;
+    juce::MidiMessageCollector collector;
+    CEngineAudioCallback engine{ collector };
+};
