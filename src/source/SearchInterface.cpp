@@ -150,11 +150,11 @@ void CSearchInterface::buttonClicked (juce::Button* button)
     {
         listeners.call ([] (Listener& l) { l.OnCloseSearchButtonClicked(); });
         lastSearchText = searchField.getText();
-        searchField.clear();
+        ClearField();
     }
     else if (button == &clearButton)
     {
-        searchField.clear();
+        ClearField();
         searchField.repaint();
         searchField.grabKeyboardFocus();
         listeners.call ([] (Listener& l) { l.OnClearSearchButtonClicked(); });
@@ -165,13 +165,28 @@ void CSearchInterface::buttonClicked (juce::Button* button)
 void CSearchInterface::textEditorEscapeKeyPressed (juce::TextEditor&)
 {
     lastSearchText = searchField.getText();
-    searchField.clear();
+    ClearField();
     listeners.call ([] (Listener& l) { l.OnSearchEscapeButtonClicked(); });
 }
 
 void CSearchInterface::textEditorTextChanged (juce::TextEditor&)
 {
     const auto text = searchField.getText();
+    clearButton.setVisible (text.isNotEmpty());
+    listeners.call ([&text] (Listener& l) { l.OnSearchTextChanged (text); });
+}
+
+void CSearchInterface::ClearField()
+{
+    // Cleared quietly: the listener acts on the close or clear itself, and a change message
+    // delivered later would arrive after it.
+    searchField.setText ({}, false);
+    clearButton.setVisible (false);
+}
+
+void CSearchInterface::SetSearchText (const juce::String& text)
+{
+    searchField.setText (text, false);
     clearButton.setVisible (text.isNotEmpty());
     listeners.call ([&text] (Listener& l) { l.OnSearchTextChanged (text); });
 }

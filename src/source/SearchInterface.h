@@ -40,6 +40,9 @@ public:
     juce::Button& GetCloseButton() { return closeButton; }
     juce::Button& GetClearButton() { return clearButton; }
 
+    /** Puts the text into the field and reports it to the listeners at once. */
+    void SetSearchText (const juce::String& text);
+
     /** The least width at which the field keeps 75 pixels beside the buttons. */
     int GetMinimumWidth() const;
 
@@ -59,6 +62,8 @@ public:
     static constexpr int iconSize = 12, buttonMargin = 12, textLeft = 32, clearGap = 8;
 
 private:
+    void ClearField();
+
     juce::TextEditor searchField;
     juce::ImageButton previousButton, nextButton, closeButton, clearButton;
     int frameX = 0, frameWidth = 0;

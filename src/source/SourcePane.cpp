@@ -133,6 +133,7 @@ void CSourcePane::BringEditorToTop (CCodeEditor* editor, bool grabFocus)
     for (auto* e : editors)
         e->setVisible (false);
 
+    const auto changed = editor != currentEditor;
     currentEditor = editor;
     editor->setVisible (true);
     editor->toFront (grabFocus);
@@ -141,6 +142,9 @@ void CSourcePane::BringEditorToTop (CCodeEditor* editor, bool grabFocus)
         fileChooser->setSelectedId (editor->editorNumber, juce::dontSendNotification);
 
     resized();
+
+    if (changed)
+        ResetModulePaneForEditor (editor, false);
 }
 
 //==============================================================================
@@ -742,7 +746,7 @@ void CSourcePane::LaunchFindInterface()
     else
     {
         searchBar.setVisible (true);
-        field.setText (searchBar.lastSearchText, true);
+        searchBar.SetSearchText (searchBar.lastSearchText);
 
         if (! field.isEmpty())
             field.selectAll();
@@ -762,7 +766,7 @@ void CSourcePane::LaunchFindInterface()
 
             if (selected.isNotEmpty())
             {
-                field.setText (selected, true);
+                searchBar.SetSearchText (selected);
                 field.selectAll();
             }
         }
@@ -784,6 +788,10 @@ void CSourcePane::CloseSearchInterface (bool clear)
 
 void CSourcePane::OnSearchTextChanged (const juce::String& text)
 {
+    // The field reports its changes later; one that arrives after the bar closed is stale.
+    if (! searchBar.isVisible())
+        return;
+
     for (auto* editor : editors)
         editor->SetSearchText (text);
 }

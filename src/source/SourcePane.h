@@ -200,6 +200,11 @@ public:
     /** Moves the caret to the source line of a module-functions row. */
     void OnNewModulePaneItemSelected (juce::Uuid item) override;
 
+    /** Lists the rows of the editor that came to the front: the sections for the module editor,
+        then the editor's parsed methods and classes; nothing when its result is the listed one,
+        unless forced. */
+    void ResetModulePaneForEditor (CCodeEditor* editor, bool force);
+
     /** Empties the module-functions tree and lists the module's sections. */
     void AddBasicModuleFunctionsToModulePane();
 

@@ -256,9 +256,11 @@ void CSourcePane::OnSaveExternalJavaFilesStarting()
 
 void CSourcePane::OnSaveExternalJavaFilesFinished()
 {
+    // The save stored every editor's text: edits from here on are the unsaved ones.
     for (auto* editor : editors)
     {
         editor->externalFileTime = juce::Time::currentTimeMillis();
+        editor->document.setSavePoint();
 
         if (editor->externalFile.isNotEmpty() && juce::File::isAbsolutePath (editor->externalFile) &&
             juce::File (editor->externalFile).existsAsFile())
