@@ -169,6 +169,17 @@ public:
         width = getWidth();
         height = getHeight();
     }
+    void CloseSearchInterface (bool clear) override
+    {
+        if (sourcePane != nullptr)
+            sourcePane->CloseSearchInterface (clear);
+    }
+    bool IsSearchInterfaceOpen() const override { return sourcePane != nullptr && sourcePane->IsSearchInterfaceOpen(); }
+    juce::String GetCurrentSearchText() const override
+    {
+        return sourcePane != nullptr ? sourcePane->GetCurrentSearchText() : juce::String();
+    }
+
     bool IsAutoCompleteWindowVisible() const override
     {
         return sourcePane != nullptr && sourcePane->IsAutoCompleteWindowVisible();
@@ -229,7 +240,13 @@ public:
     bool IsAutoCompleteEnabled() const override { return bAutoComplete; }
     void EnableAutoComplete (bool enable) override;
     bool ShouldAutoUpdateExternallyEditedSourceFiles() const override { return bAutoUpdateExternalSources; }
-    void SetAutoUpdateExternallyEditedSourceFiles (bool update) override { bAutoUpdateExternalSources = update; }
+    void SetAutoUpdateExternallyEditedSourceFiles (bool update) override
+    {
+        bAutoUpdateExternalSources = update;
+
+        if (sourcePane != nullptr)
+            sourcePane->OnAutoUpdateExternalCodeUpdatesFlagChanged (update);
+    }
     bool ShouldAutoUpdateExternalJarFiles() const override { return bAutoUpdateExternalJars; }
     void SetShouldAutoUpdateExternalJarFiles (bool update) override { bAutoUpdateExternalJars = update; }
     bool ShouldAutoImportModuleSource() const override { return bAutoImportModuleSource; }
@@ -424,6 +441,30 @@ public:
     bool IsRunningBrowseOnlyDebugger() const override;
     void StopDebugging() override;
     void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree& extraFiles) override;
+    void LoadExtraJavaFilesFromSavedProject (const juce::ValueTree& list) override
+    {
+        if (sourcePane != nullptr)
+            sourcePane->LoadExtraJavaFilesFromSavedProject (list);
+    }
+    void HandleJavaFilesUpdate (const juce::ValueTree& previous, const juce::ValueTree& current) override
+    {
+        if (sourcePane != nullptr)
+            sourcePane->HandleJavaFilesUpdate (previous, current);
+    }
+    void OnJavaFileAdded (const juce::ValueTree& record) override
+    {
+        if (sourcePane != nullptr)
+            sourcePane->OnJavaFileAdded (record);
+    }
+    void OnJavaFileRemoved (const juce::ValueTree& record) override
+    {
+        if (sourcePane != nullptr)
+            sourcePane->OnJavaFileRemoved (record);
+    }
+    juce::String GetSourceCodeForExtraJavaFile (juce::Uuid id) const override
+    {
+        return sourcePane != nullptr ? sourcePane->GetSourceCodeForExtraJavaFile (id) : juce::String();
+    }
 
     /** The client instance of a debug run is ready for the debugger: the session starts. */
     void HandleClientReadyForDebugInit();

@@ -351,6 +351,11 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
             SaveAs();
             return true;
 
+        case CommandIDs::find:
+            if (sourcePane != nullptr)
+                sourcePane->LaunchFindInterface();
+            return true;
+
         case CommandIDs::undo:
         case CommandIDs::redo:
         {

@@ -151,7 +151,10 @@ void CMainInterface::OnNewProject()
         designPane->resized();
     }
 
-    // The source pane starts again from the new module's source.
+    // The source pane starts again from the new module's source, without the old extra files.
+    if (sourcePane != nullptr)
+        sourcePane->RemoveExtraJavaFileEditors();
+
     if (sourcePane != nullptr)
         if (auto* editor = sourcePane->GetModuleCodeEditor())
         {
@@ -239,6 +242,9 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         if (sourcePane != nullptr)
             ShowLoadedModuleSource (*sourcePane, moduleDocument->moduleTree, IsCodeEditorIndentingClass(),
                                     GetDebugComm());
+
+        if (sourcePane != nullptr)
+            sourcePane->LoadExtraJavaFilesFromSavedProject (moduleDocument->extraJavaFilesTree);
 
         moduleDocument->OnNewForegroundControl (nullptr, false);
 

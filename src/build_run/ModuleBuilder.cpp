@@ -187,6 +187,29 @@ juce::String CModuleBuilder::GetModuleSourceCode() const
     return module != nullptr ? module->GetModuleSourceCode() : juce::String();
 }
 
+juce::Array<CModuleBuilder::TExtraJavaFile> CModuleBuilder::GetExtraJavaFiles() const
+{
+    juce::Array<TExtraJavaFile> files;
+    auto* module = globalsServer != nullptr ? globalsServer->GetModule() : nullptr;
+
+    if (module == nullptr)
+        return files;
+
+    // The editor's text is the file as the user sees it; without an editor, the stored text.
+    for (const auto& record : module->extraJavaFilesTree)
+    {
+        auto text = globalsServer->GetSourceCodeForExtraJavaFile (GetExtraFileUuid (record));
+
+        if (text.isEmpty())
+            if (auto* buffer = record.getProperty ("extra-file buffer").getBinaryData())
+                text = juce::String::createStringFromData (buffer->getData(), (int) buffer->getSize());
+
+        files.add ({ record.getProperty ("extra-file file name").toString(), text, {} });
+    }
+
+    return files;
+}
+
 //==============================================================================
 bool CModuleBuilder::IsValidPackageName (const juce::String& name)
 {

@@ -93,7 +93,7 @@ public:
 
     /** The parts the owner supplies; by default the module document's source and nothing else. */
     virtual juce::String GetModuleSourceCode() const;
-    virtual juce::Array<TExtraJavaFile> GetExtraJavaFiles() const { return {}; }
+    virtual juce::Array<TExtraJavaFile> GetExtraJavaFiles() const;
     virtual juce::StringArray GetExtraJarFiles() const { return {}; }
 
     /** Debugger hooks; the debugger is not part of the build. */

@@ -159,6 +159,16 @@ public:
     /** Writes each extra Java file's breakpoint lines into its node of the project's tree. */
     virtual void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree&) {}
 
+    // The source pane's editors of the module's extra Java files (lists and records as the
+    // document keeps them in "extra Java files").
+    virtual void LoadExtraJavaFilesFromSavedProject (const juce::ValueTree&) {}
+    virtual void HandleJavaFilesUpdate (const juce::ValueTree& /*previous*/, const juce::ValueTree& /*current*/) {}
+    virtual void OnJavaFileAdded (const juce::ValueTree&) {}
+    virtual void OnJavaFileRemoved (const juce::ValueTree&) {}
+
+    /** The text of the editor of the extra Java file with that id; empty when none shows it. */
+    virtual juce::String GetSourceCodeForExtraJavaFile (juce::Uuid) const { return {}; }
+
     // Client instances.
     virtual bool EnableClientMenus() const { return false; }
     virtual bool IsWaitingForLogin() const { return false; }

@@ -478,3 +478,11 @@ bool TLoadedSkin::operator<(const TLoadedSkin& other) const
 
     return skin->skinName.compareIgnoreCase (other.skin->skinName) < 0;
 }
+
+juce::Uuid GetExtraFileUuid (const juce::ValueTree& record)
+{
+    juce::MemoryBlock bytes;
+    bytes.loadFromHexString (record.getProperty ("extra-file UUID").toString());
+    bytes.setSize (16, true);
+    return juce::Uuid (static_cast<const juce::uint8*> (bytes.getData()));
+}

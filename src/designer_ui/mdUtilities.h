@@ -73,6 +73,10 @@ bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const
     answered: a project from elsewhere cannot point the designer at other files. */
 juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& record, const juce::String& baseFolder);
 
+/** The id of an extra-file record: its "extra-file UUID" hex text read as bytes, the first 16
+    taken, missing bytes zero. */
+juce::Uuid GetExtraFileUuid (const juce::ValueTree& record);
+
 /** Re-reads the record's file into it when the file on disk is newer than the stored bytes;
     true when it did. The bytes and the time are replaced together or not at all. */
 bool RefreshExtraFileValueTreeIfFileIsNewer (juce::ValueTree& record, const juce::String& baseFolder);

@@ -221,6 +221,26 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     append (extraJarFilesTree);
 
+    // Each extra Java file's record takes its editor's text; a changed text is written to the file.
+    if (server != nullptr)
+    {
+        for (auto record : extraJavaFilesTree)
+        {
+            const auto text = server->GetSourceCodeForExtraJavaFile (GetExtraFileUuid (record));
+            auto* buffer = record.getProperty ("extra-file buffer").getBinaryData();
+            const auto stored = buffer != nullptr
+                                    ? juce::String::createStringFromData (buffer->getData(), (int) buffer->getSize())
+                                    : juce::String();
+
+            if (text.isEmpty() || text == stored)
+                continue;
+
+            record.setProperty ("extra-file buffer", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()),
+                                nullptr);
+            record.setProperty ("extra-file last write time", juce::Time::getCurrentTime().toISO8601 (true), nullptr);
+        }
+    }
+
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesStarting(); });
     SaveExtraJavaFileRecords();
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesFinished(); });

@@ -1,6 +1,6 @@
 #include "FunctionsAndVariablesPane.h"
 
-CFunctionsAndVariablesPane::CFunctionsAndVariablesPane()
+CFunctionsAndVariablesPane::CFunctionsAndVariablesPane (CGlobalsServer* server) : libraryArea (server)
 {
     layout.setItemLayout (0, 50, 5000, -0.5);
     layout.setItemLayout (1, resizerBarHeight, resizerBarHeight, resizerBarHeight);
@@ -48,5 +48,50 @@ void CFunctionsAndVariablesPane::resized()
 {
     juce::Component* items[] = { &moduleFunctionsArea, &resizerBar, &libraryArea };
     layout.layOutComponents (items, 3, 0, 0, getWidth(), getHeight(), true, true);
-    moduleFunctionsTree->setBounds (moduleFunctionsArea.getLocalBounds());
+}
+
+void CFunctionsAndVariablesPane::CModuleFunctionsPane::resized()
+{
+    for (auto* child : getChildren())
+        child->setBounds (0, CLibraryPane::titleHeight, getWidth(),
+                          juce::jmax (0, getHeight() - CLibraryPane::titleHeight));
+}
+
+void CFunctionsAndVariablesPane::AddEnumTree (CValueTreeItem* root, const juce::String& enumName,
+                                              const juce::String& tooltipKey,
+                                              const juce::Array<TSourceEnumItem*>& items)
+{
+    // An enumeration without a text of its own shows no tooltip rather than its key.
+    auto tooltip = juce::translate (tooltipKey, tooltipKey);
+
+    if (tooltip == tooltipKey)
+        tooltip = {};
+
+    if (root == nullptr)
+        return;
+
+    auto node = CLibraryPane::createTree (enumName);
+    auto* item = new CValueTreeItem (node, &libraryArea);
+    item->SetTooltip (tooltip);
+    root->addSubItem (item);
+
+    if (auto rootNode = root->GetNode(); rootNode.isValid())
+        rootNode.appendChild (node, nullptr);
+
+    for (auto* member : items)
+    {
+        if (member == nullptr || member->name.isEmpty())
+            continue;
+
+        auto constant = CLibraryPane::createTree (member->name);
+        constant.setProperty ("tooltip",
+                              member->tooltipKey.isEmpty()
+                                  ? juce::String()
+                                  : member->name + "\n" + juce::translate (member->tooltipKey, member->tooltipKey),
+                              nullptr);
+        constant.setProperty ("itemType", "enum", nullptr);
+        constant.setProperty ("name", member->name, nullptr);
+        constant.setProperty ("code", member->code, nullptr);
+        node.appendChild (constant, nullptr);
+    }
 }

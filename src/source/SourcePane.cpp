@@ -43,7 +43,10 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
     if (editor->component != nullptr)
         editor->component->SetUseSpacesForTabs (! bUsingTabs);
 
-    functionsPane = std::make_unique<CFunctionsAndVariablesPane>();
+    body.addChildComponent (searchBar);
+    searchBar.AddListener (this);
+
+    functionsPane = std::make_unique<CFunctionsAndVariablesPane> (server);
     body.addAndMakeVisible (functionsPane.get());
     functionsPane->AddListener (this);
 
@@ -73,8 +76,9 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
 
     autoCompleteList->setVisible (false);
 
-    AddBasicModuleFunctionsToModulePane();
     resized();
+    BuildLibrary();
+    AddBasicModuleFunctionsToModulePane();
 
     SetMinimumWidth (juce::jmax (GetMinimumWidth(), findBarMinimumWidth + resizerBar->getWidth() + 175));
 }
@@ -106,6 +110,7 @@ CSourcePane::~CSourcePane()
         fileChooser->removeListener (this);
 
     fileChooser.reset();
+    searchBar.RemoveListener (this);
     functionsPane.reset();
     setLookAndFeel (nullptr);
 }
@@ -128,6 +133,7 @@ void CSourcePane::BringEditorToTop (CCodeEditor* editor, bool grabFocus)
     for (auto* e : editors)
         e->setVisible (false);
 
+    const auto changed = editor != currentEditor;
     currentEditor = editor;
     editor->setVisible (true);
     editor->toFront (grabFocus);
@@ -136,6 +142,9 @@ void CSourcePane::BringEditorToTop (CCodeEditor* editor, bool grabFocus)
         fileChooser->setSelectedId (editor->editorNumber, juce::dontSendNotification);
 
     resized();
+
+    if (changed)
+        ResetModulePaneForEditor (editor, false);
 }
 
 //==============================================================================
@@ -608,6 +617,13 @@ void CSourcePane::resized()
         editorHeight = h - top;
     }
 
+    if (searchBar.isVisible())
+    {
+        searchBar.setBounds (left, top, editorWidth, findBarHeight);
+        top = juce::jmin (top + findBarHeight + 8, h);
+        editorHeight = h - top;
+    }
+
     for (auto* editor : editors)
     {
         editor->setBounds (left, top, editorWidth, editorHeight);
@@ -715,4 +731,104 @@ void CSourcePane::comboBoxChanged (juce::ComboBox* box)
             return;
         }
     }
+}
+
+//==============================================================================
+void CSourcePane::LaunchFindInterface()
+{
+    auto& field = searchBar.GetSearchField();
+
+    if (searchBar.isVisible())
+    {
+        if (! field.isEmpty())
+            field.selectAll();
+    }
+    else
+    {
+        searchBar.setVisible (true);
+        searchBar.SetSearchText (searchBar.lastSearchText);
+
+        if (! field.isEmpty())
+            field.selectAll();
+
+        resized();
+    }
+
+    // A selection on one line is what the user wants to find.
+    if (currentEditor != nullptr && currentEditor->component != nullptr)
+    {
+        auto* component = currentEditor->component.get();
+        const auto start = component->getSelectionStart(), end = component->getSelectionEnd();
+
+        if (start.getLineNumber() == end.getLineNumber())
+        {
+            const auto selected = component->getTextInRange (component->getHighlightedRegion());
+
+            if (selected.isNotEmpty())
+            {
+                searchBar.SetSearchText (selected);
+                field.selectAll();
+            }
+        }
+    }
+
+    field.grabKeyboardFocus();
+}
+
+void CSourcePane::CloseSearchInterface (bool clear)
+{
+    searchBar.setVisible (false);
+    searchBar.lastSearchText = searchBar.GetSearchField().getText();
+
+    if (clear)
+        OnClearSearchButtonClicked();
+
+    resized();
+}
+
+void CSourcePane::OnSearchTextChanged (const juce::String& text)
+{
+    // The field reports its changes later; one that arrives after the bar closed is stale.
+    if (! searchBar.isVisible())
+        return;
+
+    for (auto* editor : editors)
+        editor->SetSearchText (text);
+}
+
+void CSourcePane::OnNextSearchButtonClicked()
+{
+    if (currentEditor != nullptr && currentEditor->component != nullptr)
+        currentEditor->component->IncrementSearchResultSelection (true, false, false);
+}
+
+void CSourcePane::OnPrevSearchButtonClicked()
+{
+    if (currentEditor != nullptr && currentEditor->component != nullptr)
+        currentEditor->component->IncrementSearchResultSelection (false, false, false);
+}
+
+void CSourcePane::OnSearchEnterKeyPressed (bool backwards)
+{
+    if (backwards)
+        OnPrevSearchButtonClicked();
+    else
+        OnNextSearchButtonClicked();
+}
+
+void CSourcePane::OnClearSearchButtonClicked()
+{
+    for (auto* editor : editors)
+        editor->SetSearchText ({});
+}
+
+void CSourcePane::OnCloseSearchButtonClicked()
+{
+    searchBar.setVisible (false);
+    OnClearSearchButtonClicked();
+
+    if (currentEditor != nullptr && currentEditor->component != nullptr)
+        currentEditor->component->grabKeyboardFocus();
+
+    resized();
 }

@@ -7,6 +7,7 @@
 #include "designer_ui/BasePane.h"
 #include "document/EditableModule.h"
 #include "source/FunctionsAndVariablesPane.h"
+#include "source/SearchInterface.h"
 
 /**
     The source pane: the code editor of the module's Java source (always the first editor) and
@@ -30,6 +31,7 @@ class CSourcePane : public CBasePane,
                     public CEditableControl::Listener,
                     public CFunctionsAndVariablesPane::Listener,
                     public juce::ComboBox::Listener,
+                    public CSearchInterface::Listener,
                     public CCodeEditor::Listener,
                     public CDebugComm::Listener,
                     public juce::ActionListener,
@@ -79,6 +81,34 @@ public:
     juce::ComboBox* GetFileChooser() const { return fileChooser.get(); }
     CFunctionsAndVariablesPane* GetFunctionsPane() const { return functionsPane.get(); }
     juce::Component* GetResizerBar() const { return resizerBar.get(); }
+
+    //==============================================================================
+    // Extra Java files: one editor each after the module editor, in case-insensitive name order.
+
+    /** Makes an editor for an extra-file record from its stored text and breakpoints, and watches
+        its file when it exists; false when the record has no name or its editor exists. */
+    bool AddJavaFile (const juce::ValueTree& record);
+    void RepopulateExtraFilesComboBox();
+    void LoadExtraJavaFilesFromSavedProject (const juce::ValueTree& list);
+    void HandleJavaFilesUpdate (const juce::ValueTree& previous, const juce::ValueTree& current);
+    void OnJavaFileAdded (const juce::ValueTree& record);
+    void OnJavaFileRemoved (const juce::ValueTree& record);
+
+    /** Deletes the editors of every extra Java file, as a new project starts. */
+    void RemoveExtraJavaFileEditors();
+
+    /** The text of the extra file's editor; empty when no editor has the id. */
+    juce::String GetSourceCodeForExtraJavaFile (juce::Uuid id) const;
+
+    void OnSaveExternalJavaFilesStarting() override;
+    void OnSaveExternalJavaFilesFinished() override;
+    void OnAutoUpdateExternalCodeUpdatesFlagChanged (bool on);
+
+    /** The id a record's "extra-file UUID" names (its first 16 bytes, missing ones zero). */
+    static juce::Uuid GetExtraFileID (const juce::ValueTree& record);
+
+    /** The editor with that id; null when none. */
+    CCodeEditor* FindEditor (juce::Uuid id) const;
 
     /** Makes the editor the one shown; null changes nothing. */
     void BringEditorToTop (CCodeEditor* editor, bool grabFocus);
@@ -169,6 +199,11 @@ public:
 
     /** Moves the caret to the source line of a module-functions row. */
     void OnNewModulePaneItemSelected (juce::Uuid item) override;
+
+    /** Lists the rows of the editor that came to the front: the sections for the module editor,
+        then the editor's parsed methods and classes; nothing when its result is the listed one,
+        unless forced. */
+    void ResetModulePaneForEditor (CCodeEditor* editor, bool force);
 
     /** Empties the module-functions tree and lists the module's sections. */
     void AddBasicModuleFunctionsToModulePane();
@@ -283,7 +318,32 @@ public:
     void OnPropertyChanged (CEditableControl* control, const juce::String& property) override;
 
     /** The find bar's least width, from its buttons and spacings, which the editor area keeps. */
-    static constexpr int findBarMinimumWidth = 4 * 12 + 4 * 12 + 32 + 2 * 8 + 75;
+    static constexpr int findBarMinimumWidth = 3 * CSearchInterface::iconSize + 15 +
+                                               4 * CSearchInterface::buttonMargin + CSearchInterface::textLeft +
+                                               2 * CSearchInterface::clearGap + 75;
+
+    //==============================================================================
+    // The find bar: hits are marked in every editor; the current editor steps through them.
+
+    /** Shows the bar (offering the last search text, or the editor's one-line selection) and
+        gives its field the focus; an open bar only selects its text. */
+    void LaunchFindInterface();
+
+    /** Hides the bar, keeping its text for the next opening; clear also removes the hit marks. */
+    void CloseSearchInterface (bool clear);
+    juce::String GetCurrentSearchText() const { return searchBar.GetSearchField().getText(); }
+    bool IsSearchInterfaceOpen() const { return searchBar.isVisible(); }
+    CSearchInterface& GetSearchBar() { return searchBar; }
+
+    void OnCloseSearchButtonClicked() override;
+    void OnSearchEscapeButtonClicked() override { OnCloseSearchButtonClicked(); }
+    void OnSearchEnterKeyPressed (bool backwards) override;
+    void OnPrevSearchButtonClicked() override;
+    void OnNextSearchButtonClicked() override;
+    void OnClearSearchButtonClicked() override;
+    void OnSearchTextChanged (const juce::String& text) override;
+
+    static constexpr int findBarHeight = 24;
 
     /** What the pane sends itself: a stop to show, and a repaint after a pause or a resume. */
     static constexpr const char* executionStoppedMessage = "debugger execution stopped";
@@ -299,6 +359,21 @@ private:
     public:
         using juce::StretchableLayoutResizerBar::StretchableLayoutResizerBar;
     };
+
+    void ShowFileChooser (bool show);
+
+    /** Takes an extra file's editor out of the list and deletes it, showing the module editor
+        when it was in front. */
+    void DeleteEditor (CCodeEditor* editor);
+
+    /** Waits for a parse under way, which may read any editor. */
+    void WaitForParse();
+
+    /** Fills the library tree: the root classes, the class groups, the enumerations and the values. */
+    void BuildLibrary();
+
+    /** A closed top-level group of the library with translated name and tooltip. */
+    CValueTreeItem* MakeLibraryGroup (const juce::String& nameKey, const juce::String& tooltipKey);
 
     /** Restarts the module editor's inactivity countdown, after which the source is parsed;
         nothing while a project is being opened. */
@@ -341,6 +416,7 @@ private:
     void PlaceAutoCompleteList (CKorvaleCodeEditorComponent& editor, int screenRow, int line, int index);
 
     CCodeEditor* currentEditor = nullptr;
+    mutable CSearchInterface searchBar;
 
     // The parse thread's hand-over; the pending result and editor are guarded by parseLock.
     CCodeEditor* editorToParse = nullptr;

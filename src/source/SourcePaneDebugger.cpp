@@ -369,17 +369,7 @@ void CSourcePane::UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::Valu
 {
     for (auto file : extraFiles)
     {
-        juce::MemoryBlock idBytes;
-        idBytes.loadFromHexString (file.getProperty ("extra-file UUID").toString());
-        juce::uint8 raw[16] = {};
-        std::memcpy (raw, idBytes.getData(), juce::jmin ((size_t) 16, idBytes.getSize()));
-        const juce::Uuid id (raw);
-
-        CCodeEditor* editor = nullptr;
-
-        for (auto* candidate : editors)
-            if (candidate->editorId == id)
-                editor = candidate;
+        auto* editor = FindEditor (GetExtraFileID (file));
 
         if (editor == nullptr)
             continue;

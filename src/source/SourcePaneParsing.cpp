@@ -117,6 +117,30 @@ void CSourcePane::OnParseComplete (bool changed)
     tree->getViewport()->setViewPosition (scrollPosition);
 }
 
+void CSourcePane::ResetModulePaneForEditor (CCodeEditor* editor, bool force)
+{
+    auto* tree = functionsPane != nullptr ? functionsPane->GetModuleFunctionsTree() : nullptr;
+
+    if (tree == nullptr || editor == nullptr || editor->component == nullptr)
+        return;
+
+    const auto results = editor->component->GetParseResults();
+
+    // An editor never parsed yet is parsed now; its rows come when the parse completes.
+    if (results.classes.empty() && editor != GetModuleCodeEditor())
+        OnCodeEditorInactivityTimerTriggered (editor);
+
+    if (! force && results == GetListedParseResults())
+        return;
+
+    tree->Clear();
+
+    if (editor == GetModuleCodeEditor())
+        AddBasicModuleFunctionsToModulePane();
+
+    UpdateUserFunctionsList (editor, results, true);
+}
+
 //==============================================================================
 void CSourcePane::AddBasicModuleFunctionsToModulePane()
 {

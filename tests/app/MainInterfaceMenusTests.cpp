@@ -201,14 +201,13 @@ TEST_F (MainInterfaceMenusTest, DesignerCommandsWithoutTheirFeatureAreGreyedAndD
     tree.setProperty ("x", 1, mi->GetUndoManager (false));
     mi->UpdateMenus();
 
-    ExpectUnavailable (*mi, { CommandIDs::find, CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::compile,
+    ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::compile,
                               CommandIDs::testMode, CommandIDs::debugger, CommandIDs::profile, CommandIDs::exportSource,
                               CommandIDs::publish, CommandIDs::about, CommandIDs::manual });
 
     // The command table still lists them, so that their key presses stay theirs.
     juce::Array<juce::CommandID> table;
     mi->getAllCommands (table);
-    EXPECT_TRUE (table.contains (CommandIDs::find));
     EXPECT_TRUE (table.contains (CommandIDs::about));
 }
 

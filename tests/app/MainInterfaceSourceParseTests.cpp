@@ -94,6 +94,10 @@ TEST_F (SourceParseTest, ATypingPauseParsesOnceOffTheMessageThreadAndRebuildsThe
     EXPECT_EQ (ParseLines(), 1) << log->GetLines().joinIntoString ("\n");
     EXPECT_EQ (Row ("Added()")[CModuleFunctionsTreeView::tooltipKey].toString(), "void Added(int n)");
     EXPECT_TRUE (Row ("Destroy()").isValid()) << "the sections are listed again";
+
+    // The module's own methods stand out from the sections.
+    EXPECT_EQ (Row ("Added()")["vt_text_color"].toString(), juce::Colour (0xffdad7ff).toString());
+    EXPECT_FALSE (Row ("Destroy()").hasProperty ("vt_text_color"));
     EXPECT_EQ (tree->getViewport()->getViewPosition(), scroll);
 
     // A click on the method's row puts the caret on its line (the braces share it); a section's

@@ -172,6 +172,61 @@ public abstract class KorvaleModule
         InfoIcon
     }
 
+    /** The values of the host's I/O panel a module can read. The poly values stand here too,
+     *  after the mono ones, as module sources name them through this type. */
+    public enum IOPanelValues
+    {
+        IOPanel_Pitch,
+        IOPanel_Gate,
+        IOPanel_Trigger,
+        IOPanel_Velocity,
+        IOPanel_Aftertouch,
+        IOPanel_Sustain,
+        IOPanel_Bend,
+        IOPanel_ModWheel,
+        IOPanel_Play,
+        IOPanel_Stop,
+        IOPanel_Sync,
+        IOPanel_PlayGate,
+        IOPanel_PolyPitch,
+        IOPanel_PolyGate,
+        IOPanel_PolyVelocity
+    }
+
+    /** The per-voice values of the host's I/O panel. */
+    public enum IOPanelPolyValues
+    {
+        IOPanel_PolyPitch,
+        IOPanel_PolyGate,
+        IOPanel_PolyVelocity
+    }
+
+    /** The mouse cursors a module can show, in the host's order (0 is the parent's). The last one
+     *  keeps the spelling module sources already use. */
+    public enum MouseCursorTypes
+    {
+        Parent,
+        Normal,
+        Busy,
+        IBeam,
+        Crosshair,
+        Copying,
+        PointingHand,
+        DraggingHand,
+        ResizeLeftRight,
+        ResizeUpDown,
+        ResizeLeftRightUpDown,
+        ResizeLeftEdge,
+        ResizeRightEdge,
+        ResizeTopEdge,
+        ResizeBottomEdge,
+        ResizeTopLeft,
+        ResizeTopRight,
+        ResizeBottomLeft,
+        ResizeBottomRight,
+        CustomCustor
+    }
+
     /** A standard mouse cursor over the module, kinds 0 (parent's) to 18. */
     public native void _SetMouseCursor(int kind);
 

@@ -1,0 +1,6 @@
+package korvale.core;
+
+/** A scrolled area of a module's panel that holds other components. */
+public class KorvaleViewport extends KorvaleComponent
+{
+}
