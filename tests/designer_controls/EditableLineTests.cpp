@@ -107,6 +107,14 @@ TEST_F (ControlSourceTest, LineEditsAreNamedUndoStepsAndOlderLinesLoadWithDefaul
     EXPECT_EQ (line->getBounds(), juce::Rectangle<int> (5, 5, 50, 10));
     hub.undoManager.clearUndoHistory();
 
+    // Placed without a position check, the bounds still follow the end points, not the default size.
+    auto* unchecked = dynamic_cast<CEditableLine*> (
+        module->AddControl (kControlTypeLine, { 100, 100 }, true, nullptr, false, false, false));
+    EXPECT_EQ (unchecked->getBounds(), juce::Rectangle<int> (95, 95, 50, 10));
+    EXPECT_EQ ((int) unchecked->controlTree[C::idHeight], 10);
+    hub.CloseTransaction();
+    hub.undoManager.clearUndoHistory();
+
     Edit (line, L::idStartX, "200");
     EXPECT_EQ (hub.GetUndoName(), "line.pos.1");
     EXPECT_EQ (Start (*line), juce::Point<int> (200, 10));
