@@ -2,6 +2,7 @@
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
 #include "designer_controls/EditableCanvas.h"
+#include "designer_controls/EditableCurve.h"
 #include "designer_controls/EditableLine.h"
 #include "designer_controls/EditableScrollbar.h"
 #include "designer_ui/ColorChooserPropertyComponent.h"
@@ -313,4 +314,25 @@ TEST_F (DesignerControlsWindowTest, AColourDialogMovedThroughSeveralColoursLeave
     EXPECT_EQ (line->controlTree[CEditableLine::idLineColor].toString(), "ffffff14");
     EXPECT_TRUE (Source().contains ("SetLineColor( new Color( 255, 255, 20, 255 ) );") ||
                  (bool) line->controlTree[C::idIsBackgroundObject]);
+}
+
+TEST_F (DesignerControlsWindowTest, ACurvesEndHandleDraggedOnTheCanvasIsOneStepAndItsBodyMovesTheControl)
+{
+    auto* curve = dynamic_cast<CEditableCurve*> (DropFromPalette (kControlTypeCurve, { 20, 100 }));
+    ASSERT_NE (curve, nullptr);
+    Module().ClearSelections();
+    auto steps = UndoNames().size();
+    auto origin = curve->getPosition();
+
+    // A press on the end handle edits the curve, not the control's place.
+    auto handle = origin + curve->EndHandle() + juce::Point<int> (curve->handleSize / 2, curve->handleSize / 2);
+    DragOnModule (handle, handle + juce::Point<int> (0, 20));
+    EXPECT_EQ (curve->getPosition(), origin);
+    EXPECT_LT ((double) curve->controlTree[CEditableCurve::idEndValue], 1.0);
+    ASSERT_EQ (UndoNames().size(), steps + 1);
+    EXPECT_EQ (UndoNames()[0], "Change Curve End Value of " + curve->controlTree[C::idControlName].toString());
+
+    EXPECT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (3000), false));
+    EXPECT_EQ ((double) curve->controlTree[CEditableCurve::idEndValue], 1.0);
+    EXPECT_EQ (curve->endValue, 1.0f);
 }
