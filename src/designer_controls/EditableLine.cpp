@@ -354,11 +354,6 @@ void CEditableLine::CopyValuesFromTree (const juce::ValueTree& saved, juce::Undo
 }
 
 //==============================================================================
-void CEditableLine::OnColorDialogOpen (juce::Uuid rowId, juce::Colour colour)
-{
-    CEditableControl::OnColorDialogOpen (rowId, colour);
-}
-
 void CEditableLine::OnColorUpdate (juce::Uuid rowId, juce::Colour colour)
 {
     if (rowId == colourRowId)

@@ -64,7 +64,6 @@ public:
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;
     void DeleteCustomInitializationCode (CCodeEditor* editor) override;
-    void OnColorDialogOpen (juce::Uuid rowId, juce::Colour colour) override;
     void OnColorDialogClose (juce::Uuid rowId, juce::Colour colour) override;
     void OnColorUpdate (juce::Uuid rowId, juce::Colour colour) override;
     void ResetPropertyPaneValueTreeToValueTree (juce::ValueTree& source, const juce::Identifier& key) override;

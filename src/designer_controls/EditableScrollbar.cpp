@@ -221,11 +221,6 @@ const juce::Identifier* CEditableScrollbar::ColourPropertyOf (juce::Uuid rowId, 
     return nullptr;
 }
 
-void CEditableScrollbar::OnColorDialogOpen (juce::Uuid rowId, juce::Colour colour)
-{
-    CEditableControl::OnColorDialogOpen (rowId, colour);
-}
-
 void CEditableScrollbar::OnColorUpdate (juce::Uuid rowId, juce::Colour colour)
 {
     const char* undoKey = nullptr;

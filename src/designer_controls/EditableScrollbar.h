@@ -26,7 +26,6 @@ public:
     juce::String GenerateNewStatement() const override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;
-    void OnColorDialogOpen (juce::Uuid rowId, juce::Colour colour) override;
     void OnColorDialogClose (juce::Uuid rowId, juce::Colour colour) override;
     void OnColorUpdate (juce::Uuid rowId, juce::Colour colour) override;
     void ResetPropertyPaneValueTreeToValueTree (juce::ValueTree& source, const juce::Identifier& key) override;

@@ -51,10 +51,16 @@ void CEditableShape::PaintRuntime (juce::Graphics& g)
     if (kind.cornerSize == nullptr)
     {
         if (fill.getAlpha() != 0)
-            g.setColour (fill), g.fillEllipse (0.0f, 0.0f, w, h);
+        {
+            g.setColour (fill);
+            g.fillEllipse (0.0f, 0.0f, w, h);
+        }
 
         if (drawBorder)
-            g.setColour (border), g.drawEllipse (b / 2.0f, b / 2.0f, w - b, h - b, b);
+        {
+            g.setColour (border);
+            g.drawEllipse (b / 2.0f, b / 2.0f, w - b, h - b, b);
+        }
 
         return;
     }
