@@ -1,4 +1,13 @@
 #include "ControlFactory.h"
+#include "EditableAudioJack.h"
+#include "EditableCanvas.h"
+#include "EditableCurve.h"
+#include "EditableEllipse.h"
+#include "EditableLine.h"
+#include "EditableMidiJack.h"
+#include "EditablePolyJack.h"
+#include "EditableRectangle.h"
+#include "EditableScrollbar.h"
 #include "components/ResourceManager.h"
 #include "designer_ui/ImageWrapper.h"
 #include "designer_ui/PropertyPanel.h"
@@ -282,89 +291,6 @@ void StandIn::LoadStoredPicture (CEditableControl& control, std::unique_ptr<juce
         picture = MakePicture (*bytes);
 }
 
-namespace
-{
-bool IsInputJack (TControlTypes kind)
-{
-    return kind == kControlTypeInputAudioJack || kind == kControlTypeInputPolyJack || kind == kControlTypeMIDIInputJack;
-}
-
-bool IsAudioJack (TControlTypes kind)
-{
-    return kind == kControlTypeInputAudioJack || kind == kControlTypeOutputAudioJack;
-}
-
-bool IsPolyJack (TControlTypes kind)
-{
-    return kind == kControlTypeInputPolyJack || kind == kControlTypeOutputPolyJack;
-}
-
-bool IsJack (TControlTypes kind)
-{
-    return IsAudioJack (kind) || IsPolyJack (kind) || kind == kControlTypeMIDIInputJack ||
-           kind == kControlTypeMIDIOutputJack;
-}
-} // namespace
-
-void StandIn::AddJackMenuEntries (const CEditableControl& control, juce::PopupMenu& menu)
-{
-    auto kind = control.controlKind;
-
-    if (! IsJack (kind))
-        return;
-
-    menu.addSeparator();
-
-    if (IsInputJack (kind))
-        menu.addItem (10018, juce::translate ("menu_popup:convert to output"));
-    else
-        menu.addItem (10017, juce::translate ("menu_popup:convert to input"));
-
-    if (IsAudioJack (kind))
-        menu.addItem (10020, juce::translate ("menu_popup:convert to poly"));
-    else if (IsPolyJack (kind))
-        menu.addItem (10019, juce::translate ("menu_popup:convert to mono"));
-}
-
-bool StandIn::ProcessJackMenuChoice (CEditableControl& control, int id)
-{
-    auto kind = control.controlKind;
-
-    if (! IsJack (kind))
-        return false;
-
-    auto send = [&control] (const char* keyword)
-    { control.sendActionMessage (keyword + control.controlTree.getProperty (CEditableControl::UUID).toString()); };
-
-    switch (id)
-    {
-        case 10017:
-            if (! IsInputJack (kind))
-                send ("Convert To Input Jack");
-
-            return true;
-        case 10018:
-            if (IsInputJack (kind))
-                send ("Convert To Output Jack");
-
-            return true;
-        case 10020:
-            if (! IsAudioJack (kind))
-                return false;
-
-            send ("Convert To Poly Jack");
-            return true;
-        case 10019:
-            if (! IsPolyJack (kind))
-                return false;
-
-            send ("Convert To Mono Jack");
-            return true;
-        default:
-            return false;
-    }
-}
-
 //==============================================================================
 const TControlKindInfo* GetControlKindInfo (int type)
 {
@@ -393,6 +319,31 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes
 
     switch (type)
     {
+        case kControlTypeInputAudioJack:
+            return new CEditableInputAudioJack (server);
+        case kControlTypeOutputAudioJack:
+            return new CEditableOutputAudioJack (server);
+        case kControlTypeMIDIInputJack:
+            return new CEditableMIDIInputJack (server);
+        case kControlTypeMIDIOutputJack:
+            return new CEditableMIDIOutputJack (server);
+        case kControlTypeInputPolyJack:
+            return new CEditableInputPolyJack (server);
+        case kControlTypeOutputPolyJack:
+            return new CEditableOutputPolyJack (server);
+        case kControlTypeCanvas:
+            return new CEditableCanvas (server);
+        case kControlTypeScrollbar:
+            return new CEditableScrollbar (server);
+        case kControlTypeLine:
+            return new CEditableLine (server);
+        case kControlTypeRectangle:
+            return new CEditableRectangle (server);
+        case kControlTypeEllipse:
+            return new CEditableEllipse (server);
+        case kControlTypeCurve:
+            return new CEditableCurve (server);
+
         case kControlTypeListbox:
         {
             auto control = Make (type, server);
@@ -412,15 +363,6 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes
                 control->setColour (id, juce::Colour (0x0FF00000));
 
             control->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xFF808080));
-            control->setInterceptsMouseClicks (true, false);
-            control->InitializePropertyPanelValueTree();
-            return control.release();
-        }
-
-        case kControlTypeCanvas:
-        {
-            auto control = Make (type, server);
-            WriteDefaultSize (*control, 50, 50);
             control->setInterceptsMouseClicks (true, false);
             control->InitializePropertyPanelValueTree();
             return control.release();
@@ -451,67 +393,6 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes
 
             control->setInterceptsMouseClicks (true, true);
             control->InitializePropertyPanelValueTree();
-            return control.release();
-        }
-
-        case kControlTypeScrollbar:
-        {
-            auto control = Make (type, server);
-            set (*control, "scrollbar.Is Vertical", true);
-            set (*control, "scrollbar.Auto Hide", false);
-            set (*control, CEditableControl::minValue, 0);
-            set (*control, CEditableControl::maxValue, 100);
-            set (*control, "scrollbar.initial thumb size", 20);
-            set (*control, "scrollbar.single step size", 20);
-            set (*control, "scrollbar.initial scroll position", 0);
-            set (*control, CEditableControl::lockAspectRatio, false);
-            set (*control, "scrollbar.thumb color", "ff7a7a7a");
-            set (*control, "scrollbar.background color", "ff141414");
-            set (*control, "scrollbar.thumb corner size", "4.0");
-            WriteDefaultSize (*control, 12, 100);
-            PlaceAtControlPosition (*control, 12, 100);
-            control->setInterceptsMouseClicks (true, false);
-            control->InitializePropertyPanelValueTree();
-            return control.release();
-        }
-
-        case kControlTypeLine:
-        {
-            auto control = Make (type, server);
-            set (*control, CEditableControl::idIsBackgroundObject, true);
-            control->SetDefaultSize (40, 1, nullptr, false);
-            set (*control, "CEditableLine.startX", 10);
-            set (*control, "CEditableLine.startY", 10);
-            set (*control, "CEditableLine.endX", control->defaultWidth + 10);
-            set (*control, "CEditableLine.endY", 10);
-            set (*control, "CEditableLine.lineThickness", 2.0);
-            // The bounds follow the end points.
-            set (*control, CEditableControl::idWidth, control->defaultWidth);
-            set (*control, CEditableControl::idHeight, control->defaultHeight);
-            set (*control, "CEditableLine.lineColor", "ffffff14");
-            set (*control, "CEditableLine.hasArrow", false);
-            set (*control, "CEditableLine.arrowWidth", 8);
-            set (*control, "CEditableLine.arrowLength", 12);
-            control->setInterceptsMouseClicks (true, true);
-            return control.release();
-        }
-
-        case kControlTypeRectangle:
-        case kControlTypeEllipse:
-        {
-            auto control = Make (type, server);
-            auto prefix = juce::String (type == kControlTypeRectangle ? "CEditableRectangle." : "CEditableEllipse.");
-            set (*control, CEditableControl::idIsBackgroundObject, true);
-            WriteDefaultSize (*control, 50, 50);
-            PlaceAtControlPosition (*control, 50, 50);
-            set (*control, prefix + "backgroundColor", "ffa5a5a5");
-            set (*control, prefix + "borderColor", "ff000000");
-            set (*control, prefix + "borderSize", 0);
-
-            if (type == kControlTypeRectangle)
-                set (*control, prefix + "cornerSize", 0);
-
-            control->setInterceptsMouseClicks (true, true);
             return control.release();
         }
 

@@ -39,12 +39,6 @@ void SetAnimationImage (CEditableControl& control, const juce::String& path, con
 
 /** The picture an image or animation control stored, read back from its tree. */
 void LoadStoredPicture (CEditableControl& control, std::unique_ptr<juce::Drawable>& picture);
-
-/** The jack kinds' conversion entries after the base entries. */
-void AddJackMenuEntries (const CEditableControl& control, juce::PopupMenu& menu);
-
-/** Sends the conversion a jack entry asks for; false for an id that is no jack entry of the kind. */
-bool ProcessJackMenuChoice (CEditableControl& control, int id);
 } // namespace StandIn
 
 /**
@@ -74,14 +68,6 @@ public:
 
     bool HasSkins() const override { return info.hasSkins; }
 
-    bool CanBeBackgroundObject() const override
-    {
-        return controlKind == kControlTypeLine || controlKind == kControlTypeRectangle ||
-               controlKind == kControlTypeEllipse;
-    }
-
-    bool ShouldHaveSetPositionStatement() const override { return controlKind != kControlTypeLine; }
-    bool ShouldHaveSetSizeStatement() const override { return controlKind != kControlTypeLine; }
     bool SizeCanBeEdited() const override { return ! info.fixedSize; }
     bool CanBeResized() const override { return ! info.fixedSize && CEditableControl::CanBeResized(); }
     bool CanEditAspectRatioFlag() const override { return ! info.fixedSize; }
@@ -120,17 +106,6 @@ public:
     int imageCounter = 1;
 
     juce::Point<int> GetSkinDefaultSize() override { return { standInSkin.defaultWidth, standInSkin.defaultHeight }; }
-
-    void PopulateContextPopupMenu (juce::PopupMenu& menu) override
-    {
-        CEditableControl::PopulateContextPopupMenu (menu);
-        StandIn::AddJackMenuEntries (*this, menu);
-    }
-
-    bool ProcessContextPopupMenuChoice (int id) override
-    {
-        return CEditableControl::ProcessContextPopupMenuChoice (id) || StandIn::ProcessJackMenuChoice (*this, id);
-    }
 
     //==============================================================================
     // The component's callbacks go to the editing layer outside a test run.

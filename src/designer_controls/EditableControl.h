@@ -415,11 +415,34 @@ public:
     /** 2 free, 0 vertical moves only, 1 horizontal moves only. */
     int dragAxis = 2;
 
-private:
+    //==============================================================================
+    // Row makers and the colour-dialog protocol the kinds share.
+
+    /** A text row bound to the working copy's property. */
     CTextPropertyComponent* AddTextRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey,
                                         const char* tooltipKey, int minLength, int maxLength,
                                         const juce::String& allowed, bool multiLine, juce::UndoManager* undo = nullptr);
+
+    /** A toggle row named " " bound to the working copy's property. */
     void AddBooleanRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey, const char* tooltipKey);
+
+    /** A colour row with alpha showing the control tree's colour text; it reports to this control
+        under rowId. */
+    void AddColourRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey, const char* tooltipKey,
+                       juce::Uuid rowId);
+
+    /** A colour dialog's live preview: the colour goes into the control tree without undo. */
+    void PreviewDialogColour (const juce::Identifier& key, juce::Colour colour);
+
+    /** A colour dialog closed: one undo step from the colour at opening to the chosen one (the
+        kind's row-edit handler records it), or a direct write while undo is off. */
+    void CommitDialogColour (const juce::Identifier& key, const juce::String& undoKey, juce::Colour colour);
+
+    /** The kind-specific edit of a property: one named undo step passed on to the other selected
+        controls, or a direct write while undo is off. */
+    void WriteEditWithUndo (const juce::Identifier& key, const juce::String& undoKey);
+
+private:
     void AddOverlayRectangleRows (TPropertyRows& rows);
 
     /** Begins a transaction named for the key when the hub allows one; true when it did. */

@@ -1,4 +1,5 @@
 #include "EditableControl.h"
+#include "ControlCodeFormat.h"
 #include "designer_ui/ModalDialogLauncher.h"
 #include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
@@ -646,4 +647,41 @@ juce::String CEditableControl::ComposeTooltip() const
     }
 
     return text;
+}
+
+//==============================================================================
+void CEditableControl::PreviewDialogColour (const juce::Identifier& key, juce::Colour colour)
+{
+    controlTree.setProperty (key, ControlCode::ColourText (colour), nullptr);
+
+    if (component != nullptr)
+        component->repaint();
+}
+
+void CEditableControl::CommitDialogColour (const juce::Identifier& key, const juce::String& undoKey,
+                                           juce::Colour colour)
+{
+    if (IsUndoSuspended())
+    {
+        controlTree.setProperty (key, ControlCode::ColourText (colour), nullptr);
+        return;
+    }
+
+    // The record runs from the colour before the dialog, not from the last preview.
+    controlTree.setProperty (key, ControlCode::ColourText (juce::Colour (colourAtDialogOpen)), nullptr);
+    propertyPanelTree.setProperty (key, ControlCode::ColourText (colour), nullptr);
+    GenerateUndoEvent (key, GenerateUndoString (undoKey), propertyPanelTree.getPropertyAsValue (key, nullptr), true);
+}
+
+void CEditableControl::WriteEditWithUndo (const juce::Identifier& key, const juce::String& undoKey)
+{
+    if (IsUndoSuspended())
+    {
+        controlTree.setProperty (key, propertyPanelTree.getProperty (key), nullptr);
+        return;
+    }
+
+    GenerateUndoEvent (key, GenerateUndoString (undoKey), propertyPanelTree.getPropertyAsValue (key, nullptr), true);
+    auto value = controlTree.getProperty (key);
+    CallListeners ([this, &key, &value] (Listener& l) { l.ChangePropertyForSelectedControls (this, key, value); });
 }

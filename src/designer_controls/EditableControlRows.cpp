@@ -49,6 +49,17 @@ void CEditableControl::AddBooleanRow (TPropertyRows& rows, const juce::Identifie
                                              juce::translate (labelKey), juce::translate (tooltipKey)));
 }
 
+void CEditableControl::AddColourRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey,
+                                     const char* tooltipKey, juce::Uuid rowId)
+{
+    auto* row = new CColorChooserPropertyComponent (
+        juce::translate (labelKey),
+        juce::Colour ((juce::uint32) controlTree.getProperty (key).toString().getHexValue32()),
+        juce::translate ("color dlg title"), rowId, true, juce::translate (tooltipKey));
+    row->addListener (this);
+    rows.add (row);
+}
+
 void CEditableControl::AddBasicComponentPropertiesToPropertyPanel (TPropertyRows& rows, int mask)
 {
     auto* checker = globalsServer != nullptr ? static_cast<CInputChecker*> (globalsServer->GetModule()) : nullptr;

@@ -504,3 +504,52 @@ TEST_F (ControlTest, SkinInitializationLoadsTheDefaultSkinAndTakesItsSize)
 
     stored.UnloadSkin();
 }
+
+TEST_F (ControlTest, SetDimensionsDropsASizeBelowTheMinimumWholeAndKeepsTheCorner)
+{
+    auto* canvas = Add (kControlTypeCanvas, 0, 0);
+    hub.undoManager.clearUndoHistory();
+    auto* undo = &hub.undoManager;
+
+    struct Resize
+    {
+        int width, height;
+        bool check;
+        int expectedWidth, expectedHeight;
+    };
+
+    const Resize resizes[] = {
+        { 3, 100, true, 50, 50 }, // the valid height is not applied either
+        { 4, 4, true, 4, 4 },     // the minimum itself is accepted
+        { 3, 100, false, 3, 100 },
+    };
+
+    for (auto& r : resizes)
+    {
+        SCOPED_TRACE (juce::String (r.width) + " by " + juce::String (r.height));
+        hub.CloseTransaction();
+        canvas->SetDimensions (r.width, r.height, undo, r.check);
+        EXPECT_EQ ((int) canvas->controlTree[C::idWidth], r.expectedWidth);
+        EXPECT_EQ ((int) canvas->controlTree[C::idHeight], r.expectedHeight);
+        EXPECT_EQ (canvas->component->getBounds(), juce::Rectangle<int> (0, 0, r.expectedWidth, r.expectedHeight));
+    }
+
+    EXPECT_EQ (hub.GetUndoNames().size(), 2);
+    ASSERT_TRUE (hub.undoManager.undo());
+    EXPECT_EQ ((int) canvas->controlTree[C::idWidth], 4);
+    EXPECT_EQ ((int) canvas->controlTree[C::idHeight], 4);
+
+    // The present size records nothing and tells no listener of a new width or height.
+    ControlEvents events;
+    canvas->AddListener (&events);
+    hub.CloseTransaction();
+    auto steps = hub.undoManager.getNumActionsInCurrentTransaction();
+    canvas->SetDimensions (4, 4, undo, true);
+    EXPECT_EQ (hub.undoManager.getNumActionsInCurrentTransaction(), steps);
+    EXPECT_FALSE (events.calls.joinIntoString (",").contains ("width"));
+    canvas->RemoveListener (&events);
+
+    // A kind without its own code leaves the source untouched and answers the index it was given.
+    auto* jack = Add (kControlTypeInputAudioJack, 60, 60);
+    EXPECT_EQ (jack->AddCustomInitializationCodeToEditor (nullptr, 7), 7);
+}

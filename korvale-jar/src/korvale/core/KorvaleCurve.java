@@ -166,6 +166,12 @@ public class KorvaleCurve extends KorvaleComponent
         SetControlPointEditTypeNative(type.ordinal());
     }
 
+    /** How control point 1 is edited; the designer writes this form. */
+    public void SetControlPoint1EditType(ControlPt1EditType type)
+    {
+        SetControlPointEditType(type);
+    }
+
     public void SetControlPoint1(float x, float y)
     {
         controlPoint1X = x;

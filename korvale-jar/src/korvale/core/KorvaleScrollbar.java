@@ -59,6 +59,18 @@ public class KorvaleScrollbar extends KorvaleComponent
         _SetBackgroundColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
     }
 
+    /** The thumb colour by its components, each 0 to 255. */
+    public void SetThumbColor(int red, int green, int blue, int alpha)
+    {
+        _SetThumbColor(red, green, blue, alpha);
+    }
+
+    /** The track colour by its components, each 0 to 255. */
+    public void SetBackgroundColor(int red, int green, int blue, int alpha)
+    {
+        _SetBackgroundColor(red, green, blue, alpha);
+    }
+
     public void SetThumbCornerSize(double size)
     {
         _SetThumbCornerSize(size);

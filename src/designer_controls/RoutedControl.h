@@ -1,0 +1,121 @@
+#pragma once
+
+#include "designer_controls/EditableControl.h"
+
+/**
+    A designer control built on a runtime component: the component's mouse, key, focus and paint
+    callbacks go to the editing layer while the control is designed, and to the runtime
+    component's own handlers in preview mode (test mode), from the very next callback after the
+    switch. The runtime drawing always comes first; the designer marks follow in design mode.
+*/
+template <class Runtime> class CRoutedControl : public Runtime, public CEditableControl
+{
+public:
+    template <typename... RuntimeArgs>
+    CRoutedControl (CGlobalsServer* server, TControlTypes type, RuntimeArgs&&... runtimeArgs)
+        : Runtime (std::forward<RuntimeArgs> (runtimeArgs)...), CEditableControl (this, server, type)
+    {
+    }
+
+    void mouseMove (const juce::MouseEvent& e) override
+    {
+        if (previewMode)
+            Runtime::mouseMove (e);
+        else
+            HandleMouseMove (e);
+    }
+
+    void mouseEnter (const juce::MouseEvent& e) override
+    {
+        if (previewMode)
+            PreviewMouseEnter (e);
+        else
+            HandleMouseEnter (e);
+    }
+
+    void mouseExit (const juce::MouseEvent& e) override
+    {
+        if (previewMode)
+            Runtime::mouseExit (e);
+        else
+            HandleMouseExit (e);
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (previewMode)
+            Runtime::mouseDown (e);
+        else
+            OnMouseDown (e);
+    }
+
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        if (previewMode)
+            Runtime::mouseDrag (e);
+        else
+            OnMouseDrag (e);
+    }
+
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        if (previewMode)
+            Runtime::mouseUp (e);
+        else
+            OnMouseUp (e);
+    }
+
+    void mouseDoubleClick (const juce::MouseEvent& e) override
+    {
+        if (previewMode)
+            Runtime::mouseDoubleClick (e);
+        else
+            OnMouseDoubleClick (e);
+    }
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (previewMode)
+            Runtime::mouseWheelMove (e, wheel);
+        else
+            HandleMouseWheel (e, wheel);
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        return previewMode ? PreviewKeyPressed (key) : OnKeyPressed (key);
+    }
+
+    void focusGained (juce::Component::FocusChangeType) override
+    {
+        if (! previewMode)
+            OnFocusGained();
+    }
+
+    void focusLost (juce::Component::FocusChangeType) override
+    {
+        if (! previewMode)
+            OnFocusLost();
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            PaintRuntime (g);
+        }
+
+        if (! previewMode)
+            OnPaint (g);
+    }
+
+protected:
+    /** What the runtime component draws, in both modes. */
+    virtual void PaintRuntime (juce::Graphics& g) { Runtime::paint (g); }
+
+    /** The runtime component's enter handling; most runtime parts keep the framework's empty one. */
+    virtual void PreviewMouseEnter (const juce::MouseEvent&) {}
+
+    /** The runtime component's key handling; most runtime parts use no key. */
+    virtual bool PreviewKeyPressed (const juce::KeyPress&) { return false; }
+};

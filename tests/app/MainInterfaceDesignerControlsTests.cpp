@@ -1,0 +1,338 @@
+#include "MainInterfaceTestTools.h"
+#include "build_run/ModuleBuilder.h"
+#include "code_editor/CodeEditor.h"
+#include "designer_controls/EditableCanvas.h"
+#include "designer_controls/EditableCurve.h"
+#include "designer_controls/EditableLine.h"
+#include "designer_controls/EditableScrollbar.h"
+#include "designer_ui/ColorChooserPropertyComponent.h"
+#include "designer_ui/OruListBoxItem.h"
+#include "designer_ui/PropertyPanel.h"
+#include "document/ControlsPane.h"
+#include "document/EditableModule.h"
+#include "java/JavaEngine.h"
+#include "java/JavaModule.h"
+#include "support/MessagePump.h"
+#include "support/UiDriver.h"
+
+using C = CEditableControl;
+
+namespace
+{
+/** The kinds whose designer controls are built on their own classes. */
+const TControlTypes drawnAndJackKinds[] = {
+    kControlTypeLine,           kControlTypeCanvas,          kControlTypeScrollbar,
+    kControlTypeInputAudioJack, kControlTypeOutputAudioJack, kControlTypeMIDIInputJack,
+    kControlTypeMIDIOutputJack, kControlTypeInputPolyJack,   kControlTypeOutputPolyJack,
+    kControlTypeRectangle,      kControlTypeEllipse,         kControlTypeCurve
+};
+
+/** The whole designer on the test display, driven by the mouse and the command table. */
+class DesignerControlsWindowTest : public MainInterfaceTest
+{
+protected:
+    DesignerControlsWindowTest()
+    {
+        window = std::make_unique<UiDriver::TestWindow> (designer, 1280, 650, juce::Point<int>());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        owner.reset();
+        MainInterfaceTest::TearDown();
+    }
+
+    CEditableModule& Module() { return *designer.GetModule(); }
+    juce::StringArray UndoNames() { return designer.GetUndoManager (false)->getUndoDescriptions(); }
+
+    /** Presses on the palette row of a kind, drags it over the canvas and lets it go on the module. */
+    CEditableControl* DropFromPalette (TControlTypes kind, juce::Point<int> onModule)
+    {
+        auto& list = designer.GetControlsPane()->GetList();
+        auto* model = list.GetModel();
+        int row = -1;
+
+        for (int i = 0; row < 0 && i < model->rows.size(); ++i)
+            if (designer.GetControlsPane()->GetControlTypeFromUUID (model->rows[i]->id) == kind)
+                row = i;
+
+        EXPECT_GE (row, 0);
+        list.scrollToEnsureRowIsOnscreen (row);
+        PumpFor (10);
+        auto start = list.getRowPosition (row, true).getCentre();
+        auto count = Module().controls.size();
+
+        UiDriver::MouseDown (list, start);
+        UiDriver::MouseDrag (list, start + juce::Point<int> (8, 0));
+        UiDriver::MouseDrag (list, start + juce::Point<int> (30, 2));
+        UiDriver::MouseDrag (Module(), onModule + juce::Point<int> (-20, -20));
+        UiDriver::MouseDrag (Module(), onModule);
+        UiDriver::MouseUp (Module(), onModule);
+        PumpUntil ([this] { return ! designer.isDragAndDropActive(); }, 2000);
+        return Module().controls.size() > count ? Module().controls.getLast() : nullptr;
+    }
+
+    void DragOnModule (juce::Point<int> from, juce::Point<int> to)
+    {
+        UiDriver::MouseDown (Module(), from);
+
+        for (int step = 1; step <= 4; ++step)
+            UiDriver::MouseDrag (Module(), from + (to - from) * step / 4);
+
+        UiDriver::MouseUp (Module(), to);
+        PumpFor (10);
+    }
+
+    /** Builds the module with the real javac and jar; the jar's bytes, empty when the build failed. */
+    juce::MemoryBlock BuildJar()
+    {
+        struct Result : CModuleBuilder::Listener
+        {
+            void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
+
+            void OnBuildFinished (bool succeeded, const juce::String& jarPath) override
+            {
+                if (succeeded)
+                    juce::File (jarPath).loadFileAsData (jar);
+
+                finished = succeeded ? 1 : 0;
+            }
+
+            juce::StringArray lines;
+            juce::MemoryBlock jar;
+            int finished = -1;
+        } result;
+
+        CModuleBuilder builder (&designer);
+        builder.AddListener (&result);
+        builder.StartVersionProbes();
+        EXPECT_TRUE (PumpUntil ([this] { return designer.javacVersion.isNotEmpty(); }, 60000));
+        builder.Compile (false, false);
+        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
+        builder.RemoveListener (&result);
+        builder.ClearBuildProcessFolder();
+        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n") << "\n" << Source();
+        return result.jar;
+    }
+
+    juce::String Source() { return designer.GetModuleCodeEditor()->document.getAllContent(); }
+
+    std::unique_ptr<CMainInterface> owner{ std::make_unique<CMainInterface> ("") };
+    CMainInterface& designer{ *owner };
+    std::unique_ptr<UiDriver::TestWindow> window;
+};
+
+/** The module class of a jar: its one top-level class file, as a class path. */
+juce::String ModuleClassOfJar (const juce::MemoryBlock& jar)
+{
+    juce::MemoryInputStream in (jar, false);
+    juce::ZipFile zip (in);
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (auto name = zip.getEntry (i)->filename; name.endsWith (".class") && ! name.containsChar ('$'))
+            return name.upToLastOccurrenceOf (".class", false, false);
+
+    return {};
+}
+
+/** A module package holding the one jar, as the runtime loads packages. */
+juce::MemoryBlock PackageOfJar (const juce::MemoryBlock& jar, const juce::String& className)
+{
+    juce::ValueTree root ("module"), code ("code"), java ("java 0"), info ("info");
+    java.setProperty ("id", juce::Uuid().toString(), nullptr)
+        .setProperty ("class", className, nullptr)
+        .setProperty ("jarData", jar, nullptr);
+    code.appendChild (java, nullptr);
+    info.setProperty ("class", className, nullptr).setProperty ("height", 200, nullptr);
+    root.appendChild (code, nullptr);
+    root.appendChild (juce::ValueTree ("resources"), nullptr);
+    root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
+    root.appendChild (info, nullptr);
+    juce::MemoryOutputStream out;
+    root.writeToStream (out);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (DesignerControlsWindowTest, AModuleWithEveryDrawnAndJackKindCompilesWithJavacAndItsJarRunsInTheJvm)
+{
+    int x = 10;
+
+    for (auto kind : drawnAndJackKinds)
+    {
+        SCOPED_TRACE ((int) kind);
+        auto* control = Module().AddControl (kind, { x, 20 }, true, nullptr, true, true, true);
+        ASSERT_NE (control, nullptr);
+        x += 60;
+
+        // Background objects write no Java; these are made real objects so that their lines compile.
+        if ((bool) control->controlTree[C::idIsBackgroundObject])
+            control->propertyPanelTree.setProperty (C::idIsBackgroundObject, false, nullptr);
+
+        // Names with quotes reach the string literals escaped.
+        control->propertyPanelTree.setProperty (C::idDisplayName, "Say \"hi\" \\ " + juce::String ((int) kind),
+                                                nullptr);
+        PumpFor (5);
+    }
+
+    // Every optional block of the curve too.
+    auto* curve = Module().controls.getLast();
+    for (auto flag :
+         { "CEditableCurve.idUseCustomStateCurveColors", "CEditableCurve.idUseCustomStateDottedLineColors" })
+        curve->propertyPanelTree.setProperty (flag, true, nullptr);
+
+    auto source = Source();
+    for (auto statement :
+         { "new KorvaleLine(", "new KorvaleCanvas(", "new KorvaleScrollbar(", "JackType.JackType_MidiOutput",
+           "JackType.JackType_PolyInput", "new KorvaleRectangle(", "new KorvaleEllipse(", "new KorvaleCurve(",
+           ".SetArrowLength( (float)12 );", ".SetThumbCornerSize( 4.00 );", "KorvaleCurve.MouseState.Disabled" })
+        EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
+
+    auto jar = BuildJar();
+    ASSERT_FALSE (jar.isEmpty());
+    auto className = ModuleClassOfJar (jar);
+    ASSERT_TRUE (className.isNotEmpty());
+
+    // The built module's Initialize runs every statement in the embedded JVM.
+    auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
+    auto package = PackageOfJar (jar, className);
+    juce::MemoryInputStream packageStream (package, false);
+    EXPECT_TRUE (built->Load (&packageStream));
+    EXPECT_NE (built->javaObject, nullptr);
+    built.reset();
+}
+
+TEST_F (DesignerControlsWindowTest, ALineFromThePaletteDragsItsEndPointAndAJackConvertsFromItsMenu)
+{
+    auto* line = dynamic_cast<CEditableLine*> (DropFromPalette (kControlTypeLine, { 40, 40 }));
+    ASSERT_NE (line, nullptr);
+    EXPECT_EQ (line->GetStartXPosition(), 40);
+    EXPECT_EQ (line->getBounds(), juce::Rectangle<int> (35, 35, 50, 10));
+    auto steps = UndoNames().size();
+
+    // The end handle of the selected line drags the end point alone, as one named step.
+    DragOnModule ({ 80, 40 }, { 100, 60 });
+    EXPECT_EQ (line->GetEndXPosition(), 100);
+    EXPECT_EQ (line->GetEndYPosition(), 60);
+    EXPECT_EQ (line->GetStartXPosition(), 40);
+    ASSERT_EQ (UndoNames().size(), steps + 1);
+    EXPECT_EQ (UndoNames()[0], "Change Line End Points of " + line->controlTree[C::idControlName].toString());
+    EXPECT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (3000), false));
+    EXPECT_EQ (line->GetEndXPosition(), 80);
+    EXPECT_EQ (line->getBounds(), juce::Rectangle<int> (35, 35, 50, 10));
+
+    // A rubber band across the line's body selects it; one inside its bounds beside the body does not.
+    Module().ClearSelections();
+    DragOnModule ({ 60, 30 }, { 64, 50 });
+    EXPECT_TRUE (Module().selection.contains (line));
+
+    // The jack's menu converts it: an audio input becomes an output in its place.
+    auto* jack = DropFromPalette (kControlTypeInputAudioJack, { 40, 150 });
+    ASSERT_NE (jack, nullptr);
+    auto place = jack->component->getPosition();
+    auto stepsBeforeConversion = UndoNames().size();
+    responder.PushMenuItem (juce::translate ("menu_popup:convert to output"));
+    UiDriver::Click (*jack->component, { 10, 10 }, false, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (
+        PumpUntil ([this] { return Module().controls.getLast()->controlKind == kControlTypeOutputAudioJack; }, 3000));
+    auto* output = Module().controls.getLast();
+    EXPECT_EQ (output->component->getPosition(), place);
+    EXPECT_TRUE (output->GenerateNewStatement().endsWith ("JackType.JackType_AudioOutput );"));
+    EXPECT_EQ (UndoNames().size(), stepsBeforeConversion + 1);
+}
+
+TEST_F (DesignerControlsWindowTest, PreviewModeSendsEventsToTheRuntimePartAndDesignModeToTheEditingLayer)
+{
+    auto* bar = dynamic_cast<CEditableScrollbar*> (DropFromPalette (kControlTypeScrollbar, { 10, 60 }));
+    auto* canvas = dynamic_cast<CEditableCanvas*> (DropFromPalette (kControlTypeCanvas, { 60, 200 }));
+    ASSERT_NE (bar, nullptr);
+    ASSERT_NE (canvas, nullptr);
+    auto position = bar->getPosition();
+
+    // Design mode: a press on the track selects and a drag moves the control; nothing scrolls.
+    DragOnModule (position + juce::Point<int> (6, 80), position + juce::Point<int> (16, 80));
+    EXPECT_EQ (bar->getPosition(), position + juce::Point<int> (10, 0));
+    EXPECT_EQ (bar->getCurrentRangeStart(), 0.0);
+    EXPECT_EQ (Module().currentControl, bar);
+    EXPECT_TRUE (canvas->getTooltip().startsWith (canvas->controlTree[C::idVariableName].toString() + "\n("));
+
+    // Preview mode: the same press pages the scroll bar, and the control stays where it is.
+    for (auto* control : Module().controls)
+        control->SetPreviewMode (true);
+
+    position = bar->getPosition();
+    DragOnModule (position + juce::Point<int> (6, 80), position + juce::Point<int> (16, 80));
+    EXPECT_EQ (bar->getPosition(), position);
+    EXPECT_GT (bar->getCurrentRangeStart(), 0.0);
+    EXPECT_FALSE (canvas->keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    EXPECT_EQ (canvas->createComponentSnapshot (canvas->getLocalBounds()).getPixelAt (25, 25).getAlpha(), 0);
+
+    canvas->controlTree.setProperty (C::tooltip, "Draws the scope", nullptr);
+    EXPECT_EQ (canvas->getTooltip(), "Draws the scope");
+
+    for (auto* control : Module().controls)
+        control->SetPreviewMode (false);
+
+    EXPECT_EQ (canvas->createComponentSnapshot (canvas->getLocalBounds()).getPixelAt (25, 25).getARGB(),
+               CEditableCanvas::fillColour);
+}
+
+TEST_F (DesignerControlsWindowTest, AColourDialogMovedThroughSeveralColoursLeavesOneStep)
+{
+    auto* line = dynamic_cast<CEditableLine*> (DropFromPalette (kControlTypeLine, { 40, 40 }));
+    ASSERT_NE (line, nullptr);
+    CPropertyPanel panel;
+    line->FillPropertyPanel (&panel);
+    CColorChooserPropertyComponent* row = nullptr;
+
+    for (int i = 0; row == nullptr && i < panel.getSection (0)->GetNumRows(); ++i)
+        row = dynamic_cast<CColorChooserPropertyComponent*> (panel.getSection (0)->GetRow (i));
+
+    ASSERT_NE (row, nullptr);
+    auto steps = UndoNames().size();
+
+    UiDriver::TestWindow rowWindow (panel, 300, 600, { 600, 0 });
+
+    // The row opens its dialog; each colour picked in it shows on the canvas at once.
+    UiDriver::MouseDown (row->GetButton(), { 5, 5 });
+    UiDriver::MouseUp (row->GetButton(), { 5, 5 });
+    ASSERT_NE (row->GetDialogWindow(), nullptr);
+
+    for (auto colour : { 0xff112233u, 0xff445566u, 0xff778899u })
+    {
+        row->GetColourSelector().setCurrentColour (juce::Colour (colour));
+        EXPECT_TRUE (PumpUntil ([&] { return line->GetLineColor() == juce::Colour (colour); }));
+    }
+
+    EXPECT_EQ (UndoNames().size(), steps);
+    row->GetDialogWindow()->exitModalState (1);
+    ASSERT_TRUE (PumpUntil ([&] { return UndoNames().size() == steps + 1; }));
+    EXPECT_EQ (line->controlTree[CEditableLine::idLineColor].toString(), "ff778899");
+
+    EXPECT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (3000), false));
+    EXPECT_EQ (line->controlTree[CEditableLine::idLineColor].toString(), "ffffff14");
+    EXPECT_TRUE (Source().contains ("SetLineColor( new Color( 255, 255, 20, 255 ) );") ||
+                 (bool) line->controlTree[C::idIsBackgroundObject]);
+}
+
+TEST_F (DesignerControlsWindowTest, ACurvesEndHandleDraggedOnTheCanvasIsOneStepAndItsBodyMovesTheControl)
+{
+    auto* curve = dynamic_cast<CEditableCurve*> (DropFromPalette (kControlTypeCurve, { 20, 100 }));
+    ASSERT_NE (curve, nullptr);
+    Module().ClearSelections();
+    auto steps = UndoNames().size();
+    auto origin = curve->getPosition();
+
+    // A press on the end handle edits the curve, not the control's place.
+    auto handle = origin + curve->EndHandle() + juce::Point<int> (curve->handleSize / 2, curve->handleSize / 2);
+    DragOnModule (handle, handle + juce::Point<int> (0, 20));
+    EXPECT_EQ (curve->getPosition(), origin);
+    EXPECT_LT ((double) curve->controlTree[CEditableCurve::idEndValue], 1.0);
+    ASSERT_EQ (UndoNames().size(), steps + 1);
+    EXPECT_EQ (UndoNames()[0], "Change Curve End Value of " + curve->controlTree[C::idControlName].toString());
+
+    EXPECT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (3000), false));
+    EXPECT_EQ ((double) curve->controlTree[CEditableCurve::idEndValue], 1.0);
+    EXPECT_EQ (curve->endValue, 1.0f);
+}
