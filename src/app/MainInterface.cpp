@@ -12,6 +12,7 @@
 #include "designer_ui/mdLookAndFeel.h"
 #include "designer_ui/ModalDialogLauncher.h"
 #include "document/EditableModule.h"
+#include "components/KorvaleLabel.h"
 #include "host_ui/ExitThread.h"
 #include "host_ui/KorvaleInterface.h"
 #include "host_ui/WebBrowser.h"
@@ -94,6 +95,9 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     StartJavaEngine();
     CreateHostRuntimeParts();
 
+    // The mouse wheel steps number-editor labels from now on.
+    KorvaleLabel::sbAllowMouseWheelForTesting = true;
+
     // Panes, layout and commands.
     CreatePanes();
     undoManager.addChangeListener (this);
@@ -123,6 +127,10 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
 CMainInterface::~CMainInterface()
 {
+    // From here on, changes that Java posted to components are dropped when they run.
+    if (korvaleObjects != nullptr && korvaleObjects->exitThread != nullptr)
+        korvaleObjects->exitThread->signalThreadShouldExit();
+
     // The debug session's thread reports to this object: it ends first.
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();
