@@ -190,47 +190,50 @@ public class Display extends KorvaleModule
         });
     }
 
-    /** The viewport's answers, read on a Java thread. */
-    public String ViewportAnswers()
+    /** The answer of the last Answer call; null until its Java thread has finished. */
+    public volatile String answer;
+
+    /** Works on a Java thread of its own while the caller goes on: natives that wait for the
+        message thread must not be waited for there. */
+    private void Answer(java.util.function.Supplier<String> work)
     {
-        String[] answer = new String[1];
-        OnJavaThread(() -> {
-            answer[0] = view.GetViewedWidth() + "," + view.GetViewedHeight() + "," + view.GetViewedPositionY() + ","
-                      + view.GetScrollThickness() + "," + view.CanScrollVertically() + "," + view.CanScrollHorizontally()
-                      + "," + view.GetVerticalZoom() + "," + view.GetHorizontalZoom() + "," + view.NumKorvaleComponents();
-        });
-        return answer[0];
+        answer = null;
+        new Thread(() -> answer = work.get()).start();
     }
 
-    public String MoveIntoViewport()
+    /** The viewport's answers, read on a Java thread. */
+    public void ViewportAnswers()
     {
-        String[] answer = new String[1];
-        OnJavaThread(() -> {
+        Answer(() -> view.GetViewedWidth() + "," + view.GetViewedHeight() + "," + view.GetViewedPositionY() + ","
+                   + view.GetScrollThickness() + "," + view.CanScrollVertically() + "," + view.CanScrollHorizontally()
+                   + "," + view.GetVerticalZoom() + "," + view.GetHorizontalZoom() + "," + view.NumKorvaleComponents());
+    }
+
+    public void MoveIntoViewport()
+    {
+        Answer(() -> {
             boolean first = view.AddKorvaleComponent(box, 5, 6);
             boolean again = view.AddKorvaleComponent(box, 7, 8);
             boolean itself = view.AddKorvaleComponent(view, 0, 0);
-            answer[0] = first + "," + again + "," + itself + "," + view.NumKorvaleComponents() + ","
-                      + (view.GetKorvaleComponent(0) == box) + "," + (view.GetKorvaleComponent(1) == null) + ","
-                      + (view.GetKorvaleComponent(-1) == null);
+            String text = first + "," + again + "," + itself + "," + view.NumKorvaleComponents() + ","
+                        + (view.GetKorvaleComponent(0) == box) + "," + (view.GetKorvaleComponent(1) == null) + ","
+                        + (view.GetKorvaleComponent(-1) == null);
             view.RemoveKorvaleComponent(box);
             view.RemoveKorvaleComponent(ring);
-            answer[0] += "," + view.NumKorvaleComponents();
+            return text + "," + view.NumKorvaleComponents();
         });
-        return answer[0];
     }
 
-    public String NestAndUnnest()
+    public void NestAndUnnest()
     {
-        String[] answer = new String[1];
-        OnJavaThread(() -> {
+        Answer(() -> {
             boolean in = box.AddChildComponent(ring);
             boolean loop = ring.AddChildComponent(box);
             boolean none = box.AddChildComponent(null);
             boolean out = box.RemoveChildComponent(ring);
             boolean notChild = box.RemoveChildComponent(ring);
-            answer[0] = in + "," + loop + "," + none + "," + out + "," + notChild;
+            return in + "," + loop + "," + none + "," + out + "," + notChild;
         });
-        return answer[0];
     }
 
     public int FramesOnJavaThread()
@@ -253,6 +256,11 @@ public class Display extends KorvaleModule
             }
         });
         thread.start();
+    }
+
+    public String LineRectangle()
+    {
+        return line.GetX() + "," + line.GetY() + "," + line.GetWidth() + "," + line.GetHeight();
     }
 
     public void SetComponentTransparency(double t)
@@ -283,8 +291,11 @@ protected:
         env = Engine().GetJNIEnv();
         moduleClass = env->GetObjectClass (module->javaObject);
         ASSERT_TRUE (PumpUntil ([this] { return Control<juce::Component> ("view")->getWidth() == 100; }));
-        Events();
+        eventsOfCreation = Events();
     }
+
+    /** What Java heard while the module made its components. */
+    juce::StringArray eventsOfCreation;
 
     /** A field of the module's Java object, as text. */
     juce::String Field (const char* name, const char* signature)
@@ -308,6 +319,20 @@ protected:
         auto text = (jstring) env->CallObjectMethod (module->javaObject, Method (name, "()Ljava/lang/String;"));
         EXPECT_FALSE (env->ExceptionCheck()) << name;
         env->ExceptionClear();
+        auto result = JavaEngine::GetJavaString (env, text);
+        env->DeleteLocalRef (text);
+        return result;
+    }
+
+    /** Calls a method that answers on a Java thread of its own, pumping until the answer is there. */
+    juce::String AnswerOf (const char* name)
+    {
+        Call (name, "()V");
+        auto field = env->GetFieldID (moduleClass, "answer", "Ljava/lang/String;");
+        jstring text = nullptr;
+        EXPECT_TRUE (
+            PumpUntil ([&] { return (text = (jstring) env->GetObjectField (module->javaObject, field)) != nullptr; }))
+            << name;
         auto result = JavaEngine::GetJavaString (env, text);
         env->DeleteLocalRef (text);
         return result;
