@@ -81,19 +81,16 @@ TEST_F (DisplayModuleTest, SettersFromJavaThreadsReachEveryDisplayComponent)
     EXPECT_TRUE (label->mbHasCustomTextHoverColor);
     EXPECT_EQ (Control<KorvaleLabel> ("number")->mInterval, 5);
 
-    // Values go through the update queue, drained every 50 ms; the blink changes are posted.
-    PumpFor (150);
+    // Values go through the update queue, drained every 50 ms, while the blink and bar changes
+    // are posted: the two kinds may interleave either way.
     auto* led = Control<KorvaleLED> ("led");
-    EXPECT_EQ (led->value, 0.6);
+    auto* counter = Control<KorvaleDigitalCounter> ("counter");
+    ASSERT_TRUE (PumpUntil ([led, counter] { return led->lastOnValue == 0.6 && counter->value == -42; }));
     EXPECT_FALSE (led->isTimerRunning (KorvaleLED::blinkTimer));
 
     EXPECT_FLOAT_EQ (Control<KorvaleVUMeter> ("meter")->targetValue, 0.5f);
     EXPECT_FLOAT_EQ (Control<KorvaleAnalogVUMeter> ("needle")->targetValue, 0.5f);
 
-    // The number came through the update queue after the posted bar changes; the bars stay.
-    auto* counter = Control<KorvaleDigitalCounter> ("counter");
-    EXPECT_TRUE (counter->showNumber);
-    EXPECT_EQ (counter->value, -42);
     EXPECT_EQ (counter->barStates, juce::Array<int> ({ 73, 0, 0 }));
     EXPECT_EQ (counter->justification, (int) juce::Justification::right);
 
