@@ -15,6 +15,7 @@
 #include "designer_ui/mdLookAndFeel.h"
 #include "designer_ui/ModalDialogLauncher.h"
 #include "document/EditableModule.h"
+#include "components/KorvaleLabel.h"
 #include "host_ui/ExitThread.h"
 #include "host_ui/KorvaleInterface.h"
 #include "host_ui/WebBrowser.h"
@@ -100,6 +101,9 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
     StartJavaEngine();
     CreateHostRuntimeParts();
 
+    // The mouse wheel steps number-editor labels from now on.
+    KorvaleLabel::sbAllowMouseWheelForTesting = true;
+
     // Panes, layout and commands.
     CreatePanes();
     undoManager.addChangeListener (this);
@@ -129,6 +133,10 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
 CMainInterface::~CMainInterface()
 {
+    // From here on, changes that Java posted to components are dropped when they run.
+    if (korvaleObjects != nullptr && korvaleObjects->exitThread != nullptr)
+        korvaleObjects->exitThread->signalThreadShouldExit();
+
     // Each end's reader queues into this object: both stop before anything else goes.
     designerWatch.reset();
     debuggerMaster.reset();

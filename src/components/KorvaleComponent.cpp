@@ -545,11 +545,11 @@ bool KorvaleComponent::IsShuttingDown (KorvaleObjects* objects)
 
 void KorvaleComponent::RunOnMessageThread (KorvaleObjects* objects, std::function<void()> apply)
 {
-    auto* exitThread = objects != nullptr ? objects->exitThread : nullptr;
+    const ExitThread::Signal exitSignal (objects != nullptr ? objects->exitThread : nullptr);
 
-    auto guarded = [exitThread, apply]
+    auto guarded = [exitSignal, apply]
     {
-        if (exitThread == nullptr || ! exitThread->threadShouldExit())
+        if (! exitSignal.IsSet())
             apply();
     };
 

@@ -118,30 +118,63 @@ public:
         return target != nullptr ? dynamic_cast<Control*> (target->component) : nullptr;
     }
 
-    /** Applies a change to the control of class Control behind a Java object on the message
-        thread: at once when called there, else posted holding a weak reference. Nothing happens
-        without such a control, and the change is dropped when the control is gone by then or
-        the host shuts down. Any thread. */
+    /**
+        The thread rule of every setter that Java calls: applies a change to the control of class
+        Control behind a Java object on the message thread, at once when called there, else
+        posted; posted changes run in the order they were posted and the caller never waits.
+        Nothing happens without such a control, and a change is dropped when the control is gone
+        by the time it runs or the host shuts down (or its exit marker is gone). The weak
+        reference is the component base's, whose master exists from construction, so taking it
+        on a Java thread is safe. Any thread.
+    */
     template <typename Control>
     static void PostControlChange (JNIEnv* env, jobject object, std::function<void (Control&)> change)
     {
-        auto* control = GetControl<Control> (env, object);
+        auto found = GetComponent (env, object);
+        auto* target = found.get();
 
-        if (control == nullptr)
+        if (target == nullptr || dynamic_cast<Control*> (target->component) == nullptr)
             return;
 
-        juce::WeakReference<Control> weakControl (control);
-        RunOnMessageThread (control->korvaleObjects,
-                            [weakControl, change]
+        RunOnMessageThread (target->korvaleObjects,
+                            [found, change]
                             {
-                                if (auto* c = weakControl.get())
-                                    change (*c);
+                                if (auto* c = found.get())
+                                    if (auto* control = dynamic_cast<Control*> (c->component))
+                                        change (*control);
                             });
+    }
+
+    /** PostControlChange for a setter that stores one field of the control and repaints it. */
+    template <typename Control, typename Value>
+    static void PostFieldChange (JNIEnv* env, jobject object, Value Control::*field, Value value)
+    {
+        PostControlChange<Control> (env, object,
+                                    [field, value] (Control& control)
+                                    {
+                                        control.*field = value;
+                                        control.repaint();
+                                    });
     }
 
     /** Runs the function at once on the message thread, else posts it there; either way it is
         skipped while the record's host shuts down. Any thread. */
     static void RunOnMessageThread (KorvaleObjects* objects, std::function<void()> apply);
+
+    /** The direct getters' rule: the answer of `read` for the control of class Control behind a
+        Java object, read on the calling thread; `empty` without one or while the host shuts down. */
+    template <typename Control, typename Result>
+    static Result ReadControl (JNIEnv* env, jobject object, Result empty, std::function<Result (Control&)> read)
+    {
+        auto found = GetComponent (env, object);
+        auto* target = found.get();
+        auto* control = target != nullptr ? dynamic_cast<Control*> (target->component) : nullptr;
+
+        if (control == nullptr || IsShuttingDown (target->korvaleObjects))
+            return empty;
+
+        return read (*control);
+    }
 
     /** A colour that Java gives as four channels: the low 8 bits of each, alpha in the top byte. */
     static juce::Colour ColourFromJava (int red, int green, int blue, int alpha);

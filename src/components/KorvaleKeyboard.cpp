@@ -1,4 +1,5 @@
 #include "KorvaleKeyboard.h"
+#include "JavaMessageLock.h"
 #include "core/KorvaleObjects.h"
 #include "host_ui/ExitThread.h"
 #include "java/JavaEngine.h"
@@ -22,7 +23,7 @@ Result WithLockedKeyboard (JNIEnv* env, jobject object, Result fallback, std::fu
         return fallback;
 
     auto* objects = target->korvaleObjects;
-    const juce::MessageManagerLock lock (objects != nullptr ? objects->exitThread : nullptr);
+    const JavaMessageLock lock (objects != nullptr ? objects->exitThread : nullptr);
 
     if (! lock.lockWasGained() || KorvaleComponent::IsShuttingDown (objects))
         return fallback;

@@ -74,7 +74,10 @@
     MEMBER (ScrollbarOnChange, "korvale/core/KorvaleScrollbar", Method, "OnChange", "(I)V") \
     MEMBER (CurveOnValueEdited, "korvale/core/KorvaleCurve", Method, "OnValueEdited", "(FFFF)V") \
     MEMBER (KeyboardOnNoteOn, "korvale/core/KorvaleKeyboard", Method, "OnNoteOn", "(I)V") \
-    MEMBER (KeyboardOnNoteOff, "korvale/core/KorvaleKeyboard", Method, "OnNoteOff", "(I)V")
+    MEMBER (KeyboardOnNoteOff, "korvale/core/KorvaleKeyboard", Method, "OnNoteOff", "(I)V") \
+    MEMBER (LabelSetText, "korvale/core/KorvaleLabel", Method, "SetText", "(Ljava/lang/String;Z)V") \
+    MEMBER (CanvasGetPixelDataRect, "korvale/core/KorvaleCanvas", Method, "GetPixelDataRect", "([IIIII)V") \
+    MEMBER (LineSetRectangle, "korvale/core/KorvaleLine", Method, "_SetRectangle", "(IIII)V")
 // clang-format on
 
 /** A Java class member that native code looks up. */

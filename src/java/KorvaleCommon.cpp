@@ -13,7 +13,19 @@
 #include "host_ui/ExitThread.h"
 #include "core/KorvaleObjects.h"
 #include "components/KorvaleComponent.h"
+#include "components/JavaMessageLock.h"
+#include "components/KorvaleAnalogVUMeter.h"
 #include "components/KorvaleButton.h"
+#include "components/KorvaleCanvas.h"
+#include "components/KorvaleDigitalCounter.h"
+#include "components/KorvaleEllipse.h"
+#include "components/KorvaleImage.h"
+#include "components/KorvaleLED.h"
+#include "components/KorvaleLabel.h"
+#include "components/KorvaleLine.h"
+#include "components/KorvaleRectangle.h"
+#include "components/KorvaleViewport.h"
+#include "components/KorvaleVUMeter.h"
 #include "components/KorvaleCurveControl.h"
 #include "components/KorvaleKeyboard.h"
 #include "components/KorvaleKnob.h"
@@ -25,35 +37,14 @@
 #include "patch/CabinetMgr.h"
 #include "modules/Module.h"
 
+#include <cmath>
+
 namespace
 {
-// Applies a change to the component of a Java object on the message thread: at once when called
-// there, else posted. The change is dropped when the component is gone or the host shuts down.
+// The component natives act on every kind of component alike.
 void PostComponentChange (JNIEnv* env, jobject object, std::function<void (KorvaleComponent&)> change)
 {
-    auto found = KorvaleComponent::GetComponent (env, object);
-    auto* target = found.get();
-
-    if (target == nullptr || dynamic_cast<KorvaleComponent*> (target->component) == nullptr)
-        return;
-
-    auto* exitThread = target->korvaleObjects != nullptr ? target->korvaleObjects->exitThread : nullptr;
-
-    auto apply = [exitThread, found, change]
-    {
-        if (exitThread != nullptr && exitThread->threadShouldExit())
-            return;
-
-        if (auto* c = found.get())
-            change (*c);
-    };
-
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (manager != nullptr && manager->isThisTheMessageThread())
-        apply();
-    else
-        juce::MessageManager::callAsync (apply);
+    KorvaleComponent::PostControlChange<KorvaleComponent> (env, object, std::move (change));
 }
 } // namespace
 
@@ -201,7 +192,7 @@ long CreateControl (JNIEnv* env, jobject object, long moduleID, std::function<Co
     if (module == nullptr)
         return 0;
 
-    const juce::MessageManagerLock lock (objects->exitThread);
+    const JavaMessageLock lock (objects->exitThread);
 
     if (! lock.lockWasGained())
         return 0;
@@ -812,7 +803,9 @@ void KorvaleCommon::KorvaleComponent_SetZOrder (JNIEnv* env, jobject object, jin
 
 void KorvaleCommon::KorvaleComponent_SetTransparency (JNIEnv* env, jobject object, jdouble transparency)
 {
-    auto alpha = 1.0f - juce::jlimit (0.0f, 1.0f, (float) transparency);
+    // A transparency that is not a number counts as none.
+    auto t = std::isnan (transparency) ? 0.0f : juce::jlimit (0.0f, 1.0f, (float) transparency);
+    auto alpha = 1.0f - t;
     PostComponentChange (env, object, [alpha] (KorvaleComponent& c) { c.component->setAlpha (alpha); });
 }
 
@@ -848,6 +841,60 @@ void KorvaleCommon::KorvaleComponent_UpdateGUIValue (JNIEnv* env, jobject object
         target->bValueFromJava = true;
         target->thread_safe_SetComponentValue (value, true, false, true);
     }
+}
+
+namespace
+{
+// Adds or removes one component's on-screen part to or from another's, under the message-manager
+// lock. False when either has no on-screen component behind it, when the child would contain its
+// own parent, or while the host shuts down.
+bool ChangeNesting (JNIEnv* env, jobject parentObject, jobject childObject, bool add)
+{
+    auto parent = KorvaleComponent::GetComponent (env, parentObject);
+    auto* found = parent.get();
+
+    if (found == nullptr || dynamic_cast<KorvaleComponent*> (found->component) == nullptr || childObject == nullptr)
+        return false;
+
+    auto child = KorvaleComponent::GetComponent (env, childObject);
+    auto* objects = found->korvaleObjects;
+
+    if (auto* c = child.get(); c == nullptr || dynamic_cast<KorvaleComponent*> (c->component) == nullptr)
+        return false;
+
+    const JavaMessageLock lock (objects != nullptr ? objects->exitThread : nullptr);
+
+    if (! lock.lockWasGained() || KorvaleComponent::IsShuttingDown (objects))
+        return false;
+
+    auto* p = parent.get();
+    auto* c = child.get();
+
+    if (p == nullptr || c == nullptr)
+        return false;
+
+    if (! add)
+    {
+        p->component->removeChildComponent (c->component);
+        return true;
+    }
+
+    if (c->component == p->component || c->component->isParentOf (p->component))
+        return false;
+
+    p->component->addChildComponent (c->component);
+    return true;
+}
+} // namespace
+
+jboolean KorvaleCommon::KorvaleComponent_AddChildComponent (JNIEnv* env, jobject object, jobject child)
+{
+    return ChangeNesting (env, object, child, true) ? JNI_TRUE : JNI_FALSE;
+}
+
+jboolean KorvaleCommon::KorvaleComponent_RemoveChildComponent (JNIEnv* env, jobject object, jobject child)
+{
+    return ChangeNesting (env, object, child, false) ? JNI_TRUE : JNI_FALSE;
 }
 
 //==============================================================================
@@ -1383,4 +1430,528 @@ void KorvaleCommon::KorvaleCurve_SetControlPoint1 (JNIEnv* env, jobject object, 
 void KorvaleCommon::KorvaleCurve_SetControlPoint2 (JNIEnv* env, jobject object, float x, float y)
 {
     KorvaleCurveControl::SetControlPoint2Native (env, object, x, y);
+}
+
+//==============================================================================
+namespace
+{
+juce::Colour ColourOf (jint red, jint green, jint blue, jint alpha)
+{
+    return KorvaleComponent::ColourFromJava (red, green, blue, alpha);
+}
+} // namespace
+
+jlong KorvaleCommon::KorvaleLabel_CreateLabelGUIObject (JNIEnv* env, jobject object, jlong moduleID, jstring text)
+{
+    auto initialText = JavaEngine::GetJavaString (env, text);
+
+    return CreateControl<KorvaleLabel> (
+        env, object, (long) moduleID,
+        [initialText] (KorvaleObjects* objects)
+        {
+            auto* label = new KorvaleLabel (objects);
+            label->setText (initialText, juce::dontSendNotification);
+            return label;
+        },
+        [env] (KorvaleLabel& label, jclass objectClass)
+        { label.mSetTextMethod = FindCallback (env, objectClass, JavaMembers::LabelSetText); });
+}
+
+void KorvaleCommon::KorvaleLabel_SetNativeText (JNIEnv* env, jobject object, jstring text)
+{
+    KorvaleLabel::SetNativeText (env, object, text);
+}
+
+void KorvaleCommon::KorvaleLabel_SetFont (JNIEnv* env, jobject object, jstring faceName, jint height, jboolean bold,
+                                          jboolean italic)
+{
+    KorvaleLabel::SetFont (env, object, faceName, height, bold != 0, italic != 0);
+}
+
+void KorvaleCommon::KorvaleLabel_SetJustificationFlags (JNIEnv* env, jobject object, jobject justification)
+{
+    KorvaleLabel::SetJustificationFlags (env, object, justification);
+}
+
+void KorvaleCommon::KorvaleLabel_SetEditable (JNIEnv* env, jobject object, jboolean onSingleClick,
+                                              jboolean onDoubleClick)
+{
+    KorvaleLabel::SetEditable (env, object, onSingleClick != 0, onDoubleClick != 0);
+}
+
+void KorvaleCommon::KorvaleLabel_SetMultiLineEdit (JNIEnv* env, jobject object, jboolean on)
+{
+    KorvaleLabel::SetMultiLineEdit (env, object, on != 0);
+}
+
+void KorvaleCommon::KorvaleLabel_SetTextColor (JNIEnv* env, jobject object, jint red, jint green, jint blue, jint alpha)
+{
+    KorvaleLabel::SetLabelColour (env, object, juce::Label::textColourId, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLabel_SetBackgroundColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                     jint alpha)
+{
+    KorvaleLabel::SetLabelColour (env, object, juce::Label::backgroundColourId, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLabel_SetZeBorderColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                   jint alpha)
+{
+    KorvaleLabel::SetLabelColour (env, object, juce::Label::outlineColourId, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLabel_SetBorderSize (JNIEnv* env, jobject object, jint size)
+{
+    KorvaleLabel::SetBorderSize (env, object, size);
+}
+
+void KorvaleCommon::KorvaleLabel_SetZeEditBackColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                     jint alpha)
+{
+    KorvaleLabel::SetLabelColour (env, object, juce::Label::backgroundWhenEditingColourId,
+                                  ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLabel_SetZeEditTextColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                     jint alpha)
+{
+    KorvaleLabel::SetLabelColour (env, object, juce::Label::textWhenEditingColourId,
+                                  ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLabel_SetZeEditOutlineColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                        jint alpha)
+{
+    KorvaleLabel::SetLabelColour (env, object, juce::Label::outlineWhenEditingColourId,
+                                  ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLabel_SetHorizScale (JNIEnv* env, jobject object, jdouble scale)
+{
+    KorvaleLabel::SetHorizScale (env, object, scale);
+}
+
+void KorvaleCommon::KorvaleLabel_SetIsNumberEditor (JNIEnv* env, jobject object, jboolean on)
+{
+    KorvaleLabel::SetIsNumberEditor (env, object, on != 0);
+}
+
+void KorvaleCommon::KorvaleLabel_SetNumberEditorRange (JNIEnv* env, jobject object, jint minimum, jint maximum)
+{
+    KorvaleLabel::SetNumberEditorRange (env, object, minimum, maximum);
+}
+
+void KorvaleCommon::KorvaleLabel_SetTextHoverColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                    jint alpha)
+{
+    KorvaleLabel::SetTextHoverColor (env, object, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLabel_SetNumberEditorInterval (JNIEnv* env, jobject object, jint interval)
+{
+    KorvaleLabel::SetNumberEditorInterval (env, object, interval);
+}
+
+void KorvaleCommon::KorvaleLabel_SetNumberEditorUsesMouseWheel (JNIEnv* env, jobject object, jboolean on)
+{
+    KorvaleLabel::SetNumberEditorUsesMouseWheel (env, object, on != 0);
+}
+
+void KorvaleCommon::KorvaleLabel_SetHasCustomTextHoverColor (JNIEnv* env, jobject object, jboolean on)
+{
+    KorvaleLabel::SetHasCustomTextHoverColor (env, object, on != 0);
+}
+
+//==============================================================================
+jlong KorvaleCommon::KorvaleLED_CreateLEDGUIObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    return CreateControl<KorvaleLED> (env, object, (long) moduleID,
+                                      [] (KorvaleObjects* objects) { return new KorvaleLED (objects); }, {});
+}
+
+void KorvaleCommon::KorvaleLED_SetMomentaryBlink (JNIEnv* env, jobject object, jint milliseconds)
+{
+    KorvaleLED::SetMomentaryBlink (env, object, milliseconds);
+}
+
+void KorvaleCommon::KorvaleLED_SetBlinkEvery (JNIEnv* env, jobject object, jint period, jint litTime)
+{
+    KorvaleLED::SetBlinkEvery (env, object, period, litTime);
+}
+
+void KorvaleCommon::KorvaleLED_SetStopBlinking (JNIEnv* env, jobject object)
+{
+    KorvaleLED::SetStopBlinking (env, object);
+}
+
+jlong KorvaleCommon::KorvaleVUMeter_CreateVUMeterGUIObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    return CreateControl<KorvaleVUMeter> (env, object, (long) moduleID,
+                                          [] (KorvaleObjects* objects) { return new KorvaleVUMeter (objects); }, {});
+}
+
+jlong KorvaleCommon::KorvaleAnalogVUMeter_CreateAnalogVUMeterGUIObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    return CreateControl<KorvaleAnalogVUMeter> (
+        env, object, (long) moduleID, [] (KorvaleObjects* objects) { return new KorvaleAnalogVUMeter (objects); }, {});
+}
+
+jlong KorvaleCommon::KorvaleDigitalCounter_CreateDigitalCounterGUIObject (JNIEnv* env, jobject object, jlong moduleID,
+                                                                          jint numberOfDigits)
+{
+    return CreateControl<KorvaleDigitalCounter> (
+        env, object, (long) moduleID,
+        [numberOfDigits] (KorvaleObjects* objects) { return new KorvaleDigitalCounter (objects, numberOfDigits); }, {});
+}
+
+void KorvaleCommon::KorvaleDigitalCounter_SetDigitsBars (JNIEnv* env, jobject object, jint digit, jint bars)
+{
+    KorvaleDigitalCounter::SetDigitsBars (env, object, digit, bars);
+}
+
+void KorvaleCommon::KorvaleDigitalCounter_ClearDigitsBars (JNIEnv* env, jobject object, jint digit)
+{
+    KorvaleDigitalCounter::ClearDigitsBars (env, object, digit);
+}
+
+void KorvaleCommon::KorvaleDigitalCounter_SetJustificationFlags (JNIEnv* env, jobject object, jobject justification)
+{
+    KorvaleDigitalCounter::SetJustificationFlags (env, object, justification);
+}
+
+//==============================================================================
+jlong KorvaleCommon::KorvaleCanvas_CreateImageGUIObject (JNIEnv* env, jobject object, jlong moduleID, jint width,
+                                                         jint height)
+{
+    return CreateControl<KorvaleCanvas> (
+        env, object, (long) moduleID,
+        [width, height] (KorvaleObjects* objects)
+        {
+            auto* canvas = new KorvaleCanvas (objects, width, height);
+            canvas->setBounds (0, 0, juce::jmax (0, (int) width), juce::jmax (0, (int) height));
+            return canvas;
+        },
+        [env] (KorvaleCanvas& canvas, jclass objectClass)
+        {
+            canvas.getPixelDataRectMethod = FindCallback (env, objectClass, JavaMembers::CanvasGetPixelDataRect);
+            canvas.bWantsMouseNotifications = true;
+            auto intercepts = canvas.NeedsMouseEvents();
+            canvas.setInterceptsMouseClicks (intercepts, intercepts);
+        });
+}
+
+void KorvaleCommon::KorvaleCanvas_Invalidate (JNIEnv* env, jobject object)
+{
+    KorvaleCanvas::Invalidate (env, object);
+}
+
+void KorvaleCommon::KorvaleCanvas_InvalidateRect (JNIEnv* env, jobject object, jint x, jint y, jint width, jint height)
+{
+    KorvaleCanvas::InvalidateRect (env, object, x, y, width, height);
+}
+
+void KorvaleCommon::KorvaleCanvas_SetHighDensity (JNIEnv* env, jobject object, jboolean highDensity)
+{
+    KorvaleCanvas::SetHighDensity (env, object, highDensity != 0);
+}
+
+//==============================================================================
+jlong KorvaleCommon::KorvaleImage_CreateImageGUIObject (JNIEnv* env, jobject object, jlong moduleID, jboolean animation)
+{
+    return CreateControl<KorvaleImage> (
+        env, object, (long) moduleID,
+        [animation] (KorvaleObjects* objects) { return new KorvaleImage (objects, animation != 0); }, {});
+}
+
+void KorvaleCommon::KorvaleImage_SetCurrentImage (JNIEnv* env, jobject object, jstring name)
+{
+    KorvaleImage::SetCurrentImage (env, object, name);
+}
+
+void KorvaleCommon::KorvaleImage_AddNewImage (JNIEnv* env, jobject object, jstring name)
+{
+    KorvaleImage::AddNewImage (env, object, name);
+}
+
+void KorvaleCommon::KorvaleImage_StartAnimation (JNIEnv* env, jobject object, jobject mode, jboolean loop,
+                                                 jint milliseconds, jint startFrame)
+{
+    KorvaleImage::StartAnimation (env, object, mode, loop != 0, milliseconds, startFrame);
+}
+
+void KorvaleCommon::KorvaleImage_Animate (JNIEnv* env, jobject object, jboolean loop)
+{
+    KorvaleImage::_Animate (env, object, loop != 0);
+}
+
+void KorvaleCommon::KorvaleImage_SetAnimateMode (JNIEnv* env, jobject object, jobject mode)
+{
+    KorvaleImage::_SetAnimateMode (env, object, mode);
+}
+
+void KorvaleCommon::KorvaleImage_SetAnimationSpeed (JNIEnv* env, jobject object, jint milliseconds, jboolean applyNow)
+{
+    KorvaleImage::SetAnimationSpeed (env, object, milliseconds, applyNow != 0);
+}
+
+jint KorvaleCommon::KorvaleImage_GetNumberOfFrames (JNIEnv* env, jobject object)
+{
+    return KorvaleImage::GetNumberOfFrames (env, object);
+}
+
+void KorvaleCommon::KorvaleImage_SetCurrentFrame (JNIEnv* env, jobject object, jint frame)
+{
+    KorvaleImage::SetCurrentFrame (env, object, frame);
+}
+
+jint KorvaleCommon::KorvaleImage_GetCurrentFrame (JNIEnv* env, jobject object)
+{
+    return KorvaleImage::GetCurrentFrame (env, object);
+}
+
+void KorvaleCommon::KorvaleImage_AddImageFromMemory (JNIEnv* env, jobject object, jbyteArray bytes)
+{
+    KorvaleImage::_AddImageFromMemory (env, object, bytes);
+}
+
+void KorvaleCommon::KorvaleImage_Clear (JNIEnv* env, jobject object)
+{
+    KorvaleImage::_Clear (env, object);
+}
+
+//==============================================================================
+jlong KorvaleCommon::KorvaleRectangle_CreateRectangleGUIObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    return CreateControl<KorvaleRectangle> (
+        env, object, (long) moduleID, [] (KorvaleObjects* objects) { return new KorvaleRectangle (objects); }, {});
+}
+
+void KorvaleCommon::KorvaleRectangle_SetRectangleColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                        jint alpha)
+{
+    KorvaleRectangle::SetRectangleColorNative (env, object, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleRectangle_SetBorderColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                     jint alpha)
+{
+    KorvaleRectangle::SetBorderColorNative (env, object, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleRectangle_SetBorderSize (JNIEnv* env, jobject object, jint size)
+{
+    KorvaleRectangle::SetBorderSizeNative (env, object, size);
+}
+
+void KorvaleCommon::KorvaleRectangle_SetCornerSize (JNIEnv* env, jobject object, jint size)
+{
+    KorvaleRectangle::SetCornerSizeNative (env, object, size);
+}
+
+jlong KorvaleCommon::KorvaleEllipse_CreateEllipseGUIObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    return CreateControl<KorvaleEllipse> (env, object, (long) moduleID,
+                                          [] (KorvaleObjects* objects) { return new KorvaleEllipse (objects); }, {});
+}
+
+void KorvaleCommon::KorvaleEllipse_SetEllipseColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                    jint alpha)
+{
+    KorvaleEllipse::SetEllipseColorNative (env, object, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleEllipse_SetBorderColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                   jint alpha)
+{
+    KorvaleEllipse::SetBorderColorNative (env, object, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleEllipse_SetBorderSize (JNIEnv* env, jobject object, jint size)
+{
+    KorvaleEllipse::SetBorderSizeNative (env, object, size);
+}
+
+jlong KorvaleCommon::KorvaleLine_CreateLineGUIObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    return CreateControl<KorvaleLine> (
+        env, object, (long) moduleID, [] (KorvaleObjects* objects) { return new KorvaleLine (objects); },
+        [env] (KorvaleLine& line, jclass objectClass)
+        { line.setRectangleMethod = FindCallback (env, objectClass, JavaMembers::LineSetRectangle); });
+}
+
+void KorvaleCommon::KorvaleLine_SetLineColorNative (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                    jint alpha)
+{
+    KorvaleLine::SetLineColorNative (env, object, ColourOf (red, green, blue, alpha));
+}
+
+void KorvaleCommon::KorvaleLine_SetLineWidthNative (JNIEnv* env, jobject object, jfloat thickness)
+{
+    KorvaleLine::SetLineWidthNative (env, object, thickness);
+}
+
+void KorvaleCommon::KorvaleLine_SetStartPositionNative (JNIEnv* env, jobject object, jint x, jint y)
+{
+    KorvaleLine::SetStartPositionNative (env, object, x, y);
+}
+
+void KorvaleCommon::KorvaleLine_SetEndPositionNative (JNIEnv* env, jobject object, jint x, jint y)
+{
+    KorvaleLine::SetEndPositionNative (env, object, x, y);
+}
+
+void KorvaleCommon::KorvaleLine_SetPositionNative (JNIEnv* env, jobject object, jint startX, jint startY, jint endX,
+                                                   jint endY)
+{
+    KorvaleLine::SetPositionNative (env, object, startX, startY, endX, endY);
+}
+
+void KorvaleCommon::KorvaleLine_SetHasArrowNative (JNIEnv* env, jobject object, jboolean hasArrow)
+{
+    KorvaleLine::SetHasArrowNative (env, object, hasArrow != 0);
+}
+
+void KorvaleCommon::KorvaleLine_SetArrowWidthNative (JNIEnv* env, jobject object, jfloat width)
+{
+    KorvaleLine::SetArrowWidthNative (env, object, width);
+}
+
+void KorvaleCommon::KorvaleLine_SetArrowLengthNative (JNIEnv* env, jobject object, jfloat length)
+{
+    KorvaleLine::SetArrowLengthNative (env, object, length);
+}
+
+//==============================================================================
+jlong KorvaleCommon::KorvaleViewport_CreateViewportGUIObject (JNIEnv* env, jobject object, jlong moduleID)
+{
+    return CreateControl<KorvaleViewport> (env, object, (long) moduleID,
+                                           [] (KorvaleObjects* objects) { return new KorvaleViewport (objects); }, {});
+}
+
+jboolean KorvaleCommon::KorvaleViewport_AddKorvaleComponent (JNIEnv* env, jobject object, jobject component, jint x,
+                                                             jint y)
+{
+    return KorvaleViewport::AddKorvaleComponent (env, object, component, x, y);
+}
+
+void KorvaleCommon::KorvaleViewport_RemoveKorvaleComponent (JNIEnv* env, jobject object, jobject component)
+{
+    KorvaleViewport::RemoveKorvaleComponent (env, object, component);
+}
+
+jint KorvaleCommon::KorvaleViewport_NumKorvaleComponents (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::NumKorvaleComponents (env, object);
+}
+
+jobject KorvaleCommon::KorvaleViewport_GetKorvaleComponent (JNIEnv* env, jobject object, jint index)
+{
+    return KorvaleViewport::GetKorvaleComponent (env, object, index);
+}
+
+void KorvaleCommon::KorvaleViewport_SetViewedSize (JNIEnv* env, jobject object, jint width, jint height)
+{
+    KorvaleViewport::SetViewedSize (env, object, width, height);
+}
+
+jint KorvaleCommon::KorvaleViewport_GetViewedWidth (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::GetViewedWidth (env, object);
+}
+
+jint KorvaleCommon::KorvaleViewport_GetViewedHeight (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::GetViewedHeight (env, object);
+}
+
+void KorvaleCommon::KorvaleViewport_SetViewedPosition (JNIEnv* env, jobject object, jint x, jint y)
+{
+    KorvaleViewport::SetViewedPosition (env, object, x, y);
+}
+
+jint KorvaleCommon::KorvaleViewport_GetViewedPositionX (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::GetViewedPositionX (env, object);
+}
+
+jint KorvaleCommon::KorvaleViewport_GetViewedPositionY (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::GetViewedPositionY (env, object);
+}
+
+void KorvaleCommon::KorvaleViewport_SetShowScrollbarsIfNeeded (JNIEnv* env, jobject object, jboolean vertical,
+                                                               jboolean horizontal)
+{
+    KorvaleViewport::SetShowScrollbarsIfNeeded (env, object, vertical != 0, horizontal != 0);
+}
+
+void KorvaleCommon::KorvaleViewport_SetScrollThickness (JNIEnv* env, jobject object, jint thickness)
+{
+    KorvaleViewport::SetScrollThickness (env, object, thickness);
+}
+
+jint KorvaleCommon::KorvaleViewport_GetScrollThickness (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::GetScrollThickness (env, object);
+}
+
+jboolean KorvaleCommon::KorvaleViewport_CanScrollVertically (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::CanScrollVertically (env, object);
+}
+
+jboolean KorvaleCommon::KorvaleViewport_CanScrollHorizontally (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::CanScrollHorizontally (env, object);
+}
+
+void KorvaleCommon::KorvaleViewport_SetScrollSingleStep (JNIEnv* env, jobject object, jint xStep, jint yStep)
+{
+    KorvaleViewport::SetScrollSingleStep (env, object, xStep, yStep);
+}
+
+void KorvaleCommon::KorvaleViewport_SetZoom (JNIEnv* env, jobject object, jfloat factor)
+{
+    KorvaleViewport::SetZoom (env, object, factor);
+}
+
+void KorvaleCommon::KorvaleViewport_SetVerticalZoom (JNIEnv* env, jobject object, jfloat factor)
+{
+    KorvaleViewport::SetVerticalZoom (env, object, factor);
+}
+
+void KorvaleCommon::KorvaleViewport_SetHorizontalZoom (JNIEnv* env, jobject object, jfloat factor)
+{
+    KorvaleViewport::SetHorizontalZoom (env, object, factor);
+}
+
+jfloat KorvaleCommon::KorvaleViewport_GetVerticalZoom (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::GetVerticalZoom (env, object);
+}
+
+jfloat KorvaleCommon::KorvaleViewport_GetHorizontalZoom (JNIEnv* env, jobject object)
+{
+    return KorvaleViewport::GetHorizontalZoom (env, object);
+}
+
+void KorvaleCommon::KorvaleViewport_SetBackgroundColor (JNIEnv* env, jobject object, jint red, jint green, jint blue)
+{
+    KorvaleViewport::SetBackgroundColor (env, object, ColourOf (red, green, blue, 255));
+}
+
+void KorvaleCommon::KorvaleViewport_SetScrollBackColor (JNIEnv* env, jobject object, jint red, jint green, jint blue)
+{
+    KorvaleViewport::SetScrollBackColor (env, object, ColourOf (red, green, blue, 255));
+}
+
+void KorvaleCommon::KorvaleViewport_SetScrollTrackColor (JNIEnv* env, jobject object, jint red, jint green, jint blue)
+{
+    KorvaleViewport::SetScrollTrackColor (env, object, ColourOf (red, green, blue, 255));
+}
+
+void KorvaleCommon::KorvaleViewport_SetScrollThumbColor (JNIEnv* env, jobject object, jint red, jint green, jint blue)
+{
+    KorvaleViewport::SetScrollThumbColor (env, object, ColourOf (red, green, blue, 255));
 }

@@ -120,6 +120,13 @@ public:
     /** Posted: sets the mouse-notification flag and whether the component takes mouse clicks. */
     virtual void KorvaleComponent_SetWantsMouseNotifications (JNIEnv* env, jobject component, jboolean wants);
 
+    /** Under the message-manager lock: the child's on-screen part becomes the last child of the
+        component's (its visibility kept); false without both, or while the host shuts down. */
+    virtual jboolean KorvaleComponent_AddChildComponent (JNIEnv* env, jobject component, jobject child);
+
+    /** As AddChildComponent, removing; true also when the child was not the component's. */
+    virtual jboolean KorvaleComponent_RemoveChildComponent (JNIEnv* env, jobject component, jobject child);
+
     // KorvaleKnob: the setters are posted to the message thread as the component ones are.
 
     /** Builds a knob in the module with that serial id; its serial id, or 0 without the module. */
@@ -335,6 +342,144 @@ public:
     virtual jboolean KorvaleSound_LoadFromFile (JNIEnv* env, jobject object, jstring path);
     virtual jboolean KorvaleSound_LoadFromResource (JNIEnv* env, jobject object, jstring name);
     virtual jstring KorvaleSound_GetMetaDataValue (JNIEnv* env, jobject object, jstring key);
+
+    // Display components: every create native builds the component in the module with that
+    // serial id and returns its serial id, or 0 without the module; every setter applies on the
+    // message thread (posted from other threads) unless the host shuts down or the component is
+    // gone by then. A colour is four channels, each cut to its low 8 bits; the viewport's are
+    // three, opaque.
+
+    // KorvaleLabel: a label that Java made reports each notifying text change to "SetText".
+    virtual jlong KorvaleLabel_CreateLabelGUIObject (JNIEnv* env, jobject label, jlong moduleID, jstring text);
+    virtual void KorvaleLabel_SetNativeText (JNIEnv* env, jobject label, jstring text);
+    virtual void KorvaleLabel_SetFont (JNIEnv* env, jobject label, jstring faceName, jint height, jboolean bold,
+                                       jboolean italic);
+    virtual void KorvaleLabel_SetJustificationFlags (JNIEnv* env, jobject label, jobject justification);
+    virtual void KorvaleLabel_SetEditable (JNIEnv* env, jobject label, jboolean onSingleClick, jboolean onDoubleClick);
+    virtual void KorvaleLabel_SetMultiLineEdit (JNIEnv* env, jobject label, jboolean on);
+    virtual void KorvaleLabel_SetTextColor (JNIEnv* env, jobject label, jint red, jint green, jint blue, jint alpha);
+    virtual void KorvaleLabel_SetBackgroundColor (JNIEnv* env, jobject label, jint red, jint green, jint blue,
+                                                  jint alpha);
+    virtual void KorvaleLabel_SetZeBorderColor (JNIEnv* env, jobject label, jint red, jint green, jint blue,
+                                                jint alpha);
+    virtual void KorvaleLabel_SetBorderSize (JNIEnv* env, jobject label, jint size);
+    virtual void KorvaleLabel_SetZeEditBackColor (JNIEnv* env, jobject label, jint red, jint green, jint blue,
+                                                  jint alpha);
+    virtual void KorvaleLabel_SetZeEditTextColor (JNIEnv* env, jobject label, jint red, jint green, jint blue,
+                                                  jint alpha);
+    virtual void KorvaleLabel_SetZeEditOutlineColor (JNIEnv* env, jobject label, jint red, jint green, jint blue,
+                                                     jint alpha);
+    virtual void KorvaleLabel_SetHorizScale (JNIEnv* env, jobject label, jdouble scale);
+    virtual void KorvaleLabel_SetIsNumberEditor (JNIEnv* env, jobject label, jboolean on);
+    virtual void KorvaleLabel_SetNumberEditorRange (JNIEnv* env, jobject label, jint minimum, jint maximum);
+    virtual void KorvaleLabel_SetTextHoverColor (JNIEnv* env, jobject label, jint red, jint green, jint blue,
+                                                 jint alpha);
+    virtual void KorvaleLabel_SetNumberEditorInterval (JNIEnv* env, jobject label, jint interval);
+    virtual void KorvaleLabel_SetNumberEditorUsesMouseWheel (JNIEnv* env, jobject label, jboolean on);
+    virtual void KorvaleLabel_SetHasCustomTextHoverColor (JNIEnv* env, jobject label, jboolean on);
+
+    // KorvaleLED, KorvaleVUMeter, KorvaleAnalogVUMeter, KorvaleDigitalCounter: levels, brightness
+    // and numbers arrive through the component value.
+    virtual jlong KorvaleLED_CreateLEDGUIObject (JNIEnv* env, jobject led, jlong moduleID);
+    virtual void KorvaleLED_SetMomentaryBlink (JNIEnv* env, jobject led, jint milliseconds);
+
+    /** The period first, then the lit time, both in milliseconds. */
+    virtual void KorvaleLED_SetBlinkEvery (JNIEnv* env, jobject led, jint period, jint litTime);
+    virtual void KorvaleLED_SetStopBlinking (JNIEnv* env, jobject led);
+    virtual jlong KorvaleVUMeter_CreateVUMeterGUIObject (JNIEnv* env, jobject meter, jlong moduleID);
+    virtual jlong KorvaleAnalogVUMeter_CreateAnalogVUMeterGUIObject (JNIEnv* env, jobject meter, jlong moduleID);
+    virtual jlong KorvaleDigitalCounter_CreateDigitalCounterGUIObject (JNIEnv* env, jobject counter, jlong moduleID,
+                                                                       jint numberOfDigits);
+    virtual void KorvaleDigitalCounter_SetDigitsBars (JNIEnv* env, jobject counter, jint digit, jint bars);
+    virtual void KorvaleDigitalCounter_ClearDigitsBars (JNIEnv* env, jobject counter, jint digit);
+    virtual void KorvaleDigitalCounter_SetJustificationFlags (JNIEnv* env, jobject counter, jobject justification);
+
+    // KorvaleCanvas: paints ask the Java object's "GetPixelDataRect" for the pixels.
+    virtual jlong KorvaleCanvas_CreateImageGUIObject (JNIEnv* env, jobject canvas, jlong moduleID, jint width,
+                                                      jint height);
+    virtual void KorvaleCanvas_Invalidate (JNIEnv* env, jobject canvas);
+
+    /** A width and height of 0 mean the whole canvas. */
+    virtual void KorvaleCanvas_InvalidateRect (JNIEnv* env, jobject canvas, jint x, jint y, jint width, jint height);
+    virtual void KorvaleCanvas_SetHighDensity (JNIEnv* env, jobject canvas, jboolean highDensity);
+
+    // KorvaleImage: the two getters read on the calling thread.
+    virtual jlong KorvaleImage_CreateImageGUIObject (JNIEnv* env, jobject image, jlong moduleID, jboolean animation);
+    virtual void KorvaleImage_SetCurrentImage (JNIEnv* env, jobject image, jstring name);
+    virtual void KorvaleImage_AddNewImage (JNIEnv* env, jobject image, jstring name);
+    virtual void KorvaleImage_StartAnimation (JNIEnv* env, jobject image, jobject mode, jboolean loop,
+                                              jint milliseconds, jint startFrame);
+    virtual void KorvaleImage_Animate (JNIEnv* env, jobject image, jboolean loop);
+    virtual void KorvaleImage_SetAnimateMode (JNIEnv* env, jobject image, jobject mode);
+    virtual void KorvaleImage_SetAnimationSpeed (JNIEnv* env, jobject image, jint milliseconds, jboolean applyNow);
+    virtual jint KorvaleImage_GetNumberOfFrames (JNIEnv* env, jobject image);
+    virtual void KorvaleImage_SetCurrentFrame (JNIEnv* env, jobject image, jint frame);
+    virtual jint KorvaleImage_GetCurrentFrame (JNIEnv* env, jobject image);
+    virtual void KorvaleImage_AddImageFromMemory (JNIEnv* env, jobject image, jbyteArray bytes);
+    virtual void KorvaleImage_Clear (JNIEnv* env, jobject image);
+
+    // KorvaleRectangle, KorvaleEllipse and KorvaleLine
+    virtual jlong KorvaleRectangle_CreateRectangleGUIObject (JNIEnv* env, jobject rectangle, jlong moduleID);
+    virtual void KorvaleRectangle_SetRectangleColor (JNIEnv* env, jobject rectangle, jint red, jint green, jint blue,
+                                                     jint alpha);
+    virtual void KorvaleRectangle_SetBorderColor (JNIEnv* env, jobject rectangle, jint red, jint green, jint blue,
+                                                  jint alpha);
+    virtual void KorvaleRectangle_SetBorderSize (JNIEnv* env, jobject rectangle, jint size);
+    virtual void KorvaleRectangle_SetCornerSize (JNIEnv* env, jobject rectangle, jint size);
+    virtual jlong KorvaleEllipse_CreateEllipseGUIObject (JNIEnv* env, jobject ellipse, jlong moduleID);
+    virtual void KorvaleEllipse_SetEllipseColor (JNIEnv* env, jobject ellipse, jint red, jint green, jint blue,
+                                                 jint alpha);
+    virtual void KorvaleEllipse_SetBorderColor (JNIEnv* env, jobject ellipse, jint red, jint green, jint blue,
+                                                jint alpha);
+    virtual void KorvaleEllipse_SetBorderSize (JNIEnv* env, jobject ellipse, jint size);
+
+    /** A line reports its bounds to the Java object's "_SetRectangle" whenever they are recomputed. */
+    virtual jlong KorvaleLine_CreateLineGUIObject (JNIEnv* env, jobject line, jlong moduleID);
+    virtual void KorvaleLine_SetLineColorNative (JNIEnv* env, jobject line, jint red, jint green, jint blue,
+                                                 jint alpha);
+    virtual void KorvaleLine_SetLineWidthNative (JNIEnv* env, jobject line, jfloat thickness);
+    virtual void KorvaleLine_SetStartPositionNative (JNIEnv* env, jobject line, jint x, jint y);
+    virtual void KorvaleLine_SetEndPositionNative (JNIEnv* env, jobject line, jint x, jint y);
+    virtual void KorvaleLine_SetPositionNative (JNIEnv* env, jobject line, jint startX, jint startY, jint endX,
+                                                jint endY);
+    virtual void KorvaleLine_SetHasArrowNative (JNIEnv* env, jobject line, jboolean hasArrow);
+    virtual void KorvaleLine_SetArrowWidthNative (JNIEnv* env, jobject line, jfloat width);
+    virtual void KorvaleLine_SetArrowLengthNative (JNIEnv* env, jobject line, jfloat length);
+
+    // KorvaleViewport: the setters are posted; the queries, adding and removing hold the
+    // message-manager lock on the calling thread.
+    virtual jlong KorvaleViewport_CreateViewportGUIObject (JNIEnv* env, jobject viewport, jlong moduleID);
+
+    /** False for a component without a native counterpart, or while the host shuts down. */
+    virtual jboolean KorvaleViewport_AddKorvaleComponent (JNIEnv* env, jobject viewport, jobject component, jint x,
+                                                          jint y);
+    virtual void KorvaleViewport_RemoveKorvaleComponent (JNIEnv* env, jobject viewport, jobject component);
+    virtual jint KorvaleViewport_NumKorvaleComponents (JNIEnv* env, jobject viewport);
+    virtual jobject KorvaleViewport_GetKorvaleComponent (JNIEnv* env, jobject viewport, jint index);
+    virtual void KorvaleViewport_SetViewedSize (JNIEnv* env, jobject viewport, jint width, jint height);
+    virtual jint KorvaleViewport_GetViewedWidth (JNIEnv* env, jobject viewport);
+    virtual jint KorvaleViewport_GetViewedHeight (JNIEnv* env, jobject viewport);
+    virtual void KorvaleViewport_SetViewedPosition (JNIEnv* env, jobject viewport, jint x, jint y);
+    virtual jint KorvaleViewport_GetViewedPositionX (JNIEnv* env, jobject viewport);
+    virtual jint KorvaleViewport_GetViewedPositionY (JNIEnv* env, jobject viewport);
+    virtual void KorvaleViewport_SetShowScrollbarsIfNeeded (JNIEnv* env, jobject viewport, jboolean vertical,
+                                                            jboolean horizontal);
+    virtual void KorvaleViewport_SetScrollThickness (JNIEnv* env, jobject viewport, jint thickness);
+    virtual jint KorvaleViewport_GetScrollThickness (JNIEnv* env, jobject viewport);
+    virtual jboolean KorvaleViewport_CanScrollVertically (JNIEnv* env, jobject viewport);
+    virtual jboolean KorvaleViewport_CanScrollHorizontally (JNIEnv* env, jobject viewport);
+    virtual void KorvaleViewport_SetScrollSingleStep (JNIEnv* env, jobject viewport, jint xStep, jint yStep);
+
+    /** Factors that are not finite numbers above 0 are refused. */
+    virtual void KorvaleViewport_SetZoom (JNIEnv* env, jobject viewport, jfloat factor);
+    virtual void KorvaleViewport_SetVerticalZoom (JNIEnv* env, jobject viewport, jfloat factor);
+    virtual void KorvaleViewport_SetHorizontalZoom (JNIEnv* env, jobject viewport, jfloat factor);
+    virtual jfloat KorvaleViewport_GetVerticalZoom (JNIEnv* env, jobject viewport);
+    virtual jfloat KorvaleViewport_GetHorizontalZoom (JNIEnv* env, jobject viewport);
+    virtual void KorvaleViewport_SetBackgroundColor (JNIEnv* env, jobject viewport, jint red, jint green, jint blue);
+    virtual void KorvaleViewport_SetScrollBackColor (JNIEnv* env, jobject viewport, jint red, jint green, jint blue);
+    virtual void KorvaleViewport_SetScrollTrackColor (JNIEnv* env, jobject viewport, jint red, jint green, jint blue);
+    virtual void KorvaleViewport_SetScrollThumbColor (JNIEnv* env, jobject viewport, jint red, jint green, jint blue);
 
 private:
     KorvaleCommon (const KorvaleCommon&) = delete;

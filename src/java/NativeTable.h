@@ -71,6 +71,8 @@
     ROW (KorvaleComponent, "_SetTransparency", "(D)V", KorvaleComponent_SetTransparency, Instance, Common) \
     ROW (KorvaleComponent, "_SetEnabled", "(Z)V", KorvaleComponent_SetEnabled, Instance, Common) \
     ROW (KorvaleComponent, "_SetWantsMouseNotifications", "(Z)V", KorvaleComponent_SetWantsMouseNotifications, Instance, Common) \
+    ROW (KorvaleComponent, "AddChildComponent", "(Lkorvale/core/KorvaleComponent;)Z", KorvaleComponent_AddChildComponent, Instance, Common) \
+    ROW (KorvaleComponent, "RemoveChildComponent", "(Lkorvale/core/KorvaleComponent;)Z", KorvaleComponent_RemoveChildComponent, Instance, Common) \
     ROW (KorvaleKnob, "CreateKnobGUIObject", "(JDDD)J", KorvaleKnob_CreateKnobGUIObject, Instance, Common) \
     ROW (KorvaleKnob, "SetKnobRange", "(DDDZI)V", KorvaleKnob_SetKnobRange, Instance, Common) \
     ROW (KorvaleKnob, "SetKnobParams", "(FF)V", KorvaleKnob_SetKnobParams, Instance, Common) \
@@ -110,6 +112,96 @@
     ROW (KorvaleSlider, "_SetMidpointValue", "(D)V", KorvaleSlider_SetMidpointValue, Instance, Common) \
     ROW (KorvaleSlider, "_SetRangeMinBlankPixels", "(I)V", KorvaleSlider_SetRangeMinBlankPixels, Instance, Common) \
     ROW (KorvaleSlider, "_SetRangeMaxBlankPixels", "(I)V", KorvaleSlider_SetRangeMaxBlankPixels, Instance, Common) \
+    ROW (KorvaleLED, "CreateLEDGUIObject", "(J)J", KorvaleLED_CreateLEDGUIObject, Instance, Common) \
+    ROW (KorvaleLED, "SetMomentaryBlink", "(I)V", KorvaleLED_SetMomentaryBlink, Instance, Common) \
+    ROW (KorvaleLED, "SetBlinkEvery", "(II)V", KorvaleLED_SetBlinkEvery, Instance, Common) \
+    ROW (KorvaleLED, "SetStopBlinking", "()V", KorvaleLED_SetStopBlinking, Instance, Common) \
+    ROW (KorvaleVUMeter, "CreateVUMeterGUIObject", "(J)J", KorvaleVUMeter_CreateVUMeterGUIObject, Instance, Common) \
+    ROW (KorvaleCanvas, "CreateImageGUIObject", "(JII)J", KorvaleCanvas_CreateImageGUIObject, Instance, Common) \
+    ROW (KorvaleCanvas, "Invalidate", "()V", KorvaleCanvas_Invalidate, Instance, Common) \
+    ROW (KorvaleCanvas, "InvalidateRect", "(IIII)V", KorvaleCanvas_InvalidateRect, Instance, Common) \
+    ROW (KorvaleCanvas, "_SetHighDensity", "(Z)V", KorvaleCanvas_SetHighDensity, Instance, Common) \
+    ROW (KorvaleDigitalCounter, "CreateDigitalCounterGUIObject", "(JI)J", KorvaleDigitalCounter_CreateDigitalCounterGUIObject, Instance, Common) \
+    ROW (KorvaleDigitalCounter, "SetDigitsBars", "(II)V", KorvaleDigitalCounter_SetDigitsBars, Instance, Common) \
+    ROW (KorvaleDigitalCounter, "ClearDigitsBars", "(I)V", KorvaleDigitalCounter_ClearDigitsBars, Instance, Common) \
+    ROW (KorvaleDigitalCounter, "SetJustificationFlags", "(Lkorvale/core/KorvaleDigitalCounter$Justification;)V", KorvaleDigitalCounter_SetJustificationFlags, Instance, Common) \
+    ROW (KorvaleImage, "CreateImageGUIObject", "(JZ)J", KorvaleImage_CreateImageGUIObject, Instance, Common) \
+    ROW (KorvaleImage, "SetCurrentImage", "(Ljava/lang/String;)V", KorvaleImage_SetCurrentImage, Instance, Common) \
+    ROW (KorvaleImage, "AddNewImage", "(Ljava/lang/String;)V", KorvaleImage_AddNewImage, Instance, Common) \
+    ROW (KorvaleImage, "StartAnimation", "(Lkorvale/core/KorvaleImage$AnimationMode;ZII)V", KorvaleImage_StartAnimation, Instance, Common) \
+    ROW (KorvaleImage, "Animate", "(Z)V", KorvaleImage_Animate, Instance, Common) \
+    ROW (KorvaleImage, "SetAnimateMode", "(Lkorvale/core/KorvaleImage$AnimationMode;)V", KorvaleImage_SetAnimateMode, Instance, Common) \
+    ROW (KorvaleImage, "SetAnimationSpeed", "(IZ)V", KorvaleImage_SetAnimationSpeed, Instance, Common) \
+    ROW (KorvaleImage, "GetNumberOfFrames", "()I", KorvaleImage_GetNumberOfFrames, Instance, Common) \
+    ROW (KorvaleImage, "SetCurrentFrame", "(I)V", KorvaleImage_SetCurrentFrame, Instance, Common) \
+    ROW (KorvaleImage, "GetCurrentFrame", "()I", KorvaleImage_GetCurrentFrame, Instance, Common) \
+    ROW (KorvaleImage, "AddImageFromMemory", "([B)V", KorvaleImage_AddImageFromMemory, Instance, Common) \
+    ROW (KorvaleImage, "Clear", "()V", KorvaleImage_Clear, Instance, Common) \
+    ROW (KorvaleLabel, "CreateLabelGUIObject", "(JLjava/lang/String;)J", KorvaleLabel_CreateLabelGUIObject, Instance, Common) \
+    ROW (KorvaleLabel, "SetNativeText", "(Ljava/lang/String;)V", KorvaleLabel_SetNativeText, Instance, Common) \
+    ROW (KorvaleLabel, "_SetFont", "(Ljava/lang/String;IZZ)V", KorvaleLabel_SetFont, Instance, Common) \
+    ROW (KorvaleLabel, "_SetJustificationFlags", "(Lkorvale/core/KorvaleLabel$Justification;)V", KorvaleLabel_SetJustificationFlags, Instance, Common) \
+    ROW (KorvaleLabel, "SetEditable", "(ZZ)V", KorvaleLabel_SetEditable, Instance, Common) \
+    ROW (KorvaleLabel, "SetMultiLineEdit", "(Z)V", KorvaleLabel_SetMultiLineEdit, Instance, Common) \
+    ROW (KorvaleLabel, "SetTextColor", "(IIII)V", KorvaleLabel_SetTextColor, Instance, Common) \
+    ROW (KorvaleLabel, "SetBackgroundColor", "(IIII)V", KorvaleLabel_SetBackgroundColor, Instance, Common) \
+    ROW (KorvaleLabel, "SetZeBorderColor", "(IIII)V", KorvaleLabel_SetZeBorderColor, Instance, Common) \
+    ROW (KorvaleLabel, "SetBorderSize", "(I)V", KorvaleLabel_SetBorderSize, Instance, Common) \
+    ROW (KorvaleLabel, "SetZeEditBackColor", "(IIII)V", KorvaleLabel_SetZeEditBackColor, Instance, Common) \
+    ROW (KorvaleLabel, "SetZeEditTextColor", "(IIII)V", KorvaleLabel_SetZeEditTextColor, Instance, Common) \
+    ROW (KorvaleLabel, "SetZeEditOutlineColor", "(IIII)V", KorvaleLabel_SetZeEditOutlineColor, Instance, Common) \
+    ROW (KorvaleLabel, "SetHorizontalScale", "(D)V", KorvaleLabel_SetHorizScale, Instance, Common) \
+    ROW (KorvaleLabel, "_SetIsNumberEditor", "(Z)V", KorvaleLabel_SetIsNumberEditor, Instance, Common) \
+    ROW (KorvaleLabel, "_SetNumberEditorRange", "(II)V", KorvaleLabel_SetNumberEditorRange, Instance, Common) \
+    ROW (KorvaleLabel, "_SetTextHoverColor", "(IIII)V", KorvaleLabel_SetTextHoverColor, Instance, Common) \
+    ROW (KorvaleLabel, "_SetHasCustomTextHoverColor", "(Z)V", KorvaleLabel_SetHasCustomTextHoverColor, Instance, Common) \
+    ROW (KorvaleLabel, "_SetNumberEditorInterval", "(I)V", KorvaleLabel_SetNumberEditorInterval, Instance, Common) \
+    ROW (KorvaleLabel, "_SetNumberEditorUsesMouseWheel", "(Z)V", KorvaleLabel_SetNumberEditorUsesMouseWheel, Instance, Common) \
+    ROW (KorvaleAnalogVUMeter, "CreateAnalogVUMeterGUIObject", "(J)J", KorvaleAnalogVUMeter_CreateAnalogVUMeterGUIObject, Instance, Common) \
+    ROW (KorvaleRectangle, "CreateRectangleGUIObject", "(J)J", KorvaleRectangle_CreateRectangleGUIObject, Instance, Common) \
+    ROW (KorvaleRectangle, "SetRectangleColorNative", "(IIII)V", KorvaleRectangle_SetRectangleColor, Instance, Common) \
+    ROW (KorvaleRectangle, "SetBorderColorNative", "(IIII)V", KorvaleRectangle_SetBorderColor, Instance, Common) \
+    ROW (KorvaleRectangle, "SetBorderSizeNative", "(I)V", KorvaleRectangle_SetBorderSize, Instance, Common) \
+    ROW (KorvaleRectangle, "SetCornerSizeNative", "(I)V", KorvaleRectangle_SetCornerSize, Instance, Common) \
+    ROW (KorvaleEllipse, "CreateEllipseGUIObject", "(J)J", KorvaleEllipse_CreateEllipseGUIObject, Instance, Common) \
+    ROW (KorvaleEllipse, "SetEllipseColorNative", "(IIII)V", KorvaleEllipse_SetEllipseColor, Instance, Common) \
+    ROW (KorvaleEllipse, "SetBorderColorNative", "(IIII)V", KorvaleEllipse_SetBorderColor, Instance, Common) \
+    ROW (KorvaleEllipse, "SetBorderSizeNative", "(I)V", KorvaleEllipse_SetBorderSize, Instance, Common) \
+    ROW (KorvaleLine, "CreateLineGUIObject", "(J)J", KorvaleLine_CreateLineGUIObject, Instance, Common) \
+    ROW (KorvaleLine, "SetLineColorNative", "(IIII)V", KorvaleLine_SetLineColorNative, Instance, Common) \
+    ROW (KorvaleLine, "SetLineWidthNative", "(F)V", KorvaleLine_SetLineWidthNative, Instance, Common) \
+    ROW (KorvaleLine, "SetStartPositionNative", "(II)V", KorvaleLine_SetStartPositionNative, Instance, Common) \
+    ROW (KorvaleLine, "SetEndPositionNative", "(II)V", KorvaleLine_SetEndPositionNative, Instance, Common) \
+    ROW (KorvaleLine, "SetPositionNative", "(IIII)V", KorvaleLine_SetPositionNative, Instance, Common) \
+    ROW (KorvaleLine, "SetHasArrowNative", "(Z)V", KorvaleLine_SetHasArrowNative, Instance, Common) \
+    ROW (KorvaleLine, "SetArrowWidthNative", "(F)V", KorvaleLine_SetArrowWidthNative, Instance, Common) \
+    ROW (KorvaleLine, "SetArrowLengthNative", "(F)V", KorvaleLine_SetArrowLengthNative, Instance, Common) \
+    ROW (KorvaleViewport, "CreateViewportGUIObject", "(J)J", KorvaleViewport_CreateViewportGUIObject, Instance, Common) \
+    ROW (KorvaleViewport, "AddZeKorvaleComponent", "(Lkorvale/core/KorvaleComponent;II)Z", KorvaleViewport_AddKorvaleComponent, Instance, Common) \
+    ROW (KorvaleViewport, "RemoveKorvaleComponent", "(Lkorvale/core/KorvaleComponent;)V", KorvaleViewport_RemoveKorvaleComponent, Instance, Common) \
+    ROW (KorvaleViewport, "NumKorvaleComponents", "()I", KorvaleViewport_NumKorvaleComponents, Instance, Common) \
+    ROW (KorvaleViewport, "GetKorvaleComponent", "(I)Lkorvale/core/KorvaleComponent;", KorvaleViewport_GetKorvaleComponent, Instance, Common) \
+    ROW (KorvaleViewport, "SetViewedSize", "(II)V", KorvaleViewport_SetViewedSize, Instance, Common) \
+    ROW (KorvaleViewport, "GetViewedWidth", "()I", KorvaleViewport_GetViewedWidth, Instance, Common) \
+    ROW (KorvaleViewport, "GetViewedHeight", "()I", KorvaleViewport_GetViewedHeight, Instance, Common) \
+    ROW (KorvaleViewport, "SetViewedPosition", "(II)V", KorvaleViewport_SetViewedPosition, Instance, Common) \
+    ROW (KorvaleViewport, "GetViewedPositionX", "()I", KorvaleViewport_GetViewedPositionX, Instance, Common) \
+    ROW (KorvaleViewport, "GetViewedPositionY", "()I", KorvaleViewport_GetViewedPositionY, Instance, Common) \
+    ROW (KorvaleViewport, "SetShowScrollbarsIfNeeded", "(ZZ)V", KorvaleViewport_SetShowScrollbarsIfNeeded, Instance, Common) \
+    ROW (KorvaleViewport, "SetScrollThickness", "(I)V", KorvaleViewport_SetScrollThickness, Instance, Common) \
+    ROW (KorvaleViewport, "GetScrollThickness", "()I", KorvaleViewport_GetScrollThickness, Instance, Common) \
+    ROW (KorvaleViewport, "CanScrollVertically", "()Z", KorvaleViewport_CanScrollVertically, Instance, Common) \
+    ROW (KorvaleViewport, "CanScrollHorizontally", "()Z", KorvaleViewport_CanScrollHorizontally, Instance, Common) \
+    ROW (KorvaleViewport, "SetScrollSingleStep", "(II)V", KorvaleViewport_SetScrollSingleStep, Instance, Common) \
+    ROW (KorvaleViewport, "SetZoom", "(F)V", KorvaleViewport_SetZoom, Instance, Common) \
+    ROW (KorvaleViewport, "SetVerticalZoom", "(F)V", KorvaleViewport_SetVerticalZoom, Instance, Common) \
+    ROW (KorvaleViewport, "SetHorizontalZoom", "(F)V", KorvaleViewport_SetHorizontalZoom, Instance, Common) \
+    ROW (KorvaleViewport, "GetVerticalZoom", "()F", KorvaleViewport_GetVerticalZoom, Instance, Common) \
+    ROW (KorvaleViewport, "GetHorizontalZoom", "()F", KorvaleViewport_GetHorizontalZoom, Instance, Common) \
+    ROW (KorvaleViewport, "SetBackgroundColor", "(III)V", KorvaleViewport_SetBackgroundColor, Instance, Common) \
+    ROW (KorvaleViewport, "SetScrollBackColor", "(III)V", KorvaleViewport_SetScrollBackColor, Instance, Common) \
+    ROW (KorvaleViewport, "SetScrollTrackColor", "(III)V", KorvaleViewport_SetScrollTrackColor, Instance, Common) \
+    ROW (KorvaleViewport, "SetScrollThumbColor", "(III)V", KorvaleViewport_SetScrollThumbColor, Instance, Common) \
     ROW (KorvaleScrollbar, "CreateScrollbarGUIObject", "(JZZ)J", KorvaleScrollbar_CreateScrollbarGUIObject, Instance, Common) \
     ROW (KorvaleScrollbar, "_SetRange", "(II)V", KorvaleScrollbar__SetRange, Instance, Common) \
     ROW (KorvaleScrollbar, "_SetThumbSize", "(I)V", KorvaleScrollbar__SetThumbSize, Instance, Common) \

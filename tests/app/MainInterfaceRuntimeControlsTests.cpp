@@ -2,6 +2,8 @@
 #include "app/MainWindow.h"
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
+#include "components/KorvaleLabel.h"
+#include "components/KorvaleLine.h"
 #include "components/KorvaleSlider.h"
 #include "components/KorvaleToggle.h"
 #include "document/EditableModule.h"
@@ -173,6 +175,54 @@ TEST_F (RuntimeControlsTest, ControlsWrittenInTheModuleSourceRunInTheTestCabinet
     EXPECT_EQ (level->getValue(), 5.0);
     EXPECT_FALSE (solo->getToggleState());
     EXPECT_TRUE (Heard (*built).endsWith ("solo Button_Changed 0.0\nlevel Slider_Changed 5.0\n")) << Heard (*built);
+
+    cabinet->Remove (built.get(), true, false);
+    built.reset();
+}
+
+TEST_F (RuntimeControlsTest, DisplayComponentsWrittenInTheModuleSourceRunAndALabelTheUserEditsTellsJava)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToBlock (mi, "public class ",
+                "   public KorvaleLabel title; public KorvaleLine rule; public String heard = \"\";");
+    AddToBlock (mi, "public void Initialize()",
+                "      title = new KorvaleLabel(\"title\", \"Title\", this, \"start\");"
+                " title.SetPosition(10, 10); title.SetSize(80, 20); title.SetEditable(false, true);"
+                " rule = new KorvaleLine(\"rule\", \"Rule\", this); rule.SetLineWidth(4.0f);"
+                " rule.SetStartPosition(10, 60); rule.SetEndPosition(110, 60);");
+    AddToBlock (mi, "public boolean Notify(",
+                "      heard += component.componentName + \" \" + notification + \" \" + object + \"\\n\";");
+
+    auto jar = BuildJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = Package (jar, ModuleClass (jar));
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto* title = dynamic_cast<KorvaleLabel*> (built->GetKorvaleComponentByName ("title")->component);
+    auto* rule = dynamic_cast<KorvaleLine*> (built->GetKorvaleComponentByName ("rule")->component);
+    ASSERT_NE (title, nullptr);
+    ASSERT_NE (rule, nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return title->isShowing() && title->getWidth() == 80; }));
+    EXPECT_EQ (title->getText(), "start");
+    EXPECT_EQ (rule->getBounds(), juce::Rectangle<int> (8, 58, 104, 4));
+
+    // The user double-clicks the label, types a new text and commits it with Return.
+    UiDriver::DoubleClick (*title, { 20, 10 });
+    ASSERT_TRUE (PumpUntil ([&] { return title->isBeingEdited(); }));
+    UiDriver::PressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    UiDriver::TypeText ("Lead");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (PumpUntil ([&] { return ! title->isBeingEdited(); }));
+    EXPECT_EQ (title->getText(), "Lead");
+    EXPECT_EQ (Heard (*built), "title Label_Changed Lead\n");
 
     cabinet->Remove (built.get(), true, false);
     built.reset();

@@ -4,9 +4,12 @@
 #include "components/SkinObj.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"
+#include "host_ui/ExitThread.h"
+#include "support/MessagePump.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -199,4 +202,42 @@ TEST (KorvaleComponent, TooltipTextComesFromTheOwningModuleWhileEnabled)
     EXPECT_TRUE (control.GetTooltipText().isEmpty());
     module.removeChildComponent (&control);
     module.RemoveKorvaleComponent (&control);
+}
+
+// Changes posted from other threads run in posting order on the message thread, and are dropped
+// once the host shuts down, also when its exit marker is deleted before they run.
+TEST (KorvaleComponent, PostedChangesRunInOrderUntilTheHostShutsDown)
+{
+    auto exitThread = std::make_unique<ExitThread> ("Exit Thread");
+    KorvaleObjects objects;
+    objects.exitThread = exitThread.get();
+    juce::StringArray applied;
+
+    auto postFromAnotherThread = [&objects, &applied] (const juce::String& name)
+    {
+        std::thread ([&objects, &applied, name]
+                     { KorvaleComponent::RunOnMessageThread (&objects, [&applied, name] { applied.add (name); }); })
+            .join();
+    };
+
+    postFromAnotherThread ("a");
+    postFromAnotherThread ("b");
+    KorvaleComponent::RunOnMessageThread (&objects, [&applied] { applied.add ("now"); });
+    EXPECT_EQ (applied, juce::StringArray ("now"));
+    PumpFor (30);
+    EXPECT_EQ (applied, juce::StringArray ({ "now", "a", "b" }));
+
+    postFromAnotherThread ("before the marker went");
+    exitThread.reset();
+    objects.exitThread = nullptr;
+    PumpFor (30);
+    EXPECT_EQ (applied.size(), 3);
+
+    auto signalled = std::make_unique<ExitThread> ("Exit Thread");
+    objects.exitThread = signalled.get();
+    signalled->signalThreadShouldExit();
+    postFromAnotherThread ("after the signal");
+    KorvaleComponent::RunOnMessageThread (&objects, [&applied] { applied.add ("on the message thread"); });
+    PumpFor (30);
+    EXPECT_EQ (applied.size(), 3);
 }

@@ -1,10 +1,12 @@
 #include "ControlsModuleTest.h"
+#include "DisplayModuleTest.h"
 #include "JavaTestTools.h"
 #include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "java/KorvaleCommon.h"
 #include "patch/CabinetMgr.h"
 #include "components/KorvaleButton.h"
+#include "components/KorvaleCanvas.h"
 #include "components/KorvaleCurveControl.h"
 #include "components/KorvaleKeyboard.h"
 #include "components/KorvaleScrollbar.h"
@@ -13,6 +15,7 @@
 #include "components/KorvaleToggle.h"
 
 #include <fcntl.h>
+#include <iostream>
 #include <unistd.h>
 
 namespace
@@ -186,6 +189,65 @@ TEST_F (ControlsUnderCheckedJniTest, ControlNativesAndCallbacksPassTheChecks)
                                               "scroll Scrollbar_Position 12", "keys Keyboard_NoteOn 64" }));
 
     auto text = Output();
+    EXPECT_TRUE (text.contains ("Picked up JAVA_TOOL_OPTIONS: -Xcheck:jni")) << text;
+    EXPECT_FALSE (text.contains ("WARNING in native method")) << text;
+    EXPECT_FALSE (text.contains ("FATAL ERROR")) << text;
+}
+
+namespace
+{
+/** The display module with the virtual machine checking every JNI call from its start. */
+class DisplayUnderCheckedJniTest : public DisplayModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv ("JAVA_TOOL_OPTIONS", "-Xcheck:jni", 1);
+        capture = std::make_unique<ScopedOutputCapture> (output);
+        DisplayModuleTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        capture.reset();
+        unsetenv ("JAVA_TOOL_OPTIONS");
+
+        // The failure messages went into the capture with the virtual machine's output.
+        if (HasFailure())
+            std::cout << output.loadFileAsString() << std::endl;
+
+        DisplayModuleTest::TearDown();
+    }
+
+    juce::File output{ home.GetFolder().getChildFile ("jvm-output.txt") };
+    std::unique_ptr<ScopedOutputCapture> capture;
+};
+} // namespace
+
+// Every display native, the label's and the line's call-backs and the canvas's pixel fetch pass
+// the virtual machine's checks.
+TEST_F (DisplayUnderCheckedJniTest, DisplayNativesAndCallbacksPassTheChecks)
+{
+    Call ("SetUpDisplays", "()V");
+    Call ("SetUpNumber", "(Ljava/lang/String;)V", { S ("12") });
+    SetTexts ({ "x", "y" });
+    EXPECT_EQ (AnswerOf ("MoveIntoViewport"), "true,true,false,1,true,true,true,0");
+    module->addAndMakeVisible (Control<juce::Component> ("box"));
+    EXPECT_EQ (AnswerOf ("NestAndUnnest"), "true,false,false,true,true");
+    AnswerOf ("ViewportAnswers");
+    env->CallIntMethod (module->javaObject, Method ("FramesOnJavaThread", "()I"));
+    EXPECT_FALSE (env->ExceptionCheck());
+    ASSERT_TRUE (PumpUntil ([this] { return CallText ("LineRectangle") == "8,18,104,4"; }));
+
+    juce::Image target (juce::Image::ARGB, 40, 20, true);
+    juce::Graphics g (target);
+    Control<KorvaleCanvas> ("canvas")->paint (g);
+    PumpFor (100);
+    EXPECT_EQ (Events().joinIntoString ("|"), "number -1|number 0|number 12|label x|label y");
+
+    fflush (stdout);
+    fflush (stderr);
+    auto text = output.loadFileAsString();
     EXPECT_TRUE (text.contains ("Picked up JAVA_TOOL_OPTIONS: -Xcheck:jni")) << text;
     EXPECT_FALSE (text.contains ("WARNING in native method")) << text;
     EXPECT_FALSE (text.contains ("FATAL ERROR")) << text;

@@ -124,4 +124,11 @@ public class KorvaleComponent
     protected native void _SetTransparency(double transparency);
     protected native void _SetEnabled(boolean enabled);
     protected native void _SetWantsMouseNotifications(boolean wants);
+
+    /** Puts another component inside this one, in front of its other children; false when either
+        has no native counterpart. */
+    public native boolean AddChildComponent(KorvaleComponent child);
+
+    /** Takes a child out of this component; true also when it was not a child of it. */
+    public native boolean RemoveChildComponent(KorvaleComponent child);
 }

@@ -2,45 +2,42 @@ package korvale.core;
 
 import java.awt.Color;
 
-/** An ellipse drawn on a module's panel: a fill and a border. */
+/** An ellipse drawn on a module's panel, with an optional border. */
 public class KorvaleEllipse extends KorvaleComponent
 {
-    private Color fillColor = new Color(165, 165, 165, 255);
-    private Color borderColor = new Color(35, 35, 35, 255);
-    private int borderSize;
-
     public KorvaleEllipse(String name, String displayName, KorvaleModule module)
     {
         Attach(name, displayName, module);
+        componentID = CreateEllipseGUIObject(module.moduleID);
     }
 
     public void SetEllipseColor(Color colour)
     {
-        fillColor = colour;
-    }
-
-    public Color GetEllipseColor()
-    {
-        return fillColor;
+        SetEllipseColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
     }
 
     public void SetBorderColor(Color colour)
     {
-        borderColor = colour;
+        SetBorderColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
     }
 
-    public Color GetBorderColor()
+    public void SetEllipseColor(int red, int green, int blue, int alpha)
     {
-        return borderColor;
+        SetEllipseColorNative(red, green, blue, alpha);
+    }
+
+    public void SetBorderColor(int red, int green, int blue, int alpha)
+    {
+        SetBorderColorNative(red, green, blue, alpha);
     }
 
     public void SetBorderSize(int size)
     {
-        borderSize = size;
+        SetBorderSizeNative(size);
     }
 
-    public int GetBorderSize()
-    {
-        return borderSize;
-    }
+    protected native long CreateEllipseGUIObject(long moduleID);
+    protected native void SetEllipseColorNative(int red, int green, int blue, int alpha);
+    protected native void SetBorderColorNative(int red, int green, int blue, int alpha);
+    protected native void SetBorderSizeNative(int size);
 }

@@ -2,101 +2,53 @@ package korvale.core;
 
 import java.awt.Color;
 
-/** A line drawn on a module's panel, from a start point to an end point, with an optional arrow head. */
+/** A line drawn on a module's panel between two points, optionally ending in an arrow head. */
 public class KorvaleLine extends KorvaleComponent
 {
-    private Color lineColor = new Color(165, 165, 165, 255);
-    private float lineWidth;
-    private int startX, startY, endX, endY;
-    private boolean hasArrow;
-    private float arrowWidth, arrowLength;
+    private int x, y, width, height;
 
     public KorvaleLine(String name, String displayName, KorvaleModule module)
     {
         Attach(name, displayName, module);
+        componentID = CreateLineGUIObject(module.moduleID);
     }
 
+    /** The colour as the designer writes it. */
     public void SetLineColor(Color colour)
     {
-        lineColor = colour;
+        SetLineColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
     }
 
-    public Color GetLineColor()
+    /** Called by the host with the line's bounds in its module whenever they are recomputed. */
+    public void _SetRectangle(int newX, int newY, int newWidth, int newHeight)
     {
-        return lineColor;
+        x = newX;
+        y = newY;
+        width = newWidth;
+        height = newHeight;
     }
 
-    public void SetLineWidth(float width)
-    {
-        lineWidth = width;
-    }
+    public int GetX() { return x; }
+    public int GetY() { return y; }
+    public int GetWidth() { return width; }
+    public int GetHeight() { return height; }
 
-    public float GetLineWidth()
-    {
-        return lineWidth;
-    }
+    public void SetLineColor(int red, int green, int blue, int alpha) { SetLineColorNative(red, green, blue, alpha); }
+    public void SetLineWidth(float thickness) { SetLineWidthNative(thickness); }
+    public void SetStartPosition(int startX, int startY) { SetStartPositionNative(startX, startY); }
+    public void SetEndPosition(int endX, int endY) { SetEndPositionNative(endX, endY); }
+    public void SetLinePosition(int startX, int startY, int endX, int endY) { SetPositionNative(startX, startY, endX, endY); }
+    public void SetHasArrow(boolean hasArrow) { SetHasArrowNative(hasArrow); }
+    public void SetArrowWidth(float arrowWidth) { SetArrowWidthNative(arrowWidth); }
+    public void SetArrowLength(float arrowLength) { SetArrowLengthNative(arrowLength); }
 
-    /** Panel coordinates of the start point. */
-    public void SetStartPosition(int x, int y)
-    {
-        startX = x;
-        startY = y;
-    }
-
-    /** Panel coordinates of the end point, where the arrow head points. */
-    public void SetEndPosition(int x, int y)
-    {
-        endX = x;
-        endY = y;
-    }
-
-    public int GetStartX()
-    {
-        return startX;
-    }
-
-    public int GetStartY()
-    {
-        return startY;
-    }
-
-    public int GetEndX()
-    {
-        return endX;
-    }
-
-    public int GetEndY()
-    {
-        return endY;
-    }
-
-    public void SetHasArrow(boolean arrow)
-    {
-        hasArrow = arrow;
-    }
-
-    public boolean HasArrow()
-    {
-        return hasArrow;
-    }
-
-    public void SetArrowWidth(float width)
-    {
-        arrowWidth = width;
-    }
-
-    public void SetArrowLength(float length)
-    {
-        arrowLength = length;
-    }
-
-    public float GetArrowWidth()
-    {
-        return arrowWidth;
-    }
-
-    public float GetArrowLength()
-    {
-        return arrowLength;
-    }
+    protected native long CreateLineGUIObject(long moduleID);
+    protected native void SetLineColorNative(int red, int green, int blue, int alpha);
+    protected native void SetLineWidthNative(float thickness);
+    protected native void SetStartPositionNative(int x, int y);
+    protected native void SetEndPositionNative(int x, int y);
+    protected native void SetPositionNative(int startX, int startY, int endX, int endY);
+    protected native void SetHasArrowNative(boolean hasArrow);
+    protected native void SetArrowWidthNative(float width);
+    protected native void SetArrowLengthNative(float length);
 }

@@ -2,56 +2,48 @@ package korvale.core;
 
 import java.awt.Color;
 
-/** A rectangle drawn on a module's panel: a fill, a border and rounded corners. */
+/** A rectangle drawn on a module's panel, with an optional border and rounded corners. */
 public class KorvaleRectangle extends KorvaleComponent
 {
-    private Color fillColor = new Color(165, 165, 165, 255);
-    private Color borderColor = new Color(35, 35, 35, 255);
-    private int borderSize;
-    private int cornerSize;
-
     public KorvaleRectangle(String name, String displayName, KorvaleModule module)
     {
         Attach(name, displayName, module);
+        componentID = CreateRectangleGUIObject(module.moduleID);
     }
 
     public void SetRectangleColor(Color colour)
     {
-        fillColor = colour;
-    }
-
-    public Color GetRectangleColor()
-    {
-        return fillColor;
+        SetRectangleColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
     }
 
     public void SetBorderColor(Color colour)
     {
-        borderColor = colour;
+        SetBorderColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
     }
 
-    public Color GetBorderColor()
+    public void SetRectangleColor(int red, int green, int blue, int alpha)
     {
-        return borderColor;
+        SetRectangleColorNative(red, green, blue, alpha);
+    }
+
+    public void SetBorderColor(int red, int green, int blue, int alpha)
+    {
+        SetBorderColorNative(red, green, blue, alpha);
     }
 
     public void SetBorderSize(int size)
     {
-        borderSize = size;
-    }
-
-    public int GetBorderSize()
-    {
-        return borderSize;
+        SetBorderSizeNative(size);
     }
 
     public void SetCornerSize(int size)
     {
-        cornerSize = size;
+        SetCornerSizeNative(size);
     }
 
-    public int GetCornerSize()
-    {
-        return cornerSize;
-    }
+    protected native long CreateRectangleGUIObject(long moduleID);
+    protected native void SetRectangleColorNative(int red, int green, int blue, int alpha);
+    protected native void SetBorderColorNative(int red, int green, int blue, int alpha);
+    protected native void SetBorderSizeNative(int size);
+    protected native void SetCornerSizeNative(int size);
 }
