@@ -1,5 +1,6 @@
 #include "MainInterface.h"
 #include "DesignerSettings.h"
+#include "assets/About.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
@@ -123,6 +124,14 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
 CMainInterface::~CMainInterface()
 {
+    // A shown About box is in a window that does not own it.
+    if (aboutBox != nullptr)
+        if (auto* window = aboutBox->findParentComponentOfClass<juce::DialogWindow>())
+        {
+            window->setContentNonOwned (nullptr, false);
+            window->exitModalState (0);
+        }
+
     // The debug session's thread reports to this object: it ends first.
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();

@@ -28,6 +28,7 @@ class CMainWindow;
 class CPaneManager;
 class CMainMenuBarModel;
 class CEditableModule;
+class About;
 
 /**
     The designer's main component: it builds every other part of the application in one
@@ -264,6 +265,12 @@ public:
 
     /** Performs a menu or command id; true when handled. */
     bool OnMenuItemSelected (int id);
+
+    /** Shows the About box, made on first use and kept. */
+    void ShowAboutBox();
+
+    /** The About box once shown; null before. */
+    std::unique_ptr<About> aboutBox;
 
     JavaEngine* GetJavaEngine() const { return javaEngine; }
 

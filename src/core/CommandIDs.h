@@ -85,7 +85,7 @@ enum : juce::CommandID
     disabled, the menus grey their items and the handler refuses them. */
 constexpr juce::CommandID unavailableCommands[] = {
     find,     skinEditor, preferences, storeLogin,   tempo,   screenshot,     screenshotHiRes, compile,
-    testMode, debugger,   profile,     exportSource, publish, qwertyKeyboard, about,           manual,
+    testMode, debugger,   profile,     exportSource, publish, qwertyKeyboard, manual,
 };
 
 /** Whether the command's feature exists; adding a store module to the test cabinet does not. */

@@ -146,6 +146,13 @@ public:
     /** Ends the debug session (message thread). */
     virtual void StopDebugging() {}
 
+    /** The text an extra Java file's editor holds; empty when no editor has it. */
+    virtual juce::String GetSourceCodeForExtraJavaFile (juce::Uuid) { return {}; }
+
+    /** The module's extra Java files changed from the first list to the second: editors open for
+        the added files and close for the removed ones. */
+    virtual void HandleJavaFilesUpdate (const juce::ValueTree&, const juce::ValueTree&) {}
+
     /** Writes each extra Java file's breakpoint lines into its node of the project's tree. */
     virtual void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree&) {}
 
