@@ -154,6 +154,7 @@ CMainInterface::~CMainInterface()
     controlsPane.reset();
     controlSets.clear();
     ClearBuiltInSkins();
+    SaveAndClearButtonOverlays();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
     removeActionListener (this);
@@ -514,7 +515,11 @@ void CMainInterface::CreateHostRuntimeParts()
         LoadScrews();
 
         for (auto& name : GetBuiltInSkinFolderNames())
-            LoadBuiltInSkins (GetResourcesRootFolder().getChildFile (name));
+            LoadSkins (true, GetResourcesRootFolder().getChildFile (name));
+
+        ResourceManager::GetInstance()->AddResourceFolder (GetUserSkinsFolder().getFullPathName(), true);
+        LoadSkins (false, GetUserSkinsFolder());
+        LoadButtonOverlays();
     }
 
     paneManager = std::make_unique<CPaneManager> (this);

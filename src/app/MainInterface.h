@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/ButtonOverlay.h"
+
 #include "core/GlobalsServer.h"
 #include "core/TimeStampLogger.h"
 #include "build_run/TTestModeState.h"
@@ -304,14 +306,51 @@ public:
     int NumBuiltInSkins() const override { return builtInSkins.size(); }
     SkinObj* GetBuiltInSkin (int index) override;
     juce::Image* GetBuiltInSkinThumbnail (int index) override;
+    int NumUserSkins() const override { return userSkins.size(); }
+    SkinObj* GetUserSkin (int index) override;
+    juce::Image* GetUserSkinThumbnail (int index) override;
     juce::String GetSkinName (juce::Uuid id) const override;
 
-    /** Loads every ".skin" file under the folder and its subfolders into the built-in skins. */
-    void LoadBuiltInSkins (const juce::File& folder);
+    /** Loads every ".skin" file under the folder and its subfolders into the built-in skins (their
+        names translated) or the user skins (names as written), each with its thumbnail. */
+    void LoadSkins (bool builtIn, const juce::File& folder);
 
-    /** Draws a skin's thumbnail with a temporary control of a kind that wears its type; false
-        when no kind wears it or it cannot be drawn. */
+    /** Draws a skin's thumbnail with a temporary control of a kind that wears its type and writes
+        it to its thumbnail file; false when no kind wears it or it cannot be drawn. */
     bool CreateControlSkinThumbnail (TLoadedSkin& loaded);
+
+    /** Takes a skin's thumbnail from its file when that is not older than the skin's file,
+        else draws it (and writes the file). */
+    void LoadControlSkinThumbnail (TLoadedSkin& loaded);
+
+    /** The user's own skins: "resources/skins" in the default projects folder. */
+    static juce::File GetUserSkinsFolder();
+
+    /** The per-user folder of the thumbnail files. */
+    static juce::File GetSkinThumbnailsFolder();
+
+    /** A skin's thumbnail file: its type, name and id in the thumbnail folder. The name comes
+        from a skin file: whatever it holds, the path stays in the folder. */
+    static juce::File GetFileNameForSkinThumbnail (const SkinObj& skin);
+
+    //==============================================================================
+    // Button overlays: the shipped labels and the user's overlays, with ids kept between runs.
+
+    /** Loads the labels, then the user overlays whose names no label has, each registered with
+        the resource manager under the id the overlay id file keeps for its name. */
+    void LoadButtonOverlays();
+
+    /** Writes every overlay's id (but those of pictures picked on a control) to the overlay id
+        file, then lets go of the overlays. */
+    void SaveAndClearButtonOverlays();
+
+    /** The overlay id file: file name to id text. */
+    static juce::File GetOverlayIDsFile();
+
+    /** The user's own overlays: "resources/overlays" in the default projects folder. */
+    static juce::File GetUserOverlaysFolder();
+
+    const juce::OwnedArray<TButtonOverlay>& GetButtonOverlays() const { return buttonOverlays; }
 
     /** The folders of the shipped skins, one per kind, under the resources folder. */
     static juce::StringArray GetBuiltInSkinFolderNames();
@@ -668,8 +707,12 @@ private:
 
     juce::OwnedArray<CControlSet> controlSets;
 
-    // The built-in skins and their thumbnails (owned by each record).
-    juce::Array<TLoadedSkin> builtInSkins;
+    // The built-in and user skins and their thumbnails (owned by each record).
+    juce::Array<TLoadedSkin> builtInSkins, userSkins;
+
+    // The labels and user overlays, in load order.
+    juce::OwnedArray<TButtonOverlay> buttonOverlays;
+    std::unique_ptr<juce::PropertiesFile> overlayIDsFile;
 
     bool bSelectionRectsEnabled = true;
 
