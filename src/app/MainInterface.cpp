@@ -153,7 +153,7 @@ CMainInterface::~CMainInterface()
     designPane.reset();
     controlsPane.reset();
     controlSets.clear();
-    ClearBuiltInSkins();
+    ClearSkins (true);
     SaveAndClearButtonOverlays();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);

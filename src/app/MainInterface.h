@@ -323,6 +323,24 @@ public:
         else draws it (and writes the file). */
     void LoadControlSkinThumbnail (TLoadedSkin& loaded);
 
+    /** Lets go of the user skins, and of the built-in skins too when asked. */
+    void ClearSkins (bool includeBuiltIn);
+
+    /** Registers the names and ids of every library skin and overlay with the module document. */
+    void SetModuleNameToIDResourceMapping();
+
+    /** Adds a copy of a skin a project brought to the user skins, under that type; nothing for a
+        skin without id or name, or an empty type. */
+    void AddUserSkin (const SkinObj& skin, const juce::String& type);
+
+    /** A user skin's file was edited: the module's controls move to the file's new version
+        (loaded under a new id) and the library takes the file again. */
+    void HandleSkinEdit (juce::Uuid id, const juce::String& path);
+
+    /** After a user skin's file was replaced: the user skins are read again, registered with the
+        module, and the module's controls load the replaced skin again. */
+    void OnSkinReplacementComplete() override;
+
     /** The user's own skins: "resources/skins" in the default projects folder. */
     static juce::File GetUserSkinsFolder();
 
@@ -569,7 +587,6 @@ private:
     void InstallStringsFile();
     void ReportJavaEngineFailure();
     void LoadScrews();
-    void ClearBuiltInSkins();
 
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();

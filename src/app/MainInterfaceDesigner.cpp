@@ -252,11 +252,11 @@ bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
     return false;
 }
 
-void CMainInterface::ClearBuiltInSkins()
+void CMainInterface::ClearSkins (bool includeBuiltIn)
 {
-    for (auto* list : { &builtInSkins, &userSkins })
+    auto clear = [] (juce::Array<TLoadedSkin>& list)
     {
-        for (auto& loaded : *list)
+        for (auto& loaded : list)
         {
             if (loaded.skin != nullptr)
                 loaded.skin->UnloadSkin();
@@ -265,8 +265,83 @@ void CMainInterface::ClearBuiltInSkins()
             delete loaded.thumbnail;
         }
 
-        list->clear();
+        list.clear();
+    };
+
+    if (includeBuiltIn)
+        clear (builtInSkins);
+
+    clear (userSkins);
+}
+
+void CMainInterface::SetModuleNameToIDResourceMapping()
+{
+    if (moduleDocument == nullptr)
+        return;
+
+    for (auto* list : { &builtInSkins, &userSkins })
+        for (auto& loaded : *list)
+            if (loaded.skin != nullptr)
+                moduleDocument->RegisterResourceNameIDPair (loaded.skin->skinID.toString(), loaded.skin->skinName,
+                                                            loaded.skin->skinType, nullptr);
+
+    for (auto* overlay : buttonOverlays)
+        moduleDocument->RegisterResourceNameIDPair (overlay->id.toString(), overlay->name, "overlay",
+                                                    overlay->image.get());
+}
+
+void CMainInterface::AddUserSkin (const SkinObj& skin, const juce::String& type)
+{
+    if (skin.skinID.isNull() || skin.skinName.isEmpty() || type.isEmpty())
+        return;
+
+    if (moduleDocument != nullptr)
+        moduleDocument->RegisterResourceNameIDPair (skin.skinID.toString(), skin.skinName, type, nullptr);
+
+    auto copy = std::make_unique<SkinObj> (skin);
+    copy->skinType = type;
+    TLoadedSkin loaded;
+    loaded.skin = copy.release();
+    CreateControlSkinThumbnail (loaded);
+    userSkins.add (loaded);
+}
+
+void CMainInterface::HandleSkinEdit (juce::Uuid id, const juce::String& path)
+{
+    for (auto& loaded : userSkins)
+    {
+        if (loaded.skin == nullptr || loaded.skin->skinID != id)
+            continue;
+
+        SkinObj edited;
+
+        if (! edited.LoadSkin (path, juce::Uuid()))
+        {
+            edited.UnloadSkin();
+            return;
+        }
+
+        if (moduleDocument != nullptr)
+            moduleDocument->ReplaceSkin (id, edited);
+
+        delete loaded.thumbnail;
+        loaded.thumbnail = nullptr;
+
+        loaded.skin->UnloadSkin();
+
+        if (loaded.skin->LoadSkin (path, juce::Uuid::null()))
+            LoadControlSkinThumbnail (loaded);
+
+        edited.UnloadSkin();
     }
+}
+
+void CMainInterface::OnSkinReplacementComplete()
+{
+    ClearSkins (false);
+    LoadSkins (false, GetUserSkinsFolder());
+    SetModuleNameToIDResourceMapping();
+    CGlobalsServer::OnSkinReplacementComplete();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_controls/ControlSet.h"
+#include "designer_controls/ControlTypes.h"
 #include "document/EditableModule.h"
 #include "prefs/PlatformPaths.h"
 
@@ -163,4 +164,35 @@ TEST_F (SkinLibraryTest, UserTypedNamesNeverLeaveTheirFolder)
         const auto thumbnail = CMainInterface::GetFileNameForSkinThumbnail (skin);
         EXPECT_EQ (thumbnail.getParentDirectory(), CMainInterface::GetSkinThumbnailsFolder()) << name;
     }
+}
+
+TEST_F (SkinLibraryTest, AnEditedUserSkinMovesTheControlsToItsNewVersionWithoutAnUndoStep)
+{
+    const juce::Uuid id;
+    auto file = WriteUserSkin ("Knob/Edited", "Edited Knob", id);
+    CMainInterface mi ("");
+    auto* module = mi.GetModule();
+    ASSERT_NE (module, nullptr);
+
+    // The library is known to the module by name.
+    EXPECT_EQ (module->GetRezID ("Edited Knob", "knob"), id);
+
+    auto* knob = module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
+    ASSERT_NE (knob, nullptr);
+    knob->controlTree.setProperty (CEditableControl::skin, id.toString(), nullptr);
+    mi.GetUndoManager (false)->clearUndoHistory();
+
+    mi.HandleSkinEdit (id, file.getFullPathName());
+    const juce::Uuid now (knob->controlTree[CEditableControl::skin].toString());
+    EXPECT_NE (now, id);
+    EXPECT_FALSE (now.isNull());
+    EXPECT_EQ (mi.GetUndoManager (false)->getNumActionsInCurrentTransaction(), 0);
+    EXPECT_NE (mi.GetUserSkinThumbnail (FindUserSkin (mi, id)), nullptr);
+
+    // A skin saved into the folder meanwhile is in the library after a replacement.
+    const juce::Uuid added;
+    WriteUserSkin ("Knob/Added", "Added Knob", added);
+    mi.OnSkinReplacementComplete();
+    EXPECT_GE (FindUserSkin (mi, added), 0);
+    EXPECT_GE (FindUserSkin (mi, id), 0);
 }
