@@ -1,6 +1,7 @@
 #include "MainInterface.h"
 #include "audio/SoundManager.h"
 #include "DesignerSettings.h"
+#include "assets/About.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
@@ -142,6 +143,14 @@ CMainInterface::~CMainInterface()
     debuggerMaster.reset();
     debuggerClient.reset();
 
+    // A shown About box is in a window that does not own it.
+    if (aboutBox != nullptr)
+        if (auto* window = aboutBox->findParentComponentOfClass<juce::DialogWindow>())
+        {
+            window->setContentNonOwned (nullptr, false);
+            window->exitModalState (0);
+        }
+
     // The debug session's thread reports to this object: it ends first.
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();
@@ -163,7 +172,8 @@ CMainInterface::~CMainInterface()
     designPane.reset();
     controlsPane.reset();
     controlSets.clear();
-    ClearBuiltInSkins();
+    ClearSkins (true);
+    SaveAndClearButtonOverlays();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
     removeActionListener (this);
@@ -530,7 +540,11 @@ void CMainInterface::CreateHostRuntimeParts()
         LoadScrews();
 
         for (auto& name : GetBuiltInSkinFolderNames())
-            LoadBuiltInSkins (GetResourcesRootFolder().getChildFile (name));
+            LoadSkins (true, GetResourcesRootFolder().getChildFile (name));
+
+        ResourceManager::GetInstance()->AddResourceFolder (GetUserSkinsFolder().getFullPathName(), true);
+        LoadSkins (false, GetUserSkinsFolder());
+        LoadButtonOverlays();
     }
 
     paneManager = std::make_unique<CPaneManager> (this);

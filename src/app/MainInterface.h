@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/ButtonOverlay.h"
+
 #include "core/GlobalsServer.h"
 #include "core/TimeStampLogger.h"
 #include "build_run/TTestModeState.h"
@@ -31,6 +33,7 @@ class CMainWindow;
 class CPaneManager;
 class CMainMenuBarModel;
 class CEditableModule;
+class About;
 
 /**
     The designer's main component: it builds every other part of the application in one
@@ -333,6 +336,12 @@ public:
     /** Performs a menu or command id; true when handled. */
     bool OnMenuItemSelected (int id);
 
+    /** Shows the About box, made on first use and kept. */
+    void ShowAboutBox();
+
+    /** The About box once shown; null before. */
+    std::unique_ptr<About> aboutBox;
+
     JavaEngine* GetJavaEngine() const { return javaEngine; }
 
     /** The pane manager over this component's whole area; null in a proxy instance. */
@@ -365,14 +374,69 @@ public:
     int NumBuiltInSkins() const override { return builtInSkins.size(); }
     SkinObj* GetBuiltInSkin (int index) override;
     juce::Image* GetBuiltInSkinThumbnail (int index) override;
+    int NumUserSkins() const override { return userSkins.size(); }
+    SkinObj* GetUserSkin (int index) override;
+    juce::Image* GetUserSkinThumbnail (int index) override;
     juce::String GetSkinName (juce::Uuid id) const override;
 
-    /** Loads every ".skin" file under the folder and its subfolders into the built-in skins. */
-    void LoadBuiltInSkins (const juce::File& folder);
+    /** Loads every ".skin" file under the folder and its subfolders into the built-in skins (their
+        names translated) or the user skins (names as written), each with its thumbnail. */
+    void LoadSkins (bool builtIn, const juce::File& folder);
 
-    /** Draws a skin's thumbnail with a temporary control of a kind that wears its type; false
-        when no kind wears it or it cannot be drawn. */
+    /** Draws a skin's thumbnail with a temporary control of a kind that wears its type and writes
+        it to its thumbnail file; false when no kind wears it or it cannot be drawn. */
     bool CreateControlSkinThumbnail (TLoadedSkin& loaded);
+
+    /** Takes a skin's thumbnail from its file when that is not older than the skin's file,
+        else draws it (and writes the file). */
+    void LoadControlSkinThumbnail (TLoadedSkin& loaded);
+
+    /** Lets go of the user skins, and of the built-in skins too when asked. */
+    void ClearSkins (bool includeBuiltIn);
+
+    /** Registers the names and ids of every library skin and overlay with the module document. */
+    void SetModuleNameToIDResourceMapping();
+
+    /** Adds a copy of a skin a project brought to the user skins, under that type; nothing for a
+        skin without id or name, or an empty type. */
+    void AddUserSkin (const SkinObj& skin, const juce::String& type);
+
+    /** A user skin's file was edited: the module's controls move to the file's new version
+        (loaded under a new id) and the library takes the file again. */
+    void HandleSkinEdit (juce::Uuid id, const juce::String& path);
+
+    /** After a user skin's file was replaced: the user skins are read again, registered with the
+        module, and the module's controls load the replaced skin again. */
+    void OnSkinReplacementComplete() override;
+
+    /** The user's own skins: "resources/skins" in the default projects folder. */
+    static juce::File GetUserSkinsFolder();
+
+    /** The per-user folder of the thumbnail files. */
+    static juce::File GetSkinThumbnailsFolder();
+
+    /** A skin's thumbnail file: its type, name and id in the thumbnail folder. The name comes
+        from a skin file: whatever it holds, the path stays in the folder. */
+    static juce::File GetFileNameForSkinThumbnail (const SkinObj& skin);
+
+    //==============================================================================
+    // Button overlays: the shipped labels and the user's overlays, with ids kept between runs.
+
+    /** Loads the labels, then the user overlays whose names no label has, each registered with
+        the resource manager under the id the overlay id file keeps for its name. */
+    void LoadButtonOverlays();
+
+    /** Writes every overlay's id (but those of pictures picked on a control) to the overlay id
+        file, then lets go of the overlays. */
+    void SaveAndClearButtonOverlays();
+
+    /** The overlay id file: file name to id text. */
+    static juce::File GetOverlayIDsFile();
+
+    /** The user's own overlays: "resources/overlays" in the default projects folder. */
+    static juce::File GetUserOverlaysFolder();
+
+    const juce::OwnedArray<TButtonOverlay>& GetButtonOverlays() const { return buttonOverlays; }
 
     /** The folders of the shipped skins, one per kind, under the resources folder. */
     static juce::StringArray GetBuiltInSkinFolderNames();
@@ -615,7 +679,6 @@ private:
     void InstallStringsFile();
     void ReportJavaEngineFailure();
     void LoadScrews();
-    void ClearBuiltInSkins();
 
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();
@@ -781,8 +844,12 @@ private:
 
     juce::OwnedArray<CControlSet> controlSets;
 
-    // The built-in skins and their thumbnails (owned by each record).
-    juce::Array<TLoadedSkin> builtInSkins;
+    // The built-in and user skins and their thumbnails (owned by each record).
+    juce::Array<TLoadedSkin> builtInSkins, userSkins;
+
+    // The labels and user overlays, in load order.
+    juce::OwnedArray<TButtonOverlay> buttonOverlays;
+    std::unique_ptr<juce::PropertiesFile> overlayIDsFile;
 
     bool bSelectionRectsEnabled = true;
 

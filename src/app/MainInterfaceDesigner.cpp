@@ -8,6 +8,10 @@
 #include "document/ControlsPane.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/LogLine.h"
+#include "prefs/PlatformPaths.h"
+#include "prefs/AtomicFile.h"
+#include "designer_ui/mdUtilities.h"
+#include "designer_ui/ImageWrapper.h"
 
 namespace
 {
@@ -108,16 +112,45 @@ juce::Image* CMainInterface::GetBuiltInSkinThumbnail (int index)
                                                                  : nullptr;
 }
 
+SkinObj* CMainInterface::GetUserSkin (int index)
+{
+    return juce::isPositiveAndBelow (index, userSkins.size()) ? userSkins.getReference (index).skin : nullptr;
+}
+
+juce::Image* CMainInterface::GetUserSkinThumbnail (int index)
+{
+    return juce::isPositiveAndBelow (index, userSkins.size()) ? userSkins.getReference (index).thumbnail : nullptr;
+}
+
 juce::String CMainInterface::GetSkinName (juce::Uuid id) const
 {
-    for (auto& loaded : builtInSkins)
-        if (loaded.skin != nullptr && loaded.skin->skinID == id)
-            return loaded.skin->skinName;
+    for (auto* list : { &builtInSkins, &userSkins })
+        for (auto& loaded : *list)
+            if (loaded.skin != nullptr && loaded.skin->skinID == id)
+                return loaded.skin->skinName;
 
     return moduleDocument != nullptr ? moduleDocument->GetLocalSkinName (id) : juce::String();
 }
 
-void CMainInterface::LoadBuiltInSkins (const juce::File& folder)
+juce::File CMainInterface::GetUserSkinsFolder()
+{
+    return GetDefaultProjectsFolder().getChildFile ("resources").getChildFile ("skins");
+}
+
+juce::File CMainInterface::GetSkinThumbnailsFolder()
+{
+    return PlatformPaths::GetUserApplicationDataFolder()
+        .getChildFile ("Korvale Module Designer")
+        .getChildFile ("skin thumbs");
+}
+
+juce::File CMainInterface::GetFileNameForSkinThumbnail (const SkinObj& skin)
+{
+    const auto name = skin.skinType + "-" + CreateLegalFileName (skin.skinName) + "-" + skin.skinID.toString() + ".png";
+    return PlatformPaths::GetConfinedChild (GetSkinThumbnailsFolder(), PlatformPaths::MakeLegalFileName (name));
+}
+
+void CMainInterface::LoadSkins (bool builtIn, const juce::File& folder)
 {
     if (! folder.isDirectory())
         return;
@@ -139,29 +172,53 @@ void CMainInterface::LoadBuiltInSkins (const juce::File& folder)
             continue;
         }
 
-        skin->skinName = juce::translate (skin->skinName);
+        // Built-in names are keys of the strings file; the user's own names stay as written.
+        if (builtIn)
+            skin->skinName = juce::translate (skin->skinName);
+
         TLoadedSkin loaded;
         loaded.skin = skin.release();
-
-        {
-            const juce::ScopedLock lock (skinLock);
-            CreateControlSkinThumbnail (loaded);
-        }
-
-        builtInSkins.add (loaded);
+        LoadControlSkinThumbnail (loaded);
+        (builtIn ? builtInSkins : userSkins).add (loaded);
     }
 
     auto subfolders = folder.findChildFiles (juce::File::findDirectories, false, "*");
     subfolders.sort();
 
     for (auto& subfolder : subfolders)
-        LoadBuiltInSkins (subfolder);
+        LoadSkins (builtIn, subfolder);
+}
+
+void CMainInterface::LoadControlSkinThumbnail (TLoadedSkin& loaded)
+{
+    if (loaded.skin == nullptr)
+        return;
+
+    const juce::ScopedLock lock (skinLock);
+    const auto file = GetFileNameForSkinThumbnail (*loaded.skin);
+
+    // Equal times count as current: the file was written from this very skin file.
+    if (file.existsAsFile() && file.getLastModificationTime().toMilliseconds() >= loaded.skin->fileTime)
+    {
+        CImageWrapper picture;
+
+        if (picture.LoadFromFile (file.getFullPathName(), false) && picture.GetImage() != nullptr)
+        {
+            delete loaded.thumbnail;
+            loaded.thumbnail = new juce::Image (picture.GetImage()->createCopy());
+            return;
+        }
+    }
+
+    CreateControlSkinThumbnail (loaded);
 }
 
 bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
 {
     if (loaded.skin == nullptr)
         return false;
+
+    const juce::ScopedLock lock (skinLock);
 
     for (auto& kind : GetAllControlKinds())
     {
@@ -172,24 +229,199 @@ bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
         const ScopedUndoSuspension quiet (this, true);
         std::unique_ptr<CEditableControl> drawer (
             CControlFactory::CreateControl (korvaleObjects.get(), kind.type, nullptr));
-        return drawer != nullptr && drawer->CreateSkinThumbnail (loaded, loaded.skin);
+
+        if (drawer == nullptr || ! drawer->CreateSkinThumbnail (loaded, loaded.skin))
+            return false;
+
+        // A file that cannot be written only costs a new drawing at the next start.
+        const auto file = GetFileNameForSkinThumbnail (*loaded.skin);
+
+        if (loaded.thumbnail != nullptr && loaded.thumbnail->isValid() && file != juce::File())
+        {
+            file.getParentDirectory().createDirectory();
+            juce::MemoryOutputStream png;
+
+            if (juce::PNGImageFormat().writeImageToStream (*loaded.thumbnail, png))
+                AtomicFile::Write (file, [&png] (juce::OutputStream& out)
+                                   { return out.write (png.getData(), png.getDataSize()); });
+        }
+
+        return true;
     }
 
     return false;
 }
 
-void CMainInterface::ClearBuiltInSkins()
+void CMainInterface::ClearSkins (bool includeBuiltIn)
 {
-    for (auto& loaded : builtInSkins)
+    auto clear = [] (juce::Array<TLoadedSkin>& list)
     {
-        if (loaded.skin != nullptr)
-            loaded.skin->UnloadSkin();
+        for (auto& loaded : list)
+        {
+            if (loaded.skin != nullptr)
+                loaded.skin->UnloadSkin();
 
-        delete loaded.skin;
+            delete loaded.skin;
+            delete loaded.thumbnail;
+        }
+
+        list.clear();
+    };
+
+    if (includeBuiltIn)
+        clear (builtInSkins);
+
+    clear (userSkins);
+}
+
+void CMainInterface::SetModuleNameToIDResourceMapping()
+{
+    if (moduleDocument == nullptr)
+        return;
+
+    for (auto* list : { &builtInSkins, &userSkins })
+        for (auto& loaded : *list)
+            if (loaded.skin != nullptr)
+                moduleDocument->RegisterResourceNameIDPair (loaded.skin->skinID.toString(), loaded.skin->skinName,
+                                                            loaded.skin->skinType, nullptr);
+
+    for (auto* overlay : buttonOverlays)
+        moduleDocument->RegisterResourceNameIDPair (overlay->id.toString(), overlay->name, "overlay",
+                                                    overlay->image.get());
+}
+
+void CMainInterface::AddUserSkin (const SkinObj& skin, const juce::String& type)
+{
+    if (skin.skinID.isNull() || skin.skinName.isEmpty() || type.isEmpty())
+        return;
+
+    if (moduleDocument != nullptr)
+        moduleDocument->RegisterResourceNameIDPair (skin.skinID.toString(), skin.skinName, type, nullptr);
+
+    auto copy = std::make_unique<SkinObj> (skin);
+    copy->skinType = type;
+    TLoadedSkin loaded;
+    loaded.skin = copy.release();
+    CreateControlSkinThumbnail (loaded);
+    userSkins.add (loaded);
+}
+
+void CMainInterface::HandleSkinEdit (juce::Uuid id, const juce::String& path)
+{
+    for (auto& loaded : userSkins)
+    {
+        if (loaded.skin == nullptr || loaded.skin->skinID != id)
+            continue;
+
+        SkinObj edited;
+
+        if (! edited.LoadSkin (path, juce::Uuid()))
+        {
+            edited.UnloadSkin();
+            return;
+        }
+
+        if (moduleDocument != nullptr)
+            moduleDocument->ReplaceSkin (id, edited);
+
         delete loaded.thumbnail;
+        loaded.thumbnail = nullptr;
+
+        loaded.skin->UnloadSkin();
+
+        if (loaded.skin->LoadSkin (path, juce::Uuid::null()))
+            LoadControlSkinThumbnail (loaded);
+
+        edited.UnloadSkin();
+    }
+}
+
+void CMainInterface::OnSkinReplacementComplete()
+{
+    ClearSkins (false);
+    LoadSkins (false, GetUserSkinsFolder());
+    SetModuleNameToIDResourceMapping();
+    CGlobalsServer::OnSkinReplacementComplete();
+}
+
+//==============================================================================
+// Button overlays.
+
+juce::File CMainInterface::GetUserOverlaysFolder()
+{
+    return GetDefaultProjectsFolder().getChildFile ("resources").getChildFile ("overlays");
+}
+
+juce::File CMainInterface::GetOverlayIDsFile()
+{
+    return PlatformPaths::GetUserApplicationDataFolder()
+        .getChildFile ("Korvale Module Designer")
+        .getChildFile ("overlay IDs.settings");
+}
+
+void CMainInterface::LoadButtonOverlays()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "overlay IDs";
+    options.filenameSuffix = "settings";
+    options.folderName = "Korvale Module Designer";
+    options.osxLibrarySubFolder = "Application Support";
+    options.ignoreCaseOfKeyNames = false;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 3000;
+    options.processLock = nullptr;
+    overlayIDsFile = std::make_unique<juce::PropertiesFile> (GetOverlayIDsFile(), options);
+
+    buttonOverlays.clear();
+    const juce::File folders[] = { GetResourcesRootFolder().getChildFile ("buttons").getChildFile ("labels"),
+                                   GetUserOverlaysFolder() };
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (auto* pattern : { "*.svg", "*.png", "*.jpg" })
+        {
+            auto files = folders[pass].findChildFiles (juce::File::findFiles, false, pattern);
+            files.sort();
+
+            for (auto& file : files)
+            {
+                auto taken = std::any_of (buttonOverlays.begin(), buttonOverlays.end(),
+                                          [&file] (const TButtonOverlay* o)
+                                          { return o->name.equalsIgnoreCase (file.getFileName()); });
+
+                if (pass == 1 && taken)
+                    continue;
+
+                auto overlay = std::make_unique<TButtonOverlay>();
+                overlay->fileName = file.getFullPathName();
+                overlay->name = file.getFileName();
+                overlay->isUserOverlay = pass == 1;
+                const auto stored = overlayIDsFile->getValue (overlay->name);
+                overlay->id = stored.isNotEmpty() ? juce::Uuid (stored) : juce::Uuid();
+
+                if (ResourceManager::GetInstance()->AddResource (overlay->fileName, overlay->id) != nullptr)
+                    buttonOverlays.add (overlay.release());
+            }
+        }
+    }
+}
+
+void CMainInterface::SaveAndClearButtonOverlays()
+{
+    if (overlayIDsFile != nullptr)
+    {
+        for (auto* overlay : buttonOverlays)
+            if (! overlay->pickedFromFile)
+                overlayIDsFile->setValue (overlay->name, overlay->id.toString());
+
+        if (overlayIDsFile->needsToBeSaved() && ! overlayIDsFile->saveIfNeeded())
+            WriteLogLine ("Could not save the overlay ids to " + overlayIDsFile->getFile().getFullPathName());
     }
 
-    builtInSkins.clear();
+    for (auto* overlay : buttonOverlays)
+        ResourceManager::GetInstance()->UnloadResource (overlay->id);
+
+    buttonOverlays.clear();
 }
 
 //==============================================================================

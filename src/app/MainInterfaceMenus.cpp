@@ -1,5 +1,7 @@
 // The main interface's command table and command handler, and what the menus ask of it.
 #include "MainInterface.h"
+#include "assets/About.h"
+#include "designer_ui/ModalDialogLauncher.h"
 #include "MenuStuff.h"
 #include "core/CommandIDs.h"
 #include "designer_ui/PaneManager.h"
@@ -223,10 +225,25 @@ bool CMainInterface::OnMenuItemSelected (int id)
     if (! CommandIDs::IsAvailable (id))
         return false;
 
+    if (id == CommandIDs::about)
+    {
+        ShowAboutBox();
+        return true;
+    }
+
     if (IsRunningAsChildProcess())
         return DoClientMenuCommand (id);
 
     return DoDesignerMenuCommand (id);
+}
+
+void CMainInterface::ShowAboutBox()
+{
+    if (aboutBox == nullptr)
+        aboutBox = std::make_unique<About>();
+
+    if (! aboutBox->isShowing())
+        LaunchModalDialogAsync (juce::translate ("about"), aboutBox.get(), nullptr, nullptr, juce::Uuid::null());
 }
 
 bool CMainInterface::DoCommonMenuCommand (int id)

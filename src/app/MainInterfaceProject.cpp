@@ -140,6 +140,8 @@ void CMainInterface::OnNewProject()
     if (moduleDocument != nullptr)
         moduleDocument->AddListener (this);
 
+    SetModuleNameToIDResourceMapping();
+
     if (designPane != nullptr)
     {
         auto* cabinet = designPane->GetTestCabinet();

@@ -12,7 +12,8 @@ struct TButtonOverlay
     /** A copy of the picture; null when none was given. */
     std::unique_ptr<juce::Image> image;
 
-    bool inUse = false;
+    /** One of the user's own overlays rather than a shipped label. */
+    bool isUserOverlay = false;
 
     /** The overlay was picked from a file on a control rather than registered with the module. */
     bool pickedFromFile = false;

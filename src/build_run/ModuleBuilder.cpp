@@ -210,6 +210,33 @@ juce::Array<CModuleBuilder::TExtraJavaFile> CModuleBuilder::GetExtraJavaFiles() 
     return files;
 }
 
+juce::StringArray CModuleBuilder::GetExtraJarFiles() const
+{
+    auto* module = globalsServer != nullptr ? globalsServer->GetModule() : nullptr;
+
+    if (module == nullptr || module->GetNumExtraJarFiles() == 0)
+        return {};
+
+    // The build thread reads these files, never the document, which may change meanwhile.
+    auto staging = GetDesignerTempFolder().getChildFile ("extra jars");
+    staging.deleteRecursively();
+
+    if (! staging.createDirectory())
+        return {};
+
+    juce::StringArray paths;
+
+    for (int i = 0; i < module->GetNumExtraJarFiles(); ++i)
+    {
+        auto path = module->CopyExtraJarFile (i, staging.getFullPathName());
+
+        if (path.isNotEmpty())
+            paths.add (path);
+    }
+
+    return paths;
+}
+
 //==============================================================================
 bool CModuleBuilder::IsValidPackageName (const juce::String& name)
 {

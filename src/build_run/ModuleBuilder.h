@@ -94,7 +94,10 @@ public:
     /** The parts the owner supplies; by default the module document's source and nothing else. */
     virtual juce::String GetModuleSourceCode() const;
     virtual juce::Array<TExtraJavaFile> GetExtraJavaFiles() const;
-    virtual juce::StringArray GetExtraJarFiles() const { return {}; }
+
+    /** The module's extra JAR files, written from its records into a staging folder of the
+        designer's temporary folder (message thread); the build copies them from there. */
+    virtual juce::StringArray GetExtraJarFiles() const;
 
     /** Debugger hooks; the debugger is not part of the build. */
     virtual void InitializeDebugging (bool /*browseOnly*/) {}

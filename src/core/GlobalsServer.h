@@ -162,6 +162,8 @@ public:
     // The source pane's editors of the module's extra Java files (lists and records as the
     // document keeps them in "extra Java files").
     virtual void LoadExtraJavaFilesFromSavedProject (const juce::ValueTree&) {}
+    /** The extra Java files changed from the first list to the second: editors open for the added
+        files and close for the removed ones. */
     virtual void HandleJavaFilesUpdate (const juce::ValueTree& /*previous*/, const juce::ValueTree& /*current*/) {}
     virtual void OnJavaFileAdded (const juce::ValueTree&) {}
     virtual void OnJavaFileRemoved (const juce::ValueTree&) {}

@@ -260,6 +260,31 @@ bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const
     return true;
 }
 
+juce::ValueTree MakeExtraFileRecord (const juce::File& file, const juce::String& projectsFolder, juce::Uuid id)
+{
+    using R = TExtraFileRecord;
+    juce::ValueTree record (file.getFileName());
+    record.setProperty (R::fileName, file.getFileName(), nullptr);
+    record.setProperty (R::windowsAbsPath, juce::String(), nullptr);
+    record.setProperty (R::macAbsPath, juce::String(), nullptr);
+    record.setProperty (R::windowsRelativePath, juce::String(), nullptr);
+    record.setProperty (R::macRelativePath, juce::String(), nullptr);
+    record.setProperty (R::lastWriteTime, file.getLastModificationTime().toISO8601 (true), nullptr);
+    record.setProperty (R::uuid, id.toString(), nullptr);
+    SaveFileToValueTree (file.getFullPathName(), record, R::buffer, nullptr);
+    record.setProperty (R::macAbsPath, file.getFullPathName(), nullptr);
+
+    if (projectsFolder.isNotEmpty())
+    {
+        auto relative = file.getRelativePathFrom (juce::File (projectsFolder));
+
+        if (relative.isNotEmpty() && ! relative.equalsIgnoreCase (file.getFullPathName()))
+            record.setProperty (R::macRelativePath, relative, nullptr);
+    }
+
+    return record;
+}
+
 juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& record, const juce::String& baseFolder)
 {
     auto macAbsPath = record[TExtraFileRecord::macAbsPath].toString();

@@ -68,6 +68,12 @@ struct TExtraFileRecord
 bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const juce::Identifier& property,
                           juce::UndoManager* undo);
 
+/** A new extra-file record of an existing file, as the file dialogs add it: the node type and
+    file name are the file's name, the paths are the full path and the path relative to
+    projectsFolder (when there is one that differs), then the write time, the id and the bytes
+    (left out when the file is empty or cannot be read whole). */
+juce::ValueTree MakeExtraFileRecord (const juce::File& file, const juce::String& projectsFolder, juce::Uuid id);
+
 /** The full path of an extra-file record's file on this machine, or "" when none of its paths
     leads to an existing file. Only files inside baseFolder (the projects folder) are ever
     answered: a project from elsewhere cannot point the designer at other files. */

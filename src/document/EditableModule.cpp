@@ -1,4 +1,7 @@
 #include "EditableModule.h"
+#include "assets/ExtraJarFiles.h"
+#include "assets/ExtraSkinsDlg.h"
+#include "assets/NewResourcesDlg.h"
 #include "assets/AddNewControlSet.h"
 #include "components/KorvaleComponent.h"
 #include "components/ResourceManager.h"
@@ -176,13 +179,18 @@ CEditableModule::CEditableModule (KorvaleObjects* objects, CGlobalsServer* serve
 
 CEditableModule::~CEditableModule()
 {
-    // An open name dialog shows the dialog without owning it: take it out and close the window.
-    if (controlSetDialog != nullptr)
-        if (auto* window = controlSetDialog->findParentComponentOfClass<juce::DialogWindow>())
-        {
-            window->setContentNonOwned (nullptr, false);
-            window->exitModalState (0);
-        }
+    // An open dialog window shows its dialog without owning it: take the dialog out and close the window.
+    for (auto* dialog : { (juce::Component*) controlSetDialog.get(), (juce::Component*) extraResourcesDialog.get(),
+                          (juce::Component*) extraSkinsDialog.get(), (juce::Component*) jarFilesDialog.get(),
+                          (juce::Component*) javaFilesDialog.get(), (juce::Component*) backgroundDialog.get() })
+        if (dialog != nullptr)
+            if (auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>())
+            {
+                window->setContentNonOwned (nullptr, false);
+                window->exitModalState (0);
+            }
+
+    backgroundDialogSuspension.reset();
 
     // A gesture whose release never came gives its holds up while the module is still whole.
     heldGroupings.clear();

@@ -2,6 +2,7 @@
 
 #include "core/GlobalsClient.h"
 #include "assets/ButtonOverlay.h"
+#include "assets/ModuleBackgroundDlg.h"
 #include "designer_controls/EditableControl.h"
 #include "designer_ui/ImageWrapper.h"
 #include "designer_ui/ModalKnowAbouter.h"
@@ -24,6 +25,9 @@ class CPropertyPanel;
 class CPropertyComponentBase;
 class SkinObj;
 class AddNewControlSet;
+class CNewResourcesDlg;
+class ExtraSkinsDlg;
+class ExtraJarFiles;
 
 class CEditableModule : public JavaModule,
                         public CGlobalsClient,
@@ -36,7 +40,8 @@ class CEditableModule : public JavaModule,
                         public CSelectionRectLayer::Listener,
                         public CNotifierButtonPropertyComponent::Listener,
                         public juce::DragAndDropTarget,
-                        public CModalKnowAbouter::Listener
+                        public CModalKnowAbouter::Listener,
+                        public CModuleBackgroundDlg::Listener
 {
 public:
     /** The conversions of a jack into another direction or signal kind. */
@@ -222,7 +227,33 @@ public:
     void RegisterResourceNameIDPair (const juce::String& id, const juce::String& name, const juce::String& type,
                                      const juce::Image* image);
 
+    /** Opens the dialog of one of the module's five dialog rows, filled from the document. */
     void OnButtonComponentClicked (CNotifierButtonPropertyComponent* row, juce::Uuid rowId) override;
+
+    // CModuleBackgroundDlg::Listener: each choice goes into the document at once, without undo;
+    // the dialog's end records the net change as one step.
+    void OnNewColorChosen (juce::Colour colour) override;
+    void OnNewNormalResImageFileChosen (const juce::String& path) override;
+    void OnNewHighResImageFileChosen (const juce::String& path) override;
+    void OnShowScrewsToggled (bool show) override;
+    void OnNewColorVsImageChoice (bool useColour) override;
+    void OnScrewTypeChanged (bool worn) override;
+
+    //==============================================================================
+    // What the package and the build take of the module.
+
+    /** The module's own resources, then those of its extra skins (an overlay entry is one image). */
+    void GetResourcesUsed (juce::Array<KorvResource*>& list) override;
+
+    /** JAR 0 is the built module jar, JAR k the extra JAR record k - 1; false outside the range or
+        when the built jar cannot be read whole. */
+    bool GetJarData (int index, juce::ValueTree& jarData, const juce::String& propertyName) override;
+
+    /** Writes extra JAR record index into the folder; the written file's path, or empty. */
+    juce::String CopyExtraJarFile (int index, const juce::String& folder) const;
+
+    int GetNumExtraJavaFiles() const { return extraJavaFilesTree.isValid() ? extraJavaFilesTree.getNumChildren() : 0; }
+    int GetNumExtraJarFiles() const { return extraJarFilesTree.isValid() ? extraJarFilesTree.getNumChildren() : 0; }
 
     //==============================================================================
     // Skin replacement.
@@ -531,6 +562,15 @@ public:
     bool bandAdditive = false;
     juce::Point<int> bandStart, bandEnd;
 
+    /** The five dialogs of the module's rows, each made on its first use and kept. */
+    std::unique_ptr<CNewResourcesDlg> extraResourcesDialog;
+    std::unique_ptr<ExtraSkinsDlg> extraSkinsDialog;
+    std::unique_ptr<ExtraJarFiles> jarFilesDialog, javaFilesDialog;
+    std::unique_ptr<CModuleBackgroundDlg> backgroundDialog;
+
+    /** Undo stays suspended from the background dialog's opening to its end. */
+    std::unique_ptr<ScopedUndoSuspension> backgroundDialogSuspension;
+
     /** The name dialog of a control set saved from the module, made on first use; the control its
         command came from. */
     std::unique_ptr<AddNewControlSet> controlSetDialog;
@@ -591,6 +631,14 @@ public:
     juce::OwnedArray<TButtonOverlay> buttonOverlays;
 
 private:
+    /** The ends of the module's dialogs: each accepted change becomes one undo step. */
+    void ApplyJarFilesDialog (int result);
+    void ApplyJavaFilesDialog (int result);
+    void ApplyResourcesDialog (int result);
+    void ApplyBackgroundDialog();
+    void ApplyExtraSkinsDialog();
+    void ApplyControlSetDialog (int result);
+
     /** After a control moved in the stacking order: its undo step, the stored order and the code. */
     void FinishZOrderChange (CEditableControl* control, bool undoable, bool newTransaction, const char* undoKey,
                              const char* holdName);

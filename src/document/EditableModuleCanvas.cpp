@@ -461,7 +461,23 @@ void CEditableModule::SaveSelectedControlsAsSet (CEditableControl* control)
 
 void CEditableModule::OnModalStateFinished (int result, juce::Uuid dialogId)
 {
-    if (dialogId != controlSetDialogID || result != 1 || controlSetDialog == nullptr)
+    if (dialogId == jarFilesDialogID)
+        ApplyJarFilesDialog (result);
+    else if (dialogId == javaFilesDialogID)
+        ApplyJavaFilesDialog (result);
+    else if (dialogId == extraResourcesDialogID)
+        ApplyResourcesDialog (result);
+    else if (dialogId == backgroundButtonID)
+        ApplyBackgroundDialog();
+    else if (dialogId == controlSetDialogID)
+        ApplyControlSetDialog (result);
+    else if (dialogId == extraSkinsDialogID && result == 1)
+        ApplyExtraSkinsDialog();
+}
+
+void CEditableModule::ApplyControlSetDialog (int result)
+{
+    if (result != 1 || controlSetDialog == nullptr)
         return;
 
     auto name = controlSetDialog->nameEditor.getText();

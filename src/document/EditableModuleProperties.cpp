@@ -193,11 +193,6 @@ void CEditableModule::RegisterResourceNameIDPair (const juce::String& id, const 
         overlay->image = std::make_unique<juce::Image> (image->createCopy());
 }
 
-void CEditableModule::OnButtonComponentClicked (CNotifierButtonPropertyComponent*, juce::Uuid)
-{
-    // The resource, skin, file and background dialogs these rows open come with the asset library.
-}
-
 //==============================================================================
 bool CEditableModule::GetWidthInPixelsFromWidthInInches (const juce::String& text, int& pixels) const
 {

@@ -106,6 +106,9 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
             flags |= request.chooseFolders ? juce::FileBrowserComponent::canSelectDirectories
                                            : juce::FileBrowserComponent::canSelectFiles;
 
+            if (request.multipleFiles && ! request.saving)
+                flags |= juce::FileBrowserComponent::canSelectMultipleItems;
+
             openChoosers.push_back (
                 { std::make_unique<juce::FileChooser> (request.title, request.initialLocation, request.filePatterns),
                   onAnswer });

@@ -61,6 +61,9 @@ public:
         bool saving = false;
         bool chooseFolders = false;
 
+        /** Open choosers: several files may be picked at once. */
+        bool multipleFiles = false;
+
         /** Pop-up menus; answers give the picked item id or 0. */
         juce::PopupMenu menu;
         juce::Component* targetComponent = nullptr;

@@ -203,7 +203,7 @@ TEST_F (MainInterfaceMenusTest, DesignerCommandsWithoutTheirFeatureAreGreyedAndD
 
     ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::compile,
                               CommandIDs::testMode, CommandIDs::debugger, CommandIDs::profile, CommandIDs::exportSource,
-                              CommandIDs::publish, CommandIDs::about, CommandIDs::manual });
+                              CommandIDs::publish, CommandIDs::manual });
 
     // The command table still lists them, so that their key presses stay theirs.
     juce::Array<juce::CommandID> table;

@@ -50,3 +50,18 @@ bool TestDesignerHub::Redo()
     redoing = false;
     return done;
 }
+
+void TestDesignerHub::HandleJavaFilesUpdate (const juce::ValueTree& before, const juce::ValueTree& after)
+{
+    auto names = [] (const juce::ValueTree& list)
+    {
+        juce::StringArray found;
+
+        for (auto record : list)
+            found.add (record["extra-file file name"].toString());
+
+        return found.joinIntoString (",");
+    };
+
+    javaFileUpdates.add (names (before) + " -> " + names (after));
+}

@@ -42,6 +42,12 @@ public:
     juce::File GetProjectsFolder() const override { return projectsFolder; }
     CPropertyPanel* GetPropertyPanel() override { return propertyPanel; }
     void UpdateCabinetWidth() override { ++cabinetWidthUpdates; }
+    juce::String GetLastCustomJarFilesFolder() const override { return lastJarFolder; }
+    void SetLastCustomJarFilesFolder (const juce::String& folder) override { lastJarFolder = folder; }
+    juce::String GetLastCustomResourcesFolder() const override { return lastResourcesFolder; }
+    void SetLastCustomResourcesFolder (const juce::String& folder) override { lastResourcesFolder = folder; }
+    juce::String GetSourceCodeForExtraJavaFile (juce::Uuid id) override { return extraJavaTexts[id.toString()]; }
+    void HandleJavaFilesUpdate (const juce::ValueTree& before, const juce::ValueTree& after) override;
     int NumBuiltInSkins() const override { return builtInSkins.size(); }
     int NumUserSkins() const override { return userSkins.size(); }
     SkinObj* GetBuiltInSkin (int index) override { return builtInSkins[index]; }
@@ -89,6 +95,12 @@ public:
     /** The skin libraries, each skin with its thumbnail at the same index. */
     juce::OwnedArray<SkinObj> builtInSkins, userSkins;
     juce::OwnedArray<juce::Image> builtInThumbnails, userThumbnails;
+
+    juce::String lastJarFolder, lastResourcesFolder;
+
+    /** The editor texts of extra Java files by id text; each Java list update as "old -> new" names. */
+    juce::StringPairArray extraJavaTexts;
+    juce::StringArray javaFileUpdates;
 
     /** The temporary files handed over for deletion; the hub deletes them when it goes. */
     juce::StringArray tempFiles;

@@ -1,0 +1,198 @@
+#include "MainInterfaceTestTools.h"
+#include "components/ResourceManager.h"
+#include "components/SkinObj.h"
+#include "designer_controls/ControlSet.h"
+#include "designer_controls/ControlTypes.h"
+#include "document/EditableModule.h"
+#include "prefs/PlatformPaths.h"
+
+namespace
+{
+/** The designer's skin library on a fresh home, with user skins and overlays placed before it starts. */
+class SkinLibraryTest : public MainInterfaceTest
+{
+protected:
+    /** A knob skin of the user's own, drawn with a shipped knob picture. */
+    juce::File WriteUserSkin (const juce::String& folder, const juce::String& name, juce::Uuid id)
+    {
+        auto file = CMainInterface::GetUserSkinsFolder().getChildFile (folder).getChildFile ("skin.skin");
+        file.getParentDirectory().createDirectory();
+        juce::XmlElement skin ("skin");
+        skin.setAttribute ("ID", id.toString());
+        skin.setAttribute ("Name", name);
+        skin.setAttribute ("type", "knob");
+        skin.setAttribute ("defaultSize", "40,40");
+        auto* part = skin.createNewChildElement ("Sections")
+                         ->createNewChildElement ("knobBack")
+                         ->createNewChildElement ("normal");
+        part->setAttribute ("ID", juce::Uuid().toString());
+        part->setAttribute ("Type", "image");
+        part->setAttribute ("Data", "black-knob.svg");
+        part->setAttribute ("Mode", "Stretched");
+        skin.writeTo (file);
+        return file;
+    }
+
+    static int FindUserSkin (CMainInterface& mi, juce::Uuid id)
+    {
+        for (int i = 0; i < mi.NumUserSkins(); ++i)
+            if (mi.GetUserSkin (i)->skinID == id)
+                return i;
+
+        return -1;
+    }
+};
+} // namespace
+
+TEST_F (SkinLibraryTest, UserSkinsKeepTheirNamesAndThumbnailsAreDrawnOnce)
+{
+    // A name that is also a key of the strings file stays as the user wrote it.
+    const juce::Uuid plain, hostile;
+    WriteUserSkin ("Knob/Mine", "knob", plain);
+    WriteUserSkin ("Knob/Bad", "../../escape", hostile);
+
+    juce::Time drawnAt;
+    {
+        CMainInterface mi ("");
+        ASSERT_GT (mi.NumBuiltInSkins(), 0);
+        EXPECT_EQ (mi.GetBuiltInSkin (0)->skinName, juce::translate (mi.GetBuiltInSkin (0)->skinName));
+
+        auto mine = FindUserSkin (mi, plain);
+        ASSERT_GE (mine, 0);
+        EXPECT_EQ (mi.GetUserSkin (mine)->skinName, "knob");
+        EXPECT_EQ (mi.GetSkinName (plain), "knob");
+        ASSERT_NE (mi.GetUserSkinThumbnail (mine), nullptr);
+
+        // Written under the skin's type, name and id, inside the thumbnail folder whatever the name.
+        auto file = CMainInterface::GetSkinThumbnailsFolder().getChildFile ("knob-knob-" + plain.toString() + ".png");
+        ASSERT_TRUE (file.existsAsFile());
+        auto bad = CMainInterface::GetFileNameForSkinThumbnail (*mi.GetUserSkin (FindUserSkin (mi, hostile)));
+        EXPECT_EQ (bad.getParentDirectory(), CMainInterface::GetSkinThumbnailsFolder());
+        EXPECT_TRUE (bad.existsAsFile());
+
+        // Marked in the file: a second start that takes the file shows the mark.
+        juce::Image marked (juce::Image::ARGB, 3, 3, true);
+        marked.setPixelAt (1, 1, juce::Colours::red);
+        juce::FileOutputStream out (file);
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (marked, out);
+        out.flush();
+        drawnAt = file.getLastModificationTime();
+    }
+
+    {
+        CMainInterface mi ("");
+        auto* thumbnail = mi.GetUserSkinThumbnail (FindUserSkin (mi, plain));
+        ASSERT_NE (thumbnail, nullptr);
+        EXPECT_EQ (thumbnail->getWidth(), 3);
+    }
+
+    // A skin file newer than its thumbnail is drawn again.
+    CMainInterface::GetUserSkinsFolder()
+        .getChildFile ("Knob/Mine/skin.skin")
+        .setLastModificationTime (drawnAt + juce::RelativeTime::seconds (10));
+    {
+        CMainInterface mi ("");
+        auto* thumbnail = mi.GetUserSkinThumbnail (FindUserSkin (mi, plain));
+        ASSERT_NE (thumbnail, nullptr);
+        EXPECT_NE (thumbnail->getWidth(), 3);
+    }
+}
+
+TEST_F (SkinLibraryTest, OverlaysKeepTheirIdsAcrossRunsAndLabelsComeFirst)
+{
+    auto userFolder = CMainInterface::GetUserOverlaysFolder();
+    userFolder.createDirectory();
+    juce::Image picture (juce::Image::ARGB, 8, 8, true);
+
+    for (auto name : { "mine.png", "POWER.SVG.png", "skipped.jpeg" })
+    {
+        juce::FileOutputStream out (userFolder.getChildFile (name));
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+    }
+
+    // A user overlay of a label's name (ignoring case) is left out.
+    userFolder.getChildFile ("Power.svg").replaceWithText ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+
+    juce::StringArray names;
+    juce::Uuid mineId;
+    {
+        CMainInterface mi ("");
+
+        for (auto* overlay : mi.GetButtonOverlays())
+        {
+            names.add (overlay->name);
+
+            if (overlay->name == "mine.png")
+                mineId = overlay->id;
+        }
+
+        EXPECT_EQ (names.indexOf ("power.svg"), 1);
+        EXPECT_FALSE (names.contains ("Power.svg"));
+        EXPECT_FALSE (names.contains ("skipped.jpeg"));
+        EXPECT_TRUE (names.contains ("mine.png"));
+        EXPECT_FALSE (mi.GetButtonOverlays()[0]->isUserOverlay);
+        EXPECT_NE (ResourceManager::GetInstance()->FindResource (mineId, false), nullptr);
+    }
+
+    EXPECT_TRUE (CMainInterface::GetOverlayIDsFile().existsAsFile());
+    CMainInterface mi ("");
+
+    for (auto* overlay : mi.GetButtonOverlays())
+        if (overlay->name == "mine.png")
+            EXPECT_EQ (overlay->id, mineId);
+}
+
+TEST_F (SkinLibraryTest, UserTypedNamesNeverLeaveTheirFolder)
+{
+    CMainInterface mi ("");
+    const char* names[] = { "..",  ".", "../../escape", "/etc/passwd", "a/../../b",  "~",
+                            "~/x", "",  "   ",          "nul\x01char", "..\\..\\win" };
+
+    for (auto* name : names)
+    {
+        CControlSet set;
+        set.setName = name;
+        const juce::File setFile (mi.GenerateFileNameForControlSet (&set));
+        EXPECT_EQ (setFile.getParentDirectory(), CMainInterface::GetUserControlSetsFolder()) << name;
+
+        SkinObj skin;
+        skin.skinName = name;
+        skin.skinType = name;
+        skin.skinID = juce::Uuid();
+        const auto thumbnail = CMainInterface::GetFileNameForSkinThumbnail (skin);
+        EXPECT_EQ (thumbnail.getParentDirectory(), CMainInterface::GetSkinThumbnailsFolder()) << name;
+    }
+}
+
+TEST_F (SkinLibraryTest, AnEditedUserSkinMovesTheControlsToItsNewVersionWithoutAnUndoStep)
+{
+    const juce::Uuid id;
+    auto file = WriteUserSkin ("Knob/Edited", "Edited Knob", id);
+    CMainInterface mi ("");
+    auto* module = mi.GetModule();
+    ASSERT_NE (module, nullptr);
+
+    // The library is known to the module by name.
+    EXPECT_EQ (module->GetRezID ("Edited Knob", "knob"), id);
+
+    auto* knob = module->AddControl (kControlTypeKnob, { 10, 10 }, false, nullptr, false, false, false);
+    ASSERT_NE (knob, nullptr);
+    knob->controlTree.setProperty (CEditableControl::skin, id.toString(), nullptr);
+    mi.GetUndoManager (false)->clearUndoHistory();
+
+    mi.HandleSkinEdit (id, file.getFullPathName());
+    const juce::Uuid now (knob->controlTree[CEditableControl::skin].toString());
+    EXPECT_NE (now, id);
+    EXPECT_FALSE (now.isNull());
+    EXPECT_EQ (mi.GetUndoManager (false)->getNumActionsInCurrentTransaction(), 0);
+    EXPECT_NE (mi.GetUserSkinThumbnail (FindUserSkin (mi, id)), nullptr);
+
+    // A skin saved into the folder meanwhile is in the library after a replacement.
+    const juce::Uuid added;
+    WriteUserSkin ("Knob/Added", "Added Knob", added);
+    mi.OnSkinReplacementComplete();
+    EXPECT_GE (FindUserSkin (mi, added), 0);
+    EXPECT_GE (FindUserSkin (mi, id), 0);
+}
