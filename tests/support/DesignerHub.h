@@ -46,7 +46,7 @@ public:
     void SetLastCustomJarFilesFolder (const juce::String& folder) override { lastJarFolder = folder; }
     juce::String GetLastCustomResourcesFolder() const override { return lastResourcesFolder; }
     void SetLastCustomResourcesFolder (const juce::String& folder) override { lastResourcesFolder = folder; }
-    juce::String GetSourceCodeForExtraJavaFile (juce::Uuid id) override { return extraJavaTexts[id.toString()]; }
+    juce::String GetSourceCodeForExtraJavaFile (juce::Uuid id) const override { return extraJavaTexts[id.toString()]; }
     void HandleJavaFilesUpdate (const juce::ValueTree& before, const juce::ValueTree& after) override;
     int NumBuiltInSkins() const override { return builtInSkins.size(); }
     int NumUserSkins() const override { return userSkins.size(); }
