@@ -174,7 +174,9 @@ bool Cable::setJacks (unsigned int id1, unsigned int id2, bool undoable)
         connectedJack2ID = id2;
         dotDirection = JackTypes::IsOutput (j1->jackType) ? 1.0f : -1.0f;
 
-        if (newStart != startPoint || newEnd != endPoint)
+        // A cable dropped exactly on the jack's centre has not moved, but it must still drop from
+        // its stretched shape into its hanging one.
+        if (newStart != startPoint || newEnd != endPoint || stretched || ! pathBuilt)
         {
             Invalidate();
             startPoint = newStart;

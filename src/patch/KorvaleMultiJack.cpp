@@ -95,16 +95,19 @@ void KorvaleMultiJack::RemoveJack (unsigned int jackId, bool undoable)
         if (jack == nullptr || jack->serialID != jackId)
             continue;
 
+        if (removeJackMethod != nullptr && javaObject != nullptr)
+            if (auto* engine = JavaEngine::GetInstance())
+                engine->CallBooleanMethod (javaObject, removeJackMethod, (jlong) jackId);
+
         if (undoable)
             if (auto* undo = PatchUndo (korvaleObjects))
                 undo->perform (new MultiJackUndo (korvaleObjects, MultiJackUndo::jackRemoved, jack));
 
+        if (auto* owner = jack->module.get())
+            owner->RemoveKorvaleComponent (jack);
+
         jacks.remove (i);
         removeChildComponent (jack);
-
-        if (removeJackMethod != nullptr && javaObject != nullptr)
-            if (auto* engine = JavaEngine::GetInstance())
-                engine->CallBooleanMethod (javaObject, removeJackMethod, (jlong) jackId);
 
         // The jack may be the one whose SetCable is running now: it goes a little later.
         jacksToDelete.add (jack);
