@@ -311,6 +311,19 @@ public:
     virtual void KorvaleCurve_SetControlPoint1 (JNIEnv* env, jobject curve, float x, float y);
     virtual void KorvaleCurve_SetControlPoint2 (JNIEnv* env, jobject curve, float x, float y);
 
+    // Jack and MultiJack: the create natives return the new host object's serial id, or 0 when no
+    // live module has the id; they change the module's components under the message-manager lock.
+
+    /** A jack of the kind's ordinal, registered with the module and the cable manager. */
+    virtual jlong KorvaleJack_CreateJackGUIObject (JNIEnv* env, jobject jack, jlong moduleID, jobject kind);
+
+    /** Appends the jack to the strip; nothing when either is not what it claims to be. */
+    virtual void KorvaleJack_AddToMultiJack (JNIEnv* env, jobject jack, jobject multiJack);
+
+    /** A strip of the kind, with no jacks yet. */
+    virtual jlong KorvaleMultiJack_CreateMultiJackGUIObject (JNIEnv* env, jobject multiJack, jlong moduleID,
+                                                             jobject kind);
+
 private:
     KorvaleCommon (const KorvaleCommon&) = delete;
     KorvaleCommon& operator= (const KorvaleCommon&) = delete;

@@ -156,7 +156,10 @@
     ROW (KorvaleCurve, "SetCurveTypeNative", "(I)V", KorvaleCurve_SetCurveType, Instance, Common) \
     ROW (KorvaleCurve, "SetControlPointEditTypeNative", "(I)V", KorvaleCurve_SetControlPointEditType, Instance, Common) \
     ROW (KorvaleCurve, "SetControlPoint1Native", "(FF)V", KorvaleCurve_SetControlPoint1, Instance, Common) \
-    ROW (KorvaleCurve, "SetControlPoint2Native", "(FF)V", KorvaleCurve_SetControlPoint2, Instance, Common)
+    ROW (KorvaleCurve, "SetControlPoint2Native", "(FF)V", KorvaleCurve_SetControlPoint2, Instance, Common) \
+    ROW (Jack, "CreateJackGUIObject", "(JLkorvale/core/Jack$JackType;)J", KorvaleJack_CreateJackGUIObject, Instance, Common) \
+    ROW (Jack, "AddToMultiJack", "(Lkorvale/core/MultiJack;)V", KorvaleJack_AddToMultiJack, Instance, Common) \
+    ROW (MultiJack, "CreateMultiJackGUIObject", "(JLkorvale/core/Jack$JackType;)J", KorvaleMultiJack_CreateMultiJackGUIObject, Instance, Common)
 // clang-format on
 
 /** One row of the native table. */

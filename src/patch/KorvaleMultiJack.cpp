@@ -103,8 +103,13 @@ void KorvaleMultiJack::RemoveJack (unsigned int jackId, bool undoable)
             if (auto* undo = PatchUndo (korvaleObjects))
                 undo->perform (new MultiJackUndo (korvaleObjects, MultiJackUndo::jackRemoved, jack));
 
+        // Out of the registry at once: an undo may bring a jack back under this id before the
+        // removed one is deleted, and cables find their jacks by id.
         if (auto* owner = jack->module.get())
+        {
             owner->RemoveKorvaleComponent (jack);
+            owner->UnregisterJack (jack);
+        }
 
         jacks.remove (i);
         removeChildComponent (jack);
@@ -314,6 +319,7 @@ bool MultiJackUndo::AddBack (KorvaleMultiJack& strip)
         return false;
 
     jack->SetID (jackId, true);
+    jack->SetJavaObjectAndID (jack->javaObject); // the Java jack learns its id back
     strip.MoveJackToIndex (jack, jackIndex);
     return true;
 }
@@ -337,6 +343,10 @@ bool MultiJackUndo::perform()
         return true;
     }
 
+    // Redone only when its undo took the jack away; otherwise the strip's own rule kept it.
+    if (type == jackAdded && ! removedByUndo)
+        return true;
+
     return type == jackAdded && AddBack (*strip);
 }
 
@@ -349,7 +359,18 @@ bool MultiJackUndo::undo()
 
     if (type == jackAdded)
     {
-        strip->RemoveJack (jackId, false);
+        // Undoing the cable that filled the strip may have shrunk it already: a strip keeps six
+        // jacks and one free jack, and the jack goes only while that still holds.
+        removedByUndo = false;
+
+        for (int i = 0; i < strip->GetNumJacks(); ++i)
+            if (auto* jack = strip->GetJack (i); jack != nullptr && jack->serialID == jackId)
+                removedByUndo = jack->GetCable() == nullptr && strip->GetNumJacks() > 6 &&
+                                strip->GetNumJacks() > strip->CountJacksWithCables() + 1;
+
+        if (removedByUndo)
+            strip->RemoveJack (jackId, false);
+
         return true;
     }
 

@@ -97,4 +97,7 @@ private:
     int jackIndex = -1;
     unsigned int jackId = 0;
     bool firstCall = true;
+
+    /** Undoing an added jack removed it (the strip kept six jacks and one free). */
+    bool removedByUndo = false;
 };

@@ -25,9 +25,18 @@ public class Jack extends KorvaleComponent
     /** The plugged cable, or null. */
     protected KorvaleCable cable;
 
+    /** A jack without a host object (nothing can plug into it). */
     public Jack(JackType type)
     {
         this.type = type;
+    }
+
+    /** A jack on a module's panel; the host makes its socket. */
+    public Jack(String name, KorvaleModule module, JackType type)
+    {
+        this.type = type;
+        Attach(name, name, module);
+        componentID = CreateJackGUIObject(module.moduleID, type);
     }
 
     public boolean IsOutput()
@@ -60,4 +69,9 @@ public class Jack extends KorvaleComponent
     {
         return cable != null;
     }
+
+    protected native long CreateJackGUIObject(long moduleID, JackType type);
+
+    /** Hands the jack's socket to a strip's host object. */
+    protected native void AddToMultiJack(MultiJack multiJack);
 }

@@ -8,7 +8,7 @@ package korvale.core;
 public abstract class KorvaleCable
 {
     protected final KorvaleObjects objects;
-    protected Jack output, input;
+    protected volatile Jack output, input;
     private double highValue;
 
     protected KorvaleCable(KorvaleObjects objects)
@@ -22,6 +22,9 @@ public abstract class KorvaleCable
             output = jack;
         else
             input = jack;
+
+        if (output != null && input != null)
+            KorvaleCables.AddCable(this);
     }
 
     void Detach(Jack jack)
@@ -31,16 +34,21 @@ public abstract class KorvaleCable
 
         if (jack == input)
             input = null;
+
+        KorvaleCables.RemoveCable(this);
     }
 
     /** Moves one sample from the output end to the input end. */
     public void Transfer()
     {
-        if (output == null || input == null)
+        // The host may pull a plug out while a block runs: read each end once.
+        Jack from = output, to = input;
+
+        if (from == null || to == null)
             return;
 
-        input.value = output.value;
-        highValue = Math.max(highValue * 0.999, Math.abs(output.value));
+        to.value = from.value;
+        highValue = Math.max(highValue * 0.999, Math.abs(from.value));
     }
 
     /** The recent peak of the carried signal; 0 means no signal. */
