@@ -101,8 +101,8 @@ protected:
     {
         auto* env = JavaEngine::GetInstance()->GetJNIEnv();
         auto moduleClass = env->GetObjectClass (module.javaObject);
-        auto strip = env->GetObjectField (
-            module.javaObject, env->GetFieldID (moduleClass, field, "Lkorvale/core/MultiJack;"));
+        auto strip =
+            env->GetObjectField (module.javaObject, env->GetFieldID (moduleClass, field, "Lkorvale/core/MultiJack;"));
         auto stripClass = env->GetObjectClass (strip);
         auto jack = env->CallObjectMethod (strip, env->GetMethodID (stripClass, "GetJack", "(I)Lkorvale/core/Jack;"),
                                            (jint) index);

@@ -38,6 +38,19 @@ public class Counter extends KorvaleModule
     @Override public void ProcessSample() { out.SetValue(next); next += 1.0; }
 
     public void Restart() { next = 1.0; out.SetValue(0.0); }
+
+    /** A jack asked for a module id that no live module has: its id. */
+    public long StrayJack()
+    {
+        long own = moduleID;
+        moduleID = 987654321L;
+        Jack stray = new Jack("stray", this, Jack.JackType.JackType_MidiInput);
+        moduleID = own;
+        return stray.componentID;
+    }
+
+    /** A MIDI jack of this module: its id. */
+    public long MidiJack() { return new Jack("midi", this, Jack.JackType.JackType_MidiOutput).componentID; }
     public int JavaJacks() { return out.GetNumJacks(); }
 }
 )JAVA";
@@ -251,6 +264,21 @@ TEST_F (PatchCableJavaTest, TheJackNativesBuildStripsOfRegisteredJacksOfTheJavaK
     }
 
     EXPECT_EQ (JavaJacks (*counter), 6);
+
+    // A module id that no live module has: no jack, and the module is left as it was.
+    const int before = counter->jacks.size();
+    auto counterClass = env->GetObjectClass (counter->javaObject);
+    EXPECT_EQ (env->CallLongMethod (counter->javaObject, env->GetMethodID (counterClass, "StrayJack", "()J")), 0);
+    EXPECT_EQ (counter->jacks.size(), before);
+
+    // The host kind is the ordinal, and the id Java keeps is the host jack's.
+    const auto midiId =
+        (unsigned int) env->CallLongMethod (counter->javaObject, env->GetMethodID (counterClass, "MidiJack", "()J"));
+    env->DeleteLocalRef (counterClass);
+    auto* midi = cables->FindJack (midiId);
+    ASSERT_NE (midi, nullptr);
+    EXPECT_EQ (midi->jackType, 3);
+    EXPECT_EQ (midi->WantsSkinType(), "midijack");
 }
 
 TEST_F (PatchCableJavaTest, SamplesFlowThroughACableOneSampleLateWhateverTheModuleOrder)

@@ -7,6 +7,9 @@ package korvale.core;
 public class MultiJack extends KorvaleComponent
 {
     protected final java.util.ArrayList<Jack> jacks = new java.util.ArrayList<>();
+
+    /** The jacks as the sample loop reads them: replaced, never changed, when the strip changes. */
+    private volatile Jack[] running = new Jack[0];
     protected final Jack.JackType type;
     protected int busChannel = -1;
 
@@ -38,6 +41,7 @@ public class MultiJack extends KorvaleComponent
     {
         Jack jack = module != null ? new Jack(componentName, module, type) : new Jack(type);
         jacks.add(jack);
+        running = jacks.toArray(new Jack[0]);
 
         if (module != null && componentID != 0)
             jack.AddToMultiJack(this);
@@ -52,7 +56,9 @@ public class MultiJack extends KorvaleComponent
             if (jack.componentID == jackID)
             {
                 jack.Disconnect();
-                return jacks.remove(jack);
+                jacks.remove(jack);
+                running = jacks.toArray(new Jack[0]);
+                return true;
             }
         }
 
@@ -77,16 +83,16 @@ public class MultiJack extends KorvaleComponent
     {
         double sum = 0.0;
 
-        for (int i = 0; i < jacks.size(); ++i)
-            sum += jacks.get(i).value;
+        for (Jack jack : running)
+            sum += jack.value;
 
         return sum;
     }
 
     public void SetValue(double value)
     {
-        for (int i = 0; i < jacks.size(); ++i)
-            jacks.get(i).value = value;
+        for (Jack jack : running)
+            jack.value = value;
     }
 
     protected native long CreateMultiJackGUIObject(long moduleID, Jack.JackType type);
