@@ -8,8 +8,7 @@
 #include "patch/KorvaleComponentUndo.h"
 
 KorvaleKnob::KorvaleKnob (KorvaleObjects* objects)
-    : KorvaleComponent (objects, this), knobBackImage (this), knobTopImage (this), dialOffImage (this),
-      dialOnImage (this)
+    : KorvaleValueSlider (objects), knobBackImage (this), knobTopImage (this), dialOffImage (this), dialOnImage (this)
 {
     for (auto* image : { &knobBackImage, &knobTopImage, &dialOffImage, &dialOnImage })
         image->ownerComponent = this;
@@ -18,12 +17,7 @@ KorvaleKnob::KorvaleKnob (KorvaleObjects* objects)
     knobTopImage.bRoundShade = true;
 
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    setLookAndFeel (this);
-    addListener (this);
-    setBufferedToImage (true);
     setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::commandModifier);
-    bCanBeAutomated = true;
 
     // Made now, so that the weak references that Java threads take share one pointer.
     masterReference.getSharedPointer (this);
@@ -31,28 +25,10 @@ KorvaleKnob::KorvaleKnob (KorvaleObjects* objects)
 
 KorvaleKnob::~KorvaleKnob()
 {
-    setLookAndFeel (nullptr);
     masterReference.clear();
 }
 
-void KorvaleKnob::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 //==============================================================================
-void KorvaleKnob::SaveToPresetTree (juce::ValueTree& tree)
-{
-    tree.setProperty (name, getValue(), nullptr);
-}
-
-void KorvaleKnob::LoadFromPresetTree (const juce::ValueTree& tree)
-{
-    if (tree.hasProperty (name))
-        thread_safe_SetComponentValue ((double) tree[name], true, true, false);
-}
-
 void KorvaleKnob::OnLoadSkin (SkinObj& skinToLoad)
 {
     knobBackImage.Load (skinToLoad, "knobBack");
@@ -79,17 +55,6 @@ double KorvaleKnob::Snap (double value) const
     return juce::jlimit (minimum, maximum, value);
 }
 
-double KorvaleKnob::GetComponentNormalizedValue()
-{
-    if (getSkewFactor() == 1.0)
-    {
-        auto span = getMaximum() - getMinimum();
-        return span == 0.0 ? 0.0 : juce::jlimit (0.0, 1.0, (getValue() - getMinimum()) / span);
-    }
-
-    return valueToProportionOfLength (getValue());
-}
-
 double KorvaleKnob::ConvertComponentNormalizedValue (double normalized)
 {
     return Snap (getMinimum() + normalized * (getMaximum() - getMinimum()));
@@ -103,11 +68,7 @@ void KorvaleKnob::SetComponentValue (double value, bool updateGui, bool notifyJa
     auto v = Snap (value);
 
     if (updateGui && v != getValue())
-    {
-        skipNextJavaEcho = true;
-        setValue (v, juce::sendNotificationSync);
-        skipNextJavaEcho = false;
-    }
+        SetValueWithoutEcho (v, true);
 
     if (notifyJava)
         TellJava (v);
@@ -123,60 +84,19 @@ void KorvaleKnob::SetComponentNormalized (double normalized, bool updateGui, boo
     v = Snap (v);
 
     if (updateGui && v != getValue())
-    {
-        if (notifyListeners)
-        {
-            skipNextJavaEcho = true;
-            setValue (v, juce::sendNotificationSync);
-            skipNextJavaEcho = false;
-        }
-        else
-        {
-            setValue (v, juce::dontSendNotification);
-        }
-    }
+        SetValueWithoutEcho (v, notifyListeners);
 
     if (notifyJava)
         TellJava (v);
 }
 
-void KorvaleKnob::TellJava (double value)
-{
-    if (javaSetValueMethod == nullptr || javaObject == nullptr || IsFileDialogOpen())
-        return;
-
-    JavaEngine::GetInstance()->CallVoidMethod (javaObject, javaSetValueMethod, (jdouble) value, (jboolean) JNI_FALSE);
-}
-
 void KorvaleKnob::sliderValueChanged (juce::Slider*)
 {
-    auto v = getValue();
-
-    if (javaSetValueMethod != nullptr && ! IsFileDialogOpen())
-    {
-        if (skipNextJavaEcho)
-            skipNextJavaEcho = false;
-        else
-            TellJava (v);
-    }
-
-    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr && ! bValueFromJava &&
-        (wasDragged || mouseIsDown) && IsActuallyShowing())
-        korvaleObjects->cabinetMgr->toolTipManager->DoTipFor (this, mouseIsDown, wasDoubleClicked);
-
-    bValueFromJava = false;
+    // Unlike the slider's, the knob's changes are reported while it is disabled too.
+    ReportValueChange (wasDoubleClicked);
 }
 
 //==============================================================================
-void KorvaleKnob::mouseMove (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    juce::Slider::mouseMove (e);
-    ProcessMouseMoveForNotifications (e);
-}
-
 void KorvaleKnob::mouseExit (const juce::MouseEvent& e)
 {
     if (! IsEnabledWithParents())
@@ -209,26 +129,6 @@ void KorvaleKnob::mouseDrag (const juce::MouseEvent& e)
     ProcessMouseMoveForNotifications (e);
 }
 
-void KorvaleKnob::mouseUp (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    wasDragged = false;
-
-    // A quick right click without movement opens the control menu (right button only).
-    if (e.mods.isPopupMenu() && korvaleObjects != nullptr && ! e.mouseWasDraggedSinceMouseDown())
-    {
-        mouseIsDown = false;
-        DoContextPopupMenu (localPointToGlobal (e.getPosition()), false, true);
-    }
-
-    juce::Slider::mouseUp (e);
-    mouseIsDown = false;
-    wasDoubleClicked = false;
-    ProcessMouseUpForNotifications (e);
-}
-
 void KorvaleKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (! IsEnabledWithParents())
@@ -238,23 +138,6 @@ void KorvaleKnob::mouseDoubleClick (const juce::MouseEvent& e)
     wasDoubleClicked = true;
     juce::Slider::mouseDoubleClick (e);
     ProcessMouseDoubleClickForNotifications (e);
-}
-
-void KorvaleKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-
-void KorvaleKnob::startedDragging()
-{
-    valueAtDragStart = getValue();
-
-    if (ModuleWantsUndo())
-        korvaleObjects->cabinetMgr->undoManager.beginNewTransaction (TRANS ("Set") + " " + displayName);
-}
-
-void KorvaleKnob::stoppedDragging()
-{
-    if (ModuleWantsUndo() && getValue() != valueAtDragStart)
-        korvaleObjects->cabinetMgr->undoManager.perform (
-            new KorvaleComponentUndo (korvaleObjects, this, valueAtDragStart, getValue(), true));
 }
 
 //==============================================================================

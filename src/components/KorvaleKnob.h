@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KorvaleComponent.h"
+#include "KorvaleValueSlider.h"
 #include "StateImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,50 +14,29 @@
     Message thread only, except the static entry points, which any thread may call: off the
     message thread they post their change holding a weak reference to the knob.
 */
-class KorvaleKnob : public juce::Slider,
-                    public KorvaleComponent,
-                    public juce::Slider::Listener,
-                    public juce::LookAndFeel_V4
+class KorvaleKnob : public KorvaleValueSlider
 {
 public:
     explicit KorvaleKnob (KorvaleObjects* objects);
     ~KorvaleKnob() override;
 
     //==============================================================================
-    void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void startedDragging() override;
-    void stoppedDragging() override;
 
-    bool ShouldSaveToPresetTree() override { return true; }
-    void LoadFromPresetTree (const juce::ValueTree& tree) override;
-    void SaveToPresetTree (juce::ValueTree& tree) override;
     void OnLoadSkin (SkinObj& skinToLoad) override;
-
-    /** Gives back the skin's resources and deletes the knob. */
-    void Destroy() override;
-
     juce::String WantsSkinType() override { return "knob"; }
-    double GetComponentNormalizedValue() override;
-    double GetComponentValue() override { return getValue(); }
     double ConvertComponentNormalizedValue (double normalized) override;
     void SetComponentNormalized (double normalized, bool updateGui, bool notifyJava, bool notifyListeners) override;
     void SetComponentValue (double value, bool updateGui, bool notifyJava) override;
-    bool CanRandomizeValue() override { return true; }
     bool CanEditValueDirectly() override { return true; }
     void GetResourcesUsed (juce::Array<KorvResource*>& list) override;
-    bool WantsToShowToolTips() override { return true; }
-    bool NeedsMouseEvents() override { return true; }
 
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle,
                            float endAngle, juce::Slider& slider) override;
     void sliderValueChanged (juce::Slider* slider) override;
-    juce::String getTooltip() override { return GetTooltipText(); }
 
     //==============================================================================
     /** The module's dial-ring skin of that name; an unknown name changes nothing. */
@@ -99,7 +78,6 @@ public:
 
     /** How far the knob sits inside the ring, in pixels of the ring picture. */
     float dialSize = 0.0f;
-    jmethodID javaSetValueMethod = nullptr;
 
     /** The lit ring spans from the centre of the travel to the value. */
     bool ringLevelsFromCenter = false;
@@ -108,16 +86,8 @@ public:
     /** The ring follows the value; when false it shows ringValue. */
     bool knobAdjustsRing = true;
     double ringValue = 0.0;
-    double valueAtDragStart = 0.0;
-    bool mouseIsDown = false;
-    bool wasDragged = false;
-    bool wasDoubleClicked = false;
-
-    /** The next value-changed callback comes from a programmatic set: Java is not told. */
-    bool skipNextJavaEcho = false;
 
 private:
-    void TellJava (double value);
     double Snap (double value) const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleKnob)

@@ -15,19 +15,14 @@ bool HasSet (const StateImage& image)
 } // namespace
 
 KorvaleSlider::KorvaleSlider (KorvaleObjects* objects, bool vertical)
-    : KorvaleComponent (objects, this), trackBackImage (this), trackFilledImage (this), handleImage (this)
+    : KorvaleValueSlider (objects), trackBackImage (this), trackFilledImage (this), handleImage (this)
 {
     for (auto* image : { &trackBackImage, &trackFilledImage, &handleImage })
         image->ownerComponent = this;
 
     setSliderStyle (vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
-    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, 0.0);
-    setLookAndFeel (this);
-    addListener (this);
-    setBufferedToImage (true);
     setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::commandModifier);
-    bCanBeAutomated = true;
 
     // Made now, so that the weak references that Java threads take share one pointer.
     masterReference.getSharedPointer (this);
@@ -35,28 +30,10 @@ KorvaleSlider::KorvaleSlider (KorvaleObjects* objects, bool vertical)
 
 KorvaleSlider::~KorvaleSlider()
 {
-    setLookAndFeel (nullptr);
     masterReference.clear();
 }
 
-void KorvaleSlider::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 //==============================================================================
-void KorvaleSlider::SaveToPresetTree (juce::ValueTree& tree)
-{
-    tree.setProperty (name, getValue(), nullptr);
-}
-
-void KorvaleSlider::LoadFromPresetTree (const juce::ValueTree& tree)
-{
-    if (tree.hasProperty (name))
-        thread_safe_SetComponentValue ((double) tree[name], true, true, false);
-}
-
 void KorvaleSlider::OnLoadSkin (SkinObj& skinToLoad)
 {
     trackBackImage.Load (skinToLoad, "slider-track-back");
@@ -85,17 +62,6 @@ void KorvaleSlider::resized()
 }
 
 //==============================================================================
-double KorvaleSlider::GetComponentNormalizedValue()
-{
-    if (getSkewFactor() == 1.0)
-    {
-        auto span = getMaximum() - getMinimum();
-        return span == 0.0 ? 0.0 : juce::jlimit (0.0, 1.0, (getValue() - getMinimum()) / span);
-    }
-
-    return valueToProportionOfLength (getValue());
-}
-
 double KorvaleSlider::ConvertComponentNormalizedValue (double normalized)
 {
     return getMinimum() + normalized * (getMaximum() - getMinimum());
@@ -115,25 +81,13 @@ double KorvaleSlider::SnapForJava (double value) const
     return value;
 }
 
-void KorvaleSlider::TellJava (double value)
-{
-    if (javaSetValueMethod == nullptr || javaObject == nullptr || IsFileDialogOpen())
-        return;
-
-    JavaEngine::GetInstance()->CallVoidMethod (javaObject, javaSetValueMethod, (jdouble) value, (jboolean) JNI_FALSE);
-}
-
 void KorvaleSlider::SetComponentValue (double value, bool updateGui, bool notifyJava)
 {
     if (mouseIsDown)
         return;
 
     if (updateGui && value != getValue())
-    {
-        skipNextJavaEcho = true;
-        setValue (value, juce::sendNotificationSync);
-        skipNextJavaEcho = false;
-    }
+        SetValueWithoutEcho (value, true);
 
     if (notifyJava)
         TellJava (SnapForJava (value));
@@ -151,147 +105,13 @@ void KorvaleSlider::SetComponentNormalized (double normalized, bool updateGui, b
         return;
 
     if (updateGui)
-    {
-        if (notifyListeners)
-        {
-            skipNextJavaEcho = true;
-            setValue (v, juce::sendNotificationSync);
-            skipNextJavaEcho = false;
-        }
-        else
-        {
-            setValue (v, juce::dontSendNotification);
-        }
-    }
+        SetValueWithoutEcho (v, notifyListeners);
 
     if (notifyJava)
         TellJava (SnapForJava (v));
 }
 
-void KorvaleSlider::sliderValueChanged (juce::Slider*)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    if (javaSetValueMethod != nullptr && ! IsFileDialogOpen())
-    {
-        if (skipNextJavaEcho)
-            skipNextJavaEcho = false;
-        else
-            TellJava (getValue());
-    }
-
-    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr && ! bValueFromJava &&
-        (wasDragged || mouseIsDown) && IsActuallyShowing())
-        korvaleObjects->cabinetMgr->toolTipManager->DoTipFor (this, mouseIsDown, false);
-
-    bValueFromJava = false;
-}
-
 //==============================================================================
-void KorvaleSlider::mouseMove (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    juce::Slider::mouseMove (e);
-    ProcessMouseMoveForNotifications (e);
-}
-
-void KorvaleSlider::mouseEnter (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    mouseIsOver = true;
-    juce::Slider::mouseEnter (e);
-    repaint();
-}
-
-void KorvaleSlider::mouseExit (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    mouseIsOver = false;
-    juce::Slider::mouseExit (e);
-    repaint();
-    ProcessMouseExitForNotifications (e);
-}
-
-void KorvaleSlider::mouseDown (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    mouseIsDown = true;
-
-    // A press for the control menu neither moves the value nor starts a drag.
-    if (! e.mods.isPopupMenu())
-        juce::Slider::mouseDown (e);
-
-    ProcessMouseDownForNotifications (e);
-}
-
-void KorvaleSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    if (e.mods.isLeftButtonDown())
-    {
-        wasDragged = true;
-        juce::Slider::mouseDrag (e);
-    }
-
-    ProcessMouseMoveForNotifications (e);
-}
-
-void KorvaleSlider::mouseUp (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    wasDragged = false;
-
-    // A quick right click without movement opens the control menu (right button only).
-    if (e.mods.isPopupMenu() && korvaleObjects != nullptr && ! e.mouseWasDraggedSinceMouseDown())
-    {
-        mouseIsDown = false;
-        DoContextPopupMenu (localPointToGlobal (e.getPosition()), false, true);
-    }
-
-    juce::Slider::mouseUp (e);
-    mouseIsDown = false;
-    ProcessMouseUpForNotifications (e);
-}
-
-void KorvaleSlider::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    juce::Slider::mouseDoubleClick (e);
-    ProcessMouseDoubleClickForNotifications (e);
-}
-
-void KorvaleSlider::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-
-void KorvaleSlider::startedDragging()
-{
-    valueAtDragStart = getValue();
-
-    if (ModuleWantsUndo())
-        korvaleObjects->cabinetMgr->undoManager.beginNewTransaction (TRANS ("Set") + " " + displayName);
-}
-
-void KorvaleSlider::stoppedDragging()
-{
-    if (ModuleWantsUndo() && getValue() != valueAtDragStart)
-        korvaleObjects->cabinetMgr->undoManager.perform (
-            new KorvaleComponentUndo (korvaleObjects, this, valueAtDragStart, getValue(), true));
-}
-
 //==============================================================================
 void KorvaleSlider::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,
                                       juce::Slider::SliderStyle, juce::Slider&)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KorvaleComponent.h"
+#include "KorvaleValueSlider.h"
 #include "StateImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,51 +14,24 @@
     Message thread only, except the static entry points, which any thread may call: off the
     message thread they post their change holding a weak reference to the slider.
 */
-class KorvaleSlider : public juce::Slider,
-                      public KorvaleComponent,
-                      public juce::Slider::Listener,
-                      public juce::LookAndFeel_V4
+class KorvaleSlider : public KorvaleValueSlider
 {
 public:
     KorvaleSlider (KorvaleObjects* objects, bool vertical);
     ~KorvaleSlider() override;
 
     //==============================================================================
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void resized() override;
-    void startedDragging() override;
-    void stoppedDragging() override;
 
-    bool ShouldSaveToPresetTree() override { return true; }
-    void LoadFromPresetTree (const juce::ValueTree& tree) override;
-    void SaveToPresetTree (juce::ValueTree& tree) override;
     void OnLoadSkin (SkinObj& skinToLoad) override;
-
-    /** Gives back the skin's resources and deletes the slider. */
-    void Destroy() override;
-
     juce::String WantsSkinType() override { return isVertical() ? "vert-slider" : "horiz-slider"; }
-    bool NeedsMouseEvents() override { return true; }
-    double GetComponentNormalizedValue() override;
-    double GetComponentValue() override { return getValue(); }
     double ConvertComponentNormalizedValue (double normalized) override;
     void SetComponentNormalized (double normalized, bool updateGui, bool notifyJava, bool notifyListeners) override;
     void SetComponentValue (double value, bool updateGui, bool notifyJava) override;
-    bool CanRandomizeValue() override { return true; }
     bool CanEditValueDirectly() override { return true; }
-    bool WantsToShowToolTips() override { return true; }
 
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
-    void sliderValueChanged (juce::Slider* slider) override;
-    juce::String getTooltip() override { return GetTooltipText(); }
 
     //==============================================================================
     /** A range from Java with its default: the value moves to the default, double-click and
@@ -84,7 +57,6 @@ public:
     static void _SetRangeMaxBlankPixels (JNIEnv* env, jobject object, int pixels);
 
     //==============================================================================
-    jmethodID javaSetValueMethod = nullptr;
     StateImage trackBackImage;
     StateImage trackFilledImage;
     StateImage handleImage;
@@ -98,13 +70,6 @@ public:
     /** The track's thickness set from Java. */
     int trackSize = 0;
     bool hasCustomTrackSize = false;
-    bool mouseIsOver = false;
-    double valueAtDragStart = 0.0;
-    bool mouseIsDown = false;
-    bool wasDragged = false;
-
-    /** The next value-changed callback comes from a programmatic set: Java is not told. */
-    bool skipNextJavaEcho = false;
 
     /** The range last set from Java (maximum never below minimum), used only to snap values sent to Java. */
     double javaRangeMinimum = 0.0;
@@ -116,8 +81,6 @@ public:
     int maxBlankPixels = 0;
 
 private:
-    void TellJava (double value);
-
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleSlider)
     JUCE_DECLARE_NON_COPYABLE (KorvaleSlider)
 };

@@ -6,16 +6,11 @@
 #include "patch/CabinetMgr.h"
 #include "patch/KorvaleComponentUndo.h"
 
-KorvaleSwitch::KorvaleSwitch (KorvaleObjects* objects) : KorvaleComponent (objects, this)
+KorvaleSwitch::KorvaleSwitch (KorvaleObjects* objects) : KorvaleValueSlider (objects)
 {
     setSliderStyle (juce::Slider::LinearVertical);
-    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    setLookAndFeel (this);
-    addListener (this);
-    setBufferedToImage (true);
     setSliderSnapsToMousePosition (false);
     setMouseDragSensitivity (40);
-    bCanBeAutomated = true;
 
     // Made now, so that the weak references that Java threads take share one pointer.
     masterReference.getSharedPointer (this);
@@ -23,29 +18,10 @@ KorvaleSwitch::KorvaleSwitch (KorvaleObjects* objects) : KorvaleComponent (objec
 
 KorvaleSwitch::~KorvaleSwitch()
 {
-    setLookAndFeel (nullptr);
     masterReference.clear();
 }
 
-void KorvaleSwitch::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 //==============================================================================
-void KorvaleSwitch::SaveToPresetTree (juce::ValueTree& tree)
-{
-    if (name.isNotEmpty())
-        tree.setProperty (name, getValue(), nullptr);
-}
-
-void KorvaleSwitch::LoadFromPresetTree (const juce::ValueTree& tree)
-{
-    if (name.isNotEmpty() && tree.hasProperty (name))
-        thread_safe_SetComponentValue ((double) tree[name], true, true, false);
-}
-
 void KorvaleSwitch::OnLoadSkin (SkinObj& skinToLoad)
 {
     positionImages.clear();
@@ -93,23 +69,9 @@ void KorvaleSwitch::SetDefaultPosition (int position)
 }
 
 //==============================================================================
-double KorvaleSwitch::GetComponentNormalizedValue()
-{
-    auto span = getMaximum() - getMinimum();
-    return span == 0.0 ? 0.0 : juce::jlimit (0.0, 1.0, (getValue() - getMinimum()) / span);
-}
-
 double KorvaleSwitch::ConvertComponentNormalizedValue (double normalized)
 {
     return std::trunc (getMinimum() + normalized * (getMaximum() - getMinimum()));
-}
-
-void KorvaleSwitch::TellJava (double value)
-{
-    if (javaSetValueMethod == nullptr || javaObject == nullptr || IsFileDialogOpen())
-        return;
-
-    JavaEngine::GetInstance()->CallVoidMethod (javaObject, javaSetValueMethod, (jdouble) value, (jboolean) JNI_FALSE);
 }
 
 void KorvaleSwitch::SetComponentValue (double value, bool updateGui, bool notifyJava)
@@ -120,11 +82,7 @@ void KorvaleSwitch::SetComponentValue (double value, bool updateGui, bool notify
     auto v = std::trunc (value);
 
     if (updateGui && v != getValue())
-    {
-        skipNextJavaEcho = true;
-        setValue (v, juce::sendNotificationSync);
-        skipNextJavaEcho = false;
-    }
+        SetValueWithoutEcho (v, true);
 
     if (notifyJava)
         TellJava (v);
@@ -141,88 +99,13 @@ void KorvaleSwitch::SetComponentNormalized (double normalized, bool updateGui, b
         return;
 
     if (updateGui)
-    {
-        if (notifyListeners)
-        {
-            skipNextJavaEcho = true;
-            setValue (v, juce::sendNotificationSync);
-            skipNextJavaEcho = false;
-        }
-        else
-        {
-            setValue (v, juce::dontSendNotification);
-        }
-    }
+        SetValueWithoutEcho (v, notifyListeners);
 
     if (notifyJava)
         TellJava (v);
 }
 
-void KorvaleSwitch::sliderValueChanged (juce::Slider*)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    if (javaSetValueMethod != nullptr && ! IsFileDialogOpen())
-    {
-        if (skipNextJavaEcho)
-            skipNextJavaEcho = false;
-        else
-            TellJava (getValue());
-    }
-
-    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr && ! bValueFromJava &&
-        (wasDragged || mouseIsDown) && IsActuallyShowing())
-        korvaleObjects->cabinetMgr->toolTipManager->DoTipFor (this, mouseIsDown, false);
-
-    bValueFromJava = false;
-}
-
 //==============================================================================
-void KorvaleSwitch::mouseMove (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    juce::Slider::mouseMove (e);
-    ProcessMouseMoveForNotifications (e);
-}
-
-void KorvaleSwitch::mouseEnter (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    mouseIsOver = true;
-    juce::Slider::mouseEnter (e);
-    repaint();
-}
-
-void KorvaleSwitch::mouseExit (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    mouseIsOver = false;
-    juce::Slider::mouseExit (e);
-    repaint();
-    ProcessMouseExitForNotifications (e);
-}
-
-void KorvaleSwitch::mouseDown (const juce::MouseEvent& e)
-{
-    if (! IsEnabledWithParents())
-        return;
-
-    mouseIsDown = true;
-
-    // A press for the control menu neither moves the switch nor starts a drag.
-    if (! e.mods.isPopupMenu())
-        juce::Slider::mouseDown (e);
-
-    ProcessMouseDownForNotifications (e);
-}
-
 void KorvaleSwitch::mouseDrag (const juce::MouseEvent& e)
 {
     if (! IsEnabledWithParents())
@@ -237,34 +120,11 @@ void KorvaleSwitch::mouseDrag (const juce::MouseEvent& e)
     ProcessMouseMoveForNotifications (e);
 }
 
-void KorvaleSwitch::mouseUp (const juce::MouseEvent& e)
+void KorvaleSwitch::ClickedInPlace()
 {
-    if (! IsEnabledWithParents())
+    if (numPositions < 1)
         return;
 
-    wasDragged = false;
-
-    if (e.mods.isPopupMenu())
-    {
-        // A quick right click without movement opens the control menu (right button only).
-        if (korvaleObjects != nullptr && ! e.mouseWasDraggedSinceMouseDown())
-        {
-            mouseIsDown = false;
-            DoContextPopupMenu (localPointToGlobal (e.getPosition()), false, true);
-        }
-    }
-    else if (! e.mouseWasDraggedSinceMouseDown() && numPositions >= 1)
-    {
-        StepOnClick();
-    }
-
-    juce::Slider::mouseUp (e);
-    mouseIsDown = false;
-    ProcessMouseUpForNotifications (e);
-}
-
-void KorvaleSwitch::StepOnClick()
-{
     const int count = numPositions;
     auto current = (int) std::trunc (getValue());
     auto next = current + stepDirection;
@@ -297,23 +157,6 @@ void KorvaleSwitch::mouseDoubleClick (const juce::MouseEvent& e)
 {
     // A double click is two clicks, and each has stepped already.
     ProcessMouseDoubleClickForNotifications (e);
-}
-
-void KorvaleSwitch::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-
-void KorvaleSwitch::startedDragging()
-{
-    valueAtDragStart = getValue();
-
-    if (ModuleWantsUndo())
-        korvaleObjects->cabinetMgr->undoManager.beginNewTransaction (TRANS ("Set") + " " + displayName);
-}
-
-void KorvaleSwitch::stoppedDragging()
-{
-    if (ModuleWantsUndo() && getValue() != valueAtDragStart)
-        korvaleObjects->cabinetMgr->undoManager.perform (
-            new KorvaleComponentUndo (korvaleObjects, this, valueAtDragStart, getValue(), true));
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KorvaleComponent.h"
+#include "KorvaleValueSlider.h"
 #include "StateImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,50 +15,25 @@
     Message thread only, except the static entry points and GetNumStates, which any thread may
     call: the setters post their change holding a weak reference to the switch.
 */
-class KorvaleSwitch : public juce::Slider,
-                      public KorvaleComponent,
-                      public juce::Slider::Listener,
-                      public juce::LookAndFeel_V4
+class KorvaleSwitch : public KorvaleValueSlider
 {
 public:
     explicit KorvaleSwitch (KorvaleObjects* objects);
     ~KorvaleSwitch() override;
 
     //==============================================================================
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void startedDragging() override;
-    void stoppedDragging() override;
 
-    bool ShouldSaveToPresetTree() override { return true; }
-    void LoadFromPresetTree (const juce::ValueTree& tree) override;
-    void SaveToPresetTree (juce::ValueTree& tree) override;
     void OnLoadSkin (SkinObj& skinToLoad) override;
-
-    /** Gives back the skin's resources and deletes the switch. */
-    void Destroy() override;
-
     juce::String WantsSkinType() override { return "switch"; }
-    bool NeedsMouseEvents() override { return true; }
-    double GetComponentNormalizedValue() override;
-    double GetComponentValue() override { return getValue(); }
     double ConvertComponentNormalizedValue (double normalized) override;
     void SetComponentNormalized (double normalized, bool updateGui, bool notifyJava, bool notifyListeners) override;
     void SetComponentValue (double value, bool updateGui, bool notifyJava) override;
-    bool CanRandomizeValue() override { return true; }
     bool CanEditValueDirectly() override { return false; }
-    bool WantsToShowToolTips() override { return true; }
 
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
-    void sliderValueChanged (juce::Slider* slider) override;
-    juce::String getTooltip() override { return GetTooltipText(); }
 
     //==============================================================================
     /** The position the switch returns to (double-click, Alt-click, reset); the current one stays. */
@@ -75,27 +50,18 @@ public:
     static int GetNumStates (JNIEnv* env, jobject object);
 
     //==============================================================================
-    jmethodID javaSetValueMethod = nullptr;
-
     /** One picture set per position. */
     juce::OwnedArray<StateImage> positionImages;
-    bool mouseIsOver = false;
 
     /** The number of positions the skin gave; 0 until one is loaded. Written on the message thread only. */
     std::atomic<int> numPositions{ 0 };
-    double valueAtDragStart = 0.0;
-    bool mouseIsDown = false;
-    bool wasDragged = false;
-
-    /** The next value-changed callback comes from a programmatic set: Java is not told. */
-    bool skipNextJavaEcho = false;
 
     /** +1 or -1: the direction of the next click step. */
     int stepDirection = 1;
 
 private:
-    void TellJava (double value);
-    void StepOnClick();
+    /** Steps to the next position, turning round at the ends: one undo step. */
+    void ClickedInPlace() override;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleSwitch)
     JUCE_DECLARE_NON_COPYABLE (KorvaleSwitch)

@@ -253,6 +253,18 @@ void StateImage::Copy (StateImage& other)
     lowQualityBounds = other.lowQualityBounds;
 }
 
+juce::int64 StateImage::CacheKeyFor (const void* data, size_t size)
+{
+    // 64-bit FNV-1a over the bytes and their length.
+    auto hash = (juce::uint64) 14695981039346656037ull;
+    auto* bytes = static_cast<const juce::uint8*> (data);
+
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+
+    return (juce::int64) ((hash ^ (juce::uint64) size) * 1099511628211ull);
+}
+
 void StateImage::LoadImageFromCache (ImageDrawing& drawing, const void* data, int size)
 {
     ClearState (drawing);
@@ -260,9 +272,8 @@ void StateImage::LoadImageFromCache (ImageDrawing& drawing, const void* data, in
     if (data == nullptr || size <= 0)
         return;
 
-    // Cached by the bytes' address, as the framework's cache of pictures in memory does; decoded
-    // with the checks, as the bytes come from resources of projects and packages.
-    auto hashCode = (juce::int64) (juce::pointer_sized_int) data;
+    // Decoded with the checks, as the bytes come from resources of projects and packages.
+    auto hashCode = CacheKeyFor (data, (size_t) size);
     auto image = juce::ImageCache::getFromHashCode (hashCode);
 
     if (! image.isValid())

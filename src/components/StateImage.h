@@ -62,6 +62,10 @@ public:
     /** Loads a bitmap through the framework's image cache into a drawing (no set flag, no bounds). */
     void LoadImageFromCache (ImageDrawing& drawing, const void* data, int size);
 
+    /** The key of a picture's bytes in the framework's image cache: a hash of the bytes, so that
+        bytes freed and others stored at the same address never find the old picture. */
+    static juce::int64 CacheKeyFor (const void* data, size_t size);
+
     /** Releases a drawing's picture; afterwards it is empty. */
     void ClearState (ImageDrawing& drawing);
 

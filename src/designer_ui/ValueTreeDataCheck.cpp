@@ -2,6 +2,11 @@
 
 #include "BoundedText.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
 namespace
 {
 // The marker the framework writes before each kind of value, and the exact size of its payload.
@@ -26,11 +31,18 @@ constexpr size_t minChildBytes = 4;
 /** Walks the framework's binary form (ValueTree::writeToStream, var::writeToStream) without
     building anything. Stricter than the framework's reader: every count and length must fit in
     what remains, a value's payload must be exactly what its marker needs, and nothing the
-    framework never writes (a negative count, an empty name, an unknown marker) is accepted. */
+    framework never writes (a negative count, an empty name, an unknown marker) is accepted.
+
+    A canonical walk also refuses what reading would change, so that the tree read writes back
+    to the same bytes: a count in more bytes than it needs, a repeated property name (reading
+    keeps one), and a text that is not exactly its characters and one terminator. */
 class ValueTreeWalker
 {
 public:
-    ValueTreeWalker (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), limit (size) {}
+    ValueTreeWalker (const void* data, size_t size, bool canonicalOnly)
+        : bytes (static_cast<const juce::uint8*> (data)), limit (size), canonical (canonicalOnly)
+    {
+    }
 
     bool CheckTree (int depth)
     {
@@ -44,9 +56,27 @@ public:
         if (propertyComparisons > ValueTreeDataCheck::maxPropertyComparisons)
             return false;
 
+        std::vector<std::string_view> names;
+
+        if (canonical)
+            names.reserve (numProperties);
+
         for (size_t i = 0; i < numProperties; ++i)
-            if (! SkipName() || ! CheckVar (depth + 1))
+        {
+            auto nameStart = position;
+
+            if (! SkipName())
                 return false;
+
+            if (canonical)
+                names.emplace_back (reinterpret_cast<const char*> (bytes + nameStart), position - nameStart - 1);
+
+            if (! CheckVar (depth + 1))
+                return false;
+        }
+
+        if (canonical && HasRepeatedName (names))
+            return false;
 
         if (! ReadCount (numChildren, minChildBytes))
             return false;
@@ -62,6 +92,12 @@ public:
 
 private:
     size_t Remaining() const { return limit - position; }
+
+    static bool HasRepeatedName (std::vector<std::string_view>& names)
+    {
+        std::sort (names.begin(), names.end());
+        return std::adjacent_find (names.begin(), names.end()) != names.end();
+    }
 
     bool Skip (size_t numBytes)
     {
@@ -110,6 +146,10 @@ private:
         if (number > (juce::uint32) std::numeric_limits<int>::max())
             return false;
 
+        // The framework writes the fewest bytes: none for 0, and never a zero top byte.
+        if (canonical && numBytes > 0 && bytes[position - 1] == 0)
+            return false;
+
         value = number;
         return true;
     }
@@ -155,6 +195,9 @@ private:
             // step over as many bytes as a character's first byte announces, whatever they are:
             // the text must be well-formed.
             case varString:
+                if (canonical && (payload == 0 || std::memchr (bytes + position, 0, payload - 1) != nullptr))
+                    return false;
+
                 return (payload == 0 ||
                         (bytes[end - 1] == 0 && BoundedText::IsWellFormedUTF8 (bytes + position, payload))) &&
                        Skip (payload);
@@ -186,24 +229,30 @@ private:
     size_t limit;
     size_t position = 0;
     juce::int64 propertyComparisons = 0;
+    const bool canonical;
 };
-} // namespace
 
-//==============================================================================
-bool ValueTreeDataCheck::IsSafeToRead (const void* data, size_t size, size_t& numBytesUsed)
+bool Walk (const void* data, size_t size, bool canonical, size_t& numBytesUsed)
 {
     numBytesUsed = 0;
 
     if (data == nullptr || size == 0)
         return false;
 
-    ValueTreeWalker walker (data, size);
+    ValueTreeWalker walker (data, size, canonical);
 
     if (! walker.CheckTree (0))
         return false;
 
     numBytesUsed = walker.GetPosition();
     return true;
+}
+} // namespace
+
+//==============================================================================
+bool ValueTreeDataCheck::IsSafeToRead (const void* data, size_t size, size_t& numBytesUsed)
+{
+    return Walk (data, size, false, numBytesUsed);
 }
 
 juce::ValueTree ValueTreeDataCheck::Read (const void* data, size_t size)
@@ -220,19 +269,10 @@ juce::ValueTree ValueTreeDataCheck::ReadWhole (const void* data, size_t size)
 {
     size_t used = 0;
 
-    if (! IsSafeToRead (data, size, used) || used != size)
+    // The canonical walk stands for writing the tree back and comparing: reading a large
+    // project is not slowed by a second copy of it.
+    if (! Walk (data, size, true, used) || used != size)
         return {};
 
-    auto tree = juce::ValueTree::readFromData (data, size);
-
-    if (! tree.isValid())
-        return {};
-
-    juce::MemoryOutputStream written (size);
-    tree.writeToStream (written);
-
-    if (written.getDataSize() != size || std::memcmp (written.getData(), data, size) != 0)
-        return {};
-
-    return tree;
+    return juce::ValueTree::readFromData (data, size);
 }

@@ -591,6 +591,10 @@ public:
     juce::OwnedArray<TButtonOverlay> buttonOverlays;
 
 private:
+    /** After a control moved in the stacking order: its undo step, the stored order and the code. */
+    void FinishZOrderChange (CEditableControl* control, bool undoable, bool newTransaction, const char* undoKey,
+                             const char* holdName);
+
     /** The "function" of the property grid's tree: "properties panel". */
     static inline const juce::Identifier functionKey{ "function" };
 

@@ -3,6 +3,8 @@
 #include "prefs/AtomicFile.h"
 #include "prefs/PlatformPaths.h"
 #include "components/ResourceManager.h"
+#include "components/StateImage.h"
+#include "designer_ui/QuickPngWriter.h"
 
 namespace
 {
@@ -556,7 +558,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
         auto target = folder.getNonexistentChildFile ("background " + juce::Uuid().toString(), ".png", true);
         auto written = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
-                                          { return juce::PNGImageFormat().writeImageToStream (image, out); });
+                                          { return QuickPngWriter::Write (image, out); });
 
         if (written.failed())
         {
@@ -652,7 +654,18 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     WriteLogLine ("UpdateBackgroundSkin high-res new ID=" + hiResID.toString() + ", file=" + hiResPath +
                   ", old ID=" + hiResBackgroundResourceID.toString());
 
-    resources->AddResource (normalPath, normalID);
+    // A picture just written from memory is shown from memory: the skin finds it in the image
+    // cache under its bytes instead of decoding them again.
+    auto addPicture = [resources] (const juce::String& path, const juce::Uuid& id, const juce::Image* written)
+    {
+        auto* resource = resources->AddResource (path, id);
+
+        if (resource != nullptr && written != nullptr && resource->data.getSize() > 0)
+            juce::ImageCache::addImageToCache (
+                *written, StateImage::CacheKeyFor (resource->data.getData(), resource->data.getSize()));
+    };
+
+    addPicture (normalPath, normalID, IsFile (normalFile) ? nullptr : normalImage);
 
     if (! normalResBackgroundResourceID.isNull())
         resources->UnloadResource (normalResBackgroundResourceID);
@@ -661,7 +674,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
     if (hiResPath.isNotEmpty())
     {
-        resources->AddResource (hiResPath, hiResID);
+        addPicture (hiResPath, hiResID, IsFile (hiResFile) ? nullptr : hiResImage);
 
         if (! hiResBackgroundResourceID.isNull())
             resources->UnloadResource (hiResBackgroundResourceID);

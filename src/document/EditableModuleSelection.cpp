@@ -524,20 +524,7 @@ void CEditableModule::BringToFront (CEditableControl* control, bool undoable, bo
     if (control->component != nullptr)
         control->component->toFront (false);
 
-    if (undoable)
-        control->GenerateUndoEvent (CEditableControl::zOrderPosition, control->GenerateUndoString ("control.toFront"),
-                                    juce::Value (controls.indexOf (control)), newTransaction);
-
-    zOrderUpdating = true;
-
-    {
-        const ScopedCodeUpdateHold held (globalsServer, "BringToFront", ScopedCodeUpdateHold::releaseOnly);
-        SetZOrderValueTreePropertiesToArrayOrder (undoable ? GetUndoManager (false) : nullptr);
-    }
-
-    zOrderUpdating = false;
-    RestackLayers();
-    UpdateZOrderCode (globalsServer != nullptr ? globalsServer->GetModuleCodeEditor() : nullptr);
+    FinishZOrderChange (control, undoable, newTransaction, "control.toFront", "BringToFront");
 }
 
 void CEditableModule::SendToBack (CEditableControl* control, bool undoable, bool newTransaction)
@@ -582,14 +569,20 @@ void CEditableModule::SendToBack (CEditableControl* control, bool undoable, bool
         }
     }
 
+    FinishZOrderChange (control, undoable, newTransaction, "control.toBack", "SendToBack");
+}
+
+void CEditableModule::FinishZOrderChange (CEditableControl* control, bool undoable, bool newTransaction,
+                                          const char* undoKey, const char* holdName)
+{
     if (undoable)
-        control->GenerateUndoEvent (CEditableControl::zOrderPosition, control->GenerateUndoString ("control.toBack"),
+        control->GenerateUndoEvent (CEditableControl::zOrderPosition, control->GenerateUndoString (undoKey),
                                     juce::Value (controls.indexOf (control)), newTransaction);
 
     zOrderUpdating = true;
 
     {
-        const ScopedCodeUpdateHold held (globalsServer, "SendToBack", ScopedCodeUpdateHold::releaseOnly);
+        const ScopedCodeUpdateHold held (globalsServer, holdName, ScopedCodeUpdateHold::releaseOnly);
         SetZOrderValueTreePropertiesToArrayOrder (undoable ? GetUndoManager (false) : nullptr);
     }
 

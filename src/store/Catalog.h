@@ -21,6 +21,6 @@ public:
     bool GetAskBeforeDownloading() const { return mAskBeforeDownloading; }
 
 private:
-    juce::String mProductBaseFolderName { "Korvale" };
+    juce::String mProductBaseFolderName{ "Korvale" };
     bool mAskBeforeDownloading = false;
 };

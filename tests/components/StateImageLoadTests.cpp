@@ -193,3 +193,33 @@ TEST_F (StateImageTest, JackArtIsThereBeforeAnySkin)
     StateImage platter (nullptr, "jackplatter");
     EXPECT_EQ (platter.GetBounds(), juce::Rectangle<int> (0, 0, 301, 301));
 }
+
+// Pictures are cached by their bytes: bytes written where a freed picture's bytes stood show the
+// new picture, not the one cached for the old bytes at that address.
+TEST (StateImageCache, BytesAtAnAddressOnceUsedShowTheirOwnPicture)
+{
+    auto pngOf = [] (juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, 6, 4, true);
+        image.clear (image.getBounds(), colour);
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return out.getMemoryBlock();
+    };
+
+    auto red = pngOf (juce::Colours::red), blue = pngOf (juce::Colours::blue);
+    juce::MemoryBlock place (juce::jmax (red.getSize(), blue.getSize()));
+    StateImage pictures (nullptr);
+    StateImage::ImageDrawing first, second;
+
+    place.copyFrom (red.getData(), 0, red.getSize());
+    pictures.LoadImageFromCache (first, place.getData(), (int) red.getSize());
+    place.copyFrom (blue.getData(), 0, blue.getSize());
+    pictures.LoadImageFromCache (second, place.getData(), (int) blue.getSize());
+
+    ASSERT_TRUE (first.image.isValid() && second.image.isValid());
+    EXPECT_EQ (first.image.getPixelAt (1, 1), juce::Colours::red);
+    EXPECT_EQ (second.image.getPixelAt (1, 1), juce::Colours::blue);
+    pictures.ClearState (first);
+    pictures.ClearState (second);
+}

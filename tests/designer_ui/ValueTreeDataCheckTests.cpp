@@ -154,3 +154,79 @@ TEST (ValueTreeDataCheck, AWholeTreeIsExactlyItsBytes)
     EXPECT_TRUE (ValueTreeDataCheck::Read (repeated.getData(), repeated.getSize()).isValid());
     EXPECT_FALSE (ValueTreeDataCheck::ReadWhole (repeated.getData(), repeated.getSize()).isValid());
 }
+
+namespace
+{
+/** What a whole tree is by definition: it passes the check, fills the bytes, and the tree read
+    writes back to the same bytes. */
+bool WritesBackTheSame (const juce::MemoryBlock& bytes)
+{
+    size_t used = 0;
+
+    if (! ValueTreeDataCheck::IsSafeToRead (bytes.getData(), bytes.getSize(), used) || used != bytes.getSize())
+        return false;
+
+    auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+
+    if (! tree.isValid())
+        return false;
+
+    juce::MemoryOutputStream written;
+    tree.writeToStream (written);
+    return written.getMemoryBlock() == bytes;
+}
+
+bool ReadsWhole (const juce::MemoryBlock& bytes)
+{
+    return ValueTreeDataCheck::ReadWhole (bytes.getData(), bytes.getSize()).isValid();
+}
+} // namespace
+
+// The whole-tree check never writes the tree back: it must accept exactly the bytes that would.
+TEST (ValueTreeDataCheck, AWholeTreeIsAcceptedExactlyWhenItWritesBackTheSame)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+
+    const Case cases[] = {
+        { "a count in two bytes", Bytes ({ 'a', 0, 2, 1, 0, 0 }) },
+        { "a zero count in one byte", Bytes ({ 'a', 0, 1, 0, 0 }) },
+        { "a text without its terminator", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 1, 5, 0 }) },
+        { "a text with a terminator inside", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 4, 5, 'x', 0, 0, 0 }) },
+        { "a text as it is written", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 3, 5, 'x', 0, 0 }) },
+        { "an empty text as it is written", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 2, 5, 0, 0 }) },
+        { "two names that differ", Bytes ({ 'a', 0, 1, 2, 'p', 0, 0, 'q', 0, 0, 0 }) },
+        { "a name that begins another", Bytes ({ 'a', 0, 1, 2, 'p', 'q', 0, 0, 'p', 0, 0, 0 }) },
+        { "a name with a byte-order mark", Bytes ({ 'a', 0, 1, 1, 0xef, 0xbb, 0xbf, 'p', 0, 0, 0 }) },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (ReadsWhole (c.bytes), WritesBackTheSame (c.bytes)) << c.what;
+
+    // Every single-byte change of a tree with values of every kind, and every cut of it.
+    juce::ValueTree tree ("n");
+    tree.setProperty ("i", 300, nullptr);
+    tree.setProperty ("s", juce::String::fromUTF8 ("t\xc3\xa9"), nullptr);
+    tree.setProperty ("d", 0.5, nullptr);
+    tree.setProperty ("a", juce::Array<juce::var>{ 1, "x" }, nullptr);
+    tree.setProperty ("b", juce::var (juce::MemoryBlock ("\1\2", 2)), nullptr);
+    tree.appendChild (juce::ValueTree ("c").setProperty ("s", "", nullptr), nullptr);
+    auto original = TreeBytes (tree);
+    juce::Random random (20261217);
+
+    for (size_t i = 0; i < original.getSize(); ++i)
+    {
+        for (int value : { 0, 1, 2, 0x80, 0xff, random.nextInt (256) })
+        {
+            auto changed = original;
+            changed[i] = (char) value;
+            ASSERT_EQ (ReadsWhole (changed), WritesBackTheSame (changed)) << "byte " << i << " set to " << value;
+        }
+
+        juce::MemoryBlock cut (original.getData(), i);
+        ASSERT_EQ (ReadsWhole (cut), WritesBackTheSame (cut)) << "cut at " << i;
+    }
+}

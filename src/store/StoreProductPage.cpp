@@ -1,24 +1,24 @@
-#include "BuyModuleDialog.h"
+#include "StoreProductPage.h"
 
-BuyModuleDialog::BuyModuleDialog (KorvaleObjects* objects) : mObjects (objects)
+StoreProductPage::StoreProductPage (KorvaleObjects* objects) : mObjects (objects)
 {
     addAndMakeVisible (mName);
     setSize (600, 400);
 }
 
-BuyModuleDialog::~BuyModuleDialog()
+StoreProductPage::~StoreProductPage()
 {
     delete mDialog.getComponent();
 }
 
-void BuyModuleDialog::SetCrumbTrail (CookieCrumb trail)
+void StoreProductPage::SetCrumbTrail (CookieCrumb trail)
 {
     mCrumbs = std::make_unique<CookieCrumb> (trail);
     addAndMakeVisible (mCrumbs.get());
     resized();
 }
 
-void BuyModuleDialog::Show (TCatItem& item, juce::Component* parent)
+void StoreProductPage::Show (TCatItem& item, juce::Component* parent)
 {
     mItem = item;
     mName.setText (item.name, juce::dontSendNotification);
@@ -32,7 +32,7 @@ void BuyModuleDialog::Show (TCatItem& item, juce::Component* parent)
         frame->ShowCentered (parent, this, item.name, "actionDlg");
 }
 
-void BuyModuleDialog::resized()
+void StoreProductPage::resized()
 {
     auto area = getLocalBounds().reduced (10);
 
