@@ -25,10 +25,18 @@ CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* ob
         manager->setVisible (true);
         body.addAndMakeVisible (manager);
 
+        // The test cabinet is as narrow as what it shows, and only its modules are picked.
+        manager->bAllowCabinetDrag = false;
+        manager->bAllowCabinetClickSelect = false;
+        manager->defaultWidth = 30;
+        manager->bFitToMainWindow = false;
+        manager->bAllowNewCabinetOnDrop = false;
+        manager->UpdateCabinetSizes (true);
+
         testCabinet = manager->Add (-1, false);
 
         if (testCabinet != nullptr)
-            testCabinet->SetSelected (false);
+            manager->SelectCabinet (testCabinet->serialID, false, true, false);
 
         if (server != nullptr)
         {
@@ -264,18 +272,8 @@ void CGuiDesignerPanel::PlaceCabinetManager()
 
     auto z = zoomLevel > 0.0f ? zoomLevel : 1.0f;
 
-    // The cabinet is as wide as what it shows, and the manager as large as its cabinets.
-    if (auto* module = GetShownModule())
-    {
-        auto width = module->getWidth();
-
-        if (InTestMode() && testSignalsModule != nullptr)
-            width += testSignalsModuleWidth;
-
-        testCabinet->setSize (width, testCabinet->getHeight());
-        manager->UpdateCabinetSizes (false);
-        manager->setSize (width, testCabinet->getHeight());
-    }
+    // The manager is as large as its cabinets, which are as wide as what they show.
+    manager->UpdateCabinetSizes (true);
 
     auto totalWidth = (int) ((float) manager->getWidth() * z);
     auto totalHeight = (int) ((float) manager->getHeight() * z);

@@ -26,6 +26,15 @@
     MEMBER (ClassLoaderParentModule, "korvale/core/KorvaleClassLoader", Field, "korvaleClassLoaderParentModule", "Ljava/lang/String;") \
     MEMBER (ObjectsInit, "korvale/core/KorvaleObjects", Method, "<init>", "(J)V") \
     MEMBER (ObjectsSetHighestBusChannel, "korvale/core/KorvaleObjects", Method, "SetHighestBusChannel", "(II)V") \
+    MEMBER (AudioCableInit, "korvale/core/KorvaleAudioCable", Method, "<init>", "(Lkorvale/core/KorvaleObjects;)V") \
+    MEMBER (MidiCableInit, "korvale/core/KorvaleMidiCable", Method, "<init>", "(Lkorvale/core/KorvaleObjects;)V") \
+    MEMBER (PolyCableInit, "korvale/core/KorvalePolyCable", Method, "<init>", "(Lkorvale/core/KorvaleObjects;)V") \
+    MEMBER (CableGetHighValue, "korvale/core/KorvaleCable", Method, "GetHighValue", "()D") \
+    MEMBER (JackConnect, "korvale/core/Jack", Method, "Connect", "(Lkorvale/core/KorvaleCable;)V") \
+    MEMBER (JackDisconnect, "korvale/core/Jack", Method, "Disconnect", "()V") \
+    MEMBER (MultiJackAssignBus, "korvale/core/MultiJack", Method, "AssignBus", "(I)V") \
+    MEMBER (MultiJackAddJack, "korvale/core/MultiJack", Method, "AddJack", "()J") \
+    MEMBER (MultiJackRemoveJack, "korvale/core/MultiJack", Method, "RemoveJack", "(J)Z") \
     MEMBER (ModuleInit, "korvale/core/KorvaleModule", Method, "<init>", "(JLkorvale/core/KorvaleObjects;)V") \
     MEMBER (ModuleInitialize, "korvale/core/KorvaleModule", Method, "Initialize", "()V") \
     MEMBER (ModuleAddToSystem, "korvale/core/KorvaleModule", Method, "AddToSystem", "()V") \

@@ -9,6 +9,8 @@
 #include "host_ui/GlobalProperties.h"
 #include "host_ui/KorvaleInterface.h"
 #include "patch/CabinetMgr.h"
+#include "patch/KorvaleJack.h"
+#include "patch/KorvaleMultiJack.h"
 #include "store/KorvaleWeb.h"
 #include "host_ui/ExitThread.h"
 #include "core/KorvaleObjects.h"
@@ -1954,4 +1956,142 @@ void KorvaleCommon::KorvaleViewport_SetScrollTrackColor (JNIEnv* env, jobject ob
 void KorvaleCommon::KorvaleViewport_SetScrollThumbColor (JNIEnv* env, jobject object, jint red, jint green, jint blue)
 {
     KorvaleViewport::SetScrollThumbColor (env, object, ColourOf (red, green, blue, 255));
+}
+
+
+//==============================================================================
+namespace
+{
+/** The jack kind: the ordinal of the Java enumeration value, 0 for a missing one. */
+int JackKindOf (JNIEnv* env, jobject kind)
+{
+    if (kind == nullptr)
+        return 0;
+
+    auto kindClass = env->GetObjectClass (kind);
+    auto ordinal = env->GetMethodID (kindClass, "ordinal", "()I");
+    env->DeleteLocalRef (kindClass);
+    const int value = ordinal != nullptr ? env->CallIntMethod (kind, ordinal) : 0;
+
+    if (auto* engine = JavaEngine::GetInstance())
+        engine->CheckExceptions (env);
+
+    return value;
+}
+
+/** Binds a new host socket to its Java object and gives the object its address. */
+void BindSocket (JNIEnv* env, jobject object, KorvaleComponent& socket)
+{
+    if (auto global = env->NewGlobalRef (object))
+        socket.SetJavaObjectAndID (global);
+
+    auto objectClass = env->GetObjectClass (object);
+
+    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
+        env->SetLongField (object, field, (jlong) (std::intptr_t) &socket);
+
+    env->DeleteLocalRef (objectClass);
+}
+
+jmethodID SocketMethod (JNIEnv* env, jobject object, const JavaMember& member)
+{
+    auto objectClass = env->GetObjectClass (object);
+    auto method = JavaEngine::GetMethod (env, objectClass, member);
+    env->DeleteLocalRef (objectClass);
+
+    if (method == nullptr)
+        env->ExceptionClear();
+
+    return method;
+}
+
+/** The module that a socket's "moduleID" argument names among its record's modules. */
+Module* SocketModule (JNIEnv* env, jobject object, jlong moduleID)
+{
+    if (env == nullptr || object == nullptr)
+        return nullptr;
+
+    auto* objects = reinterpret_cast<KorvaleObjects*> (
+        (std::intptr_t) GetLongField (env, object, JavaMembers::ComponentKorvaleObjects));
+
+    if (objects == nullptr || objects->cabinetMgr == nullptr)
+        return nullptr;
+
+    return objects->cabinetMgr->FindModule ((unsigned int) moduleID);
+}
+} // namespace
+
+jlong KorvaleCommon::KorvaleJack_CreateJackGUIObject (JNIEnv* env, jobject object, jlong moduleID, jobject kind)
+{
+    auto* module = SocketModule (env, object, moduleID);
+
+    if (module == nullptr)
+        return 0;
+
+    const int type = JackKindOf (env, kind);
+    const juce::MessageManagerLock lock (module->korvaleObjects != nullptr ? module->korvaleObjects->exitThread
+                                                                           : nullptr);
+
+    if (! lock.lockWasGained())
+        return 0;
+
+    // The constructor registers the jack with the module and the cable manager's registry.
+    auto* jack = new KorvaleJack (module, (TJackType) type);
+    BindSocket (env, object, *jack);
+    module->addAndMakeVisible (jack);
+    module->AddKorvaleComponent (jack);
+    module->RegisterJack (jack);
+    KorvaleComponent::SetMouseNotificationFunctionPointers (env, object, jack);
+    jack->connectMethod = SocketMethod (env, object, JavaMembers::JackConnect);
+    jack->disconnectMethod = SocketMethod (env, object, JavaMembers::JackDisconnect);
+    return (jlong) jack->serialID;
+}
+
+void KorvaleCommon::KorvaleJack_AddToMultiJack (JNIEnv* env, jobject object, jobject multiJack)
+{
+    if (env == nullptr || object == nullptr || multiJack == nullptr)
+        return;
+
+    auto jackPart = KorvaleComponent::GetComponent (env, object);
+    auto stripPart = KorvaleComponent::GetComponent (env, multiJack);
+    juce::Component::SafePointer<KorvaleJack> jack (
+        jackPart != nullptr ? dynamic_cast<KorvaleJack*> (jackPart->component) : nullptr);
+    juce::Component::SafePointer<KorvaleMultiJack> strip (
+        stripPart != nullptr ? dynamic_cast<KorvaleMultiJack*> (stripPart->component) : nullptr);
+
+    if (jack == nullptr || strip == nullptr)
+        return;
+
+    auto* objects = jack->korvaleObjects;
+    const juce::MessageManagerLock lock (objects != nullptr ? objects->exitThread : nullptr);
+
+    if (lock.lockWasGained() && jack != nullptr && strip != nullptr)
+        strip->AddJack (jack);
+}
+
+jlong KorvaleCommon::KorvaleMultiJack_CreateMultiJackGUIObject (JNIEnv* env, jobject object, jlong moduleID,
+                                                                jobject kind)
+{
+    auto* module = SocketModule (env, object, moduleID);
+
+    if (module == nullptr)
+        return 0;
+
+    const int type = JackKindOf (env, kind);
+    const juce::MessageManagerLock lock (module->korvaleObjects != nullptr ? module->korvaleObjects->exitThread
+                                                                           : nullptr);
+
+    if (! lock.lockWasGained())
+        return 0;
+
+    auto* strip = new KorvaleMultiJack (module->korvaleObjects, type);
+    strip->assignBusMethod = SocketMethod (env, object, JavaMembers::MultiJackAssignBus);
+    strip->addJackMethod = SocketMethod (env, object, JavaMembers::MultiJackAddJack);
+    strip->removeJackMethod = SocketMethod (env, object, JavaMembers::MultiJackRemoveJack);
+    BindSocket (env, object, *strip);
+    strip->setVisible (true);
+    module->addChildComponent (strip, 10000);
+    module->AddKorvaleComponent (strip);
+    KorvaleComponent::SetMouseNotificationFunctionPointers (env, object, strip);
+    return (jlong) strip->serialID;
 }

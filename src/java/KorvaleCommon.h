@@ -480,6 +480,18 @@ public:
     virtual void KorvaleViewport_SetScrollBackColor (JNIEnv* env, jobject viewport, jint red, jint green, jint blue);
     virtual void KorvaleViewport_SetScrollTrackColor (JNIEnv* env, jobject viewport, jint red, jint green, jint blue);
     virtual void KorvaleViewport_SetScrollThumbColor (JNIEnv* env, jobject viewport, jint red, jint green, jint blue);
+    // Jack and MultiJack: the create natives return the new host object's serial id, or 0 when no
+    // live module has the id; they change the module's components under the message-manager lock.
+
+    /** A jack of the kind's ordinal, registered with the module and the cable manager. */
+    virtual jlong KorvaleJack_CreateJackGUIObject (JNIEnv* env, jobject jack, jlong moduleID, jobject kind);
+
+    /** Appends the jack to the strip; nothing when either is not what it claims to be. */
+    virtual void KorvaleJack_AddToMultiJack (JNIEnv* env, jobject jack, jobject multiJack);
+
+    /** A strip of the kind, with no jacks yet. */
+    virtual jlong KorvaleMultiJack_CreateMultiJackGUIObject (JNIEnv* env, jobject multiJack, jlong moduleID,
+                                                             jobject kind);
 
 private:
     KorvaleCommon (const KorvaleCommon&) = delete;

@@ -266,7 +266,10 @@
     ROW (KorvaleSound, "LoadFromMemory", "([B)Z", KorvaleSound_LoadFromMemory, Instance, Common) \
     ROW (KorvaleSound, "LoadFromFile", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromFile, Instance, Common) \
     ROW (KorvaleSound, "LoadFromResource", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromResource, Instance, Common) \
-    ROW (KorvaleSound, "GetMetaDataValue", "(Ljava/lang/String;)Ljava/lang/String;", KorvaleSound_GetMetaDataValue, Instance, Common)
+    ROW (KorvaleSound, "GetMetaDataValue", "(Ljava/lang/String;)Ljava/lang/String;", KorvaleSound_GetMetaDataValue, Instance, Common) \
+    ROW (Jack, "CreateJackGUIObject", "(JLkorvale/core/Jack$JackType;)J", KorvaleJack_CreateJackGUIObject, Instance, Common) \
+    ROW (Jack, "AddToMultiJack", "(Lkorvale/core/MultiJack;)V", KorvaleJack_AddToMultiJack, Instance, Common) \
+    ROW (MultiJack, "CreateMultiJackGUIObject", "(JLkorvale/core/Jack$JackType;)J", KorvaleMultiJack_CreateMultiJackGUIObject, Instance, Common)
 // clang-format on
 
 /** One row of the native table. */

@@ -11,6 +11,7 @@
 #include "presets/PresetDB.h"
 #include "mapping/SnapshotManager.h"
 #include "modules/ModuleTapeUndo.h"
+#include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
 #include "prefs/KorvalePrefs.h"
 
@@ -48,6 +49,8 @@ Module::Module (Module* source) : Module (source->korvaleObjects, source->getWid
 
 Module::~Module()
 {
+    // The cables go while the jacks they end at still exist.
+    DeleteJackCables (false);
     DeleteComponents();
 
     if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
@@ -75,6 +78,52 @@ juce::WeakReference<KorvaleComponent> Module::GetKorvaleComponentByDisplayName (
             return c;
 
     return {};
+}
+
+void Module::SetOriginalPosition()
+{
+    originalPosition = Cabinet::EffectiveBounds (this).getPosition();
+}
+
+void Module::moved()
+{
+    UpdateJackCables (true, true);
+}
+
+void Module::RegisterJack (KorvaleJack* jack)
+{
+    jacks.addIfNotAlreadyThere (jack);
+
+    if (auto* cables = CableManager())
+        cables->RegisterJack (jack);
+}
+
+void Module::UnregisterJack (KorvaleJack* jack)
+{
+    jacks.removeFirstMatchingValue (jack);
+
+    if (auto* cables = CableManager())
+        cables->UnregisterJack (jack);
+}
+
+CableMgr* Module::CableManager() const
+{
+    if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return nullptr;
+
+    return korvaleObjects->cabinetMgr->GetCableMgr();
+}
+
+void Module::UpdateJackCables (bool animate, bool force)
+{
+    if (auto* cables = CableManager())
+        cables->UpdateCablesOfJacks (jacks, animate, force);
+}
+
+void Module::DeleteJackCables (bool undoable)
+{
+    if (auto* cables = CableManager())
+        cables->DeleteCablesOfJacks (jacks, undoable);
 }
 
 Cabinet* Module::GetCabinet()
@@ -714,7 +763,7 @@ bool Module::IsSelected() const
     if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
         return selected;
 
-    return korvaleObjects->cabinetMgr->selectedModules.contains (serialID);
+    return korvaleObjects->cabinetMgr->selectedModuleIDs.contains (serialID);
 }
 
 void Module::mouseDown (const juce::MouseEvent& e)
@@ -732,7 +781,7 @@ void Module::mouseUp (const juce::MouseEvent& e)
         return;
 
     auto* manager = korvaleObjects->cabinetMgr;
-    manager->lastClickedModule = serialID;
+    manager->lastClickedModuleID = serialID;
     manager->lastClickPosition = e.getPosition();
 
     if (dragging)

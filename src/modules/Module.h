@@ -8,6 +8,8 @@
 
 class SnapshotManager;
 class Cabinet;
+class CableMgr;
+class KorvaleJack;
 
 /**
     The on-screen base of every module in a cabinet: a panel of fixed size that registers with
@@ -79,6 +81,22 @@ public:
     /** The first registered live component of that name (case-sensitive), or null. */
     juce::WeakReference<KorvaleComponent> GetKorvaleComponentByName (juce::String componentName);
     juce::WeakReference<KorvaleComponent> GetKorvaleComponentByDisplayName (juce::String componentDisplayName);
+
+    /** Remembers where the module stands, or will stand when its move animation ends. */
+    void SetOriginalPosition();
+
+    /** Keeps the jack in the module's list and the cable manager's registry (once). */
+    void RegisterJack (KorvaleJack* jack);
+    void UnregisterJack (KorvaleJack* jack);
+
+    /** Re-reads the plug points of the cables at the module's jacks. */
+    void UpdateJackCables (bool animate, bool force);
+
+    /** Deletes the cables at the module's jacks, in jack order. */
+    void DeleteJackCables (bool undoable);
+
+    /** The cable ends follow the module. */
+    void moved() override;
 
     /** The cabinet the module counts as in: the one a running drag started from, else its own. */
     Cabinet* GetCabinet();
@@ -208,6 +226,15 @@ public:
     juce::Uuid moduleID;
 
     Cabinet* cabinet = nullptr;
+
+    /** Where the module stands in its cabinet when no move runs (see SetOriginalPosition). */
+    juce::Point<int> originalPosition;
+
+    /** Set until a cabinet first places the module. */
+    bool firstPlacement = true;
+
+    /** The module's jacks, in registration order. */
+    juce::Array<KorvaleJack*> jacks;
     bool selected = false;
     bool dragging = false;
     bool showsContextMenu = true;
@@ -225,6 +252,8 @@ public:
     juce::MouseCursor cursor;
 
 protected:
+    CableMgr* CableManager() const;
+
     /** The variations manager of the module's cabinet manager, if there is one. */
     SnapshotManager* GetSnapshotManager() const;
 

@@ -1,91 +1,551 @@
 #include "Cabinet.h"
+#include "CableMgr.h"
+#include "CabinetMgr.h"
+#include "CaseSkins.h"
+#include "ModuleUndo.h"
+#include "core/KorvaleObjects.h"
 #include "modules/Module.h"
 
 namespace
 {
-/** A cabinet without modules keeps a strip the user can see and drop onto. */
-constexpr int emptyCabinetHeight = 100;
+CabinetMgr* ManagerOf (KorvaleObjects* objects)
+{
+    return objects != nullptr ? objects->cabinetMgr : nullptr;
+}
 } // namespace
 
-Cabinet::Cabinet (KorvaleObjects* objectsToUse, int width) : objects (objectsToUse)
+//==============================================================================
+CabinetBackground::CabinetBackground (Cabinet* owner) : cabinet (owner)
 {
-    setSize (width, emptyCabinetHeight);
+    setOpaque (true);
+    setWantsKeyboardFocus (false);
+    setInterceptsMouseClicks (false, true);
+    tile = CaseSkins::BackgroundTile ("Mahogany Wood", false);
+    selectedTile = CaseSkins::BackgroundTile ("Mahogany Wood", true);
+}
+
+void CabinetBackground::paint (juce::Graphics& g)
+{
+    auto& image = bSelected ? selectedTile : tile;
+
+    if (image.isValid())
+    {
+        // Neighbouring cabinets show different parts of the texture.
+        auto x = (int) ((cabinet->serialID * 250u) % (unsigned int) image.getWidth());
+        g.setTiledImageFill (image, x, 0, 1.0f);
+        g.fillAll();
+    }
+    else
+    {
+        g.fillAll (juce::Colour (0xff303030));
+    }
+}
+
+//==============================================================================
+Cabinet::Cabinet (KorvaleObjects* objectsToUse, int width) : KorvaleComponent (objectsToUse, this), background (this)
+{
+    addAndMakeVisible (background);
+    setOpaque (false);
+
+    if (auto* manager = ManagerOf (objectsToUse))
+        SetCaseSkin (manager->caseSkinName);
+
+    setBounds (getX(), getY(), width, moduleAreaHeight + 2 * railHeight);
+}
+
+Cabinet::Cabinet (Cabinet* source) : Cabinet (source->korvaleObjects, source->getWidth())
+{
+    bAutoAlign = source->bAutoAlign;
 }
 
 Cabinet::~Cabinet()
 {
-    for (auto* module : modules)
+    juce::Array<Module*> owned;
+
+    {
+        const juce::ScopedLock sl (modulesLock);
+        owned.swapWith (modules);
+    }
+
+    for (auto* module : owned)
     {
         module->removeComponentListener (this);
-
-        if (module->cabinet == this)
-            module->cabinet = nullptr;
-    }
-}
-
-void Cabinet::Add (Module* module, juce::Point<int> position, bool exactPosition)
-{
-    if (module == nullptr)
-        return;
-
-    if (module->cabinet != nullptr && module->cabinet != this)
-        module->cabinet->Remove (module, false, false);
-
-    if (! exactPosition)
-    {
-        auto bounds = module->getLocalBounds().withPosition (position);
-
-        for (auto* other : modules)
-            if (other != module && other->getBounds().intersects (bounds))
-                bounds.setX (other->getRight());
-
-        position = bounds.getPosition();
-    }
-
-    if (! modules.contains (module))
-    {
-        modules.add (module);
-        module->addComponentListener (this);
-    }
-
-    module->cabinet = this;
-    module->setTopLeftPosition (position);
-    addAndMakeVisible (module);
-    FitHeightToModules();
-}
-
-void Cabinet::Remove (Module* module, bool, bool)
-{
-    if (module == nullptr || ! modules.contains (module))
-        return;
-
-    modules.removeFirstMatchingValue (module);
-    module->removeComponentListener (this);
-    removeChildComponent (module);
-
-    if (module->cabinet == this)
         module->cabinet = nullptr;
+        delete module;
+    }
 
-    FitHeightToModules();
+    removeAllChildren();
+    masterReference.clear();
+}
+
+//==============================================================================
+juce::Rectangle<int> Cabinet::EffectiveBounds (const Module* module)
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    auto* component = const_cast<Module*> (module);
+
+    if (animator.isAnimating (component))
+        return animator.getComponentDestination (component);
+
+    return module->getBounds();
+}
+
+juce::Rectangle<int> Cabinet::BoundsOf (const Module* module, bool useOriginal) const
+{
+    if (useOriginal)
+        return { module->originalPosition.x, module->originalPosition.y, module->getWidth(), module->getHeight() };
+
+    return EffectiveBounds (module);
+}
+
+int Cabinet::GetNumModules() const
+{
+    const juce::ScopedLock sl (modulesLock);
+    return modules.size();
+}
+
+Module* Cabinet::GetModuleAt (int index) const
+{
+    const juce::ScopedLock sl (modulesLock);
+    return modules[index];
+}
+
+int Cabinet::IndexOf (const Module* module) const
+{
+    const juce::ScopedLock sl (modulesLock);
+    return modules.indexOf (const_cast<Module*> (module));
 }
 
 Module* Cabinet::GetModule (unsigned int id) const
 {
-    for (auto* module : modules)
-        if (module->serialID == id)
+    for (int i = 0; i < GetNumModules(); ++i)
+        if (auto* module = GetModuleAt (i); module != nullptr && module->serialID == id)
             return module;
 
     return nullptr;
 }
 
-int Cabinet::GetModulesWidth() const
+Module* Cabinet::GetModuleByUniqueID (const juce::String& uniqueId) const
+{
+    for (int i = 0; i < GetNumModules(); ++i)
+        if (auto* module = GetModuleAt (i); module != nullptr && module->moduleID.toString() == uniqueId)
+            return module;
+
+    return nullptr;
+}
+
+void Cabinet::InsertSorted (Module* module)
+{
+    const juce::ScopedLock sl (modulesLock);
+    const auto x = EffectiveBounds (module).getX();
+    int lo = 0, hi = modules.size();
+
+    while (lo < hi)
+    {
+        const int mid = (lo + hi) / 2;
+
+        if (EffectiveBounds (modules.getUnchecked (mid)).getX() <= x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+
+    modules.insert (lo, module);
+}
+
+//==============================================================================
+int Cabinet::IntersectsWithModule (juce::Rectangle<int> area, bool useOriginal) const
+{
+    for (int i = 0; i < GetNumModules(); ++i)
+        if (auto* module = GetModuleAt (i); module != nullptr && BoundsOf (module, useOriginal).intersects (area))
+            return i;
+
+    return -1;
+}
+
+juce::Array<Module*> Cabinet::GetModulesInBounds (juce::Rectangle<int> area, bool useOriginal) const
+{
+    juce::Array<Module*> found;
+
+    for (int i = 0; i < GetNumModules(); ++i)
+    {
+        auto* module = GetModuleAt (i);
+
+        if (module == nullptr || ! BoundsOf (module, useOriginal).intersects (area))
+            continue;
+
+        int at = 0;
+
+        while (at < found.size() && found.getUnchecked (at)->getX() <= module->getX())
+            ++at;
+
+        found.insert (at, module);
+    }
+
+    return found;
+}
+
+int Cabinet::SpaceAvailableInDirection (int i, TMoveDir direction, bool useOriginal) const
+{
+    const int count = GetNumModules();
+
+    if (count == 0)
+        return 0;
+
+    auto boundsAt = [this, useOriginal] (int index) { return BoundsOf (GetModuleAt (index), useOriginal); };
+    int space = 0;
+
+    if (direction == left)
+    {
+        if (i == 0)
+            space = boundsAt (0).getX();
+        else if (i > 0 && i < count)
+            space = boundsAt (i).getX() - boundsAt (i - 1).getRight();
+    }
+    else
+    {
+        if (i == count - 1)
+            space = background.getWidth() - boundsAt (i).getRight();
+        else if (i >= 0 && i < count - 1)
+            space = boundsAt (i + 1).getX() - boundsAt (i).getRight();
+    }
+
+    return juce::jmax (0, space);
+}
+
+void Cabinet::AnimateTo (Module* module, juce::Rectangle<int> target)
+{
+    if (target.getX() < 0)
+        target.setX (0);
+
+    if (target != EffectiveBounds (module))
+        juce::Desktop::getInstance().getAnimator().animateComponent (module, target, 1.0f, 100, false, 1.0, 1.0);
+
+    module->originalPosition = target.getPosition();
+}
+
+void Cabinet::MoveModuleToPosition (Module* module, int x)
+{
+    x = juce::jmax (0, x);
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (module, false);
+    module->setTopLeftPosition (x, 0);
+    module->originalPosition = { x, 0 };
+}
+
+int Cabinet::PositionNewModule (Module* module, juce::Point<int> p)
+{
+    const int w = module->getWidth(), h = module->getHeight();
+    const int count = GetNumModules();
+
+    if (count == 0)
+    {
+        AnimateTo (module, { p.x, 0, w, h });
+        return -1;
+    }
+
+    int gapStart = 0;
+    const juce::Rectangle<int> wanted (p.x, 0, w, h);
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* m = GetModuleAt (i);
+        const auto r = EffectiveBounds (m);
+        const int gapEnd = i + 1 < count ? GetModuleAt (i + 1)->getX() : GetModuleAt (count - 1)->getX() + 1;
+
+        if (gapEnd - gapStart > w)
+        {
+            if (gapStart <= p.x && ! wanted.intersects (r))
+            {
+                if (IntersectsWithModule (wanted, false) < 0)
+                {
+                    AnimateTo (module, wanted);
+                    return i;
+                }
+            }
+            else
+            {
+                const juce::Rectangle<int> atGap (gapStart, 0, w, h);
+
+                if (! atGap.intersects (r) && IntersectsWithModule (atGap, false) < 0)
+                {
+                    AnimateTo (module, atGap);
+                    return i;
+                }
+            }
+        }
+
+        gapStart = r.getRight() + 1;
+    }
+
+    const auto last = EffectiveBounds (GetModuleAt (count - 1));
+    AnimateTo (module, { juce::jmax (last.getRight() + 1, p.x), 0, w, h });
+    return -1;
+}
+
+bool Cabinet::Add (Module* module, juce::Point<int> p, bool forced)
+{
+    if (module == nullptr)
+        return false;
+
+    if (module->cabinet != nullptr && module->cabinet != this)
+        module->cabinet->Remove (module, false, false);
+
+    if (IndexOf (module) >= 0)
+    {
+        const juce::ScopedLock sl (modulesLock);
+        modules.removeFirstMatchingValue (module);
+    }
+
+    module->cabinet = this;
+    background.addAndMakeVisible (module);
+    module->addComponentListener (this);
+    module->setTopLeftPosition (p.x, 0);
+    const int w = module->getWidth(), h = module->getHeight();
+
+    if (! forced || p.x < 0)
+    {
+        const bool useOriginal = module->GetCabinet() != this;
+        const int idx = IntersectsWithModule ({ p.x, 0, w + 1, h }, useOriginal);
+
+        if (idx < 0)
+        {
+            PositionNewModule (module, { p.x, 0 });
+        }
+        else
+        {
+            const auto o = EffectiveBounds (GetModuleAt (idx));
+            int leftSpace = SpaceAvailableInDirection (idx, left, useOriginal);
+            const int rightSpace = SpaceAvailableInDirection (idx, right, useOriginal);
+
+            if (leftSpace > w && rightSpace > w)
+            {
+                const auto toLeft = (int) juce::Point<int> (p.x, 0).getDistanceFrom (o.getTopLeft());
+                const auto toRight = (int) juce::Point<int> (p.x, 0).getDistanceFrom (o.getTopRight());
+
+                if (toLeft > toRight)
+                    leftSpace = 0;
+            }
+
+            if (leftSpace <= w)
+            {
+                PositionNewModule (module, { p.x, 0 });
+            }
+            else
+            {
+                const int count = GetNumModules();
+                juce::Rectangle<int> candidate (p.x, 0, w, h);
+
+                for (int round = 0; round <= count; ++round)
+                {
+                    auto overlapping = GetModulesInBounds (candidate, false);
+
+                    if (overlapping.isEmpty())
+                        break;
+
+                    candidate.setPosition (overlapping.getFirst()->getX() - w - 1, overlapping.getFirst()->getY());
+                }
+
+                if (candidate.getX() < 0)
+                {
+                    candidate.setPosition (GetModuleAt (idx)->getX() - w - 1, 0);
+
+                    for (int round = 0; round <= count; ++round)
+                    {
+                        auto overlapping = GetModulesInBounds (candidate, false);
+
+                        if (overlapping.isEmpty())
+                            break;
+
+                        candidate.setPosition (overlapping.getLast()->getRight() + 1, overlapping.getLast()->getY());
+                    }
+                }
+
+                AnimateTo (module, candidate);
+            }
+        }
+    }
+    else
+    {
+        module->originalPosition = { p.x, 0 };
+    }
+
+    InsertSorted (module);
+
+    if (module->UsesEntireCabinet())
+    {
+        if (auto* manager = ManagerOf (korvaleObjects))
+            module->setSize (manager->CabinetWidthSize() - leftWidth - rightWidth, module->getHeight());
+
+        setSize (getWidth(), module->getHeight() + 2 * railHeight);
+    }
+
+    if (module->getHeight() != background.getHeight() && background.getHeight() > 0)
+        module->setSize (module->getWidth(), background.getHeight());
+
+    module->firstPlacement = false;
+    module->UpdateJackCables (false, true);
+
+    if (auto* manager = ManagerOf (korvaleObjects))
+        manager->UpdateCabinetSizes (true);
+
+    return true;
+}
+
+void Cabinet::Remove (Module* module, bool deleteIt, bool undoable)
+{
+    if (module == nullptr)
+        return;
+
+    auto* manager = ManagerOf (korvaleObjects);
+
+    if (undoable && manager != nullptr && IndexOf (module) >= 0)
+    {
+        module->DeleteJackCables (true);
+        auto* record = new ModuleRemoval (korvaleObjects, module);
+
+        if (manager->undoManager.perform (record))
+            manager->undoManager.setCurrentTransactionName (juce::translate ("Remove") + " " + module->name);
+
+        return;
+    }
+
+    if (deleteIt)
+        module->DeleteJackCables (false);
+
+    module->removeComponentListener (this);
+
+    if (module->cabinet == this)
+        module->cabinet = nullptr;
+
+    background.removeChildComponent (module);
+    bool wasHere;
+
+    {
+        const juce::ScopedLock sl (modulesLock);
+        wasHere = modules.contains (module);
+        modules.removeFirstMatchingValue (module);
+    }
+
+    if (wasHere && deleteIt)
+        delete module;
+
+    if (manager != nullptr)
+        manager->UpdateCabinetSizes (true);
+}
+
+void Cabinet::AlignModules (TMoveDir direction, bool newTransaction)
+{
+    auto record = std::make_unique<ModulePosition> (korvaleObjects);
+    record->PrepareForMove (this);
+    const int count = GetNumModules();
+
+    if (direction == left)
+    {
+        int x = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto* module = GetModuleAt (i);
+            AnimateTo (module, { x, 0, module->getWidth(), module->getHeight() });
+            x += module->getWidth() + 1;
+        }
+    }
+    else
+    {
+        int x = background.getWidth();
+
+        for (int i = count; --i >= 0;)
+        {
+            auto* module = GetModuleAt (i);
+            AnimateTo (module, { x - module->getWidth(), 0, module->getWidth(), module->getHeight() });
+            x = x - module->getWidth() - 1;
+        }
+    }
+
+    auto* manager = ManagerOf (korvaleObjects);
+
+    if (manager != nullptr)
+        manager->UpdateCabinetSizes (true);
+
+    const int moved = record->MoveIsFinished();
+
+    if (moved == 0 || manager == nullptr)
+        return;
+
+    const auto name = juce::translate (moved == 1 ? "Align Module" : "Align Modules");
+
+    // Within someone else's transaction the step joins it under that transaction's name.
+    if (newTransaction)
+        manager->undoManager.beginNewTransaction (name);
+
+    manager->undoManager.perform (record.release());
+}
+
+void Cabinet::ResetModules (bool strict, int from, int to)
+{
+    if (to < 0)
+        to = GetNumModules() - 1;
+
+    for (int i = from; i <= to; ++i)
+    {
+        auto* module = GetModuleAt (i);
+
+        if (module == nullptr)
+            continue;
+
+        const juce::Rectangle<int> target (juce::jmax (0, module->originalPosition.x), module->originalPosition.y,
+                                           module->getWidth(), module->getHeight());
+
+        if (! strict && module->getPosition() == module->originalPosition)
+            continue;
+
+        if (target != EffectiveBounds (module))
+            AnimateTo (module, target);
+    }
+}
+
+void Cabinet::UpdateOriginalLocations()
+{
+    for (int i = 0; i < GetNumModules(); ++i)
+        GetModuleAt (i)->SetOriginalPosition();
+}
+
+int Cabinet::GetMinWidth (bool skipDragged) const
 {
     int right = 0;
 
-    for (auto* module : modules)
-        right = juce::jmax (right, module->getRight());
+    for (int i = 0; i < GetNumModules(); ++i)
+        if (auto* module = GetModuleAt (i); module != nullptr && ! (skipDragged && module->dragging))
+            right = juce::jmax (right, EffectiveBounds (module).getX() + module->getMinWidth());
 
-    return right;
+    return leftWidth + rightWidth + right;
+}
+
+void Cabinet::SetWidth (int width)
+{
+    if (GetNumModules() == 1)
+        if (auto* only = GetModuleAt (0); only->UsesEntireCabinet())
+            only->setSize (width - leftWidth - rightWidth, only->getHeight());
+
+    setSize (width, getHeight());
+}
+
+//==============================================================================
+void Cabinet::SetCaseSkin (const juce::String& name)
+{
+    leftImage = CaseSkins::Side (name, false, false);
+    rightImage = CaseSkins::Side (name, true, false);
+    leftSelectedImage = CaseSkins::Side (name, false, true);
+    rightSelectedImage = CaseSkins::Side (name, true, true);
+    leftWidth = leftImage.isValid() ? leftImage.getWidth() : 0;
+    rightWidth = rightImage.isValid() ? rightImage.getWidth() : 0;
+    railHeight = 1;
+    background.tile = CaseSkins::BackgroundTile (name, false);
+    background.selectedTile = CaseSkins::BackgroundTile (name, true);
+    background.repaint();
+    resized();
+    repaint();
 }
 
 void Cabinet::SetSelected (bool selected)
@@ -94,44 +554,134 @@ void Cabinet::SetSelected (bool selected)
         return;
 
     bSelected = selected;
+    background.bSelected = selected;
     repaint();
+    background.repaint();
+}
+
+void Cabinet::resized()
+{
+    background.setBounds (leftWidth, railHeight, juce::jmax (0, getWidth() - leftWidth - rightWidth),
+                          juce::jmax (0, getHeight() - 2 * railHeight));
 }
 
 void Cabinet::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1e1e1e));
+    const int inner = juce::jmax (0, getWidth() - leftWidth - rightWidth);
+    const int strip = juce::jmin (railHeight, getHeight());
+    g.setColour (juce::Colour (0xfff5f5f5));
+    g.fillRect (leftWidth, 0, inner, strip);
+    g.fillRect (leftWidth, getHeight() - strip, inner, strip);
 
-    if (bSelected)
+    if (leftWidth >= 1)
     {
-        g.setColour (juce::Colour (0xfffee600));
-        g.drawRect (getLocalBounds(), 2);
+        auto& image = bSelected ? leftSelectedImage : leftImage;
+        g.setTiledImageFill (image, 0, getY() % juce::jmax (1, image.getHeight()), 1.0f);
+        g.fillRect (0, 0, juce::jmin (leftWidth, getWidth()), getHeight());
+    }
+
+    if (rightWidth >= 1)
+    {
+        auto& image = bSelected ? rightSelectedImage : rightImage;
+        const int w = juce::jmin (rightWidth, juce::jmax (0, getWidth() - leftWidth));
+        const int x = getWidth() - w;
+        g.setTiledImageFill (image, x, getY() % juce::jmax (1, image.getHeight()), 1.0f);
+        g.fillRect (x, 0, w, getHeight());
     }
 }
 
-void Cabinet::FitHeightToModules()
+//==============================================================================
+void Cabinet::mouseMove (const juce::MouseEvent& e)
 {
-    int bottom = 0;
-
-    for (auto* module : modules)
-        bottom = juce::jmax (bottom, module->getBottom());
-
-    setSize (getWidth(), modules.isEmpty() ? emptyCabinetHeight : bottom);
+    if (auto* manager = ManagerOf (korvaleObjects))
+        manager->GetCableMgr()->HandleMouseMoveCableLogic (e);
 }
 
-void Cabinet::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+void Cabinet::mouseDown (const juce::MouseEvent& e)
 {
-    if (wasResized)
-        FitHeightToModules();
+    bCabinetDragStarted = false;
+    bRubberBandShown = false;
+    bRubberBandPress = background.getBounds().contains (e.getMouseDownPosition());
+}
+
+void Cabinet::mouseDrag (const juce::MouseEvent& e)
+{
+    auto* manager = ManagerOf (korvaleObjects);
+
+    if (manager == nullptr || ! e.mods.isLeftButtonDown())
+        return;
+
+    auto band = [this, manager, &e]
+    {
+        bRubberBandPress = true;
+        bRubberBandShown = true;
+        manager->DrawSelectionRect (e);
+    };
+
+    if (bCabinetDragStarted)
+    {
+        // Cabinet drags are not built yet: a press on the side panel only selects the cabinet.
+        if (bRubberBandPress)
+            band();
+
+        return;
+    }
+
+    if (juce::roundToInt (e.getDistanceFromDragStart()) < 2)
+        return;
+
+    if (bRubberBandPress || e.getMouseDownX() >= leftWidth)
+    {
+        band();
+        return;
+    }
+
+    if (std::abs (e.getDistanceFromDragStartY()) > 4)
+    {
+        bCabinetDragStarted = true;
+
+        if (manager->bAllowCabinetDrag && ! bSelected)
+            manager->SelectCabinet (serialID, true, ! e.mods.isCommandDown(), false);
+    }
+    else if (std::abs (e.getDistanceFromDragStartX()) > 4)
+    {
+        band();
+    }
+}
+
+void Cabinet::mouseUp (const juce::MouseEvent& e)
+{
+    auto* manager = ManagerOf (korvaleObjects);
+
+    if (manager != nullptr)
+    {
+        if (bRubberBandShown)
+        {
+            manager->HideSelectionRect (e);
+        }
+        else if (! bCabinetDragStarted && manager->bAllowCabinetClickSelect)
+        {
+            const bool command = e.mods.isCommandDown();
+            manager->lastClickedModuleID = 0;
+            manager->lastClickPosition = {};
+            manager->SelectCabinet (serialID, ! bSelected || ! command, ! command, true);
+        }
+    }
+
+    bCabinetDragStarted = false;
+    bRubberBandPress = false;
+    bRubberBandShown = false;
 }
 
 void Cabinet::componentBeingDeleted (juce::Component& component)
 {
-    // A module deleted by its owner leaves the cabinet with it.
+    // A module deleted by its owner (the designer's own module) leaves the cabinet with it.
+    const juce::ScopedLock sl (modulesLock);
+
     for (auto* module : modules)
         if (module == &component)
         {
             modules.removeFirstMatchingValue (module);
-            FitHeightToModules();
             return;
         }
 }

@@ -1,54 +1,153 @@
 #pragma once
 
+#include "components/KorvaleComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
 class Module;
+class Cabinet;
+class DragModContainer;
 
 /**
-    One cabinet of the rack: a strip on which modules sit side by side. It is as wide as its
-    manager allows and as tall as its tallest module.
-
-    Message thread only.
+    The inner area of a cabinet on which its modules sit side by side. Presses on its free
+    parts reach the cabinet.
 */
-class Cabinet : public juce::Component, private juce::ComponentListener
+class CabinetBackground : public juce::Component
 {
 public:
-    Cabinet (KorvaleObjects* objects, int width);
-    ~Cabinet() override;
-
-    /** Makes the module a visible child placed at position; with exactPosition false a module
-        that would overlap another is moved right of the modules it would cover. */
-    void Add (Module* module, juce::Point<int> position, bool exactPosition);
-
-    /** Takes the module out; the flags (delete its cables, record for undo) ask for nothing
-        this cabinet keeps. */
-    void Remove (Module* module, bool deleteCables, bool undoable);
-
-    /** The cabinet's module with that serial id, or null. */
-    Module* GetModule (unsigned int id) const;
-
-    int GetNumModules() const { return modules.size(); }
-
-    /** The width the modules need: the right edge of the rightmost one. */
-    int GetModulesWidth() const;
-
-    bool IsSelected() const { return bSelected; }
-
-    /** A changed state is repainted at once. */
-    void SetSelected (bool selected);
+    explicit CabinetBackground (Cabinet* owner);
 
     void paint (juce::Graphics& g) override;
 
-    KorvaleObjects* objects = nullptr;
+    juce::Image tile, selectedTile;
+    Cabinet* cabinet = nullptr;
+
+    /** Mirrors the cabinet's selected flag. */
+    bool bSelected = false;
 
 private:
-    void FitHeightToModules();
-    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
+    JUCE_DECLARE_NON_COPYABLE (CabinetBackground)
+};
+
+/**
+    One row of the rack: a case with two side panels and thin top and bottom strips around the
+    background that holds the modules. The cabinet owns its modules, keeps them sorted by x,
+    and decides where a module goes: at the wanted x, in the nearest free gap, or after
+    pushing past its neighbours, always with a short move animation.
+
+    Message thread only. The module list is read under its own lock, one element at a time.
+*/
+class Cabinet : public juce::Component, public KorvaleComponent, private juce::ComponentListener
+{
+public:
+    enum TMoveDir
+    {
+        left = 0,
+        right = 1
+    };
+
+    /** Height of the module area of a normal cabinet. */
+    static constexpr int moduleAreaHeight = 360;
+
+    Cabinet (KorvaleObjects* objects, int width);
+
+    /** An empty cabinet with the other's width and auto-align flag. */
+    explicit Cabinet (Cabinet* source);
+    ~Cabinet() override;
+
+    void Destroy() override { delete this; }
+    bool ShouldSaveToPresetTree() override { return bShouldSave; }
+
+    /** A subclass may refuse some modules when a patch is loaded. */
+    virtual bool CanLoadModule() { return true; }
+
+    /** Places the module at the wanted x (y is always 0) and takes it into the list; unless
+        forced at a non-negative x, it is moved to free space or pushes past its neighbours. */
+    bool Add (Module* module, juce::Point<int> wanted, bool forced);
+
+    /** Animates the module into the first gap that fits it, preferring the wanted x; the index
+        of the module before the gap, or -1 when it went after the last one. */
+    int PositionNewModule (Module* module, juce::Point<int> wanted);
+
+    /** Free pixels beside module `index` in a direction (original positions with useOriginal). */
+    int SpaceAvailableInDirection (int index, TMoveDir direction, bool useOriginal) const;
+
+    /** Index of the first module overlapping the rectangle, or -1. */
+    int IntersectsWithModule (juce::Rectangle<int> area, bool useOriginal) const;
+
+    /** The modules overlapping the rectangle, by current x. */
+    juce::Array<Module*> GetModulesInBounds (juce::Rectangle<int> area, bool useOriginal) const;
+
+    /** Starts a 100 ms move to the target (x at least 0) and remembers it as the original position. */
+    static void AnimateTo (Module* module, juce::Rectangle<int> target);
+
+    /** Moves at once, cancelling a running animation. */
+    static void MoveModuleToPosition (Module* module, int x);
+
+    /** The target of a running move animation, else the current bounds. */
+    static juce::Rectangle<int> EffectiveBounds (const Module* module);
+
+    /** Takes the module out (deleting it with `deleteIt`); undoable removals are recorded as
+        one step named after the module. */
+    void Remove (Module* module, bool deleteIt, bool undoable);
+
+    /** Packs the modules against one side, recorded as "Align Module(s)" when any moved. */
+    void AlignModules (TMoveDir direction, bool newTransaction);
+
+    /** Animates modules [from, to] (to < 0: the last) back to their original positions. */
+    void ResetModules (bool strict, int from, int to);
+
+    void UpdateOriginalLocations();
+
+    /** The width that shows every module: the sides plus the right-most module edge. */
+    int GetMinWidth (bool skipDragged) const;
+
+    void SetWidth (int width);
+
+    Module* GetModule (unsigned int id) const;
+    Module* GetModuleByUniqueID (const juce::String& uniqueId) const;
+    Module* GetModuleAt (int index) const;
+    int GetNumModules() const;
+    int IndexOf (const Module* module) const;
+
+    void SetCaseSkin (const juce::String& name);
+
+    bool IsSelected() const { return bSelected; }
+
+    /** Sets the flag (and the background's) and repaints when it changed. */
+    void SetSelected (bool selected);
+
+    CabinetBackground& GetBackground() { return background; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    bool bModulesMovable = true;
+    bool bModulesSelectable = true;
+    bool bShouldSave = true;
+    bool bRemovable = true;
+    bool bAutoAlign = false;
+    int leftWidth = 0, rightWidth = 0;
+    int railHeight = 0;
+
+private:
+    /** Sorted insertion by effective x; a module equal to one it meets goes after it. */
+    void InsertSorted (Module* module);
+    juce::Rectangle<int> BoundsOf (const Module* module, bool useOriginal) const;
     void componentBeingDeleted (juce::Component& component) override;
 
     juce::Array<Module*> modules;
+    juce::CriticalSection modulesLock;
+    CabinetBackground background;
     bool bSelected = false;
+    bool bCabinetDragStarted = false, bRubberBandPress = false, bRubberBandShown = false;
+    juce::Image leftImage, rightImage, leftSelectedImage, rightSelectedImage;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Cabinet)
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Cabinet)
+    JUCE_DECLARE_NON_COPYABLE (Cabinet)
 };

@@ -1,5 +1,6 @@
 #include "CabinetMgr.h"
 #include "Cabinet.h"
+#include "CaseSkins.h"
 #include "core/KorvaleObjects.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaModule.h"
@@ -20,29 +21,54 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
         displayScale = display->scale;
 
     toolTipManager = std::make_unique<KorvaleToolTipManager> (this);
+
+    cabinetsContent.setWantsKeyboardFocus (false);
+    topRail = CaseSkins::TopRail ("Mahogany Wood");
+    bottomRail = CaseSkins::BottomRail ("Mahogany Wood");
+    railHeight = topRail.getHeight();
+    addAndMakeVisible (cabinetsContent);
+
+    // The cable layer lies over the whole rack, in front of the cabinets.
     cableMgr = std::make_unique<CableMgr> (objects, this);
     addAndMakeVisible (cableMgr.get());
 
-    setViewedComponent (&cabinetsContent, false);
-
+    defaultWidth = 600;
     setSize (600, 400);
+    SetCaseSkin ("Vinyl");
     setComponentID ("CABINET_MGR");
 }
 
 void CabinetMgr::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff282828));
+    g.fillAll (juce::Colour (0xff404040));
+
+    if (topRail.isValid())
+    {
+        g.setTiledImageFill (topRail, 0, 0, 1.0f);
+        g.fillRect (0, 0, getWidth(), railHeight);
+    }
+
+    if (bottomRail.isValid())
+    {
+        g.setTiledImageFill (bottomRail, 0, contentHeight - railHeight, 1.0f);
+        g.fillRect (0, contentHeight - railHeight, getWidth(), railHeight);
+    }
+
+    const int below = juce::jmin (getHeight(), contentHeight);
+    g.setColour (juce::Colour (0xff282828));
+    g.fillRect (0, below, getWidth(), getHeight() - below);
 }
 
 CabinetMgr::~CabinetMgr()
 {
+    rubberBand.reset();
     toolTipManager->RemoveAll();
     toolTipManager.reset();
+    DeleteAll (false);
     updateQueue->Clear();
     updateQueue.reset();
     cableMgr.reset();
     cabinets.clear();
-    setViewedComponent (nullptr, false);
 
     if (objects != nullptr && objects->cabinetMgr == this)
         objects->cabinetMgr = nullptr;
@@ -61,45 +87,8 @@ void CabinetMgr::UnregisterModule (Module* module)
         modules.removeFirstMatchingValue (module);
     }
 
-    selectedModules.removeFirstMatchingValue (module->serialID);
-}
-
-void CabinetMgr::SelectModule (unsigned int serialID, bool select, bool exclusive)
-{
-    if (exclusive)
-    {
-        for (auto id : selectedModules)
-        {
-            if (auto* module = FindModule (id))
-            {
-                module->selected = false;
-                module->repaint();
-            }
-        }
-
-        selectedModules.clear();
-    }
-
-    auto* module = FindModule (serialID);
-
-    if (module == nullptr)
-        return;
-
-    if (selectedModules.contains (serialID) && ! select)
-    {
-        selectedModules.removeFirstMatchingValue (serialID);
-        module->selected = false;
-        module->repaint();
-        return;
-    }
-
-    selectedModules.addIfNotAlreadyThere (serialID);
-    module->selected = true;
-
-    if (module->isShowing())
-        module->grabKeyboardFocus();
-
-    module->repaint();
+    selectedModuleIDs.removeFirstMatchingValue (module->serialID);
+    rubberBandModules.removeAllInstancesOf (module);
 }
 
 Module* CabinetMgr::FindModule (unsigned int serialID)
@@ -187,45 +176,568 @@ Cabinet* CabinetMgr::CreateNewCabinet (KorvaleObjects* objectsToUse, int width)
     return new Cabinet (objectsToUse, width);
 }
 
-Cabinet* CabinetMgr::Add (int index, bool)
+int CabinetMgr::GetNumCabinets() const
 {
-    auto* cabinet = CreateNewCabinet (objects, MinCabinetWidth);
+    const juce::ScopedLock sl (cabinetsLock);
+    return cabinets.size();
+}
+
+Cabinet* CabinetMgr::GetCabinetAt (int index) const
+{
+    const juce::ScopedLock sl (cabinetsLock);
+    return cabinets[index];
+}
+
+Cabinet* CabinetMgr::GetCabinet (unsigned int id) const
+{
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        if (auto* cabinet = GetCabinetAt (i); cabinet != nullptr && cabinet->serialID == id)
+            return cabinet;
+
+    return nullptr;
+}
+
+Cabinet* CabinetMgr::GetSelectedCabinet (int index) const
+{
+    if (! juce::isPositiveAndBelow (index, selectedCabinetIDs.size()))
+        return nullptr;
+
+    return GetCabinet (selectedCabinetIDs[index]);
+}
+
+Cabinet* CabinetMgr::Add (int index, bool undoable)
+{
+    auto* cabinet = CreateNewCabinet (objects, defaultWidth);
 
     if (cabinet == nullptr)
         return nullptr;
 
-    cabinetsContent.addAndMakeVisible (cabinet);
-    cabinets.insert (index, cabinet);
+    cabinet->setVisible (true);
+    cabinetsContent.addChildComponent (cabinet, 0);
+
+    {
+        const juce::ScopedLock sl (cabinetsLock);
+        cabinets.insert (index, cabinet);
+    }
+
+    // Adding or removing a whole cabinet is not recorded yet; only its modules' edits are.
+    juce::ignoreUnused (undoable);
     UpdateCabinetSizes (true);
-    SelectCabinet (cabinet);
+    cableMgr->UpdateOtherCablesIfNecessary (false, true);
+    UpdateCabinetSizes (true);
+    SelectCabinet (cabinet->serialID, true, true, false);
     return cabinet;
 }
 
-void CabinetMgr::SelectCabinet (Cabinet* cabinet)
+void CabinetMgr::Add (Cabinet* cabinet, int index, bool undoable)
 {
-    for (auto* c : cabinets)
-        c->SetSelected (c == cabinet);
-}
+    if (cabinet == nullptr)
+        return;
 
-void CabinetMgr::UpdateCabinetSizes (bool useMinimum)
-{
-    int width = useMinimum ? MinCabinetWidth : 0;
-
-    for (auto* cabinet : cabinets)
-        width = juce::jmax (width, cabinet->GetModulesWidth());
-
-    if (bWidenCabinetsToView)
-        width = juce::jmax (width, getMaximumVisibleWidth());
-
-    auto position = getViewPosition();
-    int y = 0;
-
-    for (auto* cabinet : cabinets)
     {
-        cabinet->setBounds (0, y, width, cabinet->getHeight());
-        y += cabinet->getHeight();
+        const juce::ScopedLock sl (cabinetsLock);
+        cabinets.insert (index, cabinet);
     }
 
-    cabinetsContent.setSize (width, y);
-    setViewPosition (position);
+    cabinet->setVisible (true);
+    cabinetsContent.addChildComponent (cabinet, 0);
+    juce::ignoreUnused (undoable);
+    UpdateCabinetSizes (true);
+    cableMgr->UpdateOtherCablesIfNecessary (false, true);
+    UpdateCabinetSizes (true);
+    SelectCabinet (cabinet->serialID, true, true, false);
 }
+
+void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
+{
+    if (cabinet == nullptr)
+        return;
+
+    if (undoable)
+        for (int i = cabinet->GetNumModules(); --i >= 0;)
+            cabinet->Remove (cabinet->GetModuleAt (i), true, true);
+
+    if (cabinet->IsSelected())
+        SelectCabinet (cabinet->serialID, false, false, false);
+
+    cabinetsContent.removeChildComponent (cabinet);
+
+    {
+        const juce::ScopedLock sl (cabinetsLock);
+        cabinets.removeObject (cabinet, deleteIt);
+    }
+
+    UpdateCabinetSizes (true);
+    cableMgr->UpdateOtherCablesIfNecessary (false, true);
+    UpdateCabinetSizes (true);
+}
+
+void CabinetMgr::DeleteAll (bool keepPermanent)
+{
+    cableMgr->DeleteAll();
+    selectedCabinetIDs.clear();
+
+    for (int i = GetNumCabinets(); --i >= 0;)
+    {
+        auto* cabinet = GetCabinetAt (i);
+
+        if (keepPermanent && ! cabinet->bRemovable)
+        {
+            for (int m = 0; m < cabinet->GetNumModules(); ++m)
+                cabinet->GetModuleAt (m)->SetDefaultSetup();
+
+            continue;
+        }
+
+        cabinetsContent.removeChildComponent (cabinet);
+        const juce::ScopedLock sl (cabinetsLock);
+        cabinets.remove (i, true);
+    }
+
+    UpdateCabinetSizes (true);
+    cableMgr->UpdateOtherCablesIfNecessary (false, true);
+    UpdateCabinetSizes (true);
+}
+
+void CabinetMgr::Reset()
+{
+    DeleteAll (true);
+    selectedModuleIDs.clear();
+    repaint();
+}
+
+Cabinet* CabinetMgr::GetAvailableCabinet()
+{
+    if (auto* selected = GetSelectedCabinet (0); selected != nullptr && selected->bModulesMovable)
+        return selected;
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        if (auto* cabinet = GetCabinetAt (i); cabinet->bModulesMovable)
+            return cabinet;
+
+    return Add (-1, true);
+}
+
+int CabinetMgr::NumModules (bool all) const
+{
+    int total = 0;
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        if (auto* cabinet = GetCabinetAt (i); all || cabinet->bModulesMovable)
+            total += cabinet->GetNumModules();
+
+    return total;
+}
+
+Module* CabinetMgr::GetModuleByIndex (int index) const
+{
+    if (index < 0)
+        return nullptr;
+
+    int total = 0;
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+    {
+        auto* cabinet = GetCabinetAt (i);
+        total += cabinet->GetNumModules();
+
+        if (total > index)
+            return cabinet->GetModuleAt (total - 1 - index);
+    }
+
+    return nullptr;
+}
+
+KorvaleComponent* CabinetMgr::GetKorvaleComponent (unsigned int id) const
+{
+    for (int i = 0; i < GetNumCabinets(); ++i)
+    {
+        auto* cabinet = GetCabinetAt (i);
+
+        for (int m = 0; m < cabinet->GetNumModules(); ++m)
+            for (auto& reference : cabinet->GetModuleAt (m)->components)
+                if (auto* c = reference.get(); c != nullptr && c->serialID == id)
+                    return c;
+    }
+
+    return nullptr;
+}
+
+Module* CabinetMgr::FindModuleByUniqueID (const juce::String& id) const
+{
+    const juce::ScopedLock sl (moduleLock);
+
+    for (auto* module : modules)
+        if (module->moduleID.toString() == id)
+            return module;
+
+    return nullptr;
+}
+
+void CabinetMgr::FixModulesAfterLoad()
+{
+    for (int i = 0; i < GetNumCabinets(); ++i)
+    {
+        auto* cabinet = GetCabinetAt (i);
+
+        if (! cabinet->bModulesMovable)
+            continue;
+
+        Module* previous = nullptr;
+
+        for (int m = 0; m < cabinet->GetNumModules(); ++m)
+        {
+            auto* module = cabinet->GetModuleAt (m);
+
+            if (previous != nullptr && module->getX() <= previous->getRight())
+                Cabinet::MoveModuleToPosition (module, previous->getRight() + 1);
+
+            previous = module;
+        }
+    }
+
+    UpdateCabinetSizes (true);
+}
+
+//==============================================================================
+int CabinetMgr::MinCabinetWidth (bool useDefault) const
+{
+    int width = useDefault ? defaultWidth : 0;
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        width = juce::jmax (width, GetCabinetAt (i)->GetMinWidth (false));
+
+    return width;
+}
+
+int CabinetMgr::CabinetWidthSize() const
+{
+    if (GetNumCabinets() == 0)
+        return defaultWidth;
+
+    return GetCabinetAt (0)->getWidth();
+}
+
+void CabinetMgr::StackCabinets()
+{
+    int y = 0;
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        if (auto* cabinet = GetCabinetAt (i); cabinet->getParentComponent() != nullptr)
+        {
+            cabinet->setTopLeftPosition (0, y);
+            y += cabinet->getHeight();
+        }
+}
+
+void CabinetMgr::UpdateCabinetSizes (bool useDefault)
+{
+    if (bModuleDragActive)
+        return;
+
+    const int minWidth = MinCabinetWidth (useDefault);
+    int total = 0;
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        if (auto* cabinet = GetCabinetAt (i); cabinet->getParentComponent() != nullptr)
+        {
+            cabinet->setTopLeftPosition (0, total);
+            cabinet->SetWidth (minWidth);
+            total += cabinet->getHeight();
+        }
+
+    contentHeight = total + 2 * railHeight;
+
+    if (getWidth() == minWidth && getHeight() == contentHeight)
+    {
+        cableMgr->setBounds (0, 0, minWidth, contentHeight);
+        cabinetsContent.setBounds (0, railHeight, minWidth, juce::jmax (0, contentHeight - 2 * railHeight));
+
+        if (! bCabinetDragActive)
+            StackCabinets();
+
+        repaint();
+    }
+    else
+    {
+        setSize (minWidth, contentHeight);
+    }
+}
+
+void CabinetMgr::resized()
+{
+    cableMgr->setBounds (getLocalBounds());
+    cabinetsContent.setBounds (0, railHeight, getWidth(), juce::jmax (0, contentHeight - 2 * railHeight));
+
+    if (! bCabinetDragActive)
+        StackCabinets();
+}
+
+void CabinetMgr::SetCaseSkin (juce::String name)
+{
+    if (name.isEmpty())
+        name = "Zorrel Wood";
+
+    topRail = CaseSkins::TopRail (name);
+    bottomRail = CaseSkins::BottomRail (name);
+    railHeight = topRail.getHeight();
+    caseSkinName = name;
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        GetCabinetAt (i)->SetCaseSkin (name);
+
+    repaint();
+}
+
+//==============================================================================
+void CabinetMgr::SelectModule (unsigned int id, bool select, bool exclusive)
+{
+    if (exclusive)
+    {
+        for (int i = 0; i < GetNumCabinets(); ++i)
+            GetCabinetAt (i)->SetSelected (false);
+
+        selectedCabinetIDs.clear();
+
+        for (auto selectedId : selectedModuleIDs)
+            if (auto* module = FindModule (selectedId))
+            {
+                module->selected = false;
+                module->repaint();
+            }
+
+        selectedModuleIDs.clear();
+    }
+
+    auto* module = FindModule (id);
+
+    if (module == nullptr)
+        return;
+
+    auto* cabinet = module->cabinet;
+    const bool selectable = cabinet == nullptr || cabinet->bModulesSelectable;
+
+    auto selectItsCabinet = [this, cabinet]
+    {
+        if (cabinet != nullptr && ! cabinet->IsSelected())
+            SelectCabinet (cabinet->serialID, true, false, false);
+    };
+
+    if (selectedModuleIDs.contains (id))
+    {
+        if (! select && selectable)
+        {
+            selectedModuleIDs.removeFirstMatchingValue (id);
+            module->selected = false;
+            module->repaint();
+        }
+        else if (select)
+        {
+            selectItsCabinet();
+        }
+
+        return;
+    }
+
+    if (! select)
+        return;
+
+    selectItsCabinet();
+
+    if (! selectable)
+        return;
+
+    selectedModuleIDs.add (id);
+    const bool wasSelected = module->selected;
+    module->selected = true;
+
+    if (! wasSelected && module->isShowing())
+        module->grabKeyboardFocus();
+
+    module->repaint();
+}
+
+void CabinetMgr::SelectCabinet (unsigned int id, bool select, bool unselectOtherCabinets, bool unselectModules)
+{
+    if (unselectModules)
+    {
+        for (auto selectedId : selectedModuleIDs)
+            if (auto* module = FindModule (selectedId))
+            {
+                module->selected = false;
+                module->repaint();
+            }
+
+        selectedModuleIDs.clear();
+    }
+
+    if (unselectOtherCabinets)
+    {
+        for (int i = 0; i < GetNumCabinets(); ++i)
+            GetCabinetAt (i)->SetSelected (false);
+
+        selectedCabinetIDs.clear();
+    }
+
+    auto* cabinet = GetCabinet (id);
+
+    if (cabinet == nullptr)
+        return;
+
+    if (select)
+        selectedCabinetIDs.addIfNotAlreadyThere (id);
+    else
+        selectedCabinetIDs.removeFirstMatchingValue (id);
+
+    cabinet->SetSelected (select);
+}
+
+void CabinetMgr::UnselectAll()
+{
+    SelectCabinet (0, false, true, true);
+}
+
+void CabinetMgr::SelectAllModules (Cabinet* only)
+{
+    for (int i = 0; i < GetNumCabinets(); ++i)
+        GetCabinetAt (i)->SetSelected (false);
+
+    selectedCabinetIDs.clear();
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+    {
+        auto* cabinet = GetCabinetAt (i);
+
+        if ((only != nullptr && cabinet != only) || ! cabinet->bModulesMovable)
+            continue;
+
+        for (int m = 0; m < cabinet->GetNumModules(); ++m)
+        {
+            auto* module = cabinet->GetModuleAt (m);
+
+            if (! module->selected)
+            {
+                module->selected = true;
+
+                if (module->isShowing())
+                    module->grabKeyboardFocus();
+
+                module->repaint();
+            }
+
+            selectedModuleIDs.addIfNotAlreadyThere (module->serialID);
+        }
+    }
+}
+
+void CabinetMgr::RemoveSelectedModules()
+{
+    undoManager.beginNewTransaction (
+        juce::translate (selectedModuleIDs.size() == 1 ? "Remove Module" : "Remove Modules"));
+    juce::Array<Cabinet*> toAlign;
+
+    for (auto id : juce::Array<unsigned int> (selectedModuleIDs))
+    {
+        auto* module = FindModule (id);
+
+        if (module == nullptr || ! module->CanBeDeletedByUser() || module->cabinet == nullptr)
+            continue;
+
+        if (module->cabinet->bAutoAlign)
+            toAlign.addIfNotAlreadyThere (module->cabinet);
+
+        module->cabinet->Remove (module, true, true);
+    }
+
+    for (auto* cabinet : toAlign)
+        cabinet->AlignModules (Cabinet::left, false);
+
+    selectedModuleIDs.clear();
+}
+
+void CabinetMgr::DrawSelectionRect (const juce::MouseEvent& e)
+{
+    if (rubberBand == nullptr)
+    {
+        rubberBandModules.clear();
+        struct Band : juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0x96FEE600)); }
+        };
+        rubberBand = std::make_unique<Band>();
+        rubberBand->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (rubberBand.get());
+        beginDragAutoRepeat (50);
+        startTimer (50);
+        rubberBandSourceIndex = e.source.getIndex();
+
+        if (! e.mods.isCtrlDown())
+        {
+            for (auto id : selectedModuleIDs)
+                if (auto* module = FindModule (id))
+                {
+                    module->selected = false;
+                    module->repaint();
+                }
+
+            selectedModuleIDs.clear();
+        }
+    }
+
+    if (e.source.getIndex() != rubberBandSourceIndex)
+        return;
+
+    const auto press = getLocalPoint (e.eventComponent, e.getMouseDownPosition());
+    const auto now = getLocalPoint (e.eventComponent, e.getPosition());
+    auto area = juce::Rectangle<int>::leftTopRightBottom (juce::jmin (press.x, now.x), juce::jmin (press.y, now.y),
+                                                          juce::jmax (press.x, now.x), juce::jmax (press.y, now.y));
+    area.setSize (juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()));
+    rubberBand->setBounds (area);
+
+    for (int i = 0; i < GetNumCabinets(); ++i)
+    {
+        auto* cabinet = GetCabinetAt (i);
+
+        if (! cabinet->bModulesSelectable)
+            continue;
+
+        for (int m = 0; m < cabinet->GetNumModules(); ++m)
+        {
+            auto* module = cabinet->GetModuleAt (m);
+            const auto bounds = getLocalArea (module->getParentComponent(), module->getBounds());
+            // Touching is enough: the edges count as inside.
+            const bool touches = bounds.getX() <= area.getRight() && area.getX() <= bounds.getRight() &&
+                                 bounds.getY() <= area.getBottom() && area.getY() <= bounds.getBottom();
+
+            if (touches && ! module->selected)
+            {
+                SelectModule (module->serialID, true, false);
+                rubberBandModules.addIfNotAlreadyThere (module);
+            }
+            else if (! touches && module->selected && rubberBandModules.contains (module))
+            {
+                SelectModule (module->serialID, false, false);
+                rubberBandModules.removeFirstMatchingValue (module);
+            }
+        }
+    }
+}
+
+void CabinetMgr::HideSelectionRect (const juce::MouseEvent& e)
+{
+    if (e.source.getIndex() != rubberBandSourceIndex)
+        return;
+
+    rubberBandModules.clear();
+
+    if (rubberBand != nullptr)
+    {
+        beginDragAutoRepeat (0);
+        stopTimer();
+        rubberBand.reset();
+    }
+
+    rubberBandSourceIndex = -1;
+}
+
+void CabinetMgr::timerCallback() {}

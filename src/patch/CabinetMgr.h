@@ -21,7 +21,7 @@ class KorvaleToolTipManager;
 
     Message thread only, except the lookups that say otherwise.
 */
-class CabinetMgr : public juce::Viewport, public SafeDialogListener, public juce::ActionBroadcaster
+class CabinetMgr : public juce::Viewport, private juce::Timer, public SafeDialogListener, public juce::ActionBroadcaster
 {
 public:
     /** With builtIns the host's own cabinets with the built-in modules are made too (the designer passes false). */
@@ -46,8 +46,10 @@ public:
     bool OnSafeMsgButtonClicked (juce::String tag, int result) override;
     bool OnDialogClose (juce::String tag) override;
 
-    /** Changes the module selection; `exclusive` first empties it. A selected module given
-        `select` false leaves the selection; otherwise the module joins it and takes the focus. */
+    /** Changes the module selection; `exclusive` first empties both selections. A selected
+        module given `select` false leaves it; otherwise the module joins it (when its cabinet
+        lets its modules be selected), its cabinet is selected and a newly selected module
+        takes the focus. */
     void SelectModule (unsigned int serialID, bool select, bool exclusive);
 
     /** The live module with that serial id, or null. Any thread, under the module lock. */
@@ -61,28 +63,109 @@ public:
 
     CableMgr* GetCableMgr() const { return cableMgr.get(); }
 
-    /** Makes a new cabinet (CreateNewCabinet with the new-cabinet width), shows it in the rack at
-        index (-1 appends), fits the sizes and selects it; undoable is not recorded yet. */
+    //==============================================================================
+    // The cabinet list and layout.
+
+    /** Makes a new cabinet (CreateNewCabinet with the default width), shows it at index (-1
+        appends), fits the sizes and selects it alone; undoable adds are recorded. */
     Cabinet* Add (int index, bool undoable);
 
-    /** The cabinet a new one is made as; derived managers make their own kinds. */
+    /** Inserts an existing cabinet. */
+    void Add (Cabinet* cabinet, int index, bool undoable);
+
+    /** Takes a cabinet out of the rack, deleting it with `deleteIt`. */
+    void Remove (Cabinet* cabinet, bool deleteIt, bool undoable);
+
+    /** Empties the rack; with keepPermanent the cabinets that may not be removed stay and their
+        modules return to their default setup. */
+    void DeleteAll (bool keepPermanent);
+
+    /** Empties the rack before a patch is loaded. */
+    void Reset();
+
+    /** The cabinet a derived manager makes its own kind of. */
     virtual Cabinet* CreateNewCabinet (KorvaleObjects* objectsToUse, int width);
 
-    int GetNumCabinets() const { return cabinets.size(); }
-    Cabinet* GetCabinet (int index) const { return cabinets[index]; }
+    int GetNumCabinets() const;
+    Cabinet* GetCabinetAt (int index) const;
 
-    /** Gives every cabinet the largest of the minimum widths (the new-cabinet width too with
-        useMinimum, the visible width when widening is on), stacks them and sizes the content. */
-    void UpdateCabinetSizes (bool useMinimum);
+    /** The cabinet with that component id, or null. */
+    Cabinet* GetCabinet (unsigned int id) const;
+    Cabinet* GetSelectedCabinet (int index) const;
 
-    /** Selects one cabinet (null: none); every other one is shown unselected. */
-    void SelectCabinet (Cabinet* cabinet);
+    /** The cabinet that takes a new module: the first selected one, else the first that lets
+        its modules move, else a new one added undoably. */
+    Cabinet* GetAvailableCabinet();
 
-    /** The width of a new cabinet, which is also the least width of every cabinet. */
-    int MinCabinetWidth = 600;
+    /** Modules of all cabinets, or only of those whose modules may move (no built-ins). */
+    int NumModules (bool all) const;
 
-    /** Every cabinet is widened to the visible width of the view. */
-    bool bWidenCabinetsToView = false;
+    /** Walks the cabinets in order; inside each, modules are numbered from the last. */
+    Module* GetModuleByIndex (int index) const;
+
+    /** A registered component of any module in a cabinet, or null. */
+    KorvaleComponent* GetKorvaleComponent (unsigned int id) const;
+
+    /** The live module whose unique id text equals `id`, or null. */
+    Module* FindModuleByUniqueID (const juce::String& id) const;
+
+    /** Moves overlapping modules apart after a patch was loaded. */
+    void FixModulesAfterLoad();
+
+    /** Gives every cabinet the largest minimum width (the default width a floor with
+        useDefault), stacks them and sizes the rack. */
+    void UpdateCabinetSizes (bool useDefault);
+    int MinCabinetWidth (bool useDefault) const;
+
+    /** The width of a cabinet of the rack. */
+    int CabinetWidthSize() const;
+
+    void SetCaseSkin (juce::String name);
+
+    void resized() override;
+
+    //==============================================================================
+    // Selection and the rubber band.
+
+    /** Selects or unselects one cabinet; see the selection rules in the source. */
+    void SelectCabinet (unsigned int id, bool select, bool unselectOtherCabinets, bool unselectModules);
+    void UnselectAll();
+
+    /** Selects every module of the cabinet, or of every cabinet whose modules may move. */
+    void SelectAllModules (Cabinet* cabinet);
+
+    /** Removes the selected modules that may be deleted as one undo step. */
+    void RemoveSelectedModules();
+
+    /** Draws the band from the press to the event and selects the modules it touches. */
+    void DrawSelectionRect (const juce::MouseEvent& e);
+    void HideSelectionRect (const juce::MouseEvent& e);
+
+    /** The band while it is shown. */
+    juce::Component* GetRubberBand() const { return rubberBand.get(); }
+
+    /** Width of a new cabinet and floor of every cabinet width. */
+    int defaultWidth = 600;
+    bool bAllowCabinetDrag = true;
+    bool bAllowCabinetClickSelect = true;
+    bool bAllowNewCabinetOnDrop = true;
+    bool bAllowCabinetContextMenu = true;
+    bool bFitToMainWindow = true;
+
+    /** Set while modules or a cabinet are dragged; layout waits meanwhile. */
+    bool bModuleDragActive = false;
+    bool bCabinetDragActive = false;
+
+    /** Multi-jacks write their bus assignments only while this is on. */
+    bool bSaveBusAssignments = true;
+
+    juce::String caseSkinName;
+    int railHeight = 0;
+    int contentHeight = 0;
+
+    /** Serial ids of the selected cabinets. */
+    juce::Array<unsigned int> selectedCabinetIDs;
+
     SafeMsgDialog& GetMsgBox() { return msgBox; }
 
     KorvaleObjects* objects = nullptr;
@@ -103,10 +186,10 @@ public:
     SnapshotManager snapshotManager;
 
     /** Serial ids of the selected modules, in selection order. */
-    juce::Array<unsigned int> selectedModules;
+    juce::Array<unsigned int> selectedModuleIDs;
 
     /** The module clicked last and where, in its own coordinates. */
-    unsigned int lastClickedModule = 0;
+    unsigned int lastClickedModuleID = 0;
     juce::Point<int> lastClickPosition;
 
     /** The style of labels added later: the one last chosen for any label. */
@@ -120,9 +203,18 @@ private:
     SafeMsgDialog msgBox{ this, this };
     std::unique_ptr<CableMgr> cableMgr;
 
-    /** The scrolled component that holds the cabinets, top to bottom. */
+    void StackCabinets();
+    void timerCallback() override;
+
+    /** Parent of the cabinets, between the two rails. */
     juce::Component cabinetsContent;
     juce::OwnedArray<Cabinet> cabinets;
+    juce::CriticalSection cabinetsLock;
+    juce::Image topRail, bottomRail;
+
+    std::unique_ptr<juce::Component> rubberBand;
+    juce::Array<Module*> rubberBandModules;
+    int rubberBandSourceIndex = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CabinetMgr)
     JUCE_DECLARE_NON_COPYABLE (CabinetMgr)

@@ -1,25 +1,151 @@
 #include "CableMgr.h"
+#include "Cabinet.h"
+#include "CabinetMgr.h"
+#include "CableUndo.h"
+#include "KorvaleJack.h"
+#include "KorvaleMultiJack.h"
+#include "modules/Module.h"
+
+namespace
+{
+constexpr int animationTimer = 2;
+
+/** A 49 x 49 lattice of dark diagonal lines, stroked along poly cables. */
+juce::Image MakeStripePicture()
+{
+    juce::Image image (juce::Image::ARGB, 49, 49, true);
+    juce::Graphics g (image);
+
+    for (int i = -49; i < 98; i += 7)
+    {
+        g.setColour (juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) ((i / 7) % 2 == 0 ? 42 : 155)));
+        g.drawLine ((float) i, 0.0f, (float) i + 49.0f, 49.0f, 1.0f);
+    }
+
+    return image;
+}
+} // namespace
 
 CableMgr::CableMgr (KorvaleObjects* objectsRecord, CabinetMgr* manager)
     : objects (objectsRecord), cabinetManager (manager)
 {
+    setOpaque (false);
+    setInterceptsMouseClicks (false, false);
     settings.dotSpeed = 152.0f;
     settings.dotInterval = 1290;
+    stripePicture = MakeStripePicture();
+    startTimer (animationTimer, 20);
 }
 
-CableMgr::~CableMgr() = default;
+CableMgr::~CableMgr()
+{
+    DeleteAll();
+}
+
+//==============================================================================
+void CableMgr::RegisterJack (KorvaleJack* jack)
+{
+    jackRegistry.addIfNotAlreadyThere (jack);
+}
+
+void CableMgr::UnregisterJack (KorvaleJack* jack)
+{
+    jackRegistry.removeFirstMatchingValue (jack);
+}
+
+KorvaleJack* CableMgr::FindJack (unsigned int jackId) const
+{
+    for (auto* jack : jackRegistry)
+        if (jack->serialID == jackId)
+            return jack;
+
+    return nullptr;
+}
+
+Cable* CableMgr::FindCable (unsigned int cableId) const
+{
+    for (auto* cable : cables)
+        if (cable->serialID == cableId)
+            return cable;
+
+    return nullptr;
+}
+
+Cable* CableMgr::AddCable (TCableType type)
+{
+    return cables.add (new Cable (objects, this, type));
+}
+
+Cable* CableMgr::AddAndConnectCable (unsigned int jack1, unsigned int jack2, bool undoable, juce::Colour* colour)
+{
+    // A colour is always drawn, so the random sequence does not depend on the caller.
+    const auto drawn = CableColor();
+    const auto use = colour != nullptr ? *colour : drawn;
+    auto* first = FindJack (jack1);
+
+    if (first == nullptr)
+        return nullptr;
+
+    auto* cable = AddCable ((TCableType) JackTypes::CableTypeFor (first->jackType));
+    cable->setJacks (jack1, jack2, undoable);
+    cable->SetColor (use);
+
+    if (undoable && cabinetManager != nullptr)
+        cabinetManager->undoManager.perform (new CableUndo (objects, CableUndo::connect, jack1, jack2, use));
+
+    return cable;
+}
+
+bool CableMgr::DeleteCable (unsigned int cableId, bool undoable)
+{
+    auto* cable = FindCable (cableId);
+
+    if (cable == nullptr)
+        return false;
+
+    cable->Invalidate();
+    auto* first = cable->getJack1 (false);
+    auto* second = cable->getJack2 (false);
+
+    if (undoable && first != nullptr && second != nullptr && cabinetManager != nullptr)
+        cabinetManager->undoManager.perform (
+            new CableUndo (objects, CableUndo::disconnect, first->serialID, second->serialID, cable->colour));
+
+    if (first != nullptr)
+        first->SetCable (0, undoable);
+
+    if (second != nullptr)
+        second->SetCable (0, undoable);
+
+    cables.removeObject (cable, true);
+    return true;
+}
+
+void CableMgr::DeleteAll()
+{
+    for (auto* cable : cables)
+    {
+        cable->Invalidate();
+
+        for (auto* jack : { cable->getJack1 (false), cable->getJack2 (false) })
+            if (jack != nullptr)
+                jack->SetCable (0, false);
+    }
+
+    cables.clear();
+}
 
 juce::Colour CableMgr::CableColor()
 {
-    if (! bRandomColor)
-        return globalCableColor;
-
     auto& random = juce::Random::getSystemRandom();
     auto hue = random.nextFloat();
     auto saturation = random.nextFloat();
     auto brightness = random.nextFloat();
-    auto colour = juce::Colour::fromHSV (hue, saturation, brightness, 1.0f);
 
+    if (! bRandomColor)
+        return globalCableColor;
+
+    auto colour = juce::Colour::fromHSV (hue, saturation, brightness, 1.0f);
     auto r = colour.getFloatRed();
     auto g = colour.getFloatGreen();
     auto b = colour.getFloatBlue();
@@ -28,4 +154,117 @@ juce::Colour CableMgr::CableColor()
         colour = colour.withBrightness (0.7f);
 
     return colour;
+}
+
+void CableMgr::UpdateOtherCablesIfNecessary (bool selectedOnly, bool force)
+{
+    for (auto* cable : cables)
+    {
+        if (selectedOnly)
+        {
+            bool selected = false;
+
+            for (auto* jack : { cable->getJack1 (false), cable->getJack2 (false) })
+                if (jack != nullptr)
+                    if (auto* module = jack->module.get())
+                        selected = selected || module->selected;
+
+            if (! selected)
+                continue;
+        }
+
+        cable->Update (true, force);
+    }
+}
+
+void CableMgr::UpdateCablesOfJacks (const juce::Array<KorvaleJack*>& jacks, bool animate, bool force)
+{
+    for (auto* jack : jacks)
+        if (auto* cable = jack->GetCable())
+            cable->Update (animate, force);
+}
+
+void CableMgr::DeleteCablesOfJacks (const juce::Array<KorvaleJack*>& jacks, bool undoable)
+{
+    for (auto* jack : juce::Array<KorvaleJack*> (jacks))
+        if (auto* cable = jack->GetCable())
+            DeleteCable (cable->serialID, undoable);
+}
+
+juce::Array<juce::WeakReference<Cable>> CableMgr::GetCablesInRect (juce::Rectangle<int> area) const
+{
+    juce::Array<juce::WeakReference<Cable>> found;
+
+    for (auto* cable : cables)
+        if (cable->getBounds (false).intersects (area))
+            found.add (cable);
+
+    return found;
+}
+
+//==============================================================================
+void CableMgr::InvalidateCable (Cable*, juce::Rectangle<int> area)
+{
+    if (cabinetManager != nullptr)
+        area.setWidth (juce::jmin (area.getWidth(), cabinetManager->CabinetWidthSize()));
+
+    repaint (area.getIntersection (getLocalBounds()));
+}
+
+void CableMgr::SetHoverJack (unsigned int jackId)
+{
+    hoveredJackID = jackId;
+
+    if (jackId == 0)
+    {
+        hoveredCableID = 0;
+        return;
+    }
+
+    if (auto* jack = FindJack (jackId))
+        if (auto* cable = jack->GetCable())
+            hoveredCableID = cable->serialID;
+}
+
+void CableMgr::HandleMouseMoveCableLogic (const juce::MouseEvent& e)
+{
+    const auto point = getLocalPoint (e.eventComponent, e.getPosition());
+    hoveredCableID = 0;
+
+    if (! getLocalBounds().contains (point))
+        return;
+
+    for (auto* cable : cables)
+        if (! cable->stretched && cable->drawnPath.contains (point.toFloat(), 1.0f))
+            hoveredCableID = cable->serialID;
+}
+
+int CableMgr::PlugSize (TCableType type) const
+{
+    return type == kCableTypeMidi ? 49 : (type == kCableTypePoly ? 25 : 21);
+}
+
+void CableMgr::paint (juce::Graphics& g)
+{
+    for (auto* cable : cables)
+        cable->mypaint (g, 1.0f);
+
+    for (auto* cable : cables)
+        if (cable->getJack1 (false) != nullptr && cable->getJack2 (false) != nullptr)
+            cable->paintPlugEnds (g, true, true, false);
+}
+
+void CableMgr::timerCallback (int timerID)
+{
+    if (timerID != animationTimer)
+        return;
+
+    const bool rackDragging =
+        cabinetManager != nullptr && (cabinetManager->bModuleDragActive || cabinetManager->bCabinetDragActive);
+
+    if (juce::Desktop::getInstance().getNumDraggingMouseSources() > 0 && ! rackDragging && bNoDrag)
+        return;
+
+    for (auto* cable : cables)
+        cable->UpdateAnimation (false);
 }

@@ -1,25 +1,76 @@
 #pragma once
 
+#include "Cable.h"
 #include "TCableSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
 class CabinetMgr;
+class KorvaleJack;
+class Module;
 
 /**
-    The cables of one rack and how new ones are coloured. So far only the colour choice exists
-    here; cables, jacks and drawing join it with the patch layer.
+    The owner of every cable of one rack and the registry of its jacks, by which cables and
+    jacks refer to each other through component ids. It lies as a transparent layer over the
+    whole rack (clicks fall through to what is below), paints the cables, eases them towards
+    their hanging shape, and chooses the colour of new ones.
+
+    Message thread only.
 */
-class CableMgr : public juce::Component
+class CableMgr : public juce::Component, private juce::MultiTimer
 {
 public:
     CableMgr (KorvaleObjects* objects, CabinetMgr* cabinetManager);
     ~CableMgr() override;
 
-    /** The colour of a new cable: the global colour, or a random one (never darker than a
-        perceived brightness of 0.7) while random colours are on. */
+    //==============================================================================
+    // The jack registry and the cables. This is the place where other parts (the audio engine,
+    // the cable drags) connect jacks: AddAndConnectCable plugs a new cable into two jacks, whose
+    // Java jacks are told through Connect; DeleteCable pulls it out again (Disconnect).
+
+    void RegisterJack (KorvaleJack* jack);
+    void UnregisterJack (KorvaleJack* jack);
+    KorvaleJack* FindJack (unsigned int jackId) const;
+    Cable* FindCable (unsigned int cableId) const;
+
+    /** A new, unconnected cable of that kind. */
+    Cable* AddCable (TCableType type);
+
+    /** Creates a cable from jack1 to jack2 (null when jack1 is unknown); with undoable it is a
+        "connect" step of the current transaction. */
+    Cable* AddAndConnectCable (unsigned int jack1, unsigned int jack2, bool undoable, juce::Colour* colour);
+
+    /** Unplugs and deletes a cable; false when no cable has the id. */
+    bool DeleteCable (unsigned int cableId, bool undoable);
+
+    /** Unplugs and deletes every cable, recording nothing. */
+    void DeleteAll();
+
+    int GetNumCables() const { return cables.size(); }
+    Cable* GetCable (int index) const { return cables[index]; }
+
+    /** The colour of a new cable: the global colour, or a random one lifted to a perceived
+        brightness of 0.7 while random colours are on. */
     juce::Colour CableColor();
+
+    /** Re-reads the plug points of all cables, or of those at a selected module. */
+    void UpdateOtherCablesIfNecessary (bool selectedOnly, bool force);
+    void UpdateCablesOfJacks (const juce::Array<KorvaleJack*>& jacks, bool animate, bool force);
+    void DeleteCablesOfJacks (const juce::Array<KorvaleJack*>& jacks, bool undoable);
+
+    /** The cables whose area meets the rectangle. */
+    juce::Array<juce::WeakReference<Cable>> GetCablesInRect (juce::Rectangle<int> area) const;
+
+    //==============================================================================
+    void InvalidateCable (Cable* cable, juce::Rectangle<int> area);
+    void SetHoverJack (unsigned int jackId);
+    void HandleMouseMoveCableLogic (const juce::MouseEvent& e);
+
+    /** The side of the plug picture of a cable kind. */
+    int PlugSize (TCableType type) const;
+
+    void paint (juce::Graphics& g) override;
 
     KorvaleObjects* objects = nullptr;
     float transparency = 0.3f;
@@ -28,6 +79,17 @@ public:
     CabinetMgr* cabinetManager = nullptr;
     TCableSettings settings;
 
+    /** False from the start to the end of a cable drag; strips grow and shrink only while true. */
+    bool bNoDrag = true;
+
+    unsigned int hoveredJackID = 0, hoveredCableID = 0, hoveredModuleID = 0;
+    juce::Image stripePicture;
+
 private:
+    void timerCallback (int timerID) override;
+
+    juce::OwnedArray<Cable> cables;
+    juce::Array<KorvaleJack*> jackRegistry;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CableMgr)
 };

@@ -104,7 +104,7 @@ TEST_F (MainInterfacePanesTest, DesignPaneHoldsTheModuleInTheTestCabinet)
     ASSERT_NE (cabinet, nullptr);
     EXPECT_EQ (manager->GetNumCabinets(), 1);
     EXPECT_FALSE (cabinet->IsSelected());
-    EXPECT_EQ (designer.GetModule()->getParentComponent(), cabinet);
+    EXPECT_EQ (designer.GetModule()->getParentComponent(), &cabinet->GetBackground());
     EXPECT_EQ (designer.GetModule()->getPosition(), juce::Point<int> (0, 0));
     EXPECT_EQ (designer.GetModule()->cabinet, cabinet);
     EXPECT_EQ (cabinet->GetModule (designer.GetModule()->serialID), designer.GetModule());

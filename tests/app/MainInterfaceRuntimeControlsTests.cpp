@@ -176,8 +176,8 @@ TEST_F (RuntimeControlsTest, ControlsWrittenInTheModuleSourceRunInTheTestCabinet
     EXPECT_FALSE (solo->getToggleState());
     EXPECT_TRUE (Heard (*built).endsWith ("solo Button_Changed 0.0\nlevel Slider_Changed 5.0\n")) << Heard (*built);
 
-    cabinet->Remove (built.get(), true, false);
-    built.reset();
+    // The cabinet deletes the module it takes out.
+    cabinet->Remove (built.release(), true, false);
 }
 
 TEST_F (RuntimeControlsTest, DisplayComponentsWrittenInTheModuleSourceRunAndALabelTheUserEditsTellsJava)

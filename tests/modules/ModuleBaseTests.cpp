@@ -189,11 +189,11 @@ TEST_F (ModuleBaseTest, SelectionIsExclusiveOrTogglesAndFollowsPressesOnControls
     PlainModule a (&objects, 50, 50), b (&objects, 50, 50);
     cabinet.SelectModule (a.serialID, true, true);
     cabinet.SelectModule (b.serialID, true, false);
-    EXPECT_EQ (cabinet.selectedModules, juce::Array<unsigned int> ({ a.serialID, b.serialID }));
+    EXPECT_EQ (cabinet.selectedModuleIDs, juce::Array<unsigned int> ({ a.serialID, b.serialID }));
 
     cabinet.SelectModule (a.serialID, false, false);
     EXPECT_FALSE (a.selected);
-    EXPECT_EQ (cabinet.selectedModules, juce::Array<unsigned int> ({ b.serialID }));
+    EXPECT_EQ (cabinet.selectedModuleIDs, juce::Array<unsigned int> ({ b.serialID }));
 
     // A press on a control of an unselected module selects that module alone.
     auto& knob = AddControl (a, "Knob", 0.0);
@@ -202,7 +202,7 @@ TEST_F (ModuleBaseTest, SelectionIsExclusiveOrTogglesAndFollowsPressesOnControls
     juce::MouseEvent press (mouse, { 12.0f, 12.0f }, {}, 1.0f, 0, 0, 0, 0, &knob, &knob, juce::Time::getCurrentTime(),
                             { 12.0f, 12.0f }, juce::Time::getCurrentTime(), 1, false);
     a.mouseDown (press);
-    EXPECT_EQ (cabinet.selectedModules, juce::Array<unsigned int> ({ a.serialID }));
+    EXPECT_EQ (cabinet.selectedModuleIDs, juce::Array<unsigned int> ({ a.serialID }));
     EXPECT_TRUE (a.selected);
     EXPECT_FALSE (b.selected);
 
@@ -210,7 +210,7 @@ TEST_F (ModuleBaseTest, SelectionIsExclusiveOrTogglesAndFollowsPressesOnControls
         PlainModule gone (&objects, 50, 50);
         cabinet.SelectModule (gone.serialID, true, false);
     }
-    EXPECT_EQ (cabinet.selectedModules, juce::Array<unsigned int> ({ a.serialID }));
+    EXPECT_EQ (cabinet.selectedModuleIDs, juce::Array<unsigned int> ({ a.serialID }));
 }
 
 namespace

@@ -1,0 +1,209 @@
+#include "KorvaleJack.h"
+#include "Cable.h"
+#include "CableMgr.h"
+#include "CabinetMgr.h"
+#include "KorvaleMultiJack.h"
+#include "core/KorvaleObjects.h"
+#include "java/JavaEngine.h"
+#include "modules/Module.h"
+
+KorvaleJack::KorvaleJack (Module* owner, TJackType type)
+    : KorvaleComponent (owner != nullptr ? owner->korvaleObjects : nullptr, this), stateImage (this), module (owner),
+      jackType ((int) type)
+{
+    stateImage.ownerComponent = this;
+
+    if (owner != nullptr)
+        owner->RegisterJack (this);
+
+    setBufferedToImage (true);
+}
+
+KorvaleJack::KorvaleJack (KorvaleObjects* objects, TJackType type)
+    : KorvaleComponent (objects, this), stateImage (this), jackType ((int) type)
+{
+    stateImage.ownerComponent = this;
+    setBufferedToImage (true);
+}
+
+KorvaleJack::~KorvaleJack()
+{
+    if (auto* owner = module.get())
+        owner->UnregisterJack (this);
+
+    masterReference.clear();
+}
+
+CableMgr* KorvaleJack::GetCableMgr() const
+{
+    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
+        if (auto* cables = korvaleObjects->cabinetMgr->GetCableMgr())
+            return cables;
+
+    if (auto* owner = module.get();
+        owner != nullptr && owner->korvaleObjects != nullptr && owner->korvaleObjects->cabinetMgr != nullptr)
+        return owner->korvaleObjects->cabinetMgr->GetCableMgr();
+
+    return nullptr;
+}
+
+Cable* KorvaleJack::GetCable() const
+{
+    if (cableID == 0)
+        return nullptr;
+
+    if (auto* cables = GetCableMgr())
+        return cables->FindCable (cableID);
+
+    return nullptr;
+}
+
+void KorvaleJack::SetCable (unsigned int cableId, bool undoable)
+{
+    if (cableId == cableID)
+        return;
+
+    cableID = cableId;
+    auto* engine = JavaEngine::GetInstance();
+    auto* strip = dynamic_cast<KorvaleMultiJack*> (getParentComponent());
+    auto* cables = GetCableMgr();
+    const bool noDrag = cables == nullptr || cables->bNoDrag;
+
+    if (cableId != 0)
+    {
+        if (auto* cable = GetCable())
+        {
+            if (connectMethod != nullptr && javaObject != nullptr && engine != nullptr)
+                engine->CallVoidMethod (javaObject, connectMethod, cable->javaObject);
+
+            if (strip != nullptr && noDrag && strip->CountJacksWithCables() == strip->GetNumJacks())
+                strip->AddNewJack (undoable);
+        }
+    }
+    else
+    {
+        if (disconnectMethod != nullptr && javaObject != nullptr && engine != nullptr)
+            engine->CallVoidMethod (javaObject, disconnectMethod);
+
+        if (strip != nullptr && noDrag && strip->GetNumJacks() >= 7 &&
+            strip->GetNumJacks() > strip->CountJacksWithCables() + 1)
+            strip->RemoveJack (serialID, undoable);
+    }
+
+    repaint();
+
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+juce::Point<float> KorvaleJack::ConvertToCableMgr (juce::Point<float> point) const
+{
+    if (auto* cables = GetCableMgr())
+        return cables->getLocalPoint (this, point);
+
+    return point;
+}
+
+void KorvaleJack::OnLoadSkin (SkinObj& skin)
+{
+    stateImage.Load (skin, "jack");
+    plugDiscSize = (jackType == 2 || jackType == 3) ? getWidth() / 3 : 11;
+}
+
+juce::String KorvaleJack::WantsSkinType()
+{
+    if (jackType == 2 || jackType == 3)
+        return "midijack";
+
+    if (jackType == 4 || jackType == 5)
+        return "polyjack";
+
+    return "jack";
+}
+
+void KorvaleJack::paint (juce::Graphics& g)
+{
+    bool disabled = false;
+
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        disabled = disabled || ! c->isEnabled();
+
+    const int state = disabled ? 3 : (hovered ? 1 : 0);
+
+    if (stateImage.bHasMainSet)
+    {
+        stateImage.Paint (g, state);
+    }
+    else
+    {
+        // A jack without a skin still shows where it is.
+        auto area = getLocalBounds().toFloat().reduced (1.0f);
+        g.setColour (juce::Colour (disabled ? 0xff505050 : (hovered ? 0xffb0b0b0 : 0xff909090)));
+        g.fillEllipse (area);
+        g.setColour (juce::Colours::black);
+        g.fillEllipse (area.reduced (area.getWidth() * 0.25f));
+    }
+
+    if (auto* cable = GetCable())
+    {
+        const bool first = cable->jack1ID == serialID;
+        const bool second = cable->jack2ID == serialID;
+
+        if (first || second)
+            cable->paintPlugEnds (g, first, ! first && second, true);
+    }
+}
+
+void KorvaleJack::mouseMove (const juce::MouseEvent& e)
+{
+    if (! e.mods.isAnyMouseButtonDown())
+        if (auto* cables = GetCableMgr())
+            cables->SetHoverJack (serialID);
+
+    ProcessMouseMoveForNotifications (e);
+}
+
+void KorvaleJack::mouseEnter (const juce::MouseEvent&)
+{
+    for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isEnabled())
+            return;
+
+    hovered = true;
+    repaint();
+
+    if (! dragging)
+        if (auto* cables = GetCableMgr())
+            cables->SetHoverJack (serialID);
+}
+
+void KorvaleJack::mouseExit (const juce::MouseEvent& e)
+{
+    bool enabled = true;
+
+    for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        enabled = enabled && c->isEnabled();
+
+    if (enabled)
+    {
+        hovered = false;
+        repaint();
+
+        if (! dragging)
+            if (auto* cables = GetCableMgr())
+                cables->SetHoverJack (0);
+    }
+
+    ProcessMouseExitForNotifications (e);
+}
+
+void KorvaleJack::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = false;
+    ProcessMouseDownForNotifications (e);
+}
+
+void KorvaleJack::mouseUp (const juce::MouseEvent& e)
+{
+    ProcessMouseUpForNotifications (e);
+}

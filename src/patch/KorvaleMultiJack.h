@@ -1,0 +1,103 @@
+#pragma once
+
+#include "components/KorvaleComponent.h"
+#include "components/StateImage.h"
+
+#include <jni.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class KorvaleJack;
+
+/**
+    A socket that holds a strip of jacks of one kind. Closed, its jacks are hidden children
+    lying on top of each other at its origin, so each of its cables ends at the multi-jack. The
+    strip grows by one jack when all are in use and shrinks while it has seven or more and two
+    are free (the rule lives in KorvaleJack::SetCable). The Java multi-jack owns the real strip:
+    new jacks are asked of it and reach AddJack through the jack native.
+
+    Message thread only.
+*/
+class KorvaleMultiJack : public juce::Component, public KorvaleComponent, private juce::MultiTimer
+{
+public:
+    KorvaleMultiJack (KorvaleObjects* objects, int jackType);
+    ~KorvaleMultiJack() override;
+
+    void Destroy() override { delete this; }
+
+    /** Appends a jack to the strip, hidden, at the multi-jack's origin. */
+    virtual void AddJack (KorvaleJack* jack);
+
+    /** Asks the Java multi-jack for one more jack; the jack, or null. */
+    KorvaleJack* AddNewJack (bool undoable);
+
+    /** Takes the jack out of the strip; it is deleted 200 ms later. */
+    void RemoveJack (unsigned int jackId, bool undoable);
+
+    void MoveJackToIndex (KorvaleJack* jack, int index);
+    KorvaleJack* GetJack (int index) const;
+    int GetNumJacks() const { return jacks.size(); }
+    int IndexOfJack (const KorvaleJack* jack) const;
+    int CountJacksWithCables() const;
+
+    /** The first free jack, or a new one when every jack is plugged. */
+    KorvaleJack* GetNextEmptyJack();
+
+    void SetName (juce::String newName) override;
+    juce::String WantsSkinType() override;
+    void OnLoadSkin (SkinObj& skin) override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    bool hitTest (int x, int y) override;
+
+    int jackType = 0;
+    int busAssignment = 0;
+    StateImage jackPicture;
+    jmethodID assignBusMethod = nullptr;
+    jmethodID addJackMethod = nullptr;
+    jmethodID removeJackMethod = nullptr;
+
+private:
+    void timerCallback (int timerID) override;
+
+    juce::Array<juce::WeakReference<KorvaleJack>> jacks;
+    juce::Array<juce::WeakReference<KorvaleJack>> jacksToDelete;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleMultiJack)
+    JUCE_DECLARE_NON_COPYABLE (KorvaleMultiJack)
+};
+
+/** An undoable change of a multi-jack strip: a jack added (0) or removed (1). The strip is found
+    by its module's unique id and its name; a jack brought back gets its recorded id and index. */
+class MultiJackUndo : public juce::UndoableAction
+{
+public:
+    enum TMultiJackUndoType
+    {
+        jackAdded = 0,
+        jackRemoved = 1,
+        busChanged = 2
+    };
+
+    MultiJackUndo (KorvaleObjects* objects, TMultiJackUndoType type, KorvaleJack* jack);
+
+    bool perform() override;
+    bool undo() override;
+    int getSizeInUnits() override { return 32; }
+
+private:
+    KorvaleMultiJack* FindStrip() const;
+    bool AddBack (KorvaleMultiJack& strip);
+
+    KorvaleObjects* objects = nullptr;
+    TMultiJackUndoType type;
+    juce::String moduleId, stripName;
+    int jackIndex = -1;
+    unsigned int jackId = 0;
+    bool firstCall = true;
+
+    /** Undoing an added jack removed it (the strip kept six jacks and one free). */
+    bool removedByUndo = false;
+};

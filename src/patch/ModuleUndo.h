@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+struct KorvaleObjects;
+class Module;
+class Cabinet;
+
+/**
+    One move of modules within their cabinets: each module's unique id with its x before and
+    after. Modules are found again by id when the record runs.
+*/
+class ModulePosition : public juce::UndoableAction
+{
+public:
+    explicit ModulePosition (KorvaleObjects* objects);
+
+    /** Records where every module of the cabinet stands now. */
+    void PrepareForMove (Cabinet* cabinet);
+
+    /** Records the destinations; answers how many modules moved (moves of none leave no step). */
+    int MoveIsFinished();
+
+    bool perform() override;
+    bool undo() override;
+    int getSizeInUnits() override { return 32 + 16 * (int) moves.size(); }
+
+private:
+    struct TMove
+    {
+        juce::String moduleId;
+        int before = 0, after = 0;
+    };
+
+    bool MoveTo (bool after);
+
+    KorvaleObjects* objects = nullptr;
+    std::vector<TMove> moves;
+    bool skipNextPerform = true;
+};
+
+/**
+    An undoable removal of a module from its cabinet. The removed module is kept here, out of
+    the rack, so that undo puts the same module (same ids, same jacks) back where it stood.
+*/
+class ModuleRemoval : public juce::UndoableAction
+{
+public:
+    ModuleRemoval (KorvaleObjects* objects, Module* module);
+    ~ModuleRemoval() override;
+
+    bool perform() override;
+    bool undo() override;
+    int getSizeInUnits() override { return 256; }
+
+private:
+    KorvaleObjects* objects = nullptr;
+    juce::String moduleId;
+    unsigned int cabinetId = 0;
+    int x = 0;
+
+    /** The module while it is out of the rack; owned then. */
+    std::unique_ptr<Module> parked;
+};

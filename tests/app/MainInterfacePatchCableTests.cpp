@@ -1,0 +1,185 @@
+#include "MainInterfaceTestTools.h"
+#include "app/MainWindow.h"
+#include "build_run/ModuleBuilder.h"
+#include "code_editor/CodeEditor.h"
+#include "document/GuiDesignerPanel.h"
+#include "java/JavaEngine.h"
+#include "java/JavaModule.h"
+#include "patch/Cabinet.h"
+#include "patch/CabinetMgr.h"
+#include "patch/Cable.h"
+#include "patch/CableMgr.h"
+#include "patch/KorvaleJack.h"
+#include "patch/KorvaleMultiJack.h"
+#include "source/SourcePane.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+/** A module whose developer wrote an output strip and an input strip into its Java source. */
+class PatchCableAppTest : public MainInterfaceTest
+{
+protected:
+    static void AddToSourceBlock (CMainInterface& mi, const juce::String& opening, const juce::String& line)
+    {
+        auto& document = mi.GetModuleCodeEditor()->document;
+        int index = -1;
+
+        for (int i = 0; index < 0 && i < document.getNumLines(); ++i)
+            if (document.getLine (i).trimStart().startsWith (opening))
+                index = i;
+
+        ASSERT_GE (index, 0) << opening;
+
+        while (index < document.getNumLines() && ! document.getLine (index).trimStart().startsWith ("{"))
+            ++index;
+
+        ASSERT_LT (index, document.getNumLines()) << opening;
+        document.AddLine (line, index + 1, false, nullptr, true);
+    }
+
+    /** The designer's own build with the real javac and jar; the jar's bytes, empty on failure. */
+    static juce::MemoryBlock BuildModuleJar (CMainInterface& mi)
+    {
+        struct Result : CModuleBuilder::Listener
+        {
+            void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
+
+            void OnBuildFinished (bool succeeded, const juce::String& jarPath) override
+            {
+                if (succeeded)
+                    juce::File (jarPath).loadFileAsData (jar);
+
+                finished = succeeded ? 1 : 0;
+            }
+
+            juce::StringArray lines;
+            juce::MemoryBlock jar;
+            int finished = -1;
+        } result;
+
+        CModuleBuilder builder (&mi);
+        builder.AddListener (&result);
+        builder.StartVersionProbes();
+        EXPECT_TRUE (PumpUntil ([&mi] { return mi.javacVersion.isNotEmpty(); }, 60000));
+        builder.Compile (false, false);
+        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
+        builder.RemoveListener (&result);
+        builder.ClearBuildProcessFolder();
+        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n");
+        return result.jar;
+    }
+
+    /** A package of the jar whose one top-level class is the module. */
+    static juce::MemoryBlock PackageOf (const juce::MemoryBlock& jar)
+    {
+        juce::String className;
+        juce::MemoryInputStream in (jar, false);
+        juce::ZipFile zip (in);
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            if (auto name = zip.getEntry (i)->filename; name.endsWith (".class") && ! name.containsChar ('$'))
+                className = name.upToLastOccurrenceOf (".class", false, false);
+
+        juce::ValueTree root ("module"), code ("code"), java ("java 0"), info ("info");
+        java.setProperty ("id", juce::Uuid().toString(), nullptr)
+            .setProperty ("class", className, nullptr)
+            .setProperty ("jarData", jar, nullptr);
+        code.appendChild (java, nullptr);
+        info.setProperty ("class", className, nullptr).setProperty ("height", 200, nullptr);
+        root.appendChild (code, nullptr);
+        root.appendChild (juce::ValueTree ("resources"), nullptr);
+        root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
+        root.appendChild (info, nullptr);
+        juce::MemoryOutputStream out;
+        root.writeToStream (out);
+        return out.getMemoryBlock();
+    }
+
+    /** Whether the Java jack at that index of the module's strip field holds a cable. */
+    static bool JavaConnected (JavaModule& module, const char* field, int index)
+    {
+        auto* env = JavaEngine::GetInstance()->GetJNIEnv();
+        auto moduleClass = env->GetObjectClass (module.javaObject);
+        auto strip =
+            env->GetObjectField (module.javaObject, env->GetFieldID (moduleClass, field, "Lkorvale/core/MultiJack;"));
+        auto stripClass = env->GetObjectClass (strip);
+        auto jack = env->CallObjectMethod (strip, env->GetMethodID (stripClass, "GetJack", "(I)Lkorvale/core/Jack;"),
+                                           (jint) index);
+        auto jackClass = env->GetObjectClass (jack);
+        const bool connected = env->CallBooleanMethod (jack, env->GetMethodID (jackClass, "IsConnected", "()Z"));
+        EXPECT_FALSE (env->ExceptionCheck());
+        env->ExceptionClear();
+
+        for (auto local : { (jobject) moduleClass, strip, (jobject) stripClass, jack, (jobject) jackClass })
+            env->DeleteLocalRef (local);
+
+        return connected;
+    }
+};
+} // namespace
+
+TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndUndoneAndRedone)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(60, 10); in.SetSize(30, 30);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = PackageOf (jar);
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
+    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
+    ASSERT_TRUE (out != nullptr && in != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 60 && in->isShowing(); }));
+    ASSERT_EQ (in->GetNumJacks(), 6);
+
+    auto* rack = mi.GetCabinetManager();
+    auto* cables = rack->GetCableMgr();
+    ASSERT_NE (cables, nullptr);
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+
+    undo.beginNewTransaction ("Connect Cable");
+    auto* cable = cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, true, nullptr);
+    ASSERT_NE (cable, nullptr);
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Connect Cable"));
+    EXPECT_TRUE (JavaConnected (*built, "out", 0));
+    EXPECT_TRUE (JavaConnected (*built, "in", 0));
+
+    // The cable hangs between the two strips of the module on screen.
+    const auto outCentre = cables->getLocalPoint (out, juce::Point<float> (15.0f, 15.0f));
+    EXPECT_FLOAT_EQ (cable->startPoint.x, outCentre.x);
+    EXPECT_FLOAT_EQ (cable->endPoint.x - cable->startPoint.x, 50.0f);
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (cables->GetNumCables(), 0);
+    EXPECT_EQ (out->GetJack (0)->GetCableID(), 0u);
+    EXPECT_FALSE (JavaConnected (*built, "out", 0));
+    EXPECT_FALSE (JavaConnected (*built, "in", 0));
+
+    ASSERT_TRUE (undo.redo());
+    ASSERT_EQ (cables->GetNumCables(), 1);
+    EXPECT_EQ (cables->GetCable (0)->getJack1 (true), out->GetJack (0));
+    EXPECT_EQ (cables->GetCable (0)->getJack2 (true), in->GetJack (0));
+    EXPECT_TRUE (JavaConnected (*built, "in", 0));
+
+    undo.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false); // the module deletes its cables with itself
+    EXPECT_EQ (cables->GetNumCables(), 0);
+}
