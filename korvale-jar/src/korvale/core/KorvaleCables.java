@@ -78,14 +78,7 @@ public final class KorvaleCables
         for (int n = 0; n < numSamples; ++n)
         {
             TransferAll();
-
-            for (KorvaleModule module : modules)
-            {
-                if (module.isBypassed && module.canBeBypassed)
-                    module.ProcessBypassedSample();
-                else
-                    module.ProcessSample();
-            }
+            KorvaleRack.RunModules(modules);
         }
     }
 }

@@ -83,6 +83,8 @@ public final class KorvaleRack
     /** Applies the additions and removals made since the last block; call holding moduleListLock. */
     public static void UpdateModuleLists()
     {
+        KorvaleCables.UpdateCableLists();
+
         synchronized (pending)
         {
             if (pendingChanged)
@@ -111,10 +113,18 @@ public final class KorvaleRack
         java.util.Arrays.fill(outputBuses, 0.0);
     }
 
-    /** Runs every module for one sample. */
+    /** Runs one sample: the cables carry what their outputs wrote in the previous sample, then
+     *  every module runs. */
     public static void Mix()
     {
-        for (KorvaleModule module : modules)
+        KorvaleCables.TransferAll();
+        RunModules(modules);
+    }
+
+    /** Runs each module of the list for one sample, bypassed ones as bypassed. */
+    static void RunModules(KorvaleModule[] list)
+    {
+        for (KorvaleModule module : list)
         {
             if (module.isBypassed && module.canBeBypassed)
                 module.ProcessBypassedSample();
