@@ -1958,7 +1958,6 @@ void KorvaleCommon::KorvaleViewport_SetScrollThumbColor (JNIEnv* env, jobject ob
     KorvaleViewport::SetScrollThumbColor (env, object, ColourOf (red, green, blue, 255));
 }
 
-
 //==============================================================================
 namespace
 {

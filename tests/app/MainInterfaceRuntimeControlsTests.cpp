@@ -224,6 +224,6 @@ TEST_F (RuntimeControlsTest, DisplayComponentsWrittenInTheModuleSourceRunAndALab
     EXPECT_EQ (title->getText(), "Lead");
     EXPECT_EQ (Heard (*built), "title Label_Changed Lead\n");
 
-    cabinet->Remove (built.get(), true, false);
-    built.reset();
+    // The cabinet deletes the module it takes out.
+    cabinet->Remove (built.release(), true, false);
 }

@@ -41,6 +41,13 @@ public final class KorvaleRack
     private static double tempo = 120.0;
 
     private static KorvaleModule[] modules = new KorvaleModule[0];
+
+    static
+    {
+        // The cable list is loaded with the rack: loading a class reads the jar, which must
+        // never happen first on the audio thread.
+        KorvaleCables.GetNumCables();
+    }
     private static final java.util.ArrayList<KorvaleModule> pending = new java.util.ArrayList<>();
     private static boolean pendingChanged;
 
