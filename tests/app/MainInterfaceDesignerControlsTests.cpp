@@ -84,38 +84,6 @@ protected:
         PumpFor (10);
     }
 
-    /** Builds the module with the real javac and jar; the jar's bytes, empty when the build failed. */
-    juce::MemoryBlock BuildJar()
-    {
-        struct Result : CModuleBuilder::Listener
-        {
-            void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
-
-            void OnBuildFinished (bool succeeded, const juce::String& jarPath) override
-            {
-                if (succeeded)
-                    juce::File (jarPath).loadFileAsData (jar);
-
-                finished = succeeded ? 1 : 0;
-            }
-
-            juce::StringArray lines;
-            juce::MemoryBlock jar;
-            int finished = -1;
-        } result;
-
-        CModuleBuilder builder (&designer);
-        builder.AddListener (&result);
-        builder.StartVersionProbes();
-        EXPECT_TRUE (PumpUntil ([this] { return designer.javacVersion.isNotEmpty(); }, 60000));
-        builder.Compile (false, false);
-        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
-        builder.RemoveListener (&result);
-        builder.ClearBuildProcessFolder();
-        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n") << "\n" << Source();
-        return result.jar;
-    }
-
     juce::String Source() { return designer.GetModuleCodeEditor()->document.getAllContent(); }
 
     std::unique_ptr<CMainInterface> owner{ std::make_unique<CMainInterface> ("") };
@@ -189,7 +157,7 @@ TEST_F (DesignerControlsWindowTest, AModuleWithEveryDrawnAndJackKindCompilesWith
            ".SetArrowLength( (float)12 );", ".SetThumbCornerSize( 4.00 );", "KorvaleCurve.MouseState.Disabled" })
         EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
 
-    auto jar = BuildJar();
+    auto jar = BuildModuleJar (designer);
     ASSERT_FALSE (jar.isEmpty());
     auto className = ModuleClassOfJar (jar);
     ASSERT_TRUE (className.isNotEmpty());

@@ -20,56 +20,6 @@ namespace
 class PatchCableAppTest : public MainInterfaceTest
 {
 protected:
-    static void AddToSourceBlock (CMainInterface& mi, const juce::String& opening, const juce::String& line)
-    {
-        auto& document = mi.GetModuleCodeEditor()->document;
-        int index = -1;
-
-        for (int i = 0; index < 0 && i < document.getNumLines(); ++i)
-            if (document.getLine (i).trimStart().startsWith (opening))
-                index = i;
-
-        ASSERT_GE (index, 0) << opening;
-
-        while (index < document.getNumLines() && ! document.getLine (index).trimStart().startsWith ("{"))
-            ++index;
-
-        ASSERT_LT (index, document.getNumLines()) << opening;
-        document.AddLine (line, index + 1, false, nullptr, true);
-    }
-
-    /** The designer's own build with the real javac and jar; the jar's bytes, empty on failure. */
-    static juce::MemoryBlock BuildModuleJar (CMainInterface& mi)
-    {
-        struct Result : CModuleBuilder::Listener
-        {
-            void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
-
-            void OnBuildFinished (bool succeeded, const juce::String& jarPath) override
-            {
-                if (succeeded)
-                    juce::File (jarPath).loadFileAsData (jar);
-
-                finished = succeeded ? 1 : 0;
-            }
-
-            juce::StringArray lines;
-            juce::MemoryBlock jar;
-            int finished = -1;
-        } result;
-
-        CModuleBuilder builder (&mi);
-        builder.AddListener (&result);
-        builder.StartVersionProbes();
-        EXPECT_TRUE (PumpUntil ([&mi] { return mi.javacVersion.isNotEmpty(); }, 60000));
-        builder.Compile (false, false);
-        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
-        builder.RemoveListener (&result);
-        builder.ClearBuildProcessFolder();
-        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n");
-        return result.jar;
-    }
-
     /** A package of the jar whose one top-level class is the module. */
     static juce::MemoryBlock PackageOf (const juce::MemoryBlock& jar)
     {

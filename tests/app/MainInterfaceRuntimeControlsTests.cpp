@@ -21,57 +21,6 @@ namespace
 class RuntimeControlsTest : public MainInterfaceTest
 {
 protected:
-    /** Adds a line at the top of the block that the first line starting with `opening` opens. */
-    static void AddToBlock (CMainInterface& mi, const juce::String& opening, const juce::String& line)
-    {
-        auto& document = mi.GetModuleCodeEditor()->document;
-        int index = -1;
-
-        for (int i = 0; index < 0 && i < document.getNumLines(); ++i)
-            if (document.getLine (i).trimStart().startsWith (opening))
-                index = i;
-
-        ASSERT_GE (index, 0) << opening;
-
-        while (index < document.getNumLines() && ! document.getLine (index).trimStart().startsWith ("{"))
-            ++index;
-
-        ASSERT_LT (index, document.getNumLines()) << opening;
-        document.AddLine (line, index + 1, false, nullptr, true);
-    }
-
-    /** Builds the module with the real javac and jar; the jar's bytes, empty when the build failed. */
-    static juce::MemoryBlock BuildJar (CMainInterface& mi)
-    {
-        struct Result : CModuleBuilder::Listener
-        {
-            void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
-
-            void OnBuildFinished (bool succeeded, const juce::String& jarPath) override
-            {
-                if (succeeded)
-                    juce::File (jarPath).loadFileAsData (jar);
-
-                finished = succeeded ? 1 : 0;
-            }
-
-            juce::StringArray lines;
-            juce::MemoryBlock jar;
-            int finished = -1;
-        } result;
-
-        CModuleBuilder builder (&mi);
-        builder.AddListener (&result);
-        builder.StartVersionProbes();
-        EXPECT_TRUE (PumpUntil ([&mi] { return mi.javacVersion.isNotEmpty(); }, 60000));
-        builder.Compile (false, false);
-        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
-        builder.RemoveListener (&result);
-        builder.ClearBuildProcessFolder();
-        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n");
-        return result.jar;
-    }
-
     /** The module class of a jar: its one top-level class file, as a class path. */
     static juce::String ModuleClass (const juce::MemoryBlock& jar)
     {
@@ -130,17 +79,17 @@ TEST_F (RuntimeControlsTest, ControlsWrittenInTheModuleSourceRunInTheTestCabinet
     auto& mi = *window.GetMainInterface();
     ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
 
-    AddToBlock (mi, "public class ",
-                "   public KorvaleSlider level; public KorvaleToggle solo; public String heard = \"\";");
-    AddToBlock (mi, "public void Initialize()",
-                "      level = new KorvaleSlider(\"level\", \"Level\", this, true, 0.0, 10.0, 5.0, 11);"
-                " level.SetPosition(10, 10); level.SetSize(30, 124);"
-                " solo = new KorvaleToggle(\"solo\", \"Solo\", this, false, 0);"
-                " solo.SetPosition(60, 10); solo.SetSize(30, 30);");
-    AddToBlock (mi, "public boolean Notify(",
-                "      heard += component.componentName + \" \" + notification + \" \" + doubleValue + \"\\n\";");
+    AddToSourceBlock (mi, "public class ",
+                      "   public KorvaleSlider level; public KorvaleToggle solo; public String heard = \"\";");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      level = new KorvaleSlider(\"level\", \"Level\", this, true, 0.0, 10.0, 5.0, 11);"
+                      " level.SetPosition(10, 10); level.SetSize(30, 124);"
+                      " solo = new KorvaleToggle(\"solo\", \"Solo\", this, false, 0);"
+                      " solo.SetPosition(60, 10); solo.SetSize(30, 30);");
+    AddToSourceBlock (mi, "public boolean Notify(",
+                      "      heard += component.componentName + \" \" + notification + \" \" + doubleValue + \"\\n\";");
 
-    auto jar = BuildJar (mi);
+    auto jar = BuildModuleJar (mi);
     ASSERT_FALSE (jar.isEmpty());
     auto className = ModuleClass (jar);
     ASSERT_TRUE (className.isNotEmpty());
@@ -186,17 +135,17 @@ TEST_F (RuntimeControlsTest, DisplayComponentsWrittenInTheModuleSourceRunAndALab
     auto& mi = *window.GetMainInterface();
     ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
 
-    AddToBlock (mi, "public class ",
-                "   public KorvaleLabel title; public KorvaleLine rule; public String heard = \"\";");
-    AddToBlock (mi, "public void Initialize()",
-                "      title = new KorvaleLabel(\"title\", \"Title\", this, \"start\");"
-                " title.SetPosition(10, 10); title.SetSize(80, 20); title.SetEditable(false, true);"
-                " rule = new KorvaleLine(\"rule\", \"Rule\", this); rule.SetLineWidth(4.0f);"
-                " rule.SetStartPosition(10, 60); rule.SetEndPosition(110, 60);");
-    AddToBlock (mi, "public boolean Notify(",
-                "      heard += component.componentName + \" \" + notification + \" \" + object + \"\\n\";");
+    AddToSourceBlock (mi, "public class ",
+                      "   public KorvaleLabel title; public KorvaleLine rule; public String heard = \"\";");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      title = new KorvaleLabel(\"title\", \"Title\", this, \"start\");"
+                      " title.SetPosition(10, 10); title.SetSize(80, 20); title.SetEditable(false, true);"
+                      " rule = new KorvaleLine(\"rule\", \"Rule\", this); rule.SetLineWidth(4.0f);"
+                      " rule.SetStartPosition(10, 60); rule.SetEndPosition(110, 60);");
+    AddToSourceBlock (mi, "public boolean Notify(",
+                      "      heard += component.componentName + \" \" + notification + \" \" + object + \"\\n\";");
 
-    auto jar = BuildJar (mi);
+    auto jar = BuildModuleJar (mi);
     ASSERT_FALSE (jar.isEmpty());
     auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
     auto package = Package (jar, ModuleClass (jar));

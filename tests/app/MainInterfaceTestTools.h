@@ -36,3 +36,11 @@ protected:
     bool tempFolderMade{ tempFolder.createDirectory().wasOk() };
     ScopedEnvironment tempVariable{ "TMPDIR", tempFolder.getFullPathName() };
 };
+
+/** Adds a line at the top of the block that the first source line starting with `opening` opens;
+    a failure when there is no such block. */
+void AddToSourceBlock (CMainInterface& mi, const juce::String& opening, const juce::String& line);
+
+/** Builds the designed module with the designer's own build (the real javac and jar): the jar's
+    bytes, empty when the build failed (a failure with the build's output). */
+juce::MemoryBlock BuildModuleJar (CMainInterface& mi);
