@@ -197,8 +197,9 @@ void CMainInterface::LoadControlSkinThumbnail (TLoadedSkin& loaded)
     const juce::ScopedLock lock (skinLock);
     const auto file = GetFileNameForSkinThumbnail (*loaded.skin);
 
-    // Equal times count as current: the file was written from this very skin file.
-    if (file.existsAsFile() && file.getLastModificationTime().toMilliseconds() >= loaded.skin->fileTime)
+    // Equal times count as current: the file was written from this very skin file. Both times
+    // are to the millisecond: a thumbnail drawn within the second its skin was written is current.
+    if (file.existsAsFile() && SkinObj::FileTimeOf (file.getFullPathName()) >= loaded.skin->fileTime)
     {
         CImageWrapper picture;
 

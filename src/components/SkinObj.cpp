@@ -15,7 +15,9 @@ constexpr size_t maxSkinFileBytes = (size_t) 16 << 20;
 // The resource type under which the file of an item of each skin item type is registered.
 const int resourceTypeOfItemType[5] = { KRezNone, KRezImage, KRezNone, KRezData, KRezAudio };
 
-juce::int64 FileTimeOf (const juce::String& path)
+} // namespace
+
+juce::int64 SkinObj::FileTimeOf (const juce::String& path)
 {
     struct stat info;
 
@@ -24,7 +26,6 @@ juce::int64 FileTimeOf (const juce::String& path)
 
     return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000;
 }
-} // namespace
 
 SkinObj::SkinObj() : skinTree ("skin")
 {

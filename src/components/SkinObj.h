@@ -88,6 +88,10 @@ public:
     /** The last-modification time of the file the skin was read from, in ms; 0 when none. */
     juce::int64 fileTime = 0;
 
+    /** A file's last-modification time in ms, to the millisecond (the framework's file times
+        stop at whole seconds); 0 when there is no such file. */
+    static juce::int64 FileTimeOf (const juce::String& path);
+
 private:
     SkinObj& operator= (const SkinObj&) = delete;
 };
