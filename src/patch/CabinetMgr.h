@@ -87,6 +87,9 @@ public:
     virtual Cabinet* CreateNewCabinet (KorvaleObjects* objectsToUse, int width);
 
     int GetNumCabinets() const;
+
+    /** The cabinet's index in the list, or -1. */
+    int IndexOfCabinet (const Cabinet* cabinet) const;
     Cabinet* GetCabinetAt (int index) const;
 
     /** The cabinet with that component id, or null. */
@@ -204,6 +207,9 @@ private:
     std::unique_ptr<CableMgr> cableMgr;
 
     void StackCabinets();
+
+    /** Records an add (0) or removal (1) of the cabinet, done already. */
+    void RecordCabinet (Cabinet* cabinet, int kind);
     void timerCallback() override;
 
     /** Parent of the cabinets, between the two rails. */
