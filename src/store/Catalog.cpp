@@ -13,6 +13,11 @@ juce::String Catalog::GetLocalProductFolder (juce::String kind, bool machineLeve
     return GetUserFolder (machineLevel) + "/" + mProductBaseFolderName + "/" + kind + "/";
 }
 
+juce::String Catalog::GetPictureFolder() const
+{
+    return GetUserFolder (false) + "/" + mProductBaseFolderName + "/images/";
+}
+
 //==============================================================================
 namespace
 {

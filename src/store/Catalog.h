@@ -3,9 +3,10 @@
 #include "TCatItem.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 /** The store catalog: the products the user can see, own and keep locally. */
-class Catalog
+class Catalog : public juce::ActionBroadcaster
 {
 public:
     Catalog();
@@ -17,6 +18,9 @@ public:
     /** The folder of local products of one kind, ending with a separator; not created here.
         With machineLevel the maker's shared data folder is the root, else the user's own. */
     juce::String GetLocalProductFolder (juce::String kind, bool machineLevel) const;
+
+    /** The folder of product pictures ("<imageID>.png"), ending with a separator; not created here. */
+    juce::String GetPictureFolder() const;
 
     /** Whether the user is asked before module updates are downloaded. */
     void SetAskBeforeDownloading (bool ask) { mAskBeforeDownloading = ask; }

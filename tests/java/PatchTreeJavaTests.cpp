@@ -530,3 +530,117 @@ TEST_F (PatchTreeJavaTest, WidthChangesShiftLaterEntriesAndUnloadableModulesLeav
         log.Contains ("Cabinet::LoadModuleFromPresetTree: Could not find module in catalog -> test/tree/Unknown"));
     EXPECT_TRUE (log.Contains ("Missing module info was bad -> deleting."));
 }
+
+TEST_F (PatchTreeJavaTest, ASavedCabinetIsWrittenInItsFolderAndAddsBackWithFreshIdsAsOneStep)
+{
+    auto* source = Place (sourcePackage, 0);
+    auto* sink = Place (sinkPackage, 500);
+    ASSERT_TRUE (source != nullptr && sink != nullptr);
+    CallInt (source, "SetLevel", "(I)V", 5);
+    Connect (source, 0, sink, 2, false, juce::Colour (0xff00ff00));
+    PumpFor (200);
+
+    // A name that tries to leave the folder still names a file inside it.
+    auto& catalog = KorvaleWeb::GetInstance()->GetCatalog();
+    ASSERT_TRUE (rack->SaveCabinetToCatalog (cabinet, "../../Drums/Kit", "Drums", true));
+    const juce::File folder (catalog.GetLocalProductFolder ("cabinets", false));
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (files[0].getFileName().endsWith ("Kit.cabinet"));
+    TCatItem item;
+    ASSERT_GE (catalog.GetItemByFilePath (files[0].getFullPathName(), item), 0);
+    EXPECT_EQ (item.productType, "cabinets");
+    EXPECT_TRUE (item.localProduct && item.bOwnedByUser);
+    EXPECT_TRUE (catalog.savedCabinetCategories.contains ("Drums"));
+    EXPECT_TRUE (juce::File (catalog.GetPictureFolder()).getChildFile (item.imageID + ".png").existsAsFile());
+
+    // Saving again under the name replaces the file and its record, leaving no temporary file.
+    ASSERT_TRUE (rack->SaveCabinetToCatalog (cabinet, "../../Drums/Kit", "Drums", true));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    TCatItem replaced;
+    ASSERT_GE (catalog.GetItemByFilePath (files[0].getFullPathName(), replaced), 0);
+    EXPECT_NE (replaced.productID, item.productID);
+    EXPECT_EQ (catalog.GetItemByID (item.productID, item), -1);
+
+    rack->undoManager.clearUndoHistory();
+    ASSERT_TRUE (rack->AddCabinetFromCatalog (replaced));
+    PumpFor (200);
+    ASSERT_EQ (rack->GetNumCabinets(), 2);
+    auto* added = rack->GetCabinetAt (1);
+    EXPECT_EQ (Layout (added), "Source@0 Sink@500");
+    EXPECT_EQ (added->GetModuleByUniqueID (source->moduleID.toString()), nullptr);
+    auto* copy = dynamic_cast<JavaModule*> (added->GetModuleAt (0));
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (CallInt (copy, "GetLevel", "()I"), 5);
+    EXPECT_EQ (cables->GetNumCables(), 2);
+    EXPECT_NE (StripOf (copy, "out")->GetJack (0)->GetCable(), nullptr);
+    EXPECT_EQ (rack->undoManager.getUndoDescriptions(), juce::StringArray ("Add Saved Cabinet"));
+
+    const auto addedId = added->serialID;
+    ASSERT_TRUE (rack->undoManager.undo());
+    PumpFor (200);
+    EXPECT_EQ (rack->GetNumCabinets(), 1);
+    EXPECT_EQ (cables->GetNumCables(), 1);
+    ASSERT_TRUE (rack->undoManager.redo());
+    PumpFor (200);
+    ASSERT_NE (rack->GetCabinet (addedId), nullptr);
+    EXPECT_EQ (Layout (rack->GetCabinet (addedId)), "Source@0 Sink@500");
+    EXPECT_EQ (cables->GetNumCables(), 2);
+}
+
+TEST_F (PatchTreeJavaTest, DamagedSavedCabinetFilesAreRefusedAndLeaveTheRackAlone)
+{
+    auto* source = Place (sourcePackage, 0);
+    ASSERT_NE (source, nullptr);
+    ASSERT_TRUE (rack->SaveCabinetToCatalog (cabinet, "Good", "", false));
+    TCatItem good;
+    auto& catalog = KorvaleWeb::GetInstance()->GetCatalog();
+    const auto goodFile = juce::File (catalog.GetLocalProductFolder ("cabinets", false)).getChildFile ("Good.cabinet");
+    ASSERT_GE (catalog.GetItemByFilePath (goodFile.getFullPathName(), good), 0);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (goodFile.loadFileAsData (bytes));
+
+    auto write = [this] (const juce::String& name, const juce::MemoryBlock& content)
+    {
+        auto file = home.GetFolder().getChildFile (name);
+        file.replaceWithData (content.getData(), content.getSize());
+        return file.getFullPathName();
+    };
+
+    auto wrap = [] (const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    };
+
+    juce::ValueTree wrongRoot ("somethingElse"), textData ("localProduct"), noCabinet ("localProduct");
+    textData.setProperty ("data", "not binary", nullptr);
+    noCabinet.setProperty ("data", wrap (juce::ValueTree ("SavedCabinet")), nullptr);
+    juce::MemoryBlock huge;
+    huge.append ("\x0cSavedCabinet\x00\x00\xff\xff\xff\x7f", 18);
+
+    const juce::String paths[] = {
+        write ("truncated.cabinet", juce::MemoryBlock (bytes.getData(), bytes.getSize() / 2)),
+        write ("garbage.cabinet", juce::MemoryBlock ("\x05\xff\xff\xff\xff garbage", 14)),
+        write ("root.cabinet", wrap (wrongRoot)),
+        write ("text.cabinet", wrap (textData)),
+        write ("empty.cabinet", wrap (noCabinet)),
+        write ("count.cabinet", huge),
+        home.GetFolder().getChildFile ("missing.cabinet").getFullPathName(),
+    };
+
+    rack->undoManager.clearUndoHistory();
+
+    for (auto& path : paths)
+    {
+        TCatItem item (good);
+        item.filePath = path;
+        EXPECT_FALSE (rack->AddCabinetFromCatalog (item)) << path;
+        EXPECT_EQ (rack->GetNumCabinets(), 1) << path;
+    }
+
+    EXPECT_TRUE (rack->undoManager.getUndoDescriptions().isEmpty());
+    EXPECT_TRUE (rack->AddCabinetFromCatalog (good));
+    EXPECT_EQ (rack->GetNumCabinets(), 2);
+}
