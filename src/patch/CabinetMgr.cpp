@@ -1,5 +1,6 @@
 #include "CabinetMgr.h"
 #include "Cabinet.h"
+#include "CabinetUndo.h"
 #include "CaseSkins.h"
 #include "core/KorvaleObjects.h"
 #include "host_ui/KorvaleToolTipManager.h"
@@ -220,8 +221,9 @@ Cabinet* CabinetMgr::Add (int index, bool undoable)
         cabinets.insert (index, cabinet);
     }
 
-    // Adding or removing a whole cabinet is not recorded yet; only its modules' edits are.
-    juce::ignoreUnused (undoable);
+    if (undoable)
+        RecordCabinet (cabinet, CabinetAddRemoveUndo::add);
+
     UpdateCabinetSizes (true);
     cableMgr->UpdateOtherCablesIfNecessary (false, true);
     UpdateCabinetSizes (true);
@@ -241,11 +243,31 @@ void CabinetMgr::Add (Cabinet* cabinet, int index, bool undoable)
 
     cabinet->setVisible (true);
     cabinetsContent.addChildComponent (cabinet, 0);
-    juce::ignoreUnused (undoable);
+
+    if (undoable)
+        RecordCabinet (cabinet, CabinetAddRemoveUndo::add);
+
     UpdateCabinetSizes (true);
     cableMgr->UpdateOtherCablesIfNecessary (false, true);
     UpdateCabinetSizes (true);
     SelectCabinet (cabinet->serialID, true, true, false);
+}
+
+int CabinetMgr::IndexOfCabinet (const Cabinet* cabinet) const
+{
+    const juce::ScopedLock sl (cabinetsLock);
+    return cabinets.indexOf (cabinet);
+}
+
+void CabinetMgr::RecordCabinet (Cabinet* cabinet, int kind)
+{
+    auto* record = new CabinetAddRemoveUndo();
+    record->objects = objects;
+    record->kind = (CabinetAddRemoveUndo::TKind) kind;
+    record->cabinetId = cabinet->serialID;
+    record->index = IndexOfCabinet (cabinet);
+    record->wasSelected = cabinet->IsSelected();
+    undoManager.perform (record);
 }
 
 void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
@@ -254,8 +276,12 @@ void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
         return;
 
     if (undoable)
+    {
         for (int i = cabinet->GetNumModules(); --i >= 0;)
             cabinet->Remove (cabinet->GetModuleAt (i), true, true);
+
+        RecordCabinet (cabinet, CabinetAddRemoveUndo::remove);
+    }
 
     if (cabinet->IsSelected())
         SelectCabinet (cabinet->serialID, false, false, false);

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
+struct TCatItem;
 class Module;
 class Cabinet;
 class KorvaleToolTipManager;
@@ -87,6 +88,9 @@ public:
     virtual Cabinet* CreateNewCabinet (KorvaleObjects* objectsToUse, int width);
 
     int GetNumCabinets() const;
+
+    /** The cabinet's index in the list, or -1. */
+    int IndexOfCabinet (const Cabinet* cabinet) const;
     Cabinet* GetCabinetAt (int index) const;
 
     /** The cabinet with that component id, or null. */
@@ -123,6 +127,21 @@ public:
     void SetCaseSkin (juce::String name);
 
     void resized() override;
+
+    //==============================================================================
+    // Saved cabinets: one cabinet with its modules (and the cables inside it) kept as a
+    // ".cabinet" file among the catalog's local products, with a picture.
+
+    /** Writes the cabinet's file (replacing one of the same name) and its catalog record; false
+        when nothing could be written. */
+    bool SaveCabinetToCatalog (Cabinet* cabinet, juce::String name, juce::String category, bool withCables);
+
+    /** Adds a saved cabinet as a new cabinet with fresh module ids, as one undo step; false (and
+        the rack unchanged) for a file that is missing or damaged. */
+    bool AddCabinetFromCatalog (TCatItem& item);
+
+    /** The largest saved-cabinet file that is read. */
+    static constexpr juce::int64 maxSavedCabinetBytes = (juce::int64) 256 << 20;
 
     //==============================================================================
     // Selection and the rubber band.
@@ -204,6 +223,9 @@ private:
     std::unique_ptr<CableMgr> cableMgr;
 
     void StackCabinets();
+
+    /** Records an add (0) or removal (1) of the cabinet, done already. */
+    void RecordCabinet (Cabinet* cabinet, int kind);
     void timerCallback() override;
 
     /** Parent of the cabinets, between the two rails. */
