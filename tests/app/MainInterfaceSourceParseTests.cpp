@@ -117,6 +117,32 @@ TEST_F (SourceParseTest, ATypingPauseParsesOnceOffTheMessageThreadAndRebuildsThe
                editor->document.GetLineNumberContainingValue ("ID", "Shutdown.pre-user") + 1);
 }
 
+TEST_F (SourceParseTest, TheFunctionsTreeShowsTooltipsOnlyOnceTheMouseMovesOverItAfterTyping)
+{
+    const auto destroy = Row ("Destroy()");
+    ASSERT_TRUE (destroy.isValid());
+    auto* row = tree->GetTreeViewItemByID (juce::Uuid (destroy[CModuleFunctionsTreeView::itemIDKey].toString()));
+    ASSERT_NE (row, nullptr);
+    const auto text = destroy[CModuleFunctionsTreeView::tooltipKey].toString();
+    ASSERT_TRUE (text.isNotEmpty());
+    EXPECT_EQ (row->getTooltip(), text);
+
+    // A key typed in the editor keeps the rows' tooltips away...
+    TypeInUserArea ("int typed;");
+    EXPECT_EQ (row->getTooltip(), "");
+
+    // ...until the mouse moves over the rows.
+    tree->scrollToKeepItemVisible (row);
+    const auto centre = row->getItemPosition (true).getCentre();
+    UiDriver::MoveMouse (*tree, centre);
+    UiDriver::MoveMouse (*tree, centre + juce::Point<int> (3, 0));
+    EXPECT_EQ (row->getTooltip(), text);
+
+    // The library tooltip preference covers these rows too.
+    designer->SetTooltipsEnabledForLibrary (false);
+    EXPECT_EQ (row->getTooltip(), "");
+}
+
 TEST_F (SourceParseTest, TheOutlinesOfTheEditorsRoundTripThroughTheParseInfoTree)
 {
     juce::ValueTree info ("parse info");
