@@ -3,6 +3,7 @@
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 #include "modules/ThreadSafeOperations.h"
+#include "patch/Cable.h"
 #include "patch/CabinetMgr.h"
 
 bool KorvaleLabel::sbAllowMouseWheelForTesting = false;
@@ -21,6 +22,9 @@ KorvaleLabel::KorvaleLabel (KorvaleObjects* objects)
 KorvaleLabel::~KorvaleLabel()
 {
     removeListener (this);
+
+    // The framework drops an open editor without telling the label.
+    SetCrossingCablesHidden (false);
 }
 
 void KorvaleLabel::Destroy()
@@ -181,6 +185,33 @@ void KorvaleLabel::editorShown (juce::Label*, juce::TextEditor& editor)
 
     editor.setJustification (getJustificationType());
     editor.setFont (mFont);
+    SetCrossingCablesHidden (true);
+}
+
+void KorvaleLabel::editorHidden (juce::Label*, juce::TextEditor&)
+{
+    SetCrossingCablesHidden (false);
+}
+
+void KorvaleLabel::SetCrossingCablesHidden (bool hide)
+{
+    auto* cabinet = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
+    auto* cables = cabinet != nullptr ? cabinet->GetCableMgr() : nullptr;
+
+    if (hide && cables != nullptr)
+        hiddenCables.addArray (cables->GetCablesInRect (cables->getLocalArea (this, getLocalBounds())));
+
+    for (auto& cable : hiddenCables)
+    {
+        if (auto* c = cable.get())
+        {
+            c->hidden = hide;
+            c->Invalidate();
+        }
+    }
+
+    if (! hide)
+        hiddenCables.clear();
 }
 
 //==============================================================================
