@@ -24,7 +24,8 @@ KorvaleLabel::~KorvaleLabel()
     removeListener (this);
 
     // The framework drops an open editor without telling the label.
-    SetCrossingCablesHidden (false);
+    if (! hiddenCables.isEmpty())
+        SetCrossingCablesHidden (false);
 }
 
 void KorvaleLabel::Destroy()
@@ -195,12 +196,16 @@ void KorvaleLabel::editorHidden (juce::Label*, juce::TextEditor&)
 
 void KorvaleLabel::SetCrossingCablesHidden (bool hide)
 {
-    auto* cabinet = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
-    auto* cables = cabinet != nullptr ? cabinet->GetCableMgr() : nullptr;
+    if (hide)
+    {
+        auto* cabinet = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
 
-    if (hide && cables != nullptr)
-        hiddenCables.addArray (cables->GetCablesInRect (cables->getLocalArea (this, getLocalBounds())));
+        if (auto* cables = cabinet != nullptr ? cabinet->GetCableMgr() : nullptr)
+            hiddenCables.addArray (cables->GetCablesInRect (cables->getLocalArea (this, getLocalBounds())));
+    }
 
+    // Showing them again reaches the cables only through their own weak references: the cabinet
+    // may be gone already when the label is deleted at shutdown.
     for (auto& cable : hiddenCables)
     {
         if (auto* c = cable.get())
