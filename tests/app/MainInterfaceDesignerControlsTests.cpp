@@ -63,6 +63,7 @@ protected:
         PumpFor (10);
         auto start = list.getRowPosition (row, true).getCentre();
         auto count = Module().controls.size();
+        const auto windows = juce::ComponentPeer::getNumPeers();
 
         UiDriver::MouseDown (list, start);
         UiDriver::MouseDrag (list, start + juce::Point<int> (8, 0));
@@ -71,6 +72,10 @@ protected:
         UiDriver::MouseDrag (Module(), onModule);
         UiDriver::MouseUp (Module(), onModule);
         PumpUntil ([this] { return ! designer.isDragAndDropActive(); }, 2000);
+
+        // The dragged image fades out in a window of its own; mouse events sent while it is still
+        // on screen would go to it, however long a loaded machine takes to close it.
+        EXPECT_TRUE (PumpUntil ([windows] { return juce::ComponentPeer::getNumPeers() <= windows; }, 3000));
         return Module().controls.size() > count ? Module().controls.getLast() : nullptr;
     }
 

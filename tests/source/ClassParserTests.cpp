@@ -458,3 +458,22 @@ TEST (ClassParserDebugInfo, EarlierOutlinesAndDebuggerDetailsFillTheNewOne)
     EXPECT_EQ (mod.children[1].variables[0].typeJNIname, "I") << "the first method of the name";
     EXPECT_EQ (mod.children[0].variables[0].typeFullyQualifiedName, "java.lang.String");
 }
+
+TEST (ClassParser, ImportsAreReadAsWrittenUpToTheFirstBrace)
+{
+    JavaTokenLines source ("package a.b;\n"
+                           "import java.util.*;\n"
+                           "import static java.lang.Math.max;\n"
+                           "import  java.util.concurrent . atomic.AtomicInteger ; // spaced\n"
+                           "/* import java.io.*; */\n"
+                           "class A\n{\n"
+                           "    String text = \"import x.y;\";\n"
+                           "}\n"
+                           "import java.late.*;\n");
+    const auto parser = source.Parse();
+    EXPECT_EQ (parser.imports.joinIntoString (","), "java.util.*,java.util.concurrent.atomic.AtomicInteger");
+
+    CClassParser copy;
+    copy.CopyResultsFrom (parser);
+    EXPECT_EQ (copy.imports, parser.imports);
+}
