@@ -127,7 +127,7 @@ TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCa
     ASSERT_FALSE (jar.isEmpty());
 
     auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = PackageOf (jar);
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
     juce::MemoryInputStream packageStream (package, false);
     ASSERT_TRUE (built->Load (&packageStream));
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
