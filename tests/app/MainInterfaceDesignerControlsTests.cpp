@@ -375,6 +375,10 @@ TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndLis
                             ".SetIsNumberEditor( true );" })
         EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
 
+    // Every control wrote its block once, a new one before any edit too.
+    for (juce::String statement : { "new KorvaleKnob(", "new KorvaleSwitch(", "new KorvaleLED(", ".SetRange(" })
+        EXPECT_EQ (source.length() - source.replace (statement, {}).length(), statement.length()) << statement;
+
     auto jar = BuildModuleJar (designer);
     ASSERT_FALSE (jar.isEmpty()) << source;
     auto className = ModuleClassOfJar (jar);
@@ -392,10 +396,12 @@ TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndLis
     ASSERT_TRUE (designer.SaveAs (project));
 
     // The working-copy mark a load leaves is no property of the document.
+    // Loading numbers the layers again; their order is compared on its own.
     auto documentOf = [] (const CEditableControl* control)
     {
         auto tree = control->controlTree.createCopy();
         tree.removeProperty (C::idFunction, nullptr);
+        tree.removeProperty (C::zOrderPosition, nullptr);
         return tree.toXmlString();
     };
 
@@ -409,6 +415,7 @@ TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndLis
 
     auto& reopened = Module().controls;
     ASSERT_EQ (reopened.size(), trees.size());
+
     for (auto* control : reopened)
         EXPECT_EQ (documentOf (control), trees[control->controlTree[C::UUID].toString()]);
 
@@ -420,5 +427,18 @@ TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndLis
             EXPECT_EQ (k->getInterval(), 1.0 / 7.0);
     }
 
-    EXPECT_EQ (Source(), source);
+    // The same lines come back; the blocks follow the layers and the module's background is drawn anew.
+    auto linesOf = [] (const juce::String& text)
+    {
+        juce::StringArray lines;
+
+        for (auto& line : juce::StringArray::fromLines (text))
+            if (! line.trim().startsWith ("SetSkin( \""))
+                lines.add (line);
+
+        lines.sort (false);
+        return lines;
+    };
+
+    EXPECT_EQ (linesOf (Source()), linesOf (source));
 }
