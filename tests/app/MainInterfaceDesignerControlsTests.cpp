@@ -352,11 +352,11 @@ TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndLis
 
     auto jar = BuildModuleJar (designer);
     ASSERT_FALSE (jar.isEmpty()) << source;
-    auto className = ModuleClassOfJar (jar);
+    auto className = TopLevelClassOf (jar);
     ASSERT_TRUE (className.isNotEmpty());
 
     auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
-    auto package = PackageOfJar (jar, className);
+    auto package = TreeBytes (MakePackage (className, jar, 200));
     juce::MemoryInputStream packageStream (package, false);
     EXPECT_TRUE (built->Load (&packageStream));
     EXPECT_NE (built->javaObject, nullptr);
