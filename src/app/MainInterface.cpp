@@ -1,4 +1,5 @@
 #include "MainInterface.h"
+#include "KnobRingThumbnailWriterThread.h"
 #include "audio/SoundManager.h"
 #include "DesignerSettings.h"
 #include "assets/About.h"
@@ -172,7 +173,12 @@ CMainInterface::~CMainInterface()
     designPane.reset();
     controlsPane.reset();
     controlSets.clear();
+
+    if (knobRingWriterThread != nullptr)
+        knobRingWriterThread->stopThread (5000);
+
     ClearSkins (true);
+    knobRingWriterThread.reset();
     SaveAndClearButtonOverlays();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);

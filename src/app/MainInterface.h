@@ -34,6 +34,17 @@ class CPaneManager;
 class CMainMenuBarModel;
 class CEditableModule;
 class About;
+class CKnobRingThumbnailWriterThread;
+
+/** The pictures of one knob skin wearing each dial ring. */
+struct TKnobRingThumbnails
+{
+    /** A library skin; not owned. */
+    SkinObj* knobSkin = nullptr;
+
+    /** One per ring skin, by ring name; each picture is owned by the list. */
+    juce::Array<TLoadedSkin> ringThumbnails;
+};
 
 /**
     The designer's main component: it builds every other part of the application in one
@@ -414,6 +425,33 @@ public:
 
     /** The per-user folder of the thumbnail files. */
     static juce::File GetSkinThumbnailsFolder();
+
+    /** Writes a thumbnail as a PNG file through a temporary file, making its folder; a failure
+        only costs a new drawing at the next start. */
+    static bool WriteThumbnailFile (const juce::Image& image, const juce::File& file);
+
+    /** The picture file of a knob skin wearing a ring skin. Any thread: it only reads the skins. */
+    static juce::File GetFileNameForKnobRingSkinThumbnail (const SkinObj& knobSkin, const SkinObj& ringSkin);
+
+    /** The knob skin's list of ring pictures, made (from the files where they are current, else
+        drawn with a temporary knob) the first time it is asked for and kept for the run; null for
+        a skin no knob wears. Pictures drawn now are written by the writer thread. */
+    juce::Array<TLoadedSkin>* GetKnobRingSkinThumbnails (SkinObj& knobSkin) override;
+
+    /** Lets go of the ring pictures of that knob skin (every list when the id is null), so that
+        the next request makes them again. */
+    void DropKnobRingThumbnails (juce::Uuid knobSkinId);
+
+    /** The lists made so far, in order of making; guarded by skinThumbnailsLock. */
+    juce::OwnedArray<TKnobRingThumbnails> knobRingThumbnails;
+
+    /** Ids of knob skins whose new ring pictures wait for the writer thread. */
+    juce::Array<juce::Uuid> knobRingWriteQueue;
+    std::unique_ptr<CKnobRingThumbnailWriterThread> knobRingWriterThread;
+
+    /** Held by the writer thread for its whole run, and by the message thread whenever it changes
+        the ring lists or the write queue. */
+    juce::CriticalSection skinThumbnailsLock;
 
     /** A skin's thumbnail file: its type, name and id in the thumbnail folder. The name comes
         from a skin file: whatever it holds, the path stays in the folder. */

@@ -377,13 +377,33 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         case CommandIDs::redo:
         {
             auto& flag = id == CommandIDs::undo ? bUndoUnderway : bRedoUnderway;
+            const auto undoing = id == CommandIDs::undo;
             flag = true;
 
-            if (id == CommandIDs::undo)
+            // Controls that cache what their tree held learn of the undo around it.
+            auto tellControls = [this, undoing] (bool starting)
+            {
+                if (moduleDocument == nullptr)
+                    return;
+
+                for (auto* control : juce::Array<CEditableControl*> (moduleDocument->controls))
+                    if (moduleDocument->controls.contains (control))
+                    {
+                        if (undoing)
+                            starting ? control->OnUndoStart() : control->OnUndoEnd();
+                        else
+                            starting ? control->OnRedoStart() : control->OnRedoEnd();
+                    }
+            };
+
+            tellControls (true);
+
+            if (undoing)
                 undoManager.undo();
             else
                 undoManager.redo();
 
+            tellControls (false);
             flag = false;
             UpdateMenus();
             return true;

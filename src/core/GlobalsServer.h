@@ -18,6 +18,7 @@ class CPropertyPanel;
 class CControlSet;
 class Module;
 class SkinObj;
+struct TLoadedSkin;
 
 /** One of the logged-in user's manufacturers, as the store lists them. */
 struct TManufacturerInfo
@@ -316,6 +317,13 @@ public:
 
     /** The library thumbnail of the skin with that id; null when none, or without a module. */
     virtual juce::Image* GetThumbnailForSkin (juce::Uuid id);
+
+    /** The built-in, else the user, skin whose id and type both match; null when none does. */
+    virtual SkinObj* GetSkinByID (juce::Uuid id, const juce::String& skinType);
+
+    /** Every dial-ring skin with a picture of the knob skin wearing it, by ring name; null when
+        no list can be made. The caller holds skinLock while it uses the list. */
+    virtual juce::Array<TLoadedSkin>* GetKnobRingSkinThumbnails (SkinObj&) { return nullptr; }
 
     /** Holds back (false) and releases (true) rebuilds of the property panel. */
     virtual void EnablePropertyPanelUpdates (bool) {}

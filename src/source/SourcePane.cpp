@@ -222,7 +222,15 @@ void CSourcePane::OnNewControlAdded (CEditableControl* control)
         return;
 
     module->AddControlVariableDeclarationToEditor (control, editor, -1);
-    module->AddControlInitializationSourceToEditor (control, editor, -1);
+
+    // The new control's block goes last in the controls' initialization, before its closing bracket.
+    auto& document = editor->document;
+    auto bracket = document.GetLineNumberContainingValue ("ID", "control.init.bracket");
+
+    if (bracket < 0)
+        bracket = document.GetLineNumberContainingValue ("ID", "ctor variable init end");
+
+    module->AddControlInitializationSourceToEditor (control, editor, bracket);
     ScheduleParse();
 }
 
