@@ -359,3 +359,72 @@ TEST_F (DebugCommValuesTest, RecursionStopsAtTheFourthLevel)
     ASSERT_EQ (fields.size(), 1);
     EXPECT_EQ (fields[0]->fieldName, "kept");
 }
+
+namespace
+{
+/** Answers the updater's one question: the module class. */
+struct ModuleClassHub : public CGlobalsServer
+{
+    juce::Component* GetMainInterfaceComponent() override { return nullptr; }
+    juce::String GetModuleFullClassName() const override { return "Ldbgv/Values;"; }
+};
+
+bool WaitForLine (LogCapture& log, const juce::String& start, int after, juce::String& found)
+{
+    for (int i = 0; i < 600; ++i)
+    {
+        auto lines = log.GetLines();
+
+        for (int n = after; n < lines.size(); ++n)
+            if (lines[n].startsWith (start))
+            {
+                found = lines[n];
+                return true;
+            }
+
+        juce::Thread::sleep (50);
+    }
+
+    return false;
+}
+} // namespace
+
+TEST_F (DebugCommValuesTest, BrowseInformationSortsLibraryClassesIntoThePermanentTable)
+{
+    ModuleClassHub hub;
+    comm().SetGlobalsServer (&hub);
+    log.Clear();
+
+    // The gathering runs on its own thread.
+    comm().UpdateDebuggerBrowseInformation();
+    juce::String summary;
+    ASSERT_TRUE (WaitForLine (log, "<debug> UpdateBrowseInfo took ", 0, summary));
+    EXPECT_TRUE (log.Contains ("added Ljava/lang/String; to perm browse info array"));
+    EXPECT_FALSE (summary.endsWith (" 0 perm classes")) << summary;
+
+    {
+        const juce::ScopedLock lock (comm().m_debuggerLock);
+        juce::StringArray local;
+
+        for (auto* record : comm().m_localClassDetails)
+            local.add (record->jniName);
+
+        EXPECT_TRUE (local.contains ("Ldbgv/Values;")) << local.joinIntoString (",");
+        EXPECT_TRUE (local.contains ("Ldbgv/Values$Knob;")) << local.joinIntoString (",");
+
+        for (auto& name : local)
+            EXPECT_FALSE (CDebugComm::IsLibraryClass (name)) << name;
+
+        for (auto* record : comm().m_permClassDetails)
+            EXPECT_TRUE (CDebugComm::IsLibraryClass (record->jniName)) << record->jniName;
+    }
+
+    // Library classes are gathered once per run.
+    const auto mark = log.GetLines().size();
+    comm().UpdateDebuggerBrowseInformation();
+    ASSERT_TRUE (WaitForLine (log, "<debug> UpdateBrowseInfo took ", mark, summary));
+    EXPECT_TRUE (summary.endsWith (" 0 perm classes")) << summary;
+
+    comm().StopDebugThread (2000);
+    comm().SetGlobalsServer (nullptr);
+}
