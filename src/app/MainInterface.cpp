@@ -156,6 +156,9 @@ CMainInterface::~CMainInterface()
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();
 
+    if (! IsRunningAsChildProcess())
+        SaveJavaBrowseData();
+
     messageBoxPresenter.reset();
     menuBarModel = nullptr;
 

@@ -327,7 +327,7 @@ public:
         message is left as it is. */
     void AddAudioSettingsToValueTree (juce::ValueTree& message);
 
-    bool IsChildTestProcessActive() const { return childTestProcessActive; }
+    bool IsChildTestProcessActive() const override { return childTestProcessActive; }
     bool IsDebugInitComplete() const { return debugInitComplete; }
     juce::String GetTestModuleFileName() const { return testModuleFileName; }
     juce::String GetTestModulePackageName() const { return testModulePackageName; }
@@ -541,6 +541,17 @@ public:
     bool IsDebugExecutionUnderway() const override;
     bool IsDebugExecutionPaused() const override;
     bool IsRunningBrowseOnlyDebugger() const override;
+    void RequestStopDebugging() override;
+    juce::String GetModuleFullClassName() const override;
+
+    /** The browse-information cache file of the current Java version. */
+    juce::String GetJavaBrowseInfoFileName() const;
+
+    /** Writes the Java-runtime classes the debugger knows into the cache file. */
+    void SaveJavaBrowseData();
+
+    /** Hands a cache file of the current Java version to the debugger; any thread. */
+    void LoadJavaBrowseData() override;
     void StopDebugging() override;
     void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree& extraFiles) override;
     void LoadExtraJavaFilesFromSavedProject (const juce::ValueTree& list) override

@@ -157,6 +157,18 @@ public:
     /** Ends the debug session (message thread). */
     virtual void StopDebugging() {}
 
+    /** Asks for the debug session to end; any thread. */
+    virtual void RequestStopDebugging() {}
+
+    /** A module's test process runs under the designer. */
+    virtual bool IsChildTestProcessActive() const { return false; }
+
+    /** Reads the browse-information cache into the debugger; any thread. */
+    virtual void LoadJavaBrowseData() {}
+
+    /** The JNI signature of the module's class as the start of debugging recorded it. */
+    virtual juce::String GetModuleFullClassName() const { return {}; }
+
     /** Writes each extra Java file's breakpoint lines into its node of the project's tree. */
     virtual void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree&) {}
 

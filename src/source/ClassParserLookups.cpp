@@ -254,7 +254,7 @@ bool CClassParser::FindClassWithName (const juce::String& typeName, const juce::
         details = FindDetails ([id] (const TJDWPClassDetails& d) { return IDFromBytes (d.referenceTypeID) == *id; });
 
     if (details == nullptr && typeName.isNotEmpty())
-        details = FindDetails ([&typeName] (const TJDWPClassDetails& d) { return d.signature == typeName; });
+        details = FindDetails ([&typeName] (const TJDWPClassDetails& d) { return d.jniName == typeName; });
 
     if (details == nullptr)
         return false;

@@ -724,6 +724,11 @@ void CSourcePane::actionListenerCallback (const juce::String& message)
     {
         OnParseComplete (false);
     }
+    else if (message == browseInfoLoadedMessage)
+    {
+        // The Java classes are known now: the outline is made again with them.
+        ScheduleParse();
+    }
 }
 
 void CSourcePane::comboBoxChanged (juce::ComboBox* box)

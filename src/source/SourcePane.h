@@ -226,6 +226,9 @@ public:
     juce::Uuid GetSectionID (int section) const { return sectionIDs[section]; }
 
     static constexpr const char* parseCompleteMessage = "source:parse complete";
+
+    /** Sent when the browse-information cache has been handed to the debugger. */
+    static constexpr const char* browseInfoLoadedMessage = "browse info loaded";
     static constexpr const char* parseUnchangedMessage = "source:parse complete, no func/class def changes";
 
     //==============================================================================
