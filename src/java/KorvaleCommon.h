@@ -343,6 +343,25 @@ public:
     virtual jboolean KorvaleSound_LoadFromResource (JNIEnv* env, jobject object, jstring name);
     virtual jstring KorvaleSound_GetMetaDataValue (JNIEnv* env, jobject object, jstring key);
 
+    // KorvaleSoundView: a sound that shows its waveform; every sound operation works on it too.
+    // The colour operations take the message thread's lock and change nothing while the host shuts down.
+
+    /** Builds the view as a child of the object's module (0 when the module is not found) and binds it. */
+    virtual jlong KorvaleSoundView_CreateSoundViewObject (JNIEnv* env, jobject object, jlong moduleID,
+                                                          jboolean interactive, jint resolution);
+    virtual void KorvaleSoundView_SetSVColors (JNIEnv* env, jobject object, jint playedRed, jint playedGreen,
+                                               jint playedBlue, jint unplayedRed, jint unplayedGreen, jint unplayedBlue,
+                                               jint backRed, jint backGreen, jint backBlue, jint indicatorRed,
+                                               jint indicatorGreen, jint indicatorBlue);
+    virtual void KorvaleSoundView_SetPlayedColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                  jint alpha);
+    virtual void KorvaleSoundView_SetUnplayedColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                    jint alpha);
+    virtual void KorvaleSoundView_SetBackColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                jint alpha);
+    virtual void KorvaleSoundView_SetPlayIndicatorColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                         jint alpha);
+
     // KorvalePluginHost: the plug-in host found through its Java object; every operation but the
     // create one gives its empty result when the object has no host. Load and the editor
     // operations run on the message thread, the processing, MIDI and block-size ones on the

@@ -267,6 +267,12 @@
     ROW (KorvaleSound, "LoadFromFile", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromFile, Instance, Common) \
     ROW (KorvaleSound, "LoadFromResource", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromResource, Instance, Common) \
     ROW (KorvaleSound, "GetMetaDataValue", "(Ljava/lang/String;)Ljava/lang/String;", KorvaleSound_GetMetaDataValue, Instance, Common) \
+    ROW (KorvaleSoundView, "CreateSoundViewObject", "(JZI)J", KorvaleSoundView_CreateSoundViewObject, Instance, Common) \
+    ROW (KorvaleSoundView, "SetColors", "(IIIIIIIIIIII)V", KorvaleSoundView_SetSVColors, Instance, Common) \
+    ROW (KorvaleSoundView, "SetPlayedColor", "(IIII)V", KorvaleSoundView_SetPlayedColor, Instance, Common) \
+    ROW (KorvaleSoundView, "SetUnplayedColor", "(IIII)V", KorvaleSoundView_SetUnplayedColor, Instance, Common) \
+    ROW (KorvaleSoundView, "SetBackColor", "(IIII)V", KorvaleSoundView_SetBackColor, Instance, Common) \
+    ROW (KorvaleSoundView, "SetPlayIndicatorColor", "(IIII)V", KorvaleSoundView_SetPlayIndicatorColor, Instance, Common) \
     ROW (KorvalePluginHost, "CreatePluginObject", "(J)J", KorvalePluginHost_CreatePluginObject, Instance, Common) \
     ROW (KorvalePluginHost, "_Load", "(Ljava/lang/String;I)Z", KorvalePluginHost_Load, Instance, Common) \
     ROW (KorvalePluginHost, "_ProcessSamples", "([F[F[F[F)Z", KorvalePluginHost_ProcessSamples, Instance, Common) \
