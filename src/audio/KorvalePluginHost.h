@@ -47,6 +47,11 @@ public:
         `index` picks one in scan order, or -1 asks the user. Message thread. */
     bool Load (const juce::String& path, int index);
 
+    /** Picks one of a file's plug-ins: the only one, the one at `index` in scan order, or, with
+        -1, the one the user chooses by name; sets `pluginIndex`. False when none was picked. */
+    bool ChooseDescription (const juce::OwnedArray<juce::PluginDescription>& found, int index,
+                            juce::PluginDescription& chosen);
+
     //==============================================================================
     // Processing thread.
 
@@ -125,8 +130,6 @@ public:
 private:
     CabinetMgr* GetCabinetMgr() const;
     void ReleaseInstance();
-    bool ChooseDescription (const juce::OwnedArray<juce::PluginDescription>& found, int index,
-                            juce::PluginDescription& chosen);
     void ListenToBroadcasters (bool listen);
 
     std::unique_ptr<juce::AudioPluginInstance> pluginInstance;

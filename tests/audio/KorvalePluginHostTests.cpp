@@ -7,6 +7,7 @@
 #include "patch/CabinetMgr.h"
 #include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
+#include "support/ScriptedResponder.h"
 
 namespace
 {
@@ -433,4 +434,37 @@ TEST_F (PluginHostNatives, TheEditorWindowOpensClosesFollowsDialogsAndGoesWithIt
     PumpFor (50);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore - 2);
     EXPECT_EQ (cabinet->currentPluginEditorWindow.getComponent(), nullptr);
+}
+
+TEST_F (PluginHostNatives, AFileWithSeveralPluginsIsChosenFromByIndexOrByNameInTheDialog)
+{
+    auto* native = Native (host);
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    for (auto* name : { "Beta", "alpha", "Gamma", "Beta" })
+        found.add (new juce::PluginDescription())->name = name;
+
+    juce::PluginDescription chosen;
+    EXPECT_TRUE (native->ChooseDescription (found, 2, chosen));
+    EXPECT_EQ (chosen.name, "Gamma");
+    EXPECT_EQ (native->pluginIndex, 2);
+    EXPECT_FALSE (native->ChooseDescription (found, 4, chosen));
+    EXPECT_FALSE (native->ChooseDescription (found, -2, chosen));
+    EXPECT_EQ (native->pluginIndex, 0);
+
+    // The names are listed sorted ignoring case; equal names load the first in scan order.
+    ScriptedResponder responder (true);
+    responder.PushText ("Beta", TRANS ("OK"));
+    EXPECT_TRUE (native->ChooseDescription (found, -1, chosen));
+    ASSERT_EQ (responder.GetNumRequests(), 1);
+    EXPECT_EQ (responder.GetLastRequest().listItems, juce::StringArray ({ "alpha", "Beta", "Beta", "Gamma" }));
+    EXPECT_EQ (responder.GetLastRequest().title, "Select Plugin");
+    EXPECT_EQ (chosen.name, "Beta");
+    EXPECT_EQ (native->pluginIndex, 0);
+    EXPECT_FALSE (native->loadCanceled);
+
+    responder.PushButton (TRANS ("Cancel"));
+    EXPECT_FALSE (native->ChooseDescription (found, -1, chosen));
+    EXPECT_TRUE (native->loadCanceled);
+    EXPECT_EQ (native->pluginIndex, -1);
 }
