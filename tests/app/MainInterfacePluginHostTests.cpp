@@ -28,7 +28,7 @@ public class Effect extends KorvaleModule
 
     @Override public void ProcessSample()
     {
-        collected[position] = KorvaleRack.audioInput[0];
+        collected[position] = (float) KorvaleRack.audioInput[0];
         KorvaleRack.outputBuses[0] += played[position];
         if (++position == collected.length)
         {
