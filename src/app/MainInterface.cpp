@@ -523,6 +523,9 @@ void CMainInterface::CreateHostRuntimeParts()
     cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
     korvaleObjects->cabinetMgr = cabinetManager;
 
+    // The designer has no input/output module: hosted plug-ins read the engine's transport.
+    cabinetManager->ioModule = &engineAudio.GetTransport();
+
     if (IsRunningAsChildProcess())
         cabinetManager->setVisible (false);
 

@@ -415,6 +415,7 @@ void CMainInterface::HandleSettingFromDebugMaster (const juce::ValueTree& settin
             auto& record = IsRunningAsProfilerClient() ? profilerTestModeState : testModeState;
             SetPolyphony (record.polyphony);
             tempo = record.tempo;
+            engineAudio.GetTransport().tempo = tempo;
             WriteLogLine ("Loaded test settings");
             break;
         }

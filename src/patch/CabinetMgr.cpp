@@ -75,6 +75,20 @@ CabinetMgr::~CabinetMgr()
         objects->cabinetMgr = nullptr;
 }
 
+juce::AudioPluginFormatManager& CabinetMgr::GetPluginFormatManager()
+{
+    const juce::ScopedLock sl (pluginFormatLock);
+
+    if (pluginFormatManager == nullptr)
+    {
+        pluginFormatManager = std::make_unique<juce::AudioPluginFormatManager>();
+        pluginFormatManager->addFormat (new juce::VST3PluginFormat());
+        pluginFormatManager->addFormat (new juce::LV2PluginFormat());
+    }
+
+    return *pluginFormatManager;
+}
+
 void CabinetMgr::RegisterModule (Module* module)
 {
     const juce::ScopedLock sl (moduleLock);

@@ -5,6 +5,7 @@
 #include "mapping/SnapshotManager.h"
 #include "modules/ThreadSafeOperations.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
@@ -12,6 +13,7 @@ struct TCatItem;
 class Module;
 class Cabinet;
 class KorvaleToolTipManager;
+class KorvaleTransport;
 
 /**
     The rack of one patch: the scrolling view of its cabinets, and the owner of what belongs to
@@ -214,6 +216,17 @@ public:
     /** The style of labels added later: the one last chosen for any label. */
     juce::String labelStyle;
 
+    /** The formats modules' plug-in hosts load with, in the order they are tried: VST3, LV2.
+        Made on first use, since the LV2 format reads every installed bundle's description. Any thread. */
+    juce::AudioPluginFormatManager& GetPluginFormatManager();
+
+    /** The one window that shows a hosted plug-in's editor, or null; showing another closes it. */
+    juce::Component::SafePointer<juce::DocumentWindow> currentPluginEditorWindow;
+
+    /** The input/output module's transport, which hosted plug-ins read; none in the designer
+        until the engine registers its own. */
+    juce::WeakReference<KorvaleTransport> ioModule;
+
     /** The value tooltips of the controls in the manager's modules. */
     std::unique_ptr<KorvaleToolTipManager> toolTipManager;
 
@@ -221,6 +234,8 @@ private:
     std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;
     SafeMsgDialog msgBox{ this, this };
     std::unique_ptr<CableMgr> cableMgr;
+    std::unique_ptr<juce::AudioPluginFormatManager> pluginFormatManager;
+    juce::CriticalSection pluginFormatLock;
 
     void StackCabinets();
 

@@ -1,60 +1,11 @@
 #include "MainInterfaceTestTools.h"
 #include "build_run/testSignalsModule.h"
 #include "support/JavaTestTools.h"
+#include "support/JackServer.h"
 #include "support/ToolProcess.h"
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace
 {
-/** jackd on the dummy driver, a paced 48 kHz device without a sound card, under a server name of
-    its own so no other test's clients meet it. Started and stopped by its process id only. */
-class ScopedJackServer
-{
-public:
-    ScopedJackServer() : serverName ("korvale-test-" + juce::String ((int) getpid()))
-    {
-        setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
-        setenv ("JACK_NO_START_SERVER", "1", 1);
-
-        std::vector<std::string> texts{
-            "/usr/bin/jackd", "-n", serverName.toStdString(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512"
-        };
-        std::vector<char*> argv;
-        for (auto& t : texts)
-            argv.push_back (t.data());
-        argv.push_back (nullptr);
-
-        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            pid = 0;
-    }
-
-    ~ScopedJackServer()
-    {
-        if (pid > 0)
-        {
-            kill (pid, SIGTERM);
-            int status = 0;
-            waitpid (pid, &status, 0);
-        }
-
-        unsetenv ("JACK_DEFAULT_SERVER");
-        unsetenv ("JACK_NO_START_SERVER");
-    }
-
-    bool WaitUntilRunning() const
-    {
-        return pid > 0 && RunProcess ({ "/usr/bin/jack_wait", "-w", "-t", "10" }).exitCode == 0;
-    }
-
-    pid_t pid = 0;
-    juce::String serverName;
-};
-
 const char* const passThroughSource = R"JAVA(package test.rack;
 
 import korvale.core.*;
