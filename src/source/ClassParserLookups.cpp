@@ -339,7 +339,7 @@ bool CClassParser::FindClassOfVariable (const TVariable& variable, TParsedClassI
     if (runtimeClass == nullptr)
         return false;
 
-    if (! FindClassWithName (runtimeClass->signature, nullptr, result))
+    if (! FindClassWithName (runtimeClass->jniName, nullptr, result))
         result.InitializeFromDebugBrowseInfo (*runtimeClass, debugComm);
 
     return true;

@@ -209,7 +209,7 @@ std::unique_ptr<TJDWPClassDetails> CJDKClassDetails::ReadClass (const juce::Stri
         return {};
 
     auto details = std::make_unique<TJDWPClassDetails>();
-    details->signature = reflection.Descriptor (*env, type);
+    details->jniName = reflection.Descriptor (*env, type);
 
     if (auto methods = (jobjectArray) env->CallObjectMethod (type, reflection.getMethods);
         ! ClearedException (*env) && methods != nullptr)
@@ -259,11 +259,11 @@ std::unique_ptr<TJDWPClassDetails> CJDKClassDetails::ReadClass (const juce::Stri
                 continue;
 
             auto variable = std::make_unique<CJavaVariable>();
-            variable->name = reflection.Text (*env, field, reflection.fieldName);
-            variable->type = reflection.Text (*env, fieldType, reflection.simpleName);
+            variable->fieldName = reflection.Text (*env, field, reflection.fieldName);
+            variable->translatedType = reflection.Text (*env, fieldType, reflection.simpleName);
             variable->jniName = reflection.Descriptor (*env, fieldType);
 
-            if (variable->name.isNotEmpty())
+            if (variable->fieldName.isNotEmpty())
                 details->variables.add (variable.release());
         }
     }
