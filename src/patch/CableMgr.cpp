@@ -4,6 +4,7 @@
 #include "CableUndo.h"
 #include "KorvaleJack.h"
 #include "KorvaleMultiJack.h"
+#include "java/JavaModule.h"
 #include "modules/Module.h"
 
 namespace
@@ -200,6 +201,136 @@ juce::Array<juce::WeakReference<Cable>> CableMgr::GetCablesInRect (juce::Rectang
             found.add (cable);
 
     return found;
+}
+
+//==============================================================================
+namespace
+{
+/** The cabinet a module counts as in: the one a drag lifted it from, else its own. */
+Cabinet* CabinetOfModule (Module* module)
+{
+    return module != nullptr ? module->GetCabinet() : nullptr;
+}
+} // namespace
+
+void CableMgr::SaveToPresetTree (juce::ValueTree& tree, Cabinet* cabinet, JavaModule* module)
+{
+    for (int i = 0; i < cables.size(); ++i)
+    {
+        auto* cable = cables.getUnchecked (i);
+        auto* first = cable->getJack1 (false);
+        auto* second = cable->getJack2 (false);
+
+        if (first == nullptr || second == nullptr)
+            continue;
+
+        auto* firstStrip = dynamic_cast<KorvaleMultiJack*> (first->getParentComponent());
+        auto* secondStrip = dynamic_cast<KorvaleMultiJack*> (second->getParentComponent());
+
+        if (firstStrip == nullptr || secondStrip == nullptr)
+            continue;
+
+        auto* firstModule = first->module.get();
+        auto* secondModule = second->module.get();
+
+        if (cabinet != nullptr &&
+            (firstModule == nullptr || secondModule == nullptr || CabinetOfModule (firstModule) != cabinet ||
+             CabinetOfModule (secondModule) != cabinet))
+            continue;
+
+        if (module != nullptr && firstModule != (Module*) module && secondModule != (Module*) module)
+            continue;
+
+        juce::ValueTree child ("cable_" + juce::String (i));
+        child.setProperty ("j1mod", firstModule != nullptr ? firstModule->moduleID.toString() : juce::String(),
+                           nullptr);
+        child.setProperty ("mj1name", firstStrip->name, nullptr);
+        child.setProperty ("j1mjindex", firstStrip->IndexOfJack (first), nullptr);
+        child.setProperty ("j2mod", secondModule != nullptr ? secondModule->moduleID.toString() : juce::String(),
+                           nullptr);
+        child.setProperty ("mj2name", secondStrip->name, nullptr);
+        child.setProperty ("j2mjindex", secondStrip->IndexOfJack (second), nullptr);
+        child.setProperty ("color", juce::String::toHexString ((int) cable->colour.getARGB()), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+}
+
+KorvaleJack* CableMgr::FindLoadedEnd (const juce::String& moduleId, const juce::String& stripName, int index)
+{
+    Module* module = cabinetManager != nullptr ? cabinetManager->FindModuleByUniqueID (moduleId) : nullptr;
+
+    if (module == nullptr)
+    {
+        juce::Logger::writeToLog ("Could not find module " + moduleId);
+        return nullptr;
+    }
+
+    auto* strip = dynamic_cast<KorvaleMultiJack*> (module->GetKorvaleComponentByName (stripName).get());
+
+    if (strip == nullptr)
+    {
+        juce::Logger::writeToLog ("Could not find multijack " + stripName + " on module " + moduleId);
+        return nullptr;
+    }
+
+    // A stored index is outside data: the strip grows one jack at a time, but never without bound.
+    if (index < 0 || index > maxLoadedJackIndex)
+        return nullptr;
+
+    while (strip->GetNumJacks() < index + 1)
+        if (strip->AddNewJack (false) == nullptr)
+            break;
+
+    return strip->GetJack (index);
+}
+
+void CableMgr::LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPairArray* moduleIdMap, bool undoable)
+{
+    for (const auto& child : tree)
+    {
+        juce::String firstId = child.getProperty ("j1mod").toString();
+        const juce::String firstName = child.getProperty ("mj1name").toString();
+        const int firstIndex = child.getProperty ("j1mjindex");
+        juce::String secondId = child.getProperty ("j2mod").toString();
+        const juce::String secondName = child.getProperty ("mj2name").toString();
+        const int secondIndex = child.getProperty ("j2mjindex");
+
+        if (moduleIdMap != nullptr)
+        {
+            firstId = moduleIdMap->getValue (firstId, firstId);
+            secondId = moduleIdMap->getValue (secondId, secondId);
+        }
+
+        auto colour = CableColor();
+        const auto stored = child.getProperty ("color").toString();
+
+        if (stored.isNotEmpty())
+            colour = juce::Colour ((juce::uint32) stored.getHexValue32()).withAlpha ((juce::uint8) 0xff);
+
+        auto* first = FindLoadedEnd (firstId, firstName, firstIndex);
+        auto* second = FindLoadedEnd (secondId, secondName, secondIndex);
+
+        if (first == nullptr || second == nullptr)
+        {
+            juce::Logger::writeToLog ("Failed to connect cable from " + firstId + " (" + firstName + ") to " +
+                                      secondId + " (" + secondName + ").");
+            continue;
+        }
+
+        if (first->GetCable() != nullptr || second->GetCable() != nullptr)
+        {
+            juce::Logger::writeToLog ("Jacks already have a cable.");
+            continue;
+        }
+
+        if (first->jackType != JackTypes::MatchingType (second->jackType))
+        {
+            juce::Logger::writeToLog ("Jacks input/outputs don't match!");
+            continue;
+        }
+
+        AddAndConnectCable (first->serialID, second->serialID, undoable, &colour);
+    }
 }
 
 //==============================================================================

@@ -9,6 +9,8 @@ struct KorvaleObjects;
 class CabinetMgr;
 class KorvaleJack;
 class Module;
+class Cabinet;
+class JavaModule;
 
 /**
     The owner of every cable of one rack and the registry of its jacks, by which cables and
@@ -63,6 +65,21 @@ public:
     juce::Array<juce::WeakReference<Cable>> GetCablesInRect (juce::Rectangle<int> area) const;
 
     //==============================================================================
+    // The cable tree of a patch: one "cable_<index>" child per cable, each end named by its
+    // module's unique id, its strip's name and its index in the strip.
+
+    /** Appends the cables whose ends both sit in strips; with a cabinet only those with both
+        ends in it, with a module only those with an end on it. */
+    void SaveToPresetTree (juce::ValueTree& tree, Cabinet* cabinet, JavaModule* module);
+
+    /** Re-creates the cables of the tree's children; the map moves saved module ids to new ones.
+        A cable that cannot be rebuilt is logged and skipped. */
+    void LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPairArray* moduleIdMap, bool undoable);
+
+    /** The furthest a loaded cable end may reach into a strip: its strip grows at most to this. */
+    static constexpr int maxLoadedJackIndex = 255;
+
+    //==============================================================================
     void InvalidateCable (Cable* cable, juce::Rectangle<int> area);
     void SetHoverJack (unsigned int jackId);
     void HandleMouseMoveCableLogic (const juce::MouseEvent& e);
@@ -87,6 +104,9 @@ public:
 
 private:
     void timerCallback (int timerID) override;
+
+    /** The jack a loaded cable end names, growing its strip as needed; null (logged) when missing. */
+    KorvaleJack* FindLoadedEnd (const juce::String& moduleId, const juce::String& stripName, int index);
 
     juce::OwnedArray<Cable> cables;
     juce::Array<KorvaleJack*> jackRegistry;
