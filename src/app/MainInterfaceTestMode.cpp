@@ -180,7 +180,10 @@ void CMainInterface::SetTestMode (bool)
     {
         // The record is refilled from the live rack only where the run happened.
         if (wasRunning)
+        {
             CaptureTestModeSettings();
+            GetTestModeSettings()->LogState();
+        }
 
         if (! IsRunningAsChildProcess() && bSavedBeforeBuild && currentProjectFile.existsAsFile())
         {
@@ -207,6 +210,9 @@ void CMainInterface::CaptureTestModeSettings()
     testModeState.Clear();
     profilerTestModeState.Clear();
 
+    if (cabinetManager != nullptr && cabinetManager->GetCableMgr() != nullptr)
+        cabinetManager->GetCableMgr()->SaveToPresetTree (record.cablesTree, nullptr, nullptr);
+
     if (designPane == nullptr)
         return;
 
@@ -232,6 +238,41 @@ void CMainInterface::CaptureTestModeSettings()
     {
         module->SaveToPresetTree (record.testModuleState);
         record.testModuleXPosition = module->getX();
+    }
+
+    // The modules the developer added, cabinet by cabinet; the test modules are the record's own.
+    record.cabinetTrees.clearQuick();
+
+    if (cabinetManager == nullptr)
+        return;
+
+    const int numCabinets = cabinetManager->GetNumCabinets();
+
+    for (int i = 0; i < numCabinets; ++i)
+    {
+        auto* cabinet = cabinetManager->GetCabinetAt (i);
+
+        if (cabinet == nullptr)
+            continue;
+
+        if (i == numCabinets - 1 && cabinet->GetNumModules() == 0)
+            break;
+
+        juce::ValueTree tree ("cabinet." + juce::String (i));
+
+        for (int j = 0; j < cabinet->GetNumModules(); ++j)
+        {
+            auto* javaModule = dynamic_cast<JavaModule*> (cabinet->GetModuleAt (j));
+
+            if (javaModule == nullptr || dynamic_cast<CTestSignalsModule*> (javaModule) != nullptr ||
+                dynamic_cast<CTestModeModule*> (javaModule) != nullptr ||
+                dynamic_cast<CEditableModule*> (javaModule) != nullptr)
+                continue;
+
+            cabinet->SaveModuleToPresetTree (javaModule, tree, j);
+        }
+
+        record.cabinetTrees.add (tree);
     }
 }
 

@@ -139,7 +139,7 @@ void CGuiDesignerPanel::DeleteTestSignalsModule()
     auto* module = std::exchange (testSignalsModule, nullptr);
 
     if (testCabinet != nullptr && testCabinet->GetModule (module->serialID) == module)
-        testCabinet->Remove (module, true, false);
+        testCabinet->Remove (module, false, false);
 
     bTestSignalsModuleInTestCabinet = false;
     module->Destroy();

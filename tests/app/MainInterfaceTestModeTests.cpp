@@ -3,11 +3,13 @@
 #include "MainInterfaceTestTools.h"
 #include "MenuTestTools.h"
 #include "app/MainWindow.h"
+#include "assets/TempoEditorDlg.h"
 #include "build_run/TestModeModule.h"
 #include "build_run/testSignalsModule.h"
 #include "debugger/OutputPane.h"
 #include "document/EditableModule.h"
 #include "patch/Cabinet.h"
+#include "support/LogCapture.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -155,4 +157,161 @@ TEST_F (TestModeTest, AProjectWithAFileIsSavedWithoutAQuestionAtEveryRequest)
     ASSERT_TRUE (Invoke (CommandIDs::stop));
     EXPECT_FALSE (mi->IsProjectDirty());
     EXPECT_TRUE (mi->ProjectHasTestModeSettings());
+}
+
+namespace
+{
+/** A fixture whose designer is already running its module in test mode. */
+class RunningTestModeTest : public TestModeTest
+{
+protected:
+    void SetUp() override
+    {
+        TestModeTest::SetUp();
+        ASSERT_TRUE (WaitForCompiler());
+        responder.PushButton (juce::translate ("no"));
+        ASSERT_TRUE (Invoke (CommandIDs::testMode));
+        ASSERT_TRUE (WaitWhileBuilding());
+        ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+        ASSERT_NE (mi->GetDesignPane()->GetTestModeModule(), nullptr);
+        responder.Clear();
+    }
+};
+} // namespace
+
+TEST_F (RunningTestModeTest, TheTempoWindowTakesOnlyTempiFromFortyToTwoHundredForty)
+{
+    ASSERT_TRUE (Invoke (CommandIDs::tempo));
+    auto* dialog = mi->GetTempoEditor();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_NE (mi->GetTempoWindow(), nullptr);
+    EXPECT_TRUE (mi->GetTempoWindow()->isVisible());
+    EXPECT_EQ (mi->GetTempoWindow()->getWidth(), TempoEditorDlg::dialogWidth);
+    EXPECT_EQ (dialog->tempoField->getText(), "120");
+
+    // What Return does with each typed text: the tempo after it and the field's text.
+    struct Case
+    {
+        const char* typed;
+        double tempo;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "240", 240.0, "240" }, { "240.5", 240.0, "240" },  { "40", 40.0, "40" },
+        { "39.9", 40.0, "40" },  { "abc", 40.0, "40" },      { "-60", 40.0, "40" },
+        { "1e2", 100.0, "1e2" }, { "95.50", 95.5, "95.50" }, { "", 95.5, "95.5" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        dialog->tempoField->setText (c.typed, false);
+        dialog->textEditorReturnKeyPressed (*dialog->tempoField);
+        EXPECT_EQ (mi->GetTempo(), c.tempo);
+        EXPECT_EQ (mi->GetTestModeSettings()->tempo, c.tempo);
+        EXPECT_EQ (dialog->tempoField->getText(), juce::String (c.shown));
+        EXPECT_EQ (dialog->tempoKnob->getValue(), c.tempo);
+    }
+
+    // The knob rewrites the field in the plain number form; its ends are the window's limits.
+    dialog->tempoKnob->setValue (150.0, juce::sendNotificationSync);
+    EXPECT_EQ (mi->GetTempo(), 150.0);
+    EXPECT_EQ (dialog->tempoField->getText(), "150");
+    EXPECT_EQ (dialog->tempoKnob->getMinimum(), 40.0);
+    EXPECT_EQ (dialog->tempoKnob->getMaximum(), 240.0);
+    EXPECT_NEAR (dialog->tempoKnob->proportionOfLengthToValue (0.5), 120.0, 1.0e-6);
+
+    // Closing hides the same window; reopening shows it again as it was left.
+    auto* window = mi->GetTempoWindow();
+    window->closeButtonPressed();
+    EXPECT_FALSE (window->isVisible());
+    ASSERT_TRUE (Invoke (CommandIDs::tempo));
+    EXPECT_EQ (mi->GetTempoWindow(), window);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (dialog->tempoField->getText(), "150");
+
+    // Stopping the run hides it; without a run the command is greyed.
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_FALSE (window->isVisible());
+    juce::ApplicationCommandInfo info (CommandIDs::tempo);
+    mi->getCommandInfo (CommandIDs::tempo, info);
+    EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
+}
+
+TEST_F (RunningTestModeTest, ScreenshotsArePngFilesOfTheModuleAtOneAndTwiceItsSize)
+{
+    auto* module = mi->GetDesignPane()->GetTestModeModule();
+    const int width = module->getWidth(), height = module->getHeight();
+    ASSERT_GT (width, 0);
+    auto folder = home.GetFolder().getChildFile ("shots");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case
+    {
+        const char* chosen;
+        bool highResolution;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "plain", false, "plain.png" },
+        { "photo.jpg", true, "photo.png" },
+        { "Upper.PNG", false, "Upper.PNG" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        responder.PushFiles ({ folder.getChildFile (c.chosen) });
+        ASSERT_TRUE (Invoke (c.highResolution ? CommandIDs::screenshotHiRes : CommandIDs::screenshot));
+        EXPECT_EQ (responder.GetLastRequest().title, juce::translate ("save screenshot"));
+        EXPECT_EQ (responder.GetLastRequest().filePatterns, "*.png");
+        EXPECT_TRUE (responder.GetLastRequest().saving);
+
+        auto file = folder.getChildFile (c.written);
+        ASSERT_TRUE (file.existsAsFile());
+        juce::FileInputStream in (file);
+        EXPECT_TRUE (juce::PNGImageFormat().canUnderstand (in));
+        auto image = juce::ImageFileFormat::loadFrom (file);
+        const int scale = c.highResolution ? 2 : 1;
+        EXPECT_EQ (image.getWidth(), width * scale);
+        EXPECT_EQ (image.getHeight(), height * scale);
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("photo.jpg").exists());
+    EXPECT_FALSE (folder.getChildFile ("plain").exists());
+
+    // A cancelled chooser writes nothing; without a run nothing is asked.
+    const auto files = folder.getNumberOfChildFiles (juce::File::findFiles);
+    responder.Push ({});
+    ASSERT_TRUE (Invoke (CommandIDs::screenshot));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), files);
+
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    const auto requests = responder.GetNumRequests();
+    mi->OnScreenshotRequested (true);
+    EXPECT_EQ (responder.GetNumRequests(), requests);
+}
+
+TEST_F (RunningTestModeTest, TheRunsSetUpIsCapturedWhenItEndsAndAppliedAtTheNextRun)
+{
+    auto* pane = mi->GetDesignPane();
+    Cabinet::MoveModuleToPosition (pane->GetTestModeModule(), 300);
+    pane->GetCurrentTestSignalsModule()->SelectInputSource ("squareWaveButton");
+    ASSERT_EQ (pane->GetCurrentTestSignalsModule()->GetSelectedInputSource(), "squareWaveButton");
+
+    LogCapture log;
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    auto& record = *mi->GetTestModeSettings();
+    EXPECT_EQ (record.testModuleXPosition, 300);
+    EXPECT_EQ (record.testSignalsExtraInfo["input source"].toString(), "squareWaveButton");
+    EXPECT_GT (record.testModuleState.getNumProperties() + record.testModuleState.getNumChildren(), 0);
+    EXPECT_GE (log.IndexOf ("****************** Log Test Mode Settings ****************"), 0);
+    EXPECT_GE (log.IndexOf ("testModuleXPosition = 300"), 0);
+
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    EXPECT_EQ (pane->GetTestModeModule()->getX(), 300);
+    EXPECT_EQ (pane->GetCurrentTestSignalsModule()->GetSelectedInputSource(), "squareWaveButton");
+    EXPECT_GE (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
 }
