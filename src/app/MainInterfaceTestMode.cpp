@@ -108,6 +108,10 @@ void CMainInterface::OnBuildStarting()
 
 void CMainInterface::OnBuildOutputReceived (const juce::String& text)
 {
+    // The answers of the start-up version probes are the log's, not the user's.
+    if (versionAnswerPending && sourcePane != nullptr && sourcePane->GetModuleBuilder().buildState == 0)
+        return;
+
     PostOutputString (text);
 }
 

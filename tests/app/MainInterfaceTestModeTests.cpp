@@ -181,6 +181,8 @@ protected:
 
 TEST_F (RunningTestModeTest, TheTempoWindowTakesOnlyTempiFromFortyToTwoHundredForty)
 {
+    // The Build menu offers the window while the module runs.
+    EXPECT_TRUE (FindEntry (window->GetMenuBarModel()->getMenuForIndex (2, {}), CommandIDs::tempo).enabled);
     ASSERT_TRUE (Invoke (CommandIDs::tempo));
     auto* dialog = mi->GetTempoEditor();
     ASSERT_NE (dialog, nullptr);
@@ -222,17 +224,17 @@ TEST_F (RunningTestModeTest, TheTempoWindowTakesOnlyTempiFromFortyToTwoHundredFo
     EXPECT_NEAR (dialog->tempoKnob->proportionOfLengthToValue (0.5), 120.0, 1.0e-6);
 
     // Closing hides the same window; reopening shows it again as it was left.
-    auto* window = mi->GetTempoWindow();
-    window->closeButtonPressed();
-    EXPECT_FALSE (window->isVisible());
+    auto* tempoWindow = mi->GetTempoWindow();
+    tempoWindow->closeButtonPressed();
+    EXPECT_FALSE (tempoWindow->isVisible());
     ASSERT_TRUE (Invoke (CommandIDs::tempo));
-    EXPECT_EQ (mi->GetTempoWindow(), window);
-    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (mi->GetTempoWindow(), tempoWindow);
+    EXPECT_TRUE (tempoWindow->isVisible());
     EXPECT_EQ (dialog->tempoField->getText(), "150");
 
     // Stopping the run hides it; without a run the command is greyed.
     ASSERT_TRUE (Invoke (CommandIDs::stop));
-    EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (tempoWindow->isVisible());
     juce::ApplicationCommandInfo info (CommandIDs::tempo);
     mi->getCommandInfo (CommandIDs::tempo, info);
     EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
