@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "DesignerSettings.h"
 #include "assets/About.h"
+#include "assets/TempoEditorDlg.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
@@ -613,6 +614,9 @@ void CMainInterface::ArrangePanes()
     addAndMakeVisible (controlsPane.get());
     addAndMakeVisible (sourcePane.get());
     sourcePane->AddListener (this);
+
+    // Builds need the compiler's version: asked once, now, while the user is still editing.
+    sourcePane->StartVersionProbes();
     addAndMakeVisible (propertiesPane.get());
     addAndMakeVisible (outputPane.get());
     outputPane->AddListener (this);

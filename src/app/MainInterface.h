@@ -45,6 +45,8 @@ struct TKnobRingThumbnails
     /** One per ring skin, by ring name; each picture is owned by the list. */
     juce::Array<TLoadedSkin> ringThumbnails;
 };
+class TempoEditorDlg;
+class TempoEditorWindow;
 
 /**
     The designer's main component: it builds every other part of the application in one
@@ -222,6 +224,8 @@ public:
     void SetSnapToGridProperties (unsigned int flags) override { snapToGridProperties = flags; }
 
     double GetTempo() const override { return tempo; }
+    void SetTempo (double newTempo) override;
+    TTestModeState* GetTestModeSettings() override;
     int GetPolyphony() const override { return polyphony; }
 
     void UpdateMenus() override;
@@ -674,6 +678,44 @@ public:
     void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode) override;
 
     //==============================================================================
+    // Build and run.
+
+    /** Saves the project before a build: to its file when it has one, else after asking once. */
+    void DoPreCompileSave();
+
+    /** Stops the test run under way, or saves, compiles and packages the module to run it. */
+    void OnBuildAndRunRequested (bool bDebug);
+
+    /** Ends test mode (whatever the argument): captures the test rack into the record and
+        returns the design pane to the module document. */
+    void SetTestMode (bool);
+
+    /** Puts the built package into the test cabinet as the module under test and applies the
+        saved test-run set-up. */
+    void LaunchTestModeModule (const juce::String& packagePath);
+
+    /** Shows the tempo window (made on first use) while a test run is under way. */
+    void LaunchTempoEditorDialog();
+
+    /** Asks for a file and writes a PNG picture of the module under test, at twice its size
+        with bHighResolution. */
+    void OnScreenshotRequested (bool bHighResolution);
+
+    /** The file a screenshot is written to: the chosen one, its extension made ".png". */
+    static juce::File WithPngExtension (const juce::File& chosen);
+
+    /** Where the built module package is written before it runs. */
+    juce::File GetTestModulePackageFile() const;
+
+    // CSourcePane::Listener (message thread)
+    void OnBuildStarting() override;
+    void OnBuildOutputReceived (const juce::String& text) override;
+    void OnBuildFinished (bool succeeded, const juce::String& jarPath) override;
+
+    TempoEditorDlg* GetTempoEditor() const { return tempoEditor.get(); }
+    TempoEditorWindow* GetTempoWindow() const { return tempoWindow.get(); }
+
+    //==============================================================================
     // The test-mode records the project keeps.
 
     void LoadTestModeSettingsFromValueTree (const juce::ValueTree& tree, bool profiler) override;
@@ -874,6 +916,14 @@ private:
     bool bHasLaunchedSent = false;
 
     bool DoCommonMenuCommand (int id);
+    bool DoBuildMenuCommand (int id);
+    void CaptureTestModeSettings();
+
+    // Set when the save before the build saved the project; the end of the run saves it again.
+    bool bSavedBeforeBuild = false;
+
+    std::unique_ptr<TempoEditorDlg> tempoEditor;
+    std::unique_ptr<TempoEditorWindow> tempoWindow;
     bool DoDesignerMenuCommand (int id);
 
     /** The Debug menu's commands; false for any other id. */

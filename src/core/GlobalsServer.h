@@ -8,6 +8,7 @@ struct TCatalogModuleCollection;
 struct KorvaleObjects;
 class CabinetMgr;
 class CTestSignalsModule;
+struct TTestModeState;
 class CModuleDesignerLookAndFeel;
 class CEditableModule;
 class CEditableControl;
@@ -88,6 +89,9 @@ public:
     /** 0 building, 1 a test run under way, 2 idle. */
     virtual int GetBuildAndRunState() const { return 2; }
     virtual bool InTestMode() const { return GetBuildAndRunState() == 1; }
+
+    /** The saved test-run set-up in use (the profiler's in a profiler client); null without one. */
+    virtual TTestModeState* GetTestModeSettings() { return nullptr; }
     virtual bool IsCurrentBuildDebugVersion() const { return false; }
     virtual bool IsDoingBackgroundCompile() const { return false; }
     virtual void SetIsDoingBackgroundCompile (bool) {}
@@ -128,6 +132,9 @@ public:
     virtual void SetSnapToGridProperties (unsigned int) {}
 
     virtual double GetTempo() const { return 120.0; }
+
+    /** Sets the tempo of the test rack (40 to 240); kept in the test-run set-up. */
+    virtual void SetTempo (double) {}
     virtual int GetPolyphony() const { return 8; }
 
     /** Rebuilds the menus from the current state. */

@@ -614,3 +614,12 @@ void CEditableModule::OnDuplicateControlStarting (CEditableControl*)
     globalsServer->BeginUndoTransaction (juce::translate ("dupe.controls"));
     heldGroupings.add (std::make_unique<ScopedTransactionGroup> (globalsServer));
 }
+
+void CEditableModule::SetTestMode (bool on)
+{
+    testMode = on;
+
+    for (auto* c : controls)
+        if (c != nullptr)
+            c->SetPreviewMode (on);
+}

@@ -429,7 +429,8 @@ void CabinetMgr::FixModulesAfterLoad()
         {
             auto* module = cabinet->GetModuleAt (m);
 
-            if (previous != nullptr && module->getX() <= previous->getRight())
+            // A module that starts where its neighbour ends only touches it.
+            if (previous != nullptr && module->getX() < previous->getRight())
                 Cabinet::MoveModuleToPosition (module, previous->getRight() + 1);
 
             previous = module;

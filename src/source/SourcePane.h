@@ -6,6 +6,7 @@
 #include "designer_ui/OruListbox.h"
 #include "designer_ui/BasePane.h"
 #include "document/EditableModule.h"
+#include "build_run/ModuleBuilder.h"
 #include "source/FunctionsAndVariablesPane.h"
 #include "source/SearchInterface.h"
 
@@ -115,6 +116,20 @@ public:
 
     /** The JNI signature of the module class, found when debugging started; empty before. */
     juce::String GetModuleFullClassName() const;
+
+    //==============================================================================
+    // Builds: the pane's builder reports to the pane's listeners.
+
+    /** Starts a build of the module (queued behind a background build); message thread. */
+    void Compile (bool debug, bool background);
+
+    /** Asks java and javac for their versions, which builds need; once, at start-up. */
+    void StartVersionProbes();
+
+    /** Deletes the folder the last build ran in. */
+    void ClearBuildProcessFolder();
+
+    CModuleBuilder& GetModuleBuilder();
 
     //==============================================================================
     // The debugger.
@@ -444,6 +459,18 @@ private:
     juce::Uuid moduleEditorId;
 
     std::unique_ptr<CDebugComm> debugComm;
+
+    // Passes the builder's reports on to the pane's listeners.
+    struct BuildForwarder : CModuleBuilder::Listener
+    {
+        explicit BuildForwarder (CSourcePane& p) : pane (p) {}
+        void OnBuildStarting() override;
+        void OnBuildOutputReceived (const juce::String& text) override;
+        void OnBuildFinished (bool succeeded, const juce::String& jarPath) override;
+        CSourcePane& pane;
+    };
+    BuildForwarder buildForwarder{ *this };
+    std::unique_ptr<CModuleBuilder> moduleBuilder;
     std::atomic<bool> bDebuggingUnderway{ false }, bExecutionPaused{ false }, bBrowseOnly{ false };
 
     // Written by the debugger's thread, read by the message thread.
