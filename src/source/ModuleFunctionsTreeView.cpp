@@ -1,5 +1,6 @@
 #include "ModuleFunctionsTreeView.h"
 #include "code_editor/CodeEditorGlobals.h"
+#include "core/GlobalsServer.h"
 
 const juce::Identifier CModuleFunctionsTreeView::itemIDKey ("item ID"), CModuleFunctionsTreeView::nameKey ("name"),
     CModuleFunctionsTreeView::tooltipKey ("tooltip"),
