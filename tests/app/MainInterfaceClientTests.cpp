@@ -6,6 +6,7 @@
 #include "build_run/DebuggerClient.h"
 #include "build_run/DebuggerMaster.h"
 #include "document/EditableModule.h"
+#include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
 #include "support/MessagePump.h"
 #include "support/ToolProcess.h"
@@ -193,10 +194,13 @@ TEST_F (MainInterfaceClientTest, ClientWhoseDesignerGoesAwayEndsByItself)
     mi->LaunchClientInstance (package, false, false);
     ASSERT_TRUE (ClientLogged ("Loaded test settings"));
 
-    // A new launch replaces the designer's end: the old pipe is removed, as when the designer
-    // quits or crashes, and the old client ends by itself.
+    // The designer's end of the pipe is removed, as when the designer quits without a word, and
+    // the client ends by itself. (A second launch would also remove it, but the new client starts
+    // its log afresh and could wipe the old client's last line before the test reads it.)
     const auto oldClient = (pid_t) mi->GetClientProcessID();
-    mi->LaunchClientInstance (package, false, false);
+
+    for (auto& end : PlatformPaths::GetChannelFolder().findChildFiles (juce::File::findFiles, false, "*_in"))
+        EXPECT_TRUE (end.deleteFile()) << end.getFullPathName();
 
     int status = -1;
     ASSERT_TRUE (PumpUntil ([&] { return ::waitpid (oldClient, &status, WNOHANG) == oldClient; }, 30000));

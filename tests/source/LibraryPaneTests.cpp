@@ -298,7 +298,9 @@ TEST_F (LibraryTest, EveryDropTextCompilesInAModuleAgainstTheJar)
                                          "import korvale.controllers.*;\nimport korvale.core.*;\n"
                                          "import korvale.core.Jack.JackType;\nimport korvale.sources.*;\n"
                                          "import korvale.utility.*;\nimport korvale.processors.*;\n"
-                                         "import korvale.effects.*;\nimport java.awt.*;\n\n"
+                                         "import korvale.effects.*;\nimport java.awt.*;\n"
+                                         // The probe's own parameter declarations name buffer types.
+                                         "import java.nio.*;\n\n"
                                          "abstract class DropProbe extends KorvaleModule\n{\n"
                                          "    DropProbe() { super(0, null); }\n" +
                                          members.joinIntoString ("\n") + "\n}\n"));
