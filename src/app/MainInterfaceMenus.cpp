@@ -378,13 +378,21 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         {
             auto& flag = id == CommandIDs::undo ? bUndoUnderway : bRedoUnderway;
             flag = true;
+            auto redo = id == CommandIDs::redo;
 
-            if (id == CommandIDs::undo)
-                undoManager.undo();
-            else
+            if (moduleDocument != nullptr)
+                moduleDocument->NotifyControlsOfUndoRedo (redo, true);
+
+            if (redo)
                 undoManager.redo();
+            else
+                undoManager.undo();
 
             flag = false;
+
+            if (moduleDocument != nullptr)
+                moduleDocument->NotifyControlsOfUndoRedo (redo, false);
+
             UpdateMenus();
             return true;
         }

@@ -7,15 +7,30 @@
     callbacks go to the editing layer while the control is designed, and to the runtime
     component's own handlers in preview mode (test mode), from the very next callback after the
     switch. The runtime drawing always comes first; the designer marks follow in design mode.
+    Editing is the editing layer: CEditableControl or a layer derived from it.
 */
-template <class Runtime> class CRoutedControl : public Runtime, public CEditableControl
+template <class Runtime, class Editing = CEditableControl> class CRoutedControl : public Runtime, public Editing
 {
 public:
     template <typename... RuntimeArgs>
     CRoutedControl (CGlobalsServer* server, TControlTypes type, RuntimeArgs&&... runtimeArgs)
-        : Runtime (std::forward<RuntimeArgs> (runtimeArgs)...), CEditableControl (this, server, type)
+        : Runtime (std::forward<RuntimeArgs> (runtimeArgs)...), Editing (this, server, type)
     {
     }
+
+    using Editing::HandleMouseEnter;
+    using Editing::HandleMouseExit;
+    using Editing::HandleMouseMove;
+    using Editing::HandleMouseWheel;
+    using Editing::OnFocusGained;
+    using Editing::OnFocusLost;
+    using Editing::OnKeyPressed;
+    using Editing::OnMouseDoubleClick;
+    using Editing::OnMouseDown;
+    using Editing::OnMouseDrag;
+    using Editing::OnMouseUp;
+    using Editing::OnPaint;
+    using Editing::previewMode;
 
     void mouseMove (const juce::MouseEvent& e) override
     {

@@ -193,6 +193,83 @@ void CEditableModule::RegisterResourceNameIDPair (const juce::String& id, const 
         overlay->image = std::make_unique<juce::Image> (image->createCopy());
 }
 
+void CEditableModule::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
+                                                        const juce::String& label, const juce::String& tooltip,
+                                                        SkinObj* skin, const juce::Identifier&, juce::Uuid,
+                                                        CListenerBase* owner)
+{
+    if (skin != nullptr)
+    {
+        // No overlay thumbnails are drawn for skins: the overlays' own pictures stand for them.
+        if (owner == nullptr)
+            return;
+
+        AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (rows, value, label, tooltip);
+    }
+    else
+    {
+        // The overlay names in case-insensitive order; a name registered again keeps its latest id.
+        juce::StringPairArray idsByName (true);
+
+        for (auto* overlay : buttonOverlays)
+            idsByName.set (overlay->name, overlay->id.toString());
+
+        auto names = idsByName.getAllKeys();
+        names.sort (true);
+
+        juce::StringArray texts{ juce::translate ("props.dropdown.noOverlay"),
+                                 juce::translate ("props.dropdown.browse") };
+        juce::Array<juce::var> values{ juce::Uuid::null().toString(), browseOverlayID.toString() };
+
+        for (auto& name : names)
+        {
+            texts.add (name);
+            values.add (idsByName[name]);
+        }
+
+        auto* row = new CChoicePropertyComponent (value, label, texts, values, tooltip);
+
+        if (row->getIndex() < 0)
+            row->setIndex (0);
+
+        rows.add (row);
+    }
+
+    if (auto* row = dynamic_cast<CChoicePropertyComponent*> (rows.getLast()))
+    {
+        row->AddCustomID (browseOverlayID);
+        row->addListener (owner);
+    }
+}
+
+void CEditableModule::NotifyControlsOfUndoRedo (bool redo, bool starting)
+{
+    auto snapshot = controls;
+
+    for (auto* control : snapshot)
+    {
+        if (redo)
+            starting ? control->OnRedoStart() : control->OnRedoEnd();
+        else
+            starting ? control->OnUndoStart() : control->OnUndoEnd();
+    }
+}
+
+juce::Uuid CEditableModule::GetUUIDForImageFileResource (const juce::String& name)
+{
+    auto id = GetRezID (name, "overlay");
+    return id.isNull() ? GetRezID (name, {}) : id;
+}
+
+juce::String CEditableModule::GetFileNameOfButtonOverlay (juce::Uuid id) const
+{
+    for (auto* overlay : buttonOverlays)
+        if (overlay->id == id)
+            return overlay->name;
+
+    return {};
+}
+
 //==============================================================================
 bool CEditableModule::GetWidthInPixelsFromWidthInInches (const juce::String& text, int& pixels) const
 {
