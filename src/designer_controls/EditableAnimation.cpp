@@ -301,6 +301,9 @@ void CEditableAnimation::SetAnimationImage (const juce::String& frameId, const j
     }
 
     frame.setProperty (undoSetImageEnd, ++changeCounter, undo);
+
+    // The frame's file name is in the Java block.
+    codeUpdatePending = true;
     ShowFrames();
 }
 

@@ -149,6 +149,9 @@ void CEditableImage::UpdateImageFile (const juce::String& path, bool newImage, b
         controlTree.setProperty (undoSetImageEnd, n, undo);
 
     SetDefaultSize (getWidth(), getHeight(), nullptr, true);
+
+    // The file name is in the Java line.
+    codeUpdatePending = true;
     SetImage (u);
     repaint();
     CallListeners ([this] (CEditableControl::Listener& l) { l.OnPropertyChanged (this, "image changed"); });

@@ -195,45 +195,11 @@ void CEditableModule::RegisterResourceNameIDPair (const juce::String& id, const 
 
 void CEditableModule::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
                                                         const juce::String& label, const juce::String& tooltip,
-                                                        SkinObj* skin, const juce::Identifier&, juce::Uuid,
+                                                        SkinObj*, const juce::Identifier&, juce::Uuid,
                                                         CListenerBase* owner)
 {
-    if (skin != nullptr)
-    {
-        // No overlay thumbnails are drawn for skins: the overlays' own pictures stand for them.
-        if (owner == nullptr)
-            return;
-
-        AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (rows, value, label, tooltip);
-    }
-    else
-    {
-        // The overlay names in case-insensitive order; a name registered again keeps its latest id.
-        juce::StringPairArray idsByName (true);
-
-        for (auto* overlay : buttonOverlays)
-            idsByName.set (overlay->name, overlay->id.toString());
-
-        auto names = idsByName.getAllKeys();
-        names.sort (true);
-
-        juce::StringArray texts{ juce::translate ("props.dropdown.noOverlay"),
-                                 juce::translate ("props.dropdown.browse") };
-        juce::Array<juce::var> values{ juce::Uuid::null().toString(), browseOverlayID.toString() };
-
-        for (auto& name : names)
-        {
-            texts.add (name);
-            values.add (idsByName[name]);
-        }
-
-        auto* row = new CChoicePropertyComponent (value, label, texts, values, tooltip);
-
-        if (row->getIndex() < 0)
-            row->setIndex (0);
-
-        rows.add (row);
-    }
+    // No overlay thumbnails are drawn for skins: the overlays' own pictures stand for them.
+    AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (rows, value, label, tooltip);
 
     if (auto* row = dynamic_cast<CChoicePropertyComponent*> (rows.getLast()))
     {
