@@ -1,16 +1,5 @@
 #include "KorvaleEllipse.h"
 
-KorvaleEllipse::KorvaleEllipse (KorvaleObjects* objects) : KorvaleComponent (objects, this)
-{
-    setInterceptsMouseClicks (false, false);
-}
-
-void KorvaleEllipse::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleEllipse::paint (juce::Graphics& g)
 {
     auto w = (float) getWidth();
@@ -28,19 +17,4 @@ void KorvaleEllipse::paint (juce::Graphics& g)
         g.setColour (GetBorderColor());
         g.drawEllipse (b / 2.0f, b / 2.0f, w - b, h - b, b);
     }
-}
-
-void KorvaleEllipse::SetEllipseColorNative (JNIEnv* env, jobject object, juce::Colour colour)
-{
-    PostFieldChange (env, object, &KorvaleEllipse::backgroundColor, colour);
-}
-
-void KorvaleEllipse::SetBorderColorNative (JNIEnv* env, jobject object, juce::Colour colour)
-{
-    PostFieldChange (env, object, &KorvaleEllipse::borderColor, colour);
-}
-
-void KorvaleEllipse::SetBorderSizeNative (JNIEnv* env, jobject object, int size)
-{
-    PostFieldChange (env, object, &KorvaleEllipse::borderSize, size);
 }

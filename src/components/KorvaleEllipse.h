@@ -1,44 +1,12 @@
 #pragma once
 
-#include "KorvaleComponent.h"
+#include "KorvaleShape.h"
 
-/**
-    A filled ellipse of the Java module API with an optional border; it draws only from its
-    colours and sizes. Message thread only, except the static natives, which follow the
-    components' thread rule.
-*/
-class KorvaleEllipse : public juce::Component, public KorvaleComponent
+/** A filled ellipse of the Java module API with an optional border. */
+class KorvaleEllipse : public KorvaleShape
 {
 public:
-    explicit KorvaleEllipse (KorvaleObjects* objects);
-    ~KorvaleEllipse() override = default;
-
-    juce::String WantsSkinType() override { return {}; }
-    void OnLoadSkin (SkinObj&) override {}
-    void Destroy() override;
-    void GetResourcesUsed (juce::Array<KorvResource*>&) override {}
-
-    virtual juce::Colour GetBackgroundColor() const { return backgroundColor; }
-    virtual juce::Colour GetBorderColor() const { return borderColor; }
-    virtual int GetBorderSize() const { return borderSize; }
+    using KorvaleShape::KorvaleShape;
 
     void paint (juce::Graphics& g) override;
-
-    void mouseMove (const juce::MouseEvent& e) override { ProcessMouseMoveForNotifications (e); }
-    void mouseDrag (const juce::MouseEvent& e) override { ProcessMouseMoveForNotifications (e); }
-    void mouseExit (const juce::MouseEvent& e) override { ProcessMouseExitForNotifications (e); }
-    void mouseDown (const juce::MouseEvent& e) override { ProcessMouseDownForNotifications (e); }
-    void mouseUp (const juce::MouseEvent& e) override { ProcessMouseUpForNotifications (e); }
-    void mouseDoubleClick (const juce::MouseEvent& e) override { ProcessMouseDoubleClickForNotifications (e); }
-
-    // The natives of korvale/core/KorvaleEllipse.
-    static void SetEllipseColorNative (JNIEnv* env, jobject object, juce::Colour colour);
-    static void SetBorderColorNative (JNIEnv* env, jobject object, juce::Colour colour);
-    static void SetBorderSizeNative (JNIEnv* env, jobject object, int size);
-
-    juce::Colour backgroundColor{ 0xFFA5A5A5 };
-    juce::Colour borderColor{ 0xFF232323 };
-    int borderSize = 0;
-
-    JUCE_DECLARE_NON_COPYABLE (KorvaleEllipse)
 };

@@ -1,16 +1,5 @@
 #include "KorvaleRectangle.h"
 
-KorvaleRectangle::KorvaleRectangle (KorvaleObjects* objects) : KorvaleComponent (objects, this)
-{
-    setInterceptsMouseClicks (false, false);
-}
-
-void KorvaleRectangle::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleRectangle::paint (juce::Graphics& g)
 {
     auto w = (float) getWidth();
@@ -45,21 +34,6 @@ void KorvaleRectangle::paint (juce::Graphics& g)
         else
             g.drawRect (getLocalBounds(), GetBorderSize());
     }
-}
-
-void KorvaleRectangle::SetRectangleColorNative (JNIEnv* env, jobject object, juce::Colour colour)
-{
-    PostFieldChange (env, object, &KorvaleRectangle::backgroundColor, colour);
-}
-
-void KorvaleRectangle::SetBorderColorNative (JNIEnv* env, jobject object, juce::Colour colour)
-{
-    PostFieldChange (env, object, &KorvaleRectangle::borderColor, colour);
-}
-
-void KorvaleRectangle::SetBorderSizeNative (JNIEnv* env, jobject object, int size)
-{
-    PostFieldChange (env, object, &KorvaleRectangle::borderSize, size);
 }
 
 void KorvaleRectangle::SetCornerSizeNative (JNIEnv* env, jobject object, int size)

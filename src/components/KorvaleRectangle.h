@@ -1,47 +1,18 @@
 #pragma once
 
-#include "KorvaleComponent.h"
+#include "KorvaleShape.h"
 
-/**
-    A filled rectangle of the Java module API, with an optional border and optional rounded
-    corners; it draws only from its colours and sizes. Message thread only, except the static
-    natives, which follow the components' thread rule.
-*/
-class KorvaleRectangle : public juce::Component, public KorvaleComponent
+/** A filled rectangle of the Java module API, with an optional border and optional rounded corners. */
+class KorvaleRectangle : public KorvaleShape
 {
 public:
-    explicit KorvaleRectangle (KorvaleObjects* objects);
-    ~KorvaleRectangle() override = default;
+    using KorvaleShape::KorvaleShape;
 
-    juce::String WantsSkinType() override { return {}; }
-    void OnLoadSkin (SkinObj&) override {}
-    void Destroy() override;
-    void GetResourcesUsed (juce::Array<KorvResource*>&) override {}
-
-    virtual juce::Colour GetBackgroundColor() const { return backgroundColor; }
-    virtual juce::Colour GetBorderColor() const { return borderColor; }
-    virtual int GetBorderSize() const { return borderSize; }
     virtual int GetCornerSize() const { return cornerSize; }
 
     void paint (juce::Graphics& g) override;
 
-    void mouseMove (const juce::MouseEvent& e) override { ProcessMouseMoveForNotifications (e); }
-    void mouseDrag (const juce::MouseEvent& e) override { ProcessMouseMoveForNotifications (e); }
-    void mouseExit (const juce::MouseEvent& e) override { ProcessMouseExitForNotifications (e); }
-    void mouseDown (const juce::MouseEvent& e) override { ProcessMouseDownForNotifications (e); }
-    void mouseUp (const juce::MouseEvent& e) override { ProcessMouseUpForNotifications (e); }
-    void mouseDoubleClick (const juce::MouseEvent& e) override { ProcessMouseDoubleClickForNotifications (e); }
-
-    // The natives of korvale/core/KorvaleRectangle.
-    static void SetRectangleColorNative (JNIEnv* env, jobject object, juce::Colour colour);
-    static void SetBorderColorNative (JNIEnv* env, jobject object, juce::Colour colour);
-    static void SetBorderSizeNative (JNIEnv* env, jobject object, int size);
     static void SetCornerSizeNative (JNIEnv* env, jobject object, int size);
 
-    juce::Colour backgroundColor{ 0xFFA5A5A5 };
-    juce::Colour borderColor{ 0xFF232323 };
-    int borderSize = 0;
     int cornerSize = 0;
-
-    JUCE_DECLARE_NON_COPYABLE (KorvaleRectangle)
 };

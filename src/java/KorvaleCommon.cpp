@@ -1732,7 +1732,7 @@ jlong KorvaleCommon::KorvaleRectangle_CreateRectangleGUIObject (JNIEnv* env, job
 void KorvaleCommon::KorvaleRectangle_SetRectangleColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
                                                         jint alpha)
 {
-    KorvaleRectangle::SetRectangleColorNative (env, object, ColourOf (red, green, blue, alpha));
+    KorvaleRectangle::SetFillColorNative (env, object, ColourOf (red, green, blue, alpha));
 }
 
 void KorvaleCommon::KorvaleRectangle_SetBorderColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
@@ -1760,7 +1760,7 @@ jlong KorvaleCommon::KorvaleEllipse_CreateEllipseGUIObject (JNIEnv* env, jobject
 void KorvaleCommon::KorvaleEllipse_SetEllipseColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
                                                     jint alpha)
 {
-    KorvaleEllipse::SetEllipseColorNative (env, object, ColourOf (red, green, blue, alpha));
+    KorvaleEllipse::SetFillColorNative (env, object, ColourOf (red, green, blue, alpha));
 }
 
 void KorvaleCommon::KorvaleEllipse_SetBorderColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,

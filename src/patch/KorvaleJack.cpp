@@ -8,8 +8,8 @@
 #include "modules/Module.h"
 
 KorvaleJack::KorvaleJack (Module* owner, TJackType type)
-    : KorvaleComponent (owner != nullptr ? owner->korvaleObjects : nullptr, this), stateImage (this), module (owner),
-      jackType ((int) type)
+    : KorvaleComponent (owner != nullptr ? owner->korvaleObjects : nullptr, this), module (owner),
+      jackType ((int) type), stateImage (this)
 {
     stateImage.ownerComponent = this;
 
@@ -20,7 +20,7 @@ KorvaleJack::KorvaleJack (Module* owner, TJackType type)
 }
 
 KorvaleJack::KorvaleJack (KorvaleObjects* objects, TJackType type)
-    : KorvaleComponent (objects, this), stateImage (this), jackType ((int) type)
+    : KorvaleComponent (objects, this), jackType ((int) type), stateImage (this)
 {
     stateImage.ownerComponent = this;
     setBufferedToImage (true);

@@ -16,6 +16,7 @@
 #include "document/EditableModule.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
+#include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
 #include "support/TestImages.h"
 #include "support/UiDriver.h"
@@ -99,36 +100,6 @@ protected:
     std::unique_ptr<UiDriver::TestWindow> window;
 };
 
-/** The module class of a jar: its one top-level class file, as a class path. */
-juce::String ModuleClassOfJar (const juce::MemoryBlock& jar)
-{
-    juce::MemoryInputStream in (jar, false);
-    juce::ZipFile zip (in);
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-        if (auto name = zip.getEntry (i)->filename; name.endsWith (".class") && ! name.containsChar ('$'))
-            return name.upToLastOccurrenceOf (".class", false, false);
-
-    return {};
-}
-
-/** A module package holding the one jar, as the runtime loads packages. */
-juce::MemoryBlock PackageOfJar (const juce::MemoryBlock& jar, const juce::String& className)
-{
-    juce::ValueTree root ("module"), code ("code"), java ("java 0"), info ("info");
-    java.setProperty ("id", juce::Uuid().toString(), nullptr)
-        .setProperty ("class", className, nullptr)
-        .setProperty ("jarData", jar, nullptr);
-    code.appendChild (java, nullptr);
-    info.setProperty ("class", className, nullptr).setProperty ("height", 200, nullptr);
-    root.appendChild (code, nullptr);
-    root.appendChild (juce::ValueTree ("resources"), nullptr);
-    root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
-    root.appendChild (info, nullptr);
-    juce::MemoryOutputStream out;
-    root.writeToStream (out);
-    return out.getMemoryBlock();
-}
 } // namespace
 
 TEST_F (DesignerControlsWindowTest, AModuleWithEveryKindBuiltSoFarCompilesWithJavacAndItsJarRunsInTheJvm)
@@ -244,12 +215,12 @@ TEST_F (DesignerControlsWindowTest, AModuleWithEveryKindBuiltSoFarCompilesWithJa
 
     auto jar = BuildModuleJar (designer);
     ASSERT_FALSE (jar.isEmpty());
-    auto className = ModuleClassOfJar (jar);
+    auto className = TopLevelClassOf (jar);
     ASSERT_TRUE (className.isNotEmpty());
 
     // The built module's Initialize runs every statement in the embedded JVM.
     auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
-    auto package = PackageOfJar (jar, className);
+    auto package = TreeBytes (MakePackage (className, jar, 200));
     juce::MemoryInputStream packageStream (package, false);
     EXPECT_TRUE (built->Load (&packageStream));
     EXPECT_NE (built->javaObject, nullptr);

@@ -12,6 +12,7 @@
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
 #include "source/SourcePane.h"
+#include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -20,32 +21,6 @@ namespace
 class PatchCableAppTest : public MainInterfaceTest
 {
 protected:
-    /** A package of the jar whose one top-level class is the module. */
-    static juce::MemoryBlock PackageOf (const juce::MemoryBlock& jar)
-    {
-        juce::String className;
-        juce::MemoryInputStream in (jar, false);
-        juce::ZipFile zip (in);
-
-        for (int i = 0; i < zip.getNumEntries(); ++i)
-            if (auto name = zip.getEntry (i)->filename; name.endsWith (".class") && ! name.containsChar ('$'))
-                className = name.upToLastOccurrenceOf (".class", false, false);
-
-        juce::ValueTree root ("module"), code ("code"), java ("java 0"), info ("info");
-        java.setProperty ("id", juce::Uuid().toString(), nullptr)
-            .setProperty ("class", className, nullptr)
-            .setProperty ("jarData", jar, nullptr);
-        code.appendChild (java, nullptr);
-        info.setProperty ("class", className, nullptr).setProperty ("height", 200, nullptr);
-        root.appendChild (code, nullptr);
-        root.appendChild (juce::ValueTree ("resources"), nullptr);
-        root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
-        root.appendChild (info, nullptr);
-        juce::MemoryOutputStream out;
-        root.writeToStream (out);
-        return out.getMemoryBlock();
-    }
-
     /** Whether the Java jack at that index of the module's strip field holds a cable. */
     static bool JavaConnected (JavaModule& module, const char* field, int index)
     {
@@ -86,7 +61,7 @@ TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndU
     ASSERT_FALSE (jar.isEmpty());
 
     auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = PackageOf (jar);
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
     juce::MemoryInputStream packageStream (package, false);
     ASSERT_TRUE (built->Load (&packageStream));
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();

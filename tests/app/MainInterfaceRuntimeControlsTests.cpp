@@ -12,6 +12,7 @@
 #include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
 #include "source/SourcePane.h"
+#include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
 #include "support/UiDriver.h"
 
@@ -21,41 +22,6 @@ namespace
 class RuntimeControlsTest : public MainInterfaceTest
 {
 protected:
-    /** The module class of a jar: its one top-level class file, as a class path. */
-    static juce::String ModuleClass (const juce::MemoryBlock& jar)
-    {
-        juce::MemoryInputStream in (jar, false);
-        juce::ZipFile zip (in);
-
-        for (int i = 0; i < zip.getNumEntries(); ++i)
-        {
-            auto name = zip.getEntry (i)->filename;
-
-            if (name.endsWith (".class") && ! name.containsChar ('$'))
-                return name.upToLastOccurrenceOf (".class", false, false);
-        }
-
-        return {};
-    }
-
-    /** A module package holding the one jar, as the runtime loads packages. */
-    static juce::MemoryBlock Package (const juce::MemoryBlock& jar, const juce::String& className)
-    {
-        juce::ValueTree root ("module"), code ("code"), java ("java 0"), info ("info");
-        java.setProperty ("id", juce::Uuid().toString(), nullptr)
-            .setProperty ("class", className, nullptr)
-            .setProperty ("jarData", jar, nullptr);
-        code.appendChild (java, nullptr);
-        info.setProperty ("class", className, nullptr).setProperty ("height", 200, nullptr);
-        root.appendChild (code, nullptr);
-        root.appendChild (juce::ValueTree ("resources"), nullptr);
-        root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
-        root.appendChild (info, nullptr);
-        juce::MemoryOutputStream out;
-        root.writeToStream (out);
-        return out.getMemoryBlock();
-    }
-
     /** The text the module's Java code collected in its "heard" field. */
     static juce::String Heard (JavaModule& module)
     {
@@ -91,12 +57,12 @@ TEST_F (RuntimeControlsTest, ControlsWrittenInTheModuleSourceRunInTheTestCabinet
 
     auto jar = BuildModuleJar (mi);
     ASSERT_FALSE (jar.isEmpty());
-    auto className = ModuleClass (jar);
+    auto className = TopLevelClassOf (jar);
     ASSERT_TRUE (className.isNotEmpty());
 
     // The built module stands in the test cabinet beside the designed one.
     auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = Package (jar, className);
+    auto package = TreeBytes (MakePackage (className, jar, 200));
     juce::MemoryInputStream packageStream (package, false);
     ASSERT_TRUE (built->Load (&packageStream));
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
@@ -148,7 +114,7 @@ TEST_F (RuntimeControlsTest, DisplayComponentsWrittenInTheModuleSourceRunAndALab
     auto jar = BuildModuleJar (mi);
     ASSERT_FALSE (jar.isEmpty());
     auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = Package (jar, ModuleClass (jar));
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
     juce::MemoryInputStream packageStream (package, false);
     ASSERT_TRUE (built->Load (&packageStream));
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();

@@ -261,24 +261,31 @@ class ControlsModuleTest : public JavaTest
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE (LoadModule ("test/controls/Controls", controlsModuleSource, 380));
+
+        // The positions and sizes that Java asked for arrive through the message loop.
+        ASSERT_TRUE (PumpUntil ([this] { return Control<juce::Component> ("keys")->getWidth() == 280; }));
+        Events();
+    }
+
+    /** Compiles one module class (a class path such as "test/controls/Controls"), loads its package
+        into a cabinet and shows it in a window 300 wide. */
+    void LoadModule (const juce::String& classPath, const char* source, int height)
+    {
         JavaModule::bAllowPopups = false;
         objects.commonInterface = &common;
         objects.exitThread = &exitThread;
         cabinet = std::make_unique<CabinetMgr> (&objects, false);
         objects.cabinetMgr = cabinet.get();
-        auto jar = CompileJar (home.GetFolder().getChildFile ("controls"),
-                               { { "test/controls/Controls.java", controlsModuleSource } });
-        auto package = home.GetFolder().getChildFile ("Controls.module");
-        WriteTree (MakePackage ("test/controls/Controls", jar, 380), package);
+        auto name = classPath.fromLastOccurrenceOf ("/", false, false);
+        auto jar = CompileJar (home.GetFolder().getChildFile (name.toLowerCase()), { { classPath + ".java", source } });
+        auto package = home.GetFolder().getChildFile (name + ".module");
+        WriteTree (MakePackage (classPath, jar, height), package);
         module = std::make_unique<JavaModule> (&objects);
         ASSERT_TRUE (module->Load (package.getFullPathName()));
-        window = std::make_unique<UiDriver::TestWindow> (*module, 300, 380);
+        window = std::make_unique<UiDriver::TestWindow> (*module, 300, height);
         env = Engine().GetJNIEnv();
         moduleClass = env->GetObjectClass (module->javaObject);
-
-        // The positions and sizes that Java asked for arrive through the message loop.
-        ASSERT_TRUE (PumpUntil ([this] { return Control<juce::Component> ("keys")->getWidth() == 280; }));
-        Events();
     }
 
     void TearDown() override

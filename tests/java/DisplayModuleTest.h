@@ -276,20 +276,7 @@ class DisplayModuleTest : public ControlsModuleTest
 protected:
     void SetUp() override
     {
-        JavaModule::bAllowPopups = false;
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        objects.cabinetMgr = cabinet.get();
-        auto jar = CompileJar (home.GetFolder().getChildFile ("display"),
-                               { { "test/display/Display.java", displayModuleSource } });
-        auto package = home.GetFolder().getChildFile ("Display.module");
-        WriteTree (MakePackage ("test/display/Display", jar, 300), package);
-        module = std::make_unique<JavaModule> (&objects);
-        ASSERT_TRUE (module->Load (package.getFullPathName()));
-        window = std::make_unique<UiDriver::TestWindow> (*module, 300, 300);
-        env = Engine().GetJNIEnv();
-        moduleClass = env->GetObjectClass (module->javaObject);
+        ASSERT_NO_FATAL_FAILURE (LoadModule ("test/display/Display", displayModuleSource, 300));
         ASSERT_TRUE (PumpUntil ([this] { return Control<juce::Component> ("view")->getWidth() == 100; }));
         eventsOfCreation = Events();
     }

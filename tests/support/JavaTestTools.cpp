@@ -66,6 +66,25 @@ juce::ValueTree MakePackage (const juce::String& className, const juce::MemoryBl
     return root;
 }
 
+juce::String TopLevelClassOf (const juce::MemoryBlock& jar)
+{
+    juce::MemoryInputStream in (jar, false);
+    juce::ZipFile zip (in);
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (auto name = zip.getEntry (i)->filename; name.endsWith (".class") && ! name.containsChar ('$'))
+            return name.upToLastOccurrenceOf (".class", false, false);
+
+    return {};
+}
+
+juce::MemoryBlock TreeBytes (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
 void WriteTree (const juce::ValueTree& tree, const juce::File& file)
 {
     file.deleteFile();

@@ -15,6 +15,12 @@ juce::MemoryBlock CompileJar (const juce::File& folder, const std::map<juce::Str
 /** A module package tree for one jar: "code" with "java 0", "resources", "resourceLookup" and "info". */
 juce::ValueTree MakePackage (const juce::String& className, const juce::MemoryBlock& jarBytes, int height = 0);
 
+/** The module class of a jar: its one top-level class file, as a class path. */
+juce::String TopLevelClassOf (const juce::MemoryBlock& jar);
+
+/** A tree in the binary stream form, in memory. */
+juce::MemoryBlock TreeBytes (const juce::ValueTree& tree);
+
 /** Writes a tree in the binary stream form. */
 void WriteTree (const juce::ValueTree& tree, const juce::File& file);
 
