@@ -404,9 +404,6 @@ void CEditableModule::itemDropped (const SourceDetails& details)
             auto frames = animation->GetFrames();
             auto* undo = added->GetUndoManager (false);
 
-            if (globalsServer != nullptr)
-                globalsServer->BeginUndoTransaction (added->GenerateUndoString ("add.animation.image"));
-
             for (auto& path : imageFiles)
             {
                 if (! juce::File (path).existsAsFile())
