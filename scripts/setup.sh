@@ -23,6 +23,8 @@ packages=(
     xdotool imagemagick
     # a paced audio device without a sound card, and an independent maker of audio files
     jackd2 sox
+    # real plug-ins to host: VST3 and LV2 effects, and LV2 MIDI plug-ins
+    zam-plugins x42-plugins
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "code_editor/CodeEditor.h"
 #include "assets/ButtonOverlay.h"
 #include "components/ResourceManager.h"
+#include "components/SkinObj.h"
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "prefs/AtomicFile.h"
@@ -100,6 +101,19 @@ juce::Image* CGlobalsServer::GetThumbnailForSkin (juce::Uuid id)
 {
     auto* module = GetModule();
     return module != nullptr ? module->GetThumbnailForSkin (id) : nullptr;
+}
+
+SkinObj* CGlobalsServer::GetSkinByID (juce::Uuid id, const juce::String& skinType)
+{
+    for (int i = 0; i < NumBuiltInSkins(); ++i)
+        if (auto* s = GetBuiltInSkin (i); s != nullptr && s->skinID == id && s->skinType == skinType)
+            return s;
+
+    for (int i = 0; i < NumUserSkins(); ++i)
+        if (auto* s = GetUserSkin (i); s != nullptr && s->skinID == id && s->skinType == skinType)
+            return s;
+
+    return nullptr;
 }
 
 void CGlobalsServer::EnableCodeUpdates (bool enable, const juce::String&)

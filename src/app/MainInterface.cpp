@@ -1,7 +1,9 @@
 #include "MainInterface.h"
+#include "KnobRingThumbnailWriterThread.h"
 #include "audio/SoundManager.h"
 #include "DesignerSettings.h"
 #include "assets/About.h"
+#include "assets/TempoEditorDlg.h"
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
@@ -155,6 +157,9 @@ CMainInterface::~CMainInterface()
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();
 
+    if (! IsRunningAsChildProcess())
+        SaveJavaBrowseData();
+
     messageBoxPresenter.reset();
     menuBarModel = nullptr;
 
@@ -172,7 +177,12 @@ CMainInterface::~CMainInterface()
     designPane.reset();
     controlsPane.reset();
     controlSets.clear();
+
+    if (knobRingWriterThread != nullptr)
+        knobRingWriterThread->stopThread (5000);
+
     ClearSkins (true);
+    knobRingWriterThread.reset();
     SaveAndClearButtonOverlays();
     JavaEngine::moduleListeners.remove (this);
     undoManager.removeChangeListener (this);
@@ -514,6 +524,9 @@ void CMainInterface::CreateHostRuntimeParts()
     cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
     korvaleObjects->cabinetMgr = cabinetManager;
 
+    // The designer has no input/output module: hosted plug-ins read the engine's transport.
+    cabinetManager->ioModule = &engineAudio.GetTransport();
+
     if (IsRunningAsChildProcess())
         cabinetManager->setVisible (false);
 
@@ -601,6 +614,9 @@ void CMainInterface::ArrangePanes()
     addAndMakeVisible (controlsPane.get());
     addAndMakeVisible (sourcePane.get());
     sourcePane->AddListener (this);
+
+    // Builds need the compiler's version: asked once, now, while the user is still editing.
+    sourcePane->StartVersionProbes();
     addAndMakeVisible (propertiesPane.get());
     addAndMakeVisible (outputPane.get());
     outputPane->AddListener (this);

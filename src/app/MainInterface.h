@@ -34,6 +34,19 @@ class CPaneManager;
 class CMainMenuBarModel;
 class CEditableModule;
 class About;
+class CKnobRingThumbnailWriterThread;
+
+/** The pictures of one knob skin wearing each dial ring. */
+struct TKnobRingThumbnails
+{
+    /** A library skin; not owned. */
+    SkinObj* knobSkin = nullptr;
+
+    /** One per ring skin, by ring name; each picture is owned by the list. */
+    juce::Array<TLoadedSkin> ringThumbnails;
+};
+class TempoEditorDlg;
+class TempoEditorWindow;
 
 /**
     The designer's main component: it builds every other part of the application in one
@@ -211,6 +224,8 @@ public:
     void SetSnapToGridProperties (unsigned int flags) override { snapToGridProperties = flags; }
 
     double GetTempo() const override { return tempo; }
+    void SetTempo (double newTempo) override;
+    TTestModeState* GetTestModeSettings() override;
     int GetPolyphony() const override { return polyphony; }
 
     void UpdateMenus() override;
@@ -316,7 +331,7 @@ public:
         message is left as it is. */
     void AddAudioSettingsToValueTree (juce::ValueTree& message);
 
-    bool IsChildTestProcessActive() const { return childTestProcessActive; }
+    bool IsChildTestProcessActive() const override { return childTestProcessActive; }
     bool IsDebugInitComplete() const { return debugInitComplete; }
     juce::String GetTestModuleFileName() const { return testModuleFileName; }
     juce::String GetTestModulePackageName() const { return testModulePackageName; }
@@ -415,6 +430,33 @@ public:
     /** The per-user folder of the thumbnail files. */
     static juce::File GetSkinThumbnailsFolder();
 
+    /** Writes a thumbnail as a PNG file through a temporary file, making its folder; a failure
+        only costs a new drawing at the next start. */
+    static bool WriteThumbnailFile (const juce::Image& image, const juce::File& file);
+
+    /** The picture file of a knob skin wearing a ring skin. Any thread: it only reads the skins. */
+    static juce::File GetFileNameForKnobRingSkinThumbnail (const SkinObj& knobSkin, const SkinObj& ringSkin);
+
+    /** The knob skin's list of ring pictures, made (from the files where they are current, else
+        drawn with a temporary knob) the first time it is asked for and kept for the run; null for
+        a skin no knob wears. Pictures drawn now are written by the writer thread. */
+    juce::Array<TLoadedSkin>* GetKnobRingSkinThumbnails (SkinObj& knobSkin) override;
+
+    /** Lets go of the ring pictures of that knob skin (every list when the id is null), so that
+        the next request makes them again. */
+    void DropKnobRingThumbnails (juce::Uuid knobSkinId);
+
+    /** The lists made so far, in order of making; guarded by skinThumbnailsLock. */
+    juce::OwnedArray<TKnobRingThumbnails> knobRingThumbnails;
+
+    /** Ids of knob skins whose new ring pictures wait for the writer thread. */
+    juce::Array<juce::Uuid> knobRingWriteQueue;
+    std::unique_ptr<CKnobRingThumbnailWriterThread> knobRingWriterThread;
+
+    /** Held by the writer thread for its whole run, and by the message thread whenever it changes
+        the ring lists or the write queue. */
+    juce::CriticalSection skinThumbnailsLock;
+
     /** A skin's thumbnail file: its type, name and id in the thumbnail folder. The name comes
         from a skin file: whatever it holds, the path stays in the folder. */
     static juce::File GetFileNameForSkinThumbnail (const SkinObj& skin);
@@ -508,6 +550,17 @@ public:
     bool IsDebugExecutionUnderway() const override;
     bool IsDebugExecutionPaused() const override;
     bool IsRunningBrowseOnlyDebugger() const override;
+    void RequestStopDebugging() override;
+    juce::String GetModuleFullClassName() const override;
+
+    /** The browse-information cache file of the current Java version. */
+    juce::String GetJavaBrowseInfoFileName() const;
+
+    /** Writes the Java-runtime classes the debugger knows into the cache file. */
+    void SaveJavaBrowseData();
+
+    /** Hands a cache file of the current Java version to the debugger; any thread. */
+    void LoadJavaBrowseData() override;
     void StopDebugging() override;
     void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree& extraFiles) override;
     void LoadExtraJavaFilesFromSavedProject (const juce::ValueTree& list) override
@@ -628,6 +681,44 @@ public:
 
     void Zoom (float level) override;
     void LoadModuleSourceFromValueTree (const juce::ValueTree& moduleCode) override;
+
+    //==============================================================================
+    // Build and run.
+
+    /** Saves the project before a build: to its file when it has one, else after asking once. */
+    void DoPreCompileSave();
+
+    /** Stops the test run under way, or saves, compiles and packages the module to run it. */
+    void OnBuildAndRunRequested (bool bDebug);
+
+    /** Ends test mode (whatever the argument): captures the test rack into the record and
+        returns the design pane to the module document. */
+    void SetTestMode (bool);
+
+    /** Puts the built package into the test cabinet as the module under test and applies the
+        saved test-run set-up. */
+    void LaunchTestModeModule (const juce::String& packagePath);
+
+    /** Shows the tempo window (made on first use) while a test run is under way. */
+    void LaunchTempoEditorDialog();
+
+    /** Asks for a file and writes a PNG picture of the module under test, at twice its size
+        with bHighResolution. */
+    void OnScreenshotRequested (bool bHighResolution);
+
+    /** The file a screenshot is written to: the chosen one, its extension made ".png". */
+    static juce::File WithPngExtension (const juce::File& chosen);
+
+    /** Where the built module package is written before it runs. */
+    juce::File GetTestModulePackageFile() const;
+
+    // CSourcePane::Listener (message thread)
+    void OnBuildStarting() override;
+    void OnBuildOutputReceived (const juce::String& text) override;
+    void OnBuildFinished (bool succeeded, const juce::String& jarPath) override;
+
+    TempoEditorDlg* GetTempoEditor() const { return tempoEditor.get(); }
+    TempoEditorWindow* GetTempoWindow() const { return tempoWindow.get(); }
 
     //==============================================================================
     // The test-mode records the project keeps.
@@ -830,6 +921,14 @@ private:
     bool bHasLaunchedSent = false;
 
     bool DoCommonMenuCommand (int id);
+    bool DoBuildMenuCommand (int id);
+    void CaptureTestModeSettings();
+
+    // Set when the save before the build saved the project; the end of the run saves it again.
+    bool bSavedBeforeBuild = false;
+
+    std::unique_ptr<TempoEditorDlg> tempoEditor;
+    std::unique_ptr<TempoEditorWindow> tempoWindow;
     bool DoDesignerMenuCommand (int id);
 
     /** The Debug menu's commands; false for any other id. */

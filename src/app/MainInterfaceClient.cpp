@@ -411,10 +411,12 @@ void CMainInterface::HandleSettingFromDebugMaster (const juce::ValueTree& settin
         case dmcTestModeSettings:
         {
             WriteLogLine ("Received dmcTestModeSettings from host via dmcAllSettings");
+            TTestModeState::LogSettingsValueTree (setting);
             LoadTestModeSettingsFromValueTree (setting, IsRunningAsProfilerClient());
             auto& record = IsRunningAsProfilerClient() ? profilerTestModeState : testModeState;
             SetPolyphony (record.polyphony);
             tempo = record.tempo;
+            engineAudio.GetTransport().tempo = tempo;
             WriteLogLine ("Loaded test settings");
             break;
         }
@@ -474,6 +476,7 @@ void CMainInterface::SendSettingsBackToDesigner()
 
     auto settings = Message ("test settings", dmcTestModeSettings);
     SaveTestModeSettingsToValueTree (settings, IsRunningAsProfilerClient());
+    TTestModeState::LogSettingsValueTree (settings);
     SendMessageToDebugMaster (settings);
 
     auto window = Message ("window state", dmcWindowState);
@@ -493,6 +496,7 @@ void CMainInterface::HandleMessageFromDebugClient (const juce::ValueTree& messag
         case dmcTestModeSettings:
         {
             WriteLogLine ("Received dmcTestModeSettings from client");
+            TTestModeState::LogSettingsValueTree (message);
             LoadTestModeSettingsFromValueTree (message, launchedProfileClient);
             polyphony = (launchedProfileClient ? profilerTestModeState : testModeState).polyphony;
             WriteLogLine ("Loaded test mode settings");
@@ -622,6 +626,7 @@ void CMainInterface::SendAllSettingsToClient()
 
     auto settings = Message ("test settings", dmcTestModeSettings);
     SaveTestModeSettingsToValueTree (settings, launchedProfileClient);
+    TTestModeState::LogSettingsValueTree (settings);
     root.appendChild (settings, nullptr);
 
     if (debuggerMaster != nullptr)

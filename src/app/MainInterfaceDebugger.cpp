@@ -3,7 +3,10 @@
 #include "MainInterface.h"
 #include "source/ClassParser.h"
 #include "core/CommandIDs.h"
+#include "designer_ui/ValueTreeDataCheck.h"
+#include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
+#include "prefs/PlatformPaths.h"
 
 namespace
 {
@@ -40,6 +43,77 @@ void CMainInterface::StopDebugging()
         sourcePane->StopDebugging();
 
     UpdateMenus();
+}
+
+void CMainInterface::RequestStopDebugging()
+{
+    juce::MessageManager::callAsync (
+        [safeThis = juce::Component::SafePointer<CMainInterface> (this)]
+        {
+            if (safeThis != nullptr)
+                safeThis->StopDebugging();
+        });
+}
+
+juce::String CMainInterface::GetModuleFullClassName() const
+{
+    return sourcePane != nullptr ? sourcePane->GetModuleFullClassName() : juce::String();
+}
+
+//==============================================================================
+juce::String CMainInterface::GetJavaBrowseInfoFileName() const
+{
+    const auto name = javaVersion.isNotEmpty()
+                          ? juce::File::createLegalFileName ("javaBrowseInfo-" + javaVersion + ".kmd")
+                          : juce::String ("javaBrowseInfo.kmd");
+    return PlatformPaths::GetUserApplicationDataFolder().getFullPathName() + "/Korvale Module Designer/" + name;
+}
+
+void CMainInterface::SaveJavaBrowseData()
+{
+    if (sourcePane == nullptr || sourcePane->GetDebugComm() == nullptr || IsRunningAsChildProcess())
+        return;
+
+    const auto tree = sourcePane->GetDebugComm()->CreateJavaBrowseInfoTree (javaVersion);
+    const juce::File file (GetJavaBrowseInfoFileName());
+
+    // A missing folder is made; a failed write keeps the old cache whole.
+    file.getParentDirectory().createDirectory();
+    const auto result = AtomicFile::Write (file,
+                                           [&tree] (juce::OutputStream& out)
+                                           {
+                                               tree.writeToStream (out);
+                                               return true;
+                                           });
+
+    if (result.failed())
+        WriteLogLine ("SaveJavaBrowseData: can't write " + file.getFullPathName() + ": " + result.getErrorMessage());
+}
+
+void CMainInterface::LoadJavaBrowseData()
+{
+    const auto path = GetJavaBrowseInfoFileName();
+
+    if (path.isEmpty())
+        return;
+
+    const juce::File file (path);
+    juce::MemoryBlock data;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        return;
+
+    // A damaged file, or one of another Java version, is left alone: the debugger gathers anew.
+    const auto tree = ValueTreeDataCheck::ReadWhole (data.getData(), data.getSize());
+
+    if (! tree.isValid() || ! tree.hasProperty ("java version") || tree["java version"].toString() != javaVersion)
+        return;
+
+    if (sourcePane == nullptr || sourcePane->GetDebugComm() == nullptr || IsRunningAsChildProcess())
+        return;
+
+    sourcePane->GetDebugComm()->LoadJavaBrowseInfo (tree);
+    sourcePane->sendActionMessage (CSourcePane::browseInfoLoadedMessage);
 }
 
 void CMainInterface::UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree& extraFiles)

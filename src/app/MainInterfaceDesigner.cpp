@@ -5,6 +5,7 @@
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_controls/ControlFactory.h"
+#include "designer_controls/EditableSlider.h"
 #include "document/ControlsPane.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/LogLine.h"
@@ -221,40 +222,32 @@ bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
 
     const juce::ScopedLock lock (skinLock);
 
+    // A control of no module: it takes no names or numbers from the document.
+    const ScopedUndoSuspension quiet (this, true);
+    std::unique_ptr<CEditableControl> drawer;
+
+    // Horizontal slider skins are worn by a horizontal slider, which the kind table does not list.
+    if (loaded.skin->skinType.equalsIgnoreCase ("horiz-slider"))
+        drawer = std::make_unique<CEditableSlider> (korvaleObjects.get(), nullptr, false);
+
     for (auto& kind : GetAllControlKinds())
-    {
-        if (! juce::String (kind.skinType).equalsIgnoreCase (loaded.skin->skinType))
-            continue;
+        if (drawer == nullptr && juce::String (kind.skinType).equalsIgnoreCase (loaded.skin->skinType))
+            drawer.reset (CControlFactory::CreateControl (korvaleObjects.get(), kind.type, nullptr));
 
-        // A control of no module: it takes no names or numbers from the document.
-        const ScopedUndoSuspension quiet (this, true);
-        std::unique_ptr<CEditableControl> drawer (
-            CControlFactory::CreateControl (korvaleObjects.get(), kind.type, nullptr));
+    if (drawer == nullptr || ! drawer->CreateSkinThumbnail (loaded, loaded.skin))
+        return false;
 
-        if (drawer == nullptr || ! drawer->CreateSkinThumbnail (loaded, loaded.skin))
-            return false;
+    if (loaded.thumbnail != nullptr)
+        WriteThumbnailFile (*loaded.thumbnail, GetFileNameForSkinThumbnail (*loaded.skin));
 
-        // A file that cannot be written only costs a new drawing at the next start.
-        const auto file = GetFileNameForSkinThumbnail (*loaded.skin);
-
-        if (loaded.thumbnail != nullptr && loaded.thumbnail->isValid() && file != juce::File())
-        {
-            file.getParentDirectory().createDirectory();
-            juce::MemoryOutputStream png;
-
-            if (juce::PNGImageFormat().writeImageToStream (*loaded.thumbnail, png))
-                AtomicFile::Write (file, [&png] (juce::OutputStream& out)
-                                   { return out.write (png.getData(), png.getDataSize()); });
-        }
-
-        return true;
-    }
-
-    return false;
+    return true;
 }
 
 void CMainInterface::ClearSkins (bool includeBuiltIn)
 {
+    // The ring lists point at the skins that go.
+    DropKnobRingThumbnails (juce::Uuid::null());
+
     auto clear = [] (juce::Array<TLoadedSkin>& list)
     {
         for (auto& loaded : list)
@@ -324,6 +317,9 @@ void CMainInterface::HandleSkinEdit (juce::Uuid id, const juce::String& path)
 
         if (moduleDocument != nullptr)
             moduleDocument->ReplaceSkin (id, edited);
+
+        if (loaded.skin->skinType == "knob")
+            DropKnobRingThumbnails (id);
 
         delete loaded.thumbnail;
         loaded.thumbnail = nullptr;

@@ -39,6 +39,9 @@ const TCommand designerCommands[] = {
     { CommandIDs::exportSource, "menu:export source", "Build" },
     { CommandIDs::publish, "menu:publish", "Build" },
     { CommandIDs::clearTestSettings, "menu.clearTestSettings", "Build" },
+    { CommandIDs::tempo, "menu:tempo", "Build" },
+    { CommandIDs::screenshot, "menu:screenshot", "Build" },
+    { CommandIDs::screenshotHiRes, "menu:screenshotHiRes", "Build" },
     { CommandIDs::pause, "menu_debug:pause", "Debug" },
     { CommandIDs::stop, "menu_debug:stop", "Debug" },
     { CommandIDs::stepIn, "menu_debug:stepIn", "Debug" },
@@ -152,6 +155,14 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case CommandIDs::profile:
                 result.setActive (idle);
                 break;
+            case CommandIDs::testMode:
+                result.setActive (GetBuildAndRunState() != 0);
+                break;
+            case CommandIDs::tempo:
+            case CommandIDs::screenshot:
+            case CommandIDs::screenshotHiRes:
+                result.setActive (InTestMode());
+                break;
             case CommandIDs::clearTestSettings:
                 result.setActive (idle && ProjectHasTestModeSettings());
                 break;
@@ -171,7 +182,7 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
                 result.setActive (IsDebuggingUnderway());
                 break;
             case CommandIDs::stop:
-                result.setActive (IsDebuggingUnderway());
+                result.setActive (IsDebuggingUnderway() || InTestMode());
                 break;
             case CommandIDs::stepIn:
             case CommandIDs::stepOver:
@@ -281,7 +292,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
 {
     static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
 
-    if (DoCommonMenuCommand (id) || DoDebugMenuCommand (id))
+    if (DoCommonMenuCommand (id) || DoBuildMenuCommand (id) || DoDebugMenuCommand (id))
         return true;
 
     if (id >= CommandIDs::recentProject && id < CommandIDs::recentProject + MaxRecentProjectsToShow())
@@ -450,6 +461,44 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
     }
 }
 
+bool CMainInterface::DoBuildMenuCommand (int id)
+{
+    switch (id)
+    {
+        case CommandIDs::compile:
+            if (GetBuildAndRunState() == 2 && sourcePane != nullptr)
+            {
+                DoPreCompileSave();
+                sourcePane->Compile (false, false);
+            }
+            return true;
+
+        case CommandIDs::testMode:
+            OnBuildAndRunRequested (false);
+            return true;
+
+        case CommandIDs::stop:
+            // The same item stops a test run; while debugging it is the debugger's.
+            if (! InTestMode() || IsDebuggingUnderway())
+                return false;
+
+            OnBuildAndRunRequested (false);
+            return true;
+
+        case CommandIDs::tempo:
+            LaunchTempoEditorDialog();
+            return true;
+
+        case CommandIDs::screenshot:
+        case CommandIDs::screenshotHiRes:
+            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
+            return true;
+
+        default:
+            return false;
+    }
+}
+
 bool CMainInterface::DoClientMenuCommand (int id)
 {
     if (DoCommonMenuCommand (id))
@@ -477,6 +526,15 @@ bool CMainInterface::DoClientMenuCommand (int id)
             }
 
             UpdateMenus();
+            return true;
+
+        case CommandIDs::tempo:
+            LaunchTempoEditorDialog();
+            return true;
+
+        case CommandIDs::screenshot:
+        case CommandIDs::screenshotHiRes:
+            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
             return true;
 
         default:

@@ -1,6 +1,7 @@
 // The project commands of the main interface: the changed-project question, new, open, save,
 // save as, the recent-projects list and quitting.
 #include "MainInterface.h"
+#include "assets/TempoEditorDlg.h"
 #include "build_run/DebuggerClient.h"
 #include "debugger/OutputPane.h"
 #include "prefs/LogLine.h"
@@ -108,6 +109,9 @@ void CMainInterface::OnNewProject()
 {
     WriteLogLine ("OnNewProject");
     const ScopedUndoSuspension quiet (this, true);
+
+    if (! IsRunningAsChildProcess() && InTestMode())
+        SetTestMode (false);
 
     if (designPane != nullptr)
         designPane->Zoom (1.0f);
@@ -335,6 +339,16 @@ void CMainInterface::LoadTestModeSettingsFromValueTree (const juce::ValueTree& t
 
 void CMainInterface::SaveTestModeSettingsToValueTree (juce::ValueTree& tree, bool profiler)
 {
+    auto& record = profiler ? profilerTestModeState : testModeState;
+
+    if (tempoWindow != nullptr)
+    {
+        record.tempoDlgPosition = tempoWindow->getWindowStateAsString();
+
+        if (IsRunningAsChildProcess())
+            record.tempoDlgVisible = tempoWindow->isVisible();
+    }
+
     if (! profiler)
     {
         testModeState.SaveToValueTree (tree);

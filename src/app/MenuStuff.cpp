@@ -229,6 +229,15 @@ void CMainMenuBarModel::FillBuildMenu (juce::PopupMenu::Item& templ)
     menu.addSeparator();
     AddCommandItem (menu, templ, CommandIDs::clearTestSettings, juce::translate ("menu.clearTestSettings"),
                     hasHub && globalsServer->ProjectHasTestModeSettings() && idle);
+
+    // The designer runs the module in its own test cabinet: its tempo and pictures are set here.
+    if (testing)
+    {
+        menu.addSeparator();
+        AddCommandItem (menu, templ, CommandIDs::tempo, juce::translate ("menu:tempo"), true);
+        AddCommandItem (menu, templ, CommandIDs::screenshot, juce::translate ("menu:screenshot"), true);
+        AddCommandItem (menu, templ, CommandIDs::screenshotHiRes, juce::translate ("menu:screenshotHiRes"), true);
+    }
 }
 
 void CMainMenuBarModel::FillDebugMenu (juce::PopupMenu::Item& templ)

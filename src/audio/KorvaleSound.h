@@ -96,10 +96,17 @@ public:
     jmethodID playbackCallback = nullptr;
     jmethodID stopCallback = nullptr;
 
-private:
+protected:
     KorvSoundManager* GetSoundManager() const;
     void ReportStopped();
 
+    juce::AudioFormatReader* GetReader() const { return reader.get(); }
+    juce::PositionableAudioSource* GetSource() const { return source.get(); }
+    bool HasResampler() const { return resampler != nullptr; }
+    double GetResamplerRatio() const { return resampling ? resamplerRatio : 1.0; }
+    const juce::Uuid& GetResourceId() const { return resourceId; }
+
+private:
     bool deleteWhenStopped = false;
     std::unique_ptr<juce::AudioFormatReader> reader;
     std::unique_ptr<juce::PositionableAudioSource> source;

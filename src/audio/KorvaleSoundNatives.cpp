@@ -1,6 +1,7 @@
 // The natives of korvale/core/KorvaleSound: operations of KorvaleCommon that find the sound behind
 // the Java object and work on it at once, on the calling Java thread.
 #include "KorvaleSound.h"
+#include "KorvaleSoundView.h"
 #include "core/KorvaleObjects.h"
 #include "java/JavaEngine.h"
 #include "java/JavaMembers.h"
@@ -267,4 +268,121 @@ jstring KorvaleCommon::KorvaleSound_GetMetaDataValue (JNIEnv* env, jobject objec
 
     auto value = sound->GetMetaDataValue (JavaEngine::GetJavaString (env, key));
     return value.isEmpty() ? nullptr : env->NewStringUTF (value.toRawUTF8());
+}
+
+//==============================================================================
+// The natives of korvale/core/KorvaleSoundView: the create native and the colours; every sound
+// native above works on a view too.
+
+jlong KorvaleCommon::KorvaleSoundView_CreateSoundViewObject (JNIEnv* env, jobject object, jlong moduleID,
+                                                             jboolean interactive, jint resolution)
+{
+    if (env == nullptr || object == nullptr)
+        return 0;
+
+    auto objectClass = env->GetObjectClass (object);
+    auto objectsField = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentKorvaleObjects);
+    auto* objects = objectsField != nullptr
+                        ? reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField))
+                        : nullptr;
+    auto* module = objects != nullptr && objects->cabinetMgr != nullptr
+                       ? objects->cabinetMgr->FindModule ((unsigned int) moduleID)
+                       : nullptr;
+
+    if (module == nullptr)
+    {
+        env->DeleteLocalRef (objectClass);
+        return 0;
+    }
+
+    const juce::MessageManagerLock messageLock;
+    auto* view = new KorvaleSoundView (objects, interactive != JNI_FALSE, resolution);
+    view->setVisible (true);
+    module->addChildComponent (view);
+    module->AddKorvaleComponent (view);
+
+    if (auto global = env->NewGlobalRef (object))
+    {
+        view->SetJavaObjectAndID (global);
+        view->playbackCallback = env->GetMethodID (objectClass, "OnSoundPlayback", "()V");
+        env->ExceptionClear();
+        view->stopCallback = env->GetMethodID (objectClass, "OnSoundStop", "()V");
+        env->ExceptionClear();
+    }
+
+    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
+        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (view));
+
+    env->DeleteLocalRef (objectClass);
+    return (jlong) view->serialID;
+}
+
+namespace
+{
+/** Sets colours of the view behind the object under the message thread's lock, then repaints it. */
+void SetSoundViewColours (JNIEnv* env, jobject object, std::function<void (KorvaleSoundView&)> set)
+{
+    ServiceComponentRef<KorvaleSoundView> view (env, object);
+
+    if (! view || KorvaleComponent::IsShuttingDown (view->korvaleObjects))
+        return;
+
+    const juce::MessageManagerLock messageLock;
+
+    if (auto* target = view.get())
+    {
+        set (*target);
+        target->repaint();
+    }
+}
+} // namespace
+
+void KorvaleCommon::KorvaleSoundView_SetSVColors (JNIEnv* env, jobject object, jint playedRed, jint playedGreen,
+                                                  jint playedBlue, jint unplayedRed, jint unplayedGreen,
+                                                  jint unplayedBlue, jint backRed, jint backGreen, jint backBlue,
+                                                  jint indicatorRed, jint indicatorGreen, jint indicatorBlue)
+{
+    SetSoundViewColours (env, object,
+                         [=] (KorvaleSoundView& view)
+                         {
+                             view.playedColour =
+                                 KorvaleComponent::ColourFromJava (playedRed, playedGreen, playedBlue, 255);
+                             view.unplayedColour =
+                                 KorvaleComponent::ColourFromJava (unplayedRed, unplayedGreen, unplayedBlue, 255);
+                             view.backColour = KorvaleComponent::ColourFromJava (backRed, backGreen, backBlue, 255);
+                             view.playIndicatorColour =
+                                 KorvaleComponent::ColourFromJava (indicatorRed, indicatorGreen, indicatorBlue, 255);
+                         });
+}
+
+void KorvaleCommon::KorvaleSoundView_SetPlayedColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                     jint alpha)
+{
+    SetSoundViewColours (env, object,
+                         [=] (KorvaleSoundView& view)
+                         { view.playedColour = KorvaleComponent::ColourFromJava (red, green, blue, alpha); });
+}
+
+void KorvaleCommon::KorvaleSoundView_SetUnplayedColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                       jint alpha)
+{
+    SetSoundViewColours (env, object,
+                         [=] (KorvaleSoundView& view)
+                         { view.unplayedColour = KorvaleComponent::ColourFromJava (red, green, blue, alpha); });
+}
+
+void KorvaleCommon::KorvaleSoundView_SetBackColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                   jint alpha)
+{
+    SetSoundViewColours (env, object,
+                         [=] (KorvaleSoundView& view)
+                         { view.backColour = KorvaleComponent::ColourFromJava (red, green, blue, alpha); });
+}
+
+void KorvaleCommon::KorvaleSoundView_SetPlayIndicatorColor (JNIEnv* env, jobject object, jint red, jint green,
+                                                            jint blue, jint alpha)
+{
+    SetSoundViewColours (env, object,
+                         [=] (KorvaleSoundView& view)
+                         { view.playIndicatorColour = KorvaleComponent::ColourFromJava (red, green, blue, alpha); });
 }

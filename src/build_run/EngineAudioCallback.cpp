@@ -156,6 +156,7 @@ void CEngineAudioCallback::Render (const juce::AudioSourceChannelInfo& block)
         ++numResampledBlocks;
     }
 
+    transport.Advance (m);
     AddSounds (n, left, right);
 }
 

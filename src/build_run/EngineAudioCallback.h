@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/KorvaleTransport.h"
 #include "audio/QuelsResamplerHQ.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -45,6 +46,10 @@ public:
         rounding carried from block to block. Audio thread. */
     int NextEngineSampleCount (int n);
 
+    /** The tempo and the position in engine samples that hosted plug-ins read; every block
+        moves the position on by the engine samples it ran. */
+    KorvaleTransport& GetTransport() { return transport; }
+
     int GetBlockSize() const { return blockSize; }
     double GetDeviceRate() const { return deviceRate; }
     double GetEngineRatio() const { return engineRatio; }
@@ -70,6 +75,7 @@ private:
     int lastEngineSampleCount = 0;
     int numResampledBlocks = 0;
 
+    KorvaleTransport transport;
     std::atomic<CTestSignalsModule*> testSignalsModule{ nullptr };
     std::atomic<KorvSoundManager*> soundManager{ nullptr };
 

@@ -172,3 +172,47 @@ void TTestModeState::LoadFromValueTree (const juce::ValueTree& source)
     for (const auto& cabinet : stored.getChildWithName (cabinetsTree))
         cabinetTrees.add (cabinet);
 }
+
+void TTestModeState::LogState() const
+{
+    juce::ValueTree scratch ("test");
+    SaveToValueTree (scratch);
+    LogSettingsValueTree (scratch);
+}
+
+void TTestModeState::LogSettingsValueTree (juce::ValueTree tree)
+{
+    WriteLogLine ("****************** Log Test Mode Settings ****************");
+    auto stored = tree.getChildWithName (testModeParent);
+
+    if (! stored.isValid())
+    {
+        WriteLogLine ("No settings tree found!");
+        return;
+    }
+
+    auto logValue = [&stored] (const juce::Identifier& key, const juce::String& label, const juce::String& absent)
+    { WriteLogLine (stored.hasProperty (key) ? label + " = " + stored[key].toString() : absent); };
+
+    logValue (testModuleX, "testModuleXPosition", "no testModuleXPosition");
+    logValue (testSignalsModuleX, "testSignalsModuleXPosition", "no testSignalsModuleXPosition");
+    logValue (polyphonyKey, "test mode polyphony", "no test mode polyphony data");
+
+    auto counts = [] (const juce::ValueTree& child)
+    {
+        return juce::String (child.getNumChildren()) + " children, " + juce::String (child.getNumProperties()) +
+               " properties";
+    };
+
+    WriteLogLine ("cablesTree has " + counts (stored.getChildWithName ("test mode cables")));
+    WriteLogLine ("testSignalsState has " + counts (stored.getChildWithName ("test signals module")));
+    WriteLogLine ("testSignalsExtraInfo has " +
+                  counts (stored.getChildWithName ("test signals module additional stuff")));
+    WriteLogLine ("testModuleState has " + counts (stored.getChildWithName ("test module")));
+
+    auto cabinets = stored.getChildWithName (cabinetsTree);
+    WriteLogLine (juce::String (cabinets.getNumChildren()) + " cabinet trees");
+
+    for (int i = 0; i < cabinets.getNumChildren(); ++i)
+        WriteLogLine ("cabinetsChild " + juce::String (i) + " has " + counts (cabinets.getChild (i)));
+}

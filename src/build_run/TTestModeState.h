@@ -31,6 +31,13 @@ struct TTestModeState : public CGlobalsClient
     /** Clears the record, then reads it from the source's "test mode parent" child. */
     void LoadFromValueTree (const juce::ValueTree& source);
 
+    /** Writes the block of log lines that describes the record as it would be stored. */
+    void LogState() const;
+
+    /** Writes the block of log lines that describes the stored record the tree holds: its
+        positions, its polyphony and how many children and properties each part has. */
+    static void LogSettingsValueTree (juce::ValueTree tree);
+
     juce::ValueTree cablesTree{ "test mode cables" };
     juce::ValueTree testSignalsState{ "test signals module" };
     juce::ValueTree testSignalsExtraInfo{ "test signals module additional stuff" };

@@ -497,3 +497,65 @@ void CTestSignalsModule::Destroy()
     skin.UnloadSkin();
     delete this;
 }
+
+bool CTestSignalsModule::IsInputSourceButtonName (const juce::String& name)
+{
+    return name == "squareWaveButton" || name == "oscillator toggle button" || name == "Ext In toggle button" ||
+           name == "AUDIO FILE toggle button";
+}
+
+juce::String CTestSignalsModule::GetSelectedInputSource() const
+{
+    for (auto& entry : components)
+        if (auto* korvaleComponent = entry.get())
+            if (auto* button = dynamic_cast<juce::Button*> (korvaleComponent->component))
+                if (button->getToggleState() && IsInputSourceButtonName (korvaleComponent->name))
+                    return korvaleComponent->name;
+
+    return {};
+}
+
+void CTestSignalsModule::SelectInputSource (const juce::String& name)
+{
+    for (auto& entry : components)
+    {
+        auto* korvaleComponent = entry.get();
+        auto* button =
+            korvaleComponent != nullptr ? dynamic_cast<juce::Button*> (korvaleComponent->component) : nullptr;
+
+        if (button == nullptr)
+            continue;
+
+        if (korvaleComponent->name == name)
+        {
+            button->setToggleState (false, juce::dontSendNotification);
+            button->setToggleState (true, juce::sendNotificationSync);
+        }
+        else if (IsInputSourceButtonName (korvaleComponent->name) && button->getToggleState())
+        {
+            button->setToggleState (false, juce::dontSendNotification);
+        }
+    }
+}
+
+void CTestSignalsModule::SetTempo (double tempo)
+{
+    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
+
+    if (env == nullptr || javaObject == nullptr)
+        return;
+
+    auto objectClass = env->GetObjectClass (javaObject);
+    auto method = env->GetMethodID (objectClass, "SetTempo", "(D)V");
+
+    if (method != nullptr)
+        env->CallVoidMethod (javaObject, method, (jdouble) tempo);
+
+    if (env->ExceptionCheck())
+    {
+        env->ExceptionClear();
+        juce::Logger::writeToLog ("CTestSignalsModule: SetTempo failed");
+    }
+
+    env->DeleteLocalRef (objectClass);
+}

@@ -51,6 +51,19 @@ public:
     /** Loads an audio file as the file source; an unreadable one leaves the player without a source. */
     void LoadAudioFile (const juce::String& path);
 
+    /** Whether a button name is one of the panel's four input-source toggles. */
+    static bool IsInputSourceButtonName (const juce::String& name);
+
+    /** The name of the first input-source toggle that is on; empty when none is. */
+    juce::String GetSelectedInputSource() const;
+
+    /** Switches the named input-source toggle on, so its click reaches the listeners even when it
+        was on already, and the other input-source toggles off without notification. */
+    void SelectInputSource (const juce::String& name);
+
+    /** Hands the test rack its tempo through the Java object's SetTempo. */
+    void SetTempo (double tempo);
+
     /** A note of the on-screen keyboard (message thread); it reaches Java with the next block. */
     void OnMidiMessage (juce::MidiMessage& message) override;
 

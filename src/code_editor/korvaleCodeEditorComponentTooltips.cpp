@@ -10,13 +10,14 @@ const int tooltipStringToken = 7;
 
 bool IsInVisibleRange (const CJavaVariable& v, juce::int64 codeIndex)
 {
-    return v.firstVisibleCodeIndex <= codeIndex && codeIndex <= v.firstVisibleCodeIndex + v.visibleLength;
+    const auto& local = v.javaLocalProperties;
+    return local.firstVisibleCodeIndex <= codeIndex && codeIndex <= local.firstVisibleCodeIndex + local.visibleLength;
 }
 
 CJavaVariable* FindLocalNamed (TMemberVariables& locals, const juce::String& name)
 {
     for (auto* v : locals.variables)
-        if (v->name == name)
+        if (v->fieldName == name)
             return v;
 
     return nullptr;
@@ -25,13 +26,7 @@ CJavaVariable* FindLocalNamed (TMemberVariables& locals, const juce::String& nam
 /** The object id through which a field of this variable's object is read. */
 juce::int64 ObjectIDFor (const CJavaVariable& v)
 {
-    if (! CJavaVariable::IsBlankID (v.objectID))
-        return v.objectID;
-
-    if (! CJavaVariable::IsBlankID (v.alternateID))
-        return v.alternateID;
-
-    return v.fieldID;
+    return v.GetValueLocation();
 }
 } // namespace
 
@@ -237,8 +232,7 @@ bool CKorvaleCodeEditorComponent::FillThisFieldCache (CJavaVariable*& thisVariab
 
     if (thisFieldCache.isEmpty())
     {
-        auto typeID = CJavaVariable::IsBlankID (thisVariable->referenceTypeID) ? thisVariable->alternateID
-                                                                               : thisVariable->referenceTypeID;
+        auto typeID = thisVariable->GetValueClass();
         globals->GetVariablesForClass (typeID, thisFieldCache, false);
 
         if (! globals->UpdateVariableValues (thisVariable->objectID, thisFieldCache, false))
@@ -280,12 +274,12 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
         {
             auto* local = pausedLocals.variables.getUnchecked (i);
 
-            if (matchesName (local->name) && IsInVisibleRange (*local, pausedLocation.codeIndex))
+            if (matchesName (local->fieldName) && IsInVisibleRange (*local, pausedLocation.codeIndex))
             {
                 if (! globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
                     return {};
 
-                return local->valueText.isEmpty() ? juce::String() : local->name + ": " + local->valueText;
+                return local->valueString.isEmpty() ? juce::String() : local->fieldName + ": " + local->valueString;
             }
         }
 
@@ -295,8 +289,8 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
             return {};
 
         for (auto* field : thisFieldCache)
-            if (field->name == variable.name)
-                return field->valueText.isEmpty() ? juce::String() : variable.name + ": " + field->valueText;
+            if (field->fieldName == variable.name)
+                return field->valueString.isEmpty() ? juce::String() : variable.name + ": " + field->valueString;
 
         return {};
     }
@@ -309,7 +303,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
     {
         auto* local = pausedLocals.variables.getUnchecked (i);
 
-        if (local->name == nameChain[0])
+        if (local->fieldName == nameChain[0])
         {
             if (! globals->GetValueOfLocalVariable (pausedLocation, frame->frameID, local))
                 return {};
@@ -328,7 +322,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
 
         for (auto* field : thisFieldCache)
         {
-            if (field->name == nameChain[0])
+            if (field->fieldName == nameChain[0])
             {
                 current = *field;
                 haveStart = true;
@@ -341,7 +335,8 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
     }
 
     if (CJavaVariable::IsBlankID (current.referenceTypeID) ||
-        (CJavaVariable::IsBlankID (current.objectID) && CJavaVariable::IsBlankID (current.fieldID)))
+        (CJavaVariable::IsBlankID (current.objectID) &&
+         CJavaVariable::IsBlankID (current.javaClassVariableProperties.fieldID)))
         return {};
 
     auto findField =
@@ -352,7 +347,7 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
 
         for (auto* field : fields)
         {
-            if (matches (field->name))
+            if (matches (field->fieldName))
             {
                 out = *field;
                 return true;
@@ -379,10 +374,10 @@ juce::String CKorvaleCodeEditorComponent::GetDebuggerValueTooltip (const TFullVa
     if (! findField (current, matchesName, field))
         return {};
 
-    if (! globals->RetrieveVariableValue (ObjectIDFor (current), &field) || field.valueText.isEmpty())
+    if (! globals->RetrieveVariableValue (ObjectIDFor (current), &field) || field.valueString.isEmpty())
         return {};
 
-    return field.name + ": " + field.valueText;
+    return field.fieldName + ": " + field.valueString;
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "GifDecoder.h"
+#include "GifCodes.h"
 
 namespace
 {
@@ -178,44 +179,50 @@ bool GifDecoder::DecodeImage (juce::Array<juce::Image>& frames, int transparentI
         image.getProperties()->set ("originalImageHadAlpha", transparentIndex >= 0);
     }
 
+    // The picture's codes: its data sub-blocks up to their terminator, or as far as the data go.
     auto minimumCodeSize = ReadByte();
-    StartLZW (minimumCodeSize);
+    juce::MemoryBlock codes;
+    auto complete = minimumCodeSize >= 0;
+
+    while (complete)
+    {
+        auto length = ReadByte();
+
+        if (length <= 0)
+        {
+            complete = length == 0;
+            break;
+        }
+
+        // A block cut short by the end of the data still gives its bytes.
+        auto got = input.read (block, length);
+
+        if (got > 0)
+            codes.append (block, (size_t) got);
+
+        complete = got == length;
+    }
 
     if (image.isValid() && minimumCodeSize >= 0)
     {
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        auto interlaced = (flags & 0x40) != 0;
-        auto stopped = false;
+        // Corrupt codes end the picture with the pixels decoded before them.
+        std::vector<juce::uint8> indices;
+        GifCodes::Decode (codes.getData(), codes.getSize(), minimumCodeSize, (size_t) width * (size_t) height, indices);
 
-        auto* passes = interlaced ? interlacePasses : progressivePass;
-        auto numPasses = interlaced ? (int) std::size (interlacePasses) : 1;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+        auto* passes = (flags & 0x40) != 0 ? interlacePasses : progressivePass;
+        auto numPasses = (flags & 0x40) != 0 ? (int) std::size (interlacePasses) : 1;
+        size_t next = 0;
 
         for (int p = 0; p < numPasses; ++p)
-        {
-            auto& pass = passes[p];
-
-            for (int y = pass.firstRow; y < height && ! stopped; y += pass.step)
+            for (int y = passes[p].firstRow; y < height && next < indices.size(); y += passes[p].step)
             {
                 auto* row = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
 
-                for (int x = 0; x < width; ++x)
-                {
-                    auto index = readLZWByte();
-
-                    if (index < 0)
-                    {
-                        stopped = true;
-                        break;
-                    }
-
-                    row[x] = colourTable[index];
-                }
+                for (int x = 0; x < width && next < indices.size(); ++x)
+                    row[x] = colourTable[indices[next++]];
             }
-        }
     }
-
-    // The rest of the image's data, up to its terminator, belongs to no pixel.
-    auto complete = minimumCodeSize >= 0 && ! dataEnded && (lastBlockWasZero || SkipSubBlocks());
 
     juce::Image frame;
 
@@ -247,165 +254,4 @@ bool GifDecoder::DecodeImage (juce::Array<juce::Image>& frames, int transparentI
 
     frames.add (frame);
     return complete;
-}
-
-//==============================================================================
-void GifDecoder::StartLZW (int minimumCodeSize)
-{
-    getCode (0, true);
-    stackTop = 0;
-    oldCode = -1;
-    firstCode = 0;
-
-    // Colour indexes have at most 8 bits: any other size is corrupt and decodes no pixel.
-    finished = minimumCodeSize < 1 || minimumCodeSize > 8;
-
-    if (finished)
-        return;
-
-    clearCode = 1 << minimumCodeSize;
-    endCode = clearCode + 1;
-    initialCodeSize = minimumCodeSize + 1;
-    codeSize = initialCodeSize;
-    maxCode = 1 << codeSize;
-    nextCode = clearCode + 2;
-
-    for (int i = 0; i < clearCode; ++i)
-    {
-        codeTable[0][i] = 0;
-        codeTable[1][i] = i;
-    }
-}
-
-int GifDecoder::getCode (int size, bool initialise)
-{
-    if (initialise)
-    {
-        bitBuffer = 0;
-        bitsInBuffer = 0;
-        blockSize = 0;
-        blockPosition = 0;
-        lastBlockWasZero = false;
-        dataEnded = false;
-        return 0;
-    }
-
-    while (bitsInBuffer < size)
-    {
-        if (blockPosition >= blockSize)
-        {
-            if (lastBlockWasZero || dataEnded)
-                return -1;
-
-            auto length = ReadByte();
-
-            if (length <= 0)
-            {
-                lastBlockWasZero = length == 0;
-                dataEnded = length < 0;
-                return -1;
-            }
-
-            // A block cut short by the end of the data still gives its bytes.
-            auto got = input.read (block, length);
-
-            if (got < length)
-                dataEnded = true;
-
-            if (got <= 0)
-                return -1;
-
-            blockSize = got;
-            blockPosition = 0;
-        }
-
-        bitBuffer |= (juce::uint32) block[blockPosition++] << bitsInBuffer;
-        bitsInBuffer += 8;
-    }
-
-    auto code = (int) (bitBuffer & ((1u << size) - 1));
-    bitBuffer >>= size;
-    bitsInBuffer -= size;
-    return code;
-}
-
-int GifDecoder::readLZWByte()
-{
-    if (stackTop > 0)
-        return stack[--stackTop];
-
-    if (finished)
-        return -1;
-
-    for (;;)
-    {
-        auto code = getCode (codeSize, false);
-
-        if (code < 0 || code == endCode)
-        {
-            finished = true;
-            return -1;
-        }
-
-        if (code == clearCode)
-        {
-            codeSize = initialCodeSize;
-            maxCode = 1 << codeSize;
-            nextCode = clearCode + 2;
-            oldCode = -1;
-            continue;
-        }
-
-        // The first code after a clear is a colour of its own.
-        if (oldCode < 0)
-        {
-            if (code > clearCode)
-            {
-                finished = true;
-                return -1;
-            }
-
-            oldCode = firstCode = code;
-            return code;
-        }
-
-        auto incoming = code;
-
-        // A code may name the entry being made, never one past it.
-        if (code > nextCode || (code == nextCode && nextCode >= 4096))
-        {
-            finished = true;
-            return -1;
-        }
-
-        if (code == nextCode)
-        {
-            stack[stackTop++] = firstCode;
-            code = oldCode;
-        }
-
-        while (code >= clearCode)
-        {
-            stack[stackTop++] = codeTable[1][code];
-            code = codeTable[0][code];
-        }
-
-        firstCode = code;
-        stack[stackTop++] = firstCode;
-
-        if (nextCode < 4096)
-        {
-            codeTable[0][nextCode] = oldCode;
-            codeTable[1][nextCode] = firstCode;
-
-            if (++nextCode >= maxCode && codeSize < 12)
-            {
-                ++codeSize;
-                maxCode <<= 1;
-            }
-        }
-
-        oldCode = incoming;
-        return stack[--stackTop];
-    }
 }

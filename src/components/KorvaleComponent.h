@@ -283,3 +283,18 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleComponent)
     JUCE_DECLARE_NON_COPYABLE (KorvaleComponent)
 };
+
+/** The service component of class Service (one without a panel part) behind a Java object, held
+    weakly for the length of a native call; empty when the object has none of that class. */
+template <typename Service> class ServiceComponentRef
+{
+public:
+    ServiceComponentRef (JNIEnv* env, jobject object) : reference (KorvaleComponent::GetComponent (env, object)) {}
+
+    Service* get() const { return dynamic_cast<Service*> (reference.get()); }
+    Service* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    juce::WeakReference<KorvaleComponent> reference;
+};

@@ -3,6 +3,7 @@
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 #include "modules/ThreadSafeOperations.h"
+#include "patch/Cable.h"
 #include "patch/CabinetMgr.h"
 
 bool KorvaleLabel::sbAllowMouseWheelForTesting = false;
@@ -21,6 +22,10 @@ KorvaleLabel::KorvaleLabel (KorvaleObjects* objects)
 KorvaleLabel::~KorvaleLabel()
 {
     removeListener (this);
+
+    // The framework drops an open editor without telling the label.
+    if (! hiddenCables.isEmpty())
+        SetCrossingCablesHidden (false);
 }
 
 void KorvaleLabel::Destroy()
@@ -181,6 +186,37 @@ void KorvaleLabel::editorShown (juce::Label*, juce::TextEditor& editor)
 
     editor.setJustification (getJustificationType());
     editor.setFont (mFont);
+    SetCrossingCablesHidden (true);
+}
+
+void KorvaleLabel::editorHidden (juce::Label*, juce::TextEditor&)
+{
+    SetCrossingCablesHidden (false);
+}
+
+void KorvaleLabel::SetCrossingCablesHidden (bool hide)
+{
+    if (hide)
+    {
+        auto* cabinet = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
+
+        if (auto* cables = cabinet != nullptr ? cabinet->GetCableMgr() : nullptr)
+            hiddenCables.addArray (cables->GetCablesInRect (cables->getLocalArea (this, getLocalBounds())));
+    }
+
+    // Showing them again reaches the cables only through their own weak references: the cabinet
+    // may be gone already when the label is deleted at shutdown.
+    for (auto& cable : hiddenCables)
+    {
+        if (auto* c = cable.get())
+        {
+            c->hidden = hide;
+            c->Invalidate();
+        }
+    }
+
+    if (! hide)
+        hiddenCables.clear();
 }
 
 //==============================================================================

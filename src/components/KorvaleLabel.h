@@ -12,6 +12,8 @@
     Message thread only, except SetZeText (queued from other threads) and the static setters,
     which follow the components' thread rule.
 */
+class Cable;
+
 class KorvaleLabel : public juce::Label, public KorvaleComponent, public juce::Label::Listener, public CNumberEditor
 {
 public:
@@ -39,7 +41,7 @@ public:
     // juce::Label::Listener
     void labelTextChanged (juce::Label* label) override;
     void editorShown (juce::Label* label, juce::TextEditor& editor) override;
-    void editorHidden (juce::Label*, juce::TextEditor&) override {}
+    void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
     // KorvaleComponent
     void Destroy() override;
@@ -101,6 +103,13 @@ protected:
     void textWasEdited() override;
 
 private:
+    /** Hides the patch cables that cross the label, so that none is drawn over its editor, or
+        shows again those it hid. */
+    void SetCrossingCablesHidden (bool hide);
+
+    /** The cables hidden while the editor is shown; they are shown again also when the label goes first. */
+    juce::Array<juce::WeakReference<Cable>> hiddenCables;
+
     /** Guards the preset text handed from a loading thread to the message thread. */
     juce::CriticalSection pendingLock;
 

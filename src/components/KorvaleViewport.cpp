@@ -2,6 +2,7 @@
 #include "JavaMessageLock.h"
 #include "core/KorvaleObjects.h"
 #include "host_ui/ExitThread.h"
+#include "patch/KorvaleJack.h"
 
 #include <cmath>
 
@@ -76,7 +77,17 @@ jboolean KorvaleViewport::AddKorvaleComponent (JNIEnv* env, jobject object, jobj
 
     auto child = GetComponent (env, component);
 
-    if (child.get() == nullptr || child->component == nullptr)
+    if (child.get() == nullptr)
+        return JNI_FALSE;
+
+    // A socket scrolled inside a viewport would leave its cables hanging at the old place.
+    if (dynamic_cast<KorvaleJack*> (child.get()) != nullptr)
+    {
+        juce::Logger::writeToLog ("Cannot add jacks to viewports.  Does not makes sense!");
+        return JNI_FALSE;
+    }
+
+    if (child->component == nullptr)
         return JNI_FALSE;
 
     const JavaMessageLock lock (ExitThreadOf (*target));

@@ -8,6 +8,7 @@ struct TCatalogModuleCollection;
 struct KorvaleObjects;
 class CabinetMgr;
 class CTestSignalsModule;
+struct TTestModeState;
 class CModuleDesignerLookAndFeel;
 class CEditableModule;
 class CEditableControl;
@@ -21,6 +22,7 @@ class CPropertyPanel;
 class CControlSet;
 class Module;
 class SkinObj;
+struct TLoadedSkin;
 
 /** One of the logged-in user's manufacturers, as the store lists them. */
 struct TManufacturerInfo
@@ -90,6 +92,9 @@ public:
     /** 0 building, 1 a test run under way, 2 idle. */
     virtual int GetBuildAndRunState() const { return 2; }
     virtual bool InTestMode() const { return GetBuildAndRunState() == 1; }
+
+    /** The saved test-run set-up in use (the profiler's in a profiler client); null without one. */
+    virtual TTestModeState* GetTestModeSettings() { return nullptr; }
     virtual bool IsCurrentBuildDebugVersion() const { return false; }
     virtual bool IsDoingBackgroundCompile() const { return false; }
     virtual void SetIsDoingBackgroundCompile (bool) {}
@@ -130,6 +135,9 @@ public:
     virtual void SetSnapToGridProperties (unsigned int) {}
 
     virtual double GetTempo() const { return 120.0; }
+
+    /** Sets the tempo of the test rack (40 to 240); kept in the test-run set-up. */
+    virtual void SetTempo (double) {}
     virtual int GetPolyphony() const { return 8; }
 
     /** Rebuilds the menus from the current state. */
@@ -158,6 +166,18 @@ public:
 
     /** Ends the debug session (message thread). */
     virtual void StopDebugging() {}
+
+    /** Asks for the debug session to end; any thread. */
+    virtual void RequestStopDebugging() {}
+
+    /** A module's test process runs under the designer. */
+    virtual bool IsChildTestProcessActive() const { return false; }
+
+    /** Reads the browse-information cache into the debugger; any thread. */
+    virtual void LoadJavaBrowseData() {}
+
+    /** The JNI signature of the module's class as the start of debugging recorded it. */
+    virtual juce::String GetModuleFullClassName() const { return {}; }
 
     /** Writes each extra Java file's breakpoint lines into its node of the project's tree. */
     virtual void UpdateBreakpointsValueTreesForExtraJavaFiles (const juce::ValueTree&) {}
@@ -341,6 +361,13 @@ public:
 
     /** The library thumbnail of the skin with that id; null when none, or without a module. */
     virtual juce::Image* GetThumbnailForSkin (juce::Uuid id);
+
+    /** The built-in, else the user, skin whose id and type both match; null when none does. */
+    virtual SkinObj* GetSkinByID (juce::Uuid id, const juce::String& skinType);
+
+    /** Every dial-ring skin with a picture of the knob skin wearing it, by ring name; null when
+        no list can be made. The caller holds skinLock while it uses the list. */
+    virtual juce::Array<TLoadedSkin>* GetKnobRingSkinThumbnails (SkinObj&) { return nullptr; }
 
     /** Holds back (false) and releases (true) rebuilds of the property panel. */
     virtual void EnablePropertyPanelUpdates (bool) {}

@@ -94,6 +94,7 @@ CDebugComm::CDebugComm (CGlobalsServer* server) : juce::Thread ("debugCommThread
 CDebugComm::~CDebugComm()
 {
     m_bBeingDestroyed = true;
+    StopBrowseInfoUpdater();
     StopDebugThread (5000);
     ClearDebugSession();
 
@@ -439,6 +440,7 @@ void CDebugComm::CheckEventRequestsQueue()
 //==============================================================================
 void CDebugComm::StopDebugThread (int timeoutMs)
 {
+    StopBrowseInfoUpdater();
     signalThreadShouldExit();
     notify();
 
@@ -684,4 +686,28 @@ void CDebugComm::run()
     m_socket.close();
     WriteLogLine ("Closed socket");
     m_bConnected = false;
+}
+
+CDebugComm::TExchange CDebugComm::Exchange (COutboundMessage& packet, TMessageLogTypes type, CInboundMessage& reply)
+{
+    if (! SendPacket (packet, type))
+        return TExchange::sendFailed;
+
+    if (! WaitForReply (packet.GetMessageID(), reply, replyWaitMs) || reply.length < 11)
+        return TExchange::noReply;
+
+    return reply.errorCode != 0 ? TExchange::errorReply : TExchange::ok;
+}
+
+void CDebugComm::DrainWaitingPackets()
+{
+    const juce::ScopedLock lock (m_debuggerLock);
+
+    for (CInboundMessage waiting; ReadMessage (waiting, 0);)
+    {
+        if (waiting.IsReply() && m_awaitedReplyIDs.contains (waiting.messageID))
+            m_stashedReplies.add (new CInboundMessage())->SetPacket (waiting.buffer.get(), waiting.length);
+        else
+            ProcessMessage (waiting);
+    }
 }

@@ -151,8 +151,170 @@ public:
     //==============================================================================
     // Local variables.
 
+    /** Lists every slot of the location's method. The flag loads the fields of every object
+        local at once; otherwise only strings and enum constants get theirs now. */
     bool GetLocalVariables (const TLocation& location, TMemberVariables& result, bool loadFields);
+
+    /** Reads one local's value in a frame of the location's thread, with its object's fields. */
     bool GetValueOfLocalVariable (const TLocation& location, juce::int64 frameID, CJavaVariable* variable);
+
+    /** Completes a local read from a variable table: kind, tag, type, class, super class. */
+    void CompleteLocalVariable (CJavaVariable& variable, bool loadFields);
+
+    //==============================================================================
+    // Values.
+
+    /** The two classes whose values get a display text of their own. */
+    static constexpr const char* stringSignature = "Ljava/lang/String;";
+    static constexpr const char* enumSignature = "Ljava/lang/Enum;";
+
+    /** Reads the given field records of an object (instance fields in one request, statics one
+        by one), then the members of those values; readMembers descends into every level whose
+        class variables were looked up, otherwise only strings and enum constants. */
+    bool RetrieveValuesInternalBatch (juce::int64 objectID, const juce::Array<CJavaVariable*>& records,
+                                      bool readMembers);
+
+    /** The same for one record; gives its super record the value's location. */
+    virtual bool RetrieveVariableValue (juce::int64 objectID, CJavaVariable* record);
+
+    /** The record's reference type: its own, its container's, or the loaded class of its
+        signature (an array of objects: its element class); 0 for none. */
+    juce::int64 GetReferenceID (CJavaVariable* record);
+
+    /** Gives strings and enum constants their display text. */
+    void DoCustomValueChecking (CJavaVariable* record);
+
+    /** Reads one static field's value through the runtime class of the object holding it. */
+    void ReadStaticValue (juce::int64 runtimeClass, CJavaVariable& record);
+
+    /** The runtime class of an object (ObjectReference.ReferenceType). */
+    bool GetReferenceIDFromObjectID (juce::int64 objectID, juce::int64& referenceTypeID);
+
+    //==============================================================================
+    // Arrays.
+
+    /** Elements read by one request at most. */
+    static constexpr int maxArrayChunk = 1000;
+
+    /** The element count of an array record; holderID is the object holding the array field,
+        used when the array's own id is not read yet. 0 on any failure. */
+    int NumArrayElements (CJavaVariable* record, juce::int64 holderID);
+
+    bool GetNumElementsInArray (juce::int64 arrayID, int& count);
+
+    /** count elements from firstIndex (a negative count: to the end), in chunks. */
+    bool GetArrayValues (juce::int64 arrayID, juce::Array<TArrayRegionItem>& items, int count, int firstIndex);
+
+    /** Makes the element records of a window of the array; a window from 0 replaces them all. */
+    bool AddArrayElements (CJavaVariable* record, bool readValues, int firstIndex, int count);
+
+    /** Refreshes the value texts of the element records there are. */
+    bool GetArrayValues (CJavaVariable* record, int firstIndex, int count);
+
+    //==============================================================================
+    // Class fields and super classes.
+
+    /** Reference types are read this many class levels deep at most. */
+    static constexpr int maxClassVarsDepth = 4;
+
+    virtual int GetNumVariablesForClass (juce::int64 classID);
+
+    void GetVariablesForClass (juce::int64 classID, juce::OwnedArray<CJavaVariable>& out, bool recurse)
+    {
+        GetVariablesForClass (classID, out, recurse, 1);
+    }
+
+    /** Replaces out by the class's fields; recurse reads their classes' fields and super classes
+        too, down to maxClassVarsDepth levels. */
+    virtual void GetVariablesForClass (juce::int64 classID, juce::OwnedArray<CJavaVariable>& out, bool recurse,
+                                       int depth);
+
+    /** Fills a record's class variables and its whole super-class chain. */
+    virtual void GetVariablesForClass (CJavaVariable* record, bool recurse);
+
+    /** ClassType.Superclass: the id and, when loaded, the signature of the super class. */
+    bool GetSuperClassInfo (juce::int64 classID, juce::int64& superID, juce::String& superSignature);
+
+    /** Turns the record into that of the class's super class, with its fields. */
+    virtual bool GetSuperClassInfo (juce::int64 classID, CJavaVariable* record, bool recurse);
+
+    /** Whether the class has a known super class other than java.lang.Object. */
+    virtual bool ClassHasSuperClass (juce::int64 classID);
+
+    /** Appends class details for the variable's class and those of its fields. */
+    void GetClassInformation (CJavaVariable* variable, juce::OwnedArray<TJDWPClassDetails>& out, int depth);
+
+    /** Merges the methods of every super class (and the fields of those already known) into details. */
+    void GetSuperClassDetails (juce::int64 classID, TJDWPClassDetails* details);
+
+    /** The modifier words of JDWP modifier bits ("private static final"). */
+    static juce::String GetAccessModifiersString (juce::int32 modifierBits);
+
+    /** Sends ReferenceType.FieldsWithGeneric and reads the declared count; the caller holds the lock. */
+    bool ReadClassFields (juce::int64 classID, CInboundMessage& reply, juce::int32& count);
+
+    /** Appends the class's methods with their variable tables; false when stopped meanwhile. */
+    bool ReadMethodsInto (juce::int64 classID, TJDWPClassDetails& details);
+
+    /** The permanent table's record of that signature; read under the debugger lock. */
+    const TJDWPClassDetails* FindPermClass (const juce::String& jniName);
+
+    /** The signature of the loaded class with that id; empty when none has it. */
+    juce::String FindLoadedClassSignature (juce::int64 referenceTypeID);
+
+    //==============================================================================
+    // Browse information.
+
+    /** (Re)starts the gathering of the module's class information on the updater thread;
+        returns within half a second. */
+    void UpdateDebuggerBrowseInformation();
+
+    /** Appends a class record made from an API description tree (and a second one) to the
+        permanent class table. */
+    void LoadClassDebugInfoFromValueTree (const juce::ValueTree& apiTree, const juce::String& classSignature,
+                                          const juce::ValueTree* extraTree);
+
+    /** Adds the classes of a browse-information cache tree that the permanent table lacks. */
+    void LoadJavaBrowseInfo (const juce::ValueTree& tree);
+
+    /** The cache form of the permanent table's Java-runtime classes. */
+    juce::ValueTree CreateJavaBrowseInfoTree (const juce::String& javaVersion);
+
+    /** Gathers the module class and what it reaches; false when stopped meanwhile. Updater thread. */
+    bool GatherModuleClass (const juce::String& signature, juce::int64 classID,
+                            juce::OwnedArray<TJDWPClassDetails>& gathered);
+
+    /** Replaces the local table and appends library classes to the permanent one. */
+    void CommitBrowseInfo (juce::OwnedArray<TJDWPClassDetails>& gathered, juce::uint32 startedMs);
+
+    /** Asks the updater to give up and waits for it (up to about two seconds). */
+    void StopBrowseInfoUpdater();
+
+    /** Which table a gathered record belongs to. */
+    static bool IsLibraryClass (const juce::String& jniName);
+
+    /** Gathers the module class's browse information, then ends. */
+    class CDebugInfoUpdater : public juce::Thread
+    {
+    public:
+        explicit CDebugInfoUpdater (CDebugComm* owner) : juce::Thread ("debugInfoUpdater"), owner (owner) {}
+        ~CDebugInfoUpdater() override { stopThread (2000); }
+        void run() override;
+
+    private:
+        CDebugComm* owner;
+    };
+
+    /** Classes of the last committed gathering that belong to no library; under the lock. */
+    juce::OwnedArray<TJDWPClassDetails> m_localClassDetails;
+
+    /** Library classes, kept for the run and only appended to; under the lock. */
+    juce::OwnedArray<TJDWPClassDetails> m_permClassDetails;
+
+    /** Asks a running gathering to give up, discarding its work. */
+    std::atomic<bool> m_bStopBrowseInfoUpdate{ false };
+
+    CDebugInfoUpdater m_debugInfoUpdater{ this };
 
     //==============================================================================
     // Id sizes of the current session, process-wide; 0 before the first session.
@@ -219,6 +381,22 @@ private:
     /** Reads packets until the reply to messageID arrives, handing every other packet to
         ProcessMessage; false when a read fails first. */
     bool WaitForReply (juce::uint32 messageID, CInboundMessage& reply, int waitMs);
+
+    /** How a request went. */
+    enum class TExchange
+    {
+        sendFailed,
+        noReply,
+        errorReply,
+        ok
+    };
+
+    /** Sends the packet and waits for its reply (a reply under 11 bytes counts as none); the
+        caller holds the debugger lock. */
+    TExchange Exchange (COutboundMessage& packet, TMessageLogTypes type, CInboundMessage& reply);
+
+    /** Hands every packet already waiting to ProcessMessage. */
+    void DrainWaitingPackets();
 
     /** Sends the packet when connected: false when not connected or the send failed. */
     bool SendPacket (COutboundMessage& packet, TMessageLogTypes type, int timeoutMs = sendWaitMs,

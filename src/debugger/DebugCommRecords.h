@@ -114,21 +114,16 @@ enum TStepType : int
     stepOut = 2
 };
 
-/** One line-table entry. */
-struct TLineInfo
+/** One element value of an array region. */
+struct TArrayRegionItem
 {
-    juce::int64 lineCodeIndex = 0;
+    /** The region's tag for an array of primitives, else the value's own tag. */
+    juce::uint8 tag = 0;
+    juce::String valueString;
+    TVariableType valueType = vtOther;
 
-    /** From 1, as in the source. */
-    juce::int32 lineNumber = 0;
-};
-
-/** The line table of one method. */
-struct TMethodLineNumberInfo
-{
-    juce::int64 lowestValidCodeIndex = 0;
-    juce::int64 highestValidCodeIndex = 0;
-    juce::Array<TLineInfo> lines;
+    /** An object value's id; 0 for primitives and null. */
+    juce::int64 objectID = 0;
 };
 
 /** A ThreadReference.Frames request whose reply did not come in time. */

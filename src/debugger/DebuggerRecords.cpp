@@ -12,6 +12,7 @@ TMethodCombinedInfo& TMethodCombinedInfo::operator= (const TMethodCombinedInfo& 
         return *this;
 
     methodInfo = other.methodInfo;
+    lineNumberInfo = other.lineNumberInfo;
     signature = other.signature;
     memberVariables.argCount = other.memberVariables.argCount;
     memberVariables.variables.clear();
@@ -23,13 +24,13 @@ TMethodCombinedInfo& TMethodCombinedInfo::operator= (const TMethodCombinedInfo& 
     return *this;
 }
 
-TJDWPClassDetails::~TJDWPClassDetails()
+void TJDWPClassDetails::Clear()
 {
-    for (auto* v : variables)
-        delete v;
+    methods.clear();
+    variables.clear (true);
 }
 
 juce::String TJDWPClassDetails::GetFullQualifiedName() const
 {
-    return GetFullyQualifiedName (signature);
+    return GetFullyQualifiedName (jniName);
 }

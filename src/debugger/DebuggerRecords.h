@@ -59,6 +59,23 @@ struct TCallStack
     juce::int64 threadID = 0;
 };
 
+/** One line-table entry. */
+struct TLineInfo
+{
+    juce::int64 lineCodeIndex = 0;
+
+    /** From 1, as in the source. */
+    juce::int32 lineNumber = 0;
+};
+
+/** The line table of one method. */
+struct TMethodLineNumberInfo
+{
+    juce::int64 lowestValidCodeIndex = 0;
+    juce::int64 highestValidCodeIndex = 0;
+    juce::Array<TLineInfo> lines;
+};
+
 /** The local variables visible at a location, or a method's variable table. */
 struct TMemberVariables
 {
@@ -88,6 +105,7 @@ struct TMethodCombinedInfo
     juce::String GenerateFunctionSignature() const;
 
     TMethodInfo methodInfo;
+    TMethodLineNumberInfo lineNumberInfo;
     TMemberVariables memberVariables;
 
     /** The method's signature for display; set only for methods read from an API description. */
@@ -101,18 +119,32 @@ struct TJDWPClassDetails
     TJDWPClassDetails() = default;
     TJDWPClassDetails (const TJDWPClassDetails&) = delete;
     TJDWPClassDetails& operator= (const TJDWPClassDetails&) = delete;
-    ~TJDWPClassDetails();
+    ~TJDWPClassDetails() { Clear(); }
+
+    /** Forgets the methods and fields; keeps the name and id. */
+    void Clear();
+
+    /** The reference-type id as a number; the bytes hold it least significant first. */
+    juce::int64 GetReferenceTypeID() const noexcept
+    {
+        return (juce::int64) juce::ByteOrder::littleEndianInt64 (referenceTypeID);
+    }
+    void SetReferenceTypeID (juce::int64 id) noexcept
+    {
+        for (int i = 0; i < 8; ++i)
+            referenceTypeID[i] = (juce::uint8) ((juce::uint64) id >> (8 * i));
+    }
 
     /** The dotted Java name of the class ("pkg.Outer$Inner"). */
     juce::String GetFullQualifiedName() const;
 
     /** "L", the class path with "/" between its parts, ";". */
-    juce::String signature;
+    juce::String jniName;
 
     /** All zero (blank) for a class not read from a running program. */
     juce::uint8 referenceTypeID[8] = {};
 
-    /** The class's own fields, owned; slots may be empty. */
-    juce::Array<CJavaVariable*> variables;
+    /** The class's own fields; slots may be empty. */
+    juce::OwnedArray<CJavaVariable> variables;
     juce::Array<TMethodCombinedInfo> methods;
 };

@@ -110,10 +110,9 @@ void COutputPane::OnBodyResized()
 {
     auto area = body.getLocalBounds();
 
-    for (juce::Component* view : { static_cast<juce::Component*> (&outputList),
-                                   static_cast<juce::Component*> (&threadsSubPane),
-                                   static_cast<juce::Component*> (classTreeView.get()),
-                                   static_cast<juce::Component*> (localsTreeView.get()) })
+    for (juce::Component* view :
+         { static_cast<juce::Component*> (&outputList), static_cast<juce::Component*> (&threadsSubPane),
+           static_cast<juce::Component*> (classTreeView.get()), static_cast<juce::Component*> (localsTreeView.get()) })
         if (view != nullptr)
             view->setBounds (area);
 }

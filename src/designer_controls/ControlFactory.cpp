@@ -9,11 +9,20 @@
 #include "EditableDigitalCounter.h"
 #include "EditableEllipse.h"
 #include "EditableImage.h"
+#include "EditableKnob.h"
+#include "EditableLED.h"
+#include "EditableListbox.h"
 #include "EditableLine.h"
 #include "EditableMidiJack.h"
 #include "EditablePolyJack.h"
 #include "EditableRectangle.h"
 #include "EditableScrollbar.h"
+#include "EditableSlider.h"
+#include "EditableSwitch.h"
+#include "EditableTextLabel.h"
+#include "EditableVUMeter.h"
+#include "components/ResourceManager.h"
+#include "designer_ui/ImageWrapper.h"
 #include "designer_ui/PropertyPanel.h"
 #include "document/EditableModule.h"
 
@@ -137,18 +146,28 @@ const juce::Array<TControlKindInfo>& GetAllControlKinds()
     return all;
 }
 
-CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes type, CGlobalsServer* server)
+CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TControlTypes type, CGlobalsServer* server)
 {
     auto* info = GetControlKindInfo (type);
 
     if (info == nullptr)
         return nullptr;
 
-    auto set = [] (CEditableControl& c, const juce::Identifier& key, const juce::var& value)
-    { c.controlTree.setProperty (key, value, nullptr); };
+    if (objects == nullptr && server != nullptr)
+        objects = server->GetKorvaleObjectStuff();
 
     switch (type)
     {
+        case kControlTypeKnob:
+            return new CEditableKnob (objects, server);
+        case kControlTypeSlider:
+            return new CEditableSlider (objects, server, true);
+        case kControlTypeSwitch:
+            return new CEditableSwitch (objects, server);
+        case kControlTypeLED:
+            return new CEditableLED (objects, server);
+        case kControlTypeVUMeter:
+            return new CEditableVUMeter (objects, server);
         case kControlTypeInputAudioJack:
             return new CEditableInputAudioJack (server);
         case kControlTypeOutputAudioJack:
@@ -175,12 +194,10 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes
             return new CEditableCurve (server);
 
         case kControlTypeListbox:
-        {
-            auto control = Make (type, server);
-            WriteDefaultSize (*control, 100, 150);
-            control->InitializePropertyPanelValueTree();
-            return control.release();
-        }
+            return new CEditableListbox (server);
+        case kControlTypeTextLabel:
+        case kControlTypeEditableText:
+            return new CEditableTextLabel (type == kControlTypeEditableText, objects, server);
 
         case kControlTypeButton:
             return new CEditableButton (server);
@@ -202,13 +219,7 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects*, TControlTypes
     // The kinds with constructors of their own.
     auto control = Make (type, server);
 
-    if (type == kControlTypeSlider)
-        set (*control, "isVertical", true);
-
-    if (type == kControlTypeTextLabel || type == kControlTypeEditableText)
-        WriteDefaultSize (*control, info->width, info->height);
-    else
-        control->DoSkinInitialization (info->width, info->height, false);
+    control->DoSkinInitialization (info->width, info->height, false);
 
     // The component starts at its default size, as a control drawn before it is placed needs.
     control->setSize (control->defaultWidth, control->defaultHeight);

@@ -162,6 +162,11 @@ public:
         the skin or has no size. Meant for a control that exists only to draw thumbnails. */
     virtual bool CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinObject);
 
+    /** The size of a thumbnail: the skin's declared size when it has one (else the given size),
+        scaled down, keeping its shape, to fit the box. */
+    static juce::Point<int> ThumbnailSize (juce::Point<int> size, const SkinObj* skinObject, int boxWidth,
+                                           int boxHeight);
+
     virtual void ValidatePosition (int& x, int& y) const;
     virtual int GetActualControlWidth() const { return component != nullptr ? component->getWidth() : 0; }
     virtual int GetActualControlHeight() const { return component != nullptr ? component->getHeight() : 0; }
@@ -429,7 +434,7 @@ public:
     /** A colour row with alpha showing the control tree's colour text; it reports to this control
         under rowId. */
     void AddColourRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey, const char* tooltipKey,
-                       juce::Uuid rowId);
+                       juce::Uuid rowId, bool editAlpha = true);
 
     /** A colour dialog's live preview: the colour goes into the control tree without undo. */
     void PreviewDialogColour (const juce::Identifier& key, juce::Colour colour);
@@ -441,6 +446,12 @@ public:
     /** The kind-specific edit of a property: one named undo step passed on to the other selected
         controls, or a direct write while undo is off. */
     void WriteEditWithUndo (const juce::Identifier& key, const juce::String& undoKey);
+
+    /** A refused edit: the working copy shows the control tree's value again. */
+    void PutBack (const juce::Identifier& key);
+
+    /** The warning box of a refused edit, with one "OK" button. */
+    void ShowWarning (const juce::String& titleKey, const juce::String& bodyText);
 
 private:
     void AddOverlayRectangleRows (TPropertyRows& rows);
@@ -454,8 +465,6 @@ private:
     juce::Point<int> DragTarget (const juce::MouseEvent& e) const;
     void SendToModule (const juce::String& keyword);
 
-    void PutBack (const juce::Identifier& key);
-    void ShowWarning (const juce::String& titleKey, const juce::String& bodyText);
     void RunBackgroundTail (const juce::Identifier& key);
     void WriteLine (CCodeEditor* editor, const juce::String& key, const juce::String& text,
                     const juce::String& anchorKey);

@@ -1,4 +1,5 @@
 #include "EditableControl.h"
+#include "components/KorvResource.h"
 #include "components/SkinObj.h"
 #include "designer_ui/BooleanPropertyComponent.h"
 #include "designer_ui/ChoicePropertyComponent.h"
@@ -50,12 +51,12 @@ void CEditableControl::AddBooleanRow (TPropertyRows& rows, const juce::Identifie
 }
 
 void CEditableControl::AddColourRow (TPropertyRows& rows, const juce::Identifier& key, const char* labelKey,
-                                     const char* tooltipKey, juce::Uuid rowId)
+                                     const char* tooltipKey, juce::Uuid rowId, bool editAlpha)
 {
     auto* row = new CColorChooserPropertyComponent (
         juce::translate (labelKey),
         juce::Colour ((juce::uint32) controlTree.getProperty (key).toString().getHexValue32()),
-        juce::translate ("color dlg title"), rowId, true, juce::translate (tooltipKey));
+        juce::translate ("color dlg title"), rowId, editAlpha, juce::translate (tooltipKey));
     row->addListener (this);
     rows.add (row);
 }
@@ -250,7 +251,7 @@ void CEditableControl::AddSkinsToPropertyPanel (TPropertyRows& rows, const juce:
     rows.add (row);
 
     if (auto* fancy = row->GetFancyComboBox(); fancy != nullptr && fancy->dropdown != nullptr)
-        fancy->dropdown->SelectItem (juce::Uuid (propertyPanelTree.getProperty (skin).toString()));
+        fancy->dropdown->SelectItem (KorvResource::IdFromText (bound.getValue().toString()));
 }
 
 void CEditableControl::FillArrayOfFancySkins (const juce::String* skinType, juce::Array<ChooserItem>& items)
@@ -293,6 +294,27 @@ void CEditableControl::FillArrayOfFancySkins (const juce::String* skinType, juce
         items.add ({ prep.name, prep.id, prep.thumbnail });
 }
 
+juce::Point<int> CEditableControl::ThumbnailSize (juce::Point<int> size, const SkinObj* skinObject, int boxWidth,
+                                                  int boxHeight)
+{
+    auto w = size.x, h = size.y;
+
+    if (skinObject != nullptr && skinObject->defaultWidth >= 1 && skinObject->defaultHeight >= 1)
+    {
+        w = skinObject->defaultWidth;
+        h = skinObject->defaultHeight;
+    }
+
+    if (w > boxWidth || h > boxHeight)
+    {
+        auto scale = juce::jmax ((double) w / (double) boxWidth, (double) h / (double) boxHeight);
+        w = (int) ((double) w / scale);
+        h = (int) ((double) h / scale);
+    }
+
+    return { w, h };
+}
+
 bool CEditableControl::CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinObject)
 {
     if (component == nullptr || skinObject == nullptr || ! WantSkinsOfType (skinObject->skinType))
@@ -300,24 +322,11 @@ bool CEditableControl::CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinOb
 
     LoadControlSkin (skinObject->skinID);
 
-    auto w = component->getWidth(), h = component->getHeight();
-
-    if (w < 1 || h < 1)
+    if (component->getWidth() < 1 || component->getHeight() < 1)
         return false;
 
-    if (skinObject->defaultWidth >= 1 && skinObject->defaultHeight >= 1)
-    {
-        w = skinObject->defaultWidth;
-        h = skinObject->defaultHeight;
-    }
-
-    if (w > 100 || h > 100)
-    {
-        auto scale = juce::jmax ((double) w / 100.0, (double) h / 100.0);
-        w = (int) ((double) w / scale);
-        h = (int) ((double) h / scale);
-    }
-
+    auto size = ThumbnailSize ({ component->getWidth(), component->getHeight() }, skinObject, 100, 100);
+    auto w = size.x, h = size.y;
     component->setBounds (0, 0, w, h);
 
     auto image = std::make_unique<juce::Image> (juce::Image::ARGB, w, h, true);

@@ -34,8 +34,11 @@ float ReadSize (const juce::ValueTree& tree, const juce::Identifier& key, double
 }
 } // namespace
 
-CEditableLine::CEditableLine (CGlobalsServer* server) : CRoutedControl (server, kControlTypeLine)
+CEditableLine::CEditableLine (CGlobalsServer* server)
+    : CRoutedControl (server, kControlTypeLine, server != nullptr ? server->GetKorvaleObjectStuff() : nullptr)
 {
+    // The designer has no Java object to tell the bounds.
+    bNoRectangleCallback = true;
     controlTree.setProperty (idIsBackgroundObject, true, nullptr);
     addActionListener (this);
 
@@ -97,14 +100,6 @@ float CEditableLine::GetArrowLength() const
     return ReadSize (controlTree, idArrowLength, 12.0);
 }
 
-void CEditableLine::UpdateMargin()
-{
-    margin = juce::jmax (GetLineThickness() / 2.0f, MarginExtra());
-
-    if (HasArrow())
-        margin = juce::jmax (margin, GetArrowWidth() / 2.0f);
-}
-
 void CEditableLine::UpdateComponentPosition (juce::UndoManager* undo)
 {
     UpdateMargin();
@@ -153,31 +148,6 @@ juce::Rectangle<int> CEditableLine::HandleSquare (juce::Point<int> localPoint) c
 }
 
 //==============================================================================
-void CEditableLine::PaintRuntime (juce::Graphics& g)
-{
-    auto colour = GetLineColor();
-    auto thickness = GetLineThickness();
-
-    if (colour.isTransparent() || thickness <= 0.0f)
-        return;
-
-    g.setColour (colour);
-    auto start = LocalStart().toFloat(), end = LocalEnd().toFloat();
-
-    if (! HasArrow() && start.x == end.x)
-        g.fillRect (juce::Rectangle<float> (margin - thickness / 2.0f, margin, thickness, std::abs (end.y - start.y)));
-    else if (! HasArrow() && start.y == end.y)
-        g.fillRect (juce::Rectangle<float> (margin, margin - thickness / 2.0f, std::abs (end.x - start.x), thickness));
-    else if (HasArrow() && GetArrowWidth() > 0.0f && GetArrowLength() > 0.0f)
-    {
-        juce::Path arrow;
-        arrow.addArrow ({ start, end }, thickness, GetArrowWidth(), GetArrowLength());
-        g.fillPath (arrow);
-    }
-    else
-        g.drawLine ({ start, end }, thickness);
-}
-
 void CEditableLine::OnPaint (juce::Graphics& g)
 {
     if (globalsServer == nullptr || ! globalsServer->AreSelectionRectsEnabled())

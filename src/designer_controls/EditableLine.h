@@ -1,14 +1,16 @@
 #pragma once
 
+#include "components/KorvaleLine.h"
 #include "designer_controls/RoutedControl.h"
 
 /**
     The designer line (control type 31): a straight line with an optional arrow head, placed by
-    its two end points. The end points, thickness, colour and arrow live only in the control tree;
-    every drawing pass reads them from there, and the component's bounds are derived from the end
-    points with a margin around them. The end points are dragged by their handles on the canvas.
+    its two end points. The runtime line draws it; the end points, thickness, colour and arrow
+    live only in the control tree, and the getters the runtime line draws through read them from
+    there. The component's bounds are derived from the end points with a margin around them. The
+    end points are dragged by their handles on the canvas.
 */
-class CEditableLine : public CRoutedControl<juce::Component>
+class CEditableLine : public CRoutedControl<KorvaleLine>
 {
 public:
     explicit CEditableLine (CGlobalsServer* server);
@@ -20,28 +22,28 @@ public:
     //==============================================================================
     // Geometry read from the control tree.
 
-    int GetStartXPosition() const;
-    int GetStartYPosition() const;
-    int GetEndXPosition() const;
-    int GetEndYPosition() const;
-    float GetLineThickness() const;
-    juce::Colour GetLineColor() const;
-    bool HasArrow() const;
-    float GetArrowWidth() const;
-    float GetArrowLength() const;
+    int GetStartXPosition() const override;
+    int GetStartYPosition() const override;
+    int GetEndXPosition() const override;
+    int GetEndYPosition() const override;
+    float GetLineThickness() const override;
+    juce::Colour GetLineColor() const override;
+    bool HasArrow() const override;
+    float GetArrowWidth() const override;
+    float GetArrowLength() const override;
 
     /** The least margin around the end points, wide enough for the handles. */
-    float MarginExtra() const { return 5.0f; }
+    float MarginExtra() const override { return 5.0f; }
 
-    void UpdateMargin();
-    void UpdateComponentPosition (juce::UndoManager* undo);
-    void UpdateWidthAndHeight (juce::UndoManager* undo);
+    /** Position and size are recorded in the control tree as well. */
+    void UpdateComponentPosition (juce::UndoManager* undo) override;
+    void UpdateWidthAndHeight (juce::UndoManager* undo) override;
 
     /** Re-derives the bounds from the end points: margin, position, size, then a repaint. */
-    void UpdateSizeAndPosition (juce::UndoManager* undo);
+    void UpdateSizeAndPosition (juce::UndoManager* undo) override;
 
-    /** The distance between the end points' box and the component's edges. */
-    float margin = 0.0f;
+    /** The module document owns and deletes the designer's line. */
+    void Destroy() override {}
 
     /** Names the colour row and its dialog. */
     const juce::Uuid colourRowId;
@@ -91,9 +93,6 @@ public:
 
     /** The key that names the line's undo steps of the end points. */
     static constexpr const char* positionUndoKey = "line.pos";
-
-protected:
-    void PaintRuntime (juce::Graphics& g) override;
 
 private:
     bool IsOwnProperty (const juce::Identifier& key) const;

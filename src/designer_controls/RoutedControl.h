@@ -7,7 +7,7 @@
     callbacks go to the editing layer while the control is designed, and to the runtime
     component's own handlers in preview mode (test mode), from the very next callback after the
     switch. The runtime drawing always comes first; the designer marks follow in design mode.
-    Editing is the editing layer: CEditableControl or a layer derived from it.
+    Editing is the editing layer: the control base or one derived from it.
 */
 template <class Runtime, class Editing = CEditableControl> class CRoutedControl : public Runtime, public Editing
 {
@@ -34,83 +34,83 @@ public:
 
     void mouseMove (const juce::MouseEvent& e) override
     {
-        if (previewMode)
+        if (this->previewMode)
             Runtime::mouseMove (e);
         else
-            HandleMouseMove (e);
+            this->HandleMouseMove (e);
     }
 
     void mouseEnter (const juce::MouseEvent& e) override
     {
-        if (previewMode)
+        if (this->previewMode)
             PreviewMouseEnter (e);
         else
-            HandleMouseEnter (e);
+            this->HandleMouseEnter (e);
     }
 
     void mouseExit (const juce::MouseEvent& e) override
     {
-        if (previewMode)
+        if (this->previewMode)
             Runtime::mouseExit (e);
         else
-            HandleMouseExit (e);
+            this->HandleMouseExit (e);
     }
 
     void mouseDown (const juce::MouseEvent& e) override
     {
-        if (previewMode)
+        if (this->previewMode)
             Runtime::mouseDown (e);
         else
-            OnMouseDown (e);
+            this->OnMouseDown (e);
     }
 
     void mouseDrag (const juce::MouseEvent& e) override
     {
-        if (previewMode)
+        if (this->previewMode)
             Runtime::mouseDrag (e);
         else
-            OnMouseDrag (e);
+            this->OnMouseDrag (e);
     }
 
     void mouseUp (const juce::MouseEvent& e) override
     {
-        if (previewMode)
+        if (this->previewMode)
             Runtime::mouseUp (e);
         else
-            OnMouseUp (e);
+            this->OnMouseUp (e);
     }
 
     void mouseDoubleClick (const juce::MouseEvent& e) override
     {
-        if (previewMode)
+        if (this->previewMode)
             Runtime::mouseDoubleClick (e);
         else
-            OnMouseDoubleClick (e);
+            this->OnMouseDoubleClick (e);
     }
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
     {
-        if (previewMode)
+        if (this->previewMode)
             Runtime::mouseWheelMove (e, wheel);
         else
-            HandleMouseWheel (e, wheel);
+            this->HandleMouseWheel (e, wheel);
     }
 
     bool keyPressed (const juce::KeyPress& key) override
     {
-        return previewMode ? PreviewKeyPressed (key) : OnKeyPressed (key);
+        return this->previewMode ? PreviewKeyPressed (key) : this->OnKeyPressed (key);
     }
 
     void focusGained (juce::Component::FocusChangeType) override
     {
-        if (! previewMode)
-            OnFocusGained();
+        if (! this->previewMode)
+            this->OnFocusGained();
     }
 
     void focusLost (juce::Component::FocusChangeType) override
     {
-        if (! previewMode)
-            OnFocusLost();
+        if (! this->previewMode)
+            this->OnFocusLost();
     }
 
     void paint (juce::Graphics& g) override
@@ -120,8 +120,8 @@ public:
             PaintRuntime (g);
         }
 
-        if (! previewMode)
-            OnPaint (g);
+        if (! this->previewMode)
+            this->OnPaint (g);
     }
 
 protected:

@@ -1,4 +1,5 @@
 #include "ImageDataCheck.h"
+#include "components/GifCodes.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -234,8 +235,6 @@ public:
     }
 
 private:
-    static constexpr int maxCode = 1 << 12;
-
     bool Has (size_t numBytes) const { return numBytes <= size - position; }
 
     bool Skip (size_t numBytes)
@@ -308,67 +307,10 @@ private:
 
     static bool AreCodesDecodable (const juce::MemoryBlock& codes, int minimumCodeSize, juce::int64 numPixels)
     {
-        auto* data = static_cast<const juce::uint8*> (codes.getData());
-        auto numBits = (juce::int64) codes.getSize() * 8;
-        juce::int64 bit = 0, numDecoded = 0;
-
-        const int clearCode = 1 << minimumCodeSize;
-        const int endCode = clearCode + 1;
-        int codeSize = minimumCodeSize + 1, codeSizeLimit = 2 * clearCode, nextCode = clearCode + 2;
-        int previous = -1;
-        std::vector<int> lengths ((size_t) maxCode, 1);
-
-        while (numDecoded < numPixels && bit + codeSize <= numBits)
-        {
-            int code = 0;
-
-            for (int i = 0; i < codeSize; ++i, ++bit)
-                code |= ((data[bit >> 3] >> (bit & 7)) & 1) << i;
-
-            if (code == clearCode)
-            {
-                codeSize = minimumCodeSize + 1;
-                codeSizeLimit = 2 * clearCode;
-                nextCode = clearCode + 2;
-                previous = -1;
-                continue;
-            }
-
-            // The framework's decoder reads on past an early end code into whatever follows.
-            if (code == endCode)
-                return false;
-
-            // The first code of a table must be a colour of its own.
-            if (previous < 0)
-            {
-                if (code >= clearCode)
-                    return false;
-
-                previous = code;
-                ++numDecoded;
-                continue;
-            }
-
-            if (code > nextCode)
-                return false;
-
-            numDecoded += code == nextCode ? lengths[(size_t) previous] + 1 : lengths[(size_t) code];
-
-            if (nextCode < maxCode)
-            {
-                lengths[(size_t) nextCode] = lengths[(size_t) previous] + 1;
-
-                if (++nextCode >= codeSizeLimit && codeSizeLimit < maxCode)
-                {
-                    codeSizeLimit <<= 1;
-                    ++codeSize;
-                }
-            }
-
-            previous = code;
-        }
-
-        return numDecoded >= numPixels;
+        // The framework's decoder reads on past an early end code into whatever follows.
+        std::vector<juce::uint8> indices;
+        return GifCodes::Decode (codes.getData(), codes.getSize(), minimumCodeSize, (size_t) numPixels, indices) ==
+               GifCodes::Outcome::covered;
     }
 
     const juce::uint8* bytes;
@@ -495,9 +437,9 @@ private:
         }
 
         std::vector<juce::uint8> indices;
-        indices.reserve ((size_t) width * (size_t) height);
 
-        if (! DecodeCodes (codes, minimumCodeSize, (size_t) width * (size_t) height, indices))
+        if (GifCodes::Decode (codes.getData(), codes.getSize(), minimumCodeSize, (size_t) width * (size_t) height,
+                              indices) != GifCodes::Outcome::covered)
             return {};
 
         if (transparent >= 0)
@@ -530,90 +472,6 @@ private:
         }
 
         return image;
-    }
-
-    /** The LZW codes as colour indices, numPixels of them; false when the codes name strings
-        that do not exist or end before every pixel is covered. */
-    static bool DecodeCodes (const juce::MemoryBlock& codes, int minimumCodeSize, size_t numPixels,
-                             std::vector<juce::uint8>& indices)
-    {
-        constexpr int maxCode = 1 << 12;
-        auto* data = static_cast<const juce::uint8*> (codes.getData());
-        auto numBits = (juce::int64) codes.getSize() * 8;
-        juce::int64 bit = 0;
-
-        const int clearCode = 1 << minimumCodeSize;
-        const int endCode = clearCode + 1;
-        int codeSize = minimumCodeSize + 1, nextCode = clearCode + 2, previous = -1;
-        std::vector<int> prefix ((size_t) maxCode, -1);
-        std::vector<juce::uint8> suffix ((size_t) maxCode, 0), first ((size_t) maxCode, 0), text;
-
-        for (int i = 0; i < clearCode; ++i)
-            suffix[(size_t) i] = first[(size_t) i] = (juce::uint8) i;
-
-        auto emit = [&] (int code)
-        {
-            text.clear();
-
-            for (; code >= 0; code = prefix[(size_t) code])
-                text.push_back (suffix[(size_t) code]);
-
-            for (auto i = text.rbegin(); i != text.rend() && indices.size() < numPixels; ++i)
-                indices.push_back (*i);
-        };
-
-        while (indices.size() < numPixels && bit + codeSize <= numBits)
-        {
-            int code = 0;
-
-            for (int i = 0; i < codeSize; ++i, ++bit)
-                code |= ((data[bit >> 3] >> (bit & 7)) & 1) << i;
-
-            if (code == clearCode)
-            {
-                codeSize = minimumCodeSize + 1;
-                nextCode = clearCode + 2;
-                previous = -1;
-                continue;
-            }
-
-            if (code == endCode)
-                break;
-
-            if (previous < 0)
-            {
-                if (code >= clearCode)
-                    return false;
-
-                emit (code);
-                previous = code;
-                continue;
-            }
-
-            if (code > nextCode)
-                return false;
-
-            auto firstOfNew = code == nextCode ? first[(size_t) previous] : first[(size_t) code];
-
-            if (nextCode < maxCode)
-            {
-                prefix[(size_t) nextCode] = previous;
-                suffix[(size_t) nextCode] = firstOfNew;
-                first[(size_t) nextCode] = first[(size_t) previous];
-
-                if (++nextCode == (1 << codeSize) && codeSize < 12)
-                    ++codeSize;
-            }
-            else if (code == nextCode)
-            {
-                return false;
-            }
-
-            emit (code);
-            previous = code;
-        }
-
-        return indices.size() == numPixels;
     }
 
     const juce::uint8* bytes;

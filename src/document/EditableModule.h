@@ -117,6 +117,10 @@ public:
         return juce::Uuid (moduleTree.getProperty (testModeModuleUUID).toString());
     }
     bool IsGeneratingModuleCode() const { return generatingModuleCode; }
+
+    /** In test mode the controls show as they run (preview) and the document takes no edits. */
+    void SetTestMode (bool on);
+    bool IsInTestMode() const { return testMode; }
     juce::String GetModuleClassName() const { return moduleTree.getProperty (className).toString(); }
     juce::String GetModulePackageName() const { return moduleTree.getProperty (packageName).toString(); }
 

@@ -262,6 +262,13 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
         globalsServer->SetProjectDirty (true);
     }
 
+    // An undone removal or a redone addition brings the file's editor back.
+    if (parent == extraJavaFilesTree && replaying)
+    {
+        globalsServer->OnJavaFileAdded (child);
+        globalsServer->SetProjectDirty (true);
+    }
+
     if (parent == controlsTree && child.hasType ("control"))
     {
         juce::Uuid id (child.getProperty (CEditableControl::UUID).toString());
@@ -303,6 +310,17 @@ void CEditableModule::valueTreeChildRemoved (juce::ValueTree& parent, juce::Valu
 {
     if (addingControl || deletingControls)
         return;
+
+    if (parent == extraJavaFilesTree)
+    {
+        if (globalsServer != nullptr && (globalsServer->IsUndoUnderway() || globalsServer->IsRedoUnderway()))
+        {
+            globalsServer->OnJavaFileRemoved (child);
+            globalsServer->SetProjectDirty (true);
+        }
+
+        return;
+    }
 
     if (parent == extraResourcesTree)
     {
@@ -595,4 +613,13 @@ void CEditableModule::OnDuplicateControlStarting (CEditableControl*)
 
     globalsServer->BeginUndoTransaction (juce::translate ("dupe.controls"));
     heldGroupings.add (std::make_unique<ScopedTransactionGroup> (globalsServer));
+}
+
+void CEditableModule::SetTestMode (bool on)
+{
+    testMode = on;
+
+    for (auto* c : controls)
+        if (c != nullptr)
+            c->SetPreviewMode (on);
 }

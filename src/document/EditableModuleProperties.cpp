@@ -210,10 +210,14 @@ void CEditableModule::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyCom
 
 void CEditableModule::NotifyControlsOfUndoRedo (bool redo, bool starting)
 {
+    // A control may go while another hears of the step: each is checked before it is told.
     auto snapshot = controls;
 
     for (auto* control : snapshot)
     {
+        if (! controls.contains (control))
+            continue;
+
         if (redo)
             starting ? control->OnRedoStart() : control->OnRedoEnd();
         else

@@ -4,6 +4,7 @@
 #include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
 #include "build_run/testSignalsModule.h"
+#include "build_run/TTestModeState.h"
 
 CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* objects)
     : CBasePane (server, 250, 300, "design"), korvaleObjects (objects)
@@ -56,6 +57,7 @@ CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* ob
 
 CGuiDesignerPanel::~CGuiDesignerPanel()
 {
+    DeleteTestModeModule();
     DeleteTestSignalsModule();
 
     // The cabinet manager belongs to the record; it only leaves the body.
@@ -137,7 +139,7 @@ void CGuiDesignerPanel::DeleteTestSignalsModule()
     auto* module = std::exchange (testSignalsModule, nullptr);
 
     if (testCabinet != nullptr && testCabinet->GetModule (module->serialID) == module)
-        testCabinet->Remove (module, true, false);
+        testCabinet->Remove (module, false, false);
 
     bTestSignalsModuleInTestCabinet = false;
     module->Destroy();
@@ -152,6 +154,142 @@ void CGuiDesignerPanel::InitializeTestSignalsModule()
 
     if (globalsServer != nullptr)
         globalsServer->OnTestSignalsModuleChanged (testSignalsModule);
+}
+
+void CGuiDesignerPanel::DeleteTestModeModule()
+{
+    auto* module = std::exchange (testModeModule, nullptr);
+    bTestModeModuleInTestCabinet = false;
+
+    if (module == nullptr)
+        return;
+
+    if (testCabinet != nullptr && testCabinet->GetModule (module->serialID) == module)
+        testCabinet->Remove (module, false, false);
+
+    if (auto* manager = GetCabinetManager())
+        manager->UnregisterModule (module);
+
+    module->Destroy();
+}
+
+void CGuiDesignerPanel::ResetTestSignalsPlayer()
+{
+    if (testSignalsModule == nullptr)
+        return;
+
+    testSignalsModule->transport.stop();
+    testSignalsModule->transport.setPosition (0.0);
+    testSignalsModule->filePlaying = false;
+}
+
+void CGuiDesignerPanel::SetTestMode (bool on)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* document = globalsServer != nullptr ? globalsServer->GetModule() : nullptr;
+    auto* manager = GetCabinetManager();
+
+    if (document != nullptr)
+        document->SetTestMode (on);
+
+    if (testCabinet != nullptr && manager != nullptr)
+    {
+        auto* settings = globalsServer != nullptr ? globalsServer->GetTestModeSettings() : nullptr;
+
+        if (on)
+        {
+            if (! bTestSignalsModuleInTestCabinet)
+            {
+                if (document != nullptr && testCabinet->GetModule (document->serialID) == document)
+                    testCabinet->Remove (document, false, false);
+
+                if (document != nullptr)
+                    manager->UnregisterModule (document);
+
+                if (! (IsRunningAsChildProcess() && testSignalsModule != nullptr))
+                    InitializeTestSignalsModule();
+
+                if (testSignalsModule != nullptr)
+                {
+                    auto x = settings != nullptr ? juce::jmax (0, settings->testSignalsModuleXPosition) : 0;
+                    bTestSignalsModuleInTestCabinet = testCabinet->Add (testSignalsModule, { x, 0 }, true);
+                    ResetTestSignalsPlayer();
+                    testSignalsModule->startTimer (100);
+                }
+            }
+
+            if (testModeModule != nullptr && ! bTestModeModuleInTestCabinet)
+            {
+                auto x = testSignalsModule != nullptr ? testSignalsModule->getWidth() : 0;
+
+                if (settings != nullptr && settings->testModuleXPosition > 0)
+                    x = settings->testModuleXPosition;
+
+                bTestModeModuleInTestCabinet = testCabinet->Add (testModeModule, { x, 0 }, true);
+            }
+        }
+        else
+        {
+            // Whatever the developer added to the test rack goes, and every cabinet but the first.
+            for (int c = 0; c < manager->GetNumCabinets();)
+            {
+                auto* cabinet = manager->GetCabinetAt (c);
+
+                if (cabinet == nullptr)
+                {
+                    ++c;
+                    continue;
+                }
+
+                for (int m = cabinet->GetNumModules(); --m >= 0;)
+                {
+                    auto* module = cabinet->GetModuleAt (m);
+
+                    if (module == nullptr || module == document || module == testSignalsModule ||
+                        module == testModeModule)
+                        continue;
+
+                    manager->UnregisterModule (module);
+                    cabinet->Remove (module, true, false);
+                }
+
+                if (cabinet != testCabinet && c > 0)
+                    manager->Remove (cabinet, true, false);
+                else
+                    ++c;
+            }
+
+            if (bTestSignalsModuleInTestCabinet && testSignalsModule != nullptr)
+            {
+                testCabinet->Remove (testSignalsModule, false, false);
+                manager->UnregisterModule (testSignalsModule);
+            }
+
+            bTestSignalsModuleInTestCabinet = false;
+            DeleteTestModeModule();
+
+            if (document != nullptr)
+            {
+                if (testCabinet->GetModule (document->serialID) != document)
+                    testCabinet->Add (document, { 0, 0 }, false);
+
+                manager->RegisterModule (document);
+            }
+
+            if (testSignalsModule != nullptr)
+            {
+                ResetTestSignalsPlayer();
+                testSignalsModule->stopTimer();
+            }
+        }
+    }
+
+    UpdateCabinetWidth();
+    resized();
+
+    if (manager != nullptr)
+        UpdateViewableAreaFromCabinetManager();
 }
 
 void CGuiDesignerPanel::UpdateViewableAreaFromCabinetManager()

@@ -63,6 +63,19 @@ public:
     /** Builds the test-signal module of a test run. */
     void InitializeTestSignalsModule();
 
+    /** Switches between the design view (the module document in the test cabinet) and the test
+        view (the test-signal module and the module under test). Leaving deletes the module under
+        test and everything the developer added to the test rack. */
+    void SetTestMode (bool on);
+
+    /** Hands the pane the module under test, which it owns from now on; the former one, if any,
+        must have been taken out first. */
+    void SetTestModeModule (Module* module) { testModeModule = module; }
+
+    /** Whether each test module has been placed in the test cabinet. */
+    bool IsTestSignalsModuleInCabinet() const { return bTestSignalsModuleInTestCabinet; }
+    bool IsTestModeModuleInCabinet() const { return bTestModeModuleInTestCabinet; }
+
     /** Sets the body's scrollable size to the cabinet manager's size times the zoom level. */
     void UpdateViewableAreaFromCabinetManager();
 
@@ -84,6 +97,12 @@ private:
     /** Takes the test-signal module out of the audio path and the cabinet, and deletes it. */
     void DeleteTestSignalsModule();
 
+    /** Takes the module under test out of the test cabinet and deletes it. */
+    void DeleteTestModeModule();
+
+    /** Stops the audio-file player of the test-signal module and rewinds it. */
+    void ResetTestSignalsPlayer();
+
     /** The module the canvas shows: the test-mode module in a client instance, else the module
         document; null when there is none or it is not in the cabinet. */
     Module* GetShownModule();
@@ -93,7 +112,7 @@ private:
     float zoomLevel = 1.0f;
     CTestSignalsModule* testSignalsModule = nullptr; // owned; deleted through Destroy
     Cabinet* testCabinet = nullptr;                  // owned by the cabinet manager
-    Module* testModeModule = nullptr;
+    Module* testModeModule = nullptr;                // owned while test mode lasts; deleted through Destroy
     bool bTestSignalsModuleInTestCabinet = false;
     bool bTestModeModuleInTestCabinet = false;
     int lastBodyWidth = -1;

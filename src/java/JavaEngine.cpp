@@ -694,6 +694,33 @@ juce::String JavaEngine::GetJavaString (JNIEnv* env, jstring text)
     return result;
 }
 
+jobjectArray JavaEngine::NewStringArray (JNIEnv* env, const juce::StringArray& texts)
+{
+    if (env == nullptr)
+        return nullptr;
+
+    auto stringClass = env->FindClass ("java/lang/String");
+
+    if (stringClass == nullptr)
+    {
+        env->ExceptionClear();
+        return nullptr;
+    }
+
+    auto array = env->NewObjectArray (texts.size(), stringClass, nullptr);
+    env->DeleteLocalRef (stringClass);
+
+    for (int i = 0; array != nullptr && i < texts.size(); ++i)
+    {
+        auto text = env->NewStringUTF (texts[i].toRawUTF8());
+        env->SetObjectArrayElement (array, i, text);
+        env->DeleteLocalRef (text);
+    }
+
+    env->ExceptionClear();
+    return array;
+}
+
 //==============================================================================
 jobject JavaEngine::CreateKorvaleClassLoader (juce::String* parentModule)
 {

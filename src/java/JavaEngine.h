@@ -114,6 +114,9 @@ public:
     /** A Java string's text (empty for null). */
     static juce::String GetJavaString (JNIEnv* env, jstring text);
 
+    /** A new Java String array holding the texts as UTF-8; null when it cannot be made. */
+    static jobjectArray NewStringArray (JNIEnv* env, const juce::StringArray& texts);
+
     /** A Java enumeration constant's ordinal; -1 for null. A Java exception is logged and cleared. */
     static int GetEnumOrdinal (JNIEnv* env, jobject constant);
 

@@ -681,23 +681,8 @@ jstring KorvaleCommon::JavaModule_GetCurrentVariationName (JNIEnv* env, jobject 
 jobjectArray KorvaleCommon::JavaModule_GetVariationNames (JNIEnv* env, jobject object)
 {
     auto* variations = VariationsOf (env, object);
-    auto names = variations != nullptr ? variations->GetSnapshotList() : juce::StringArray();
-    auto stringClass = env->FindClass ("java/lang/String");
-
-    if (stringClass == nullptr)
-        return nullptr;
-
-    auto array = env->NewObjectArray (names.size(), stringClass, nullptr);
-    env->DeleteLocalRef (stringClass);
-
-    for (int i = 0; array != nullptr && i < names.size(); ++i)
-    {
-        auto name = NewString (env, names[i]);
-        env->SetObjectArrayElement (array, i, name);
-        env->DeleteLocalRef (name);
-    }
-
-    return array;
+    return JavaEngine::NewStringArray (env,
+                                       variations != nullptr ? variations->GetSnapshotList() : juce::StringArray());
 }
 
 jboolean KorvaleCommon::JavaModule_LoadVariationNumber (JNIEnv* env, jobject object, jint index)

@@ -343,6 +343,78 @@ public:
     virtual jboolean KorvaleSound_LoadFromResource (JNIEnv* env, jobject object, jstring name);
     virtual jstring KorvaleSound_GetMetaDataValue (JNIEnv* env, jobject object, jstring key);
 
+    // KorvaleSoundView: a sound that shows its waveform; every sound operation works on it too.
+    // The colour operations take the message thread's lock and change nothing while the host shuts down.
+
+    /** Builds the view as a child of the object's module (0 when the module is not found) and binds it. */
+    virtual jlong KorvaleSoundView_CreateSoundViewObject (JNIEnv* env, jobject object, jlong moduleID,
+                                                          jboolean interactive, jint resolution);
+    virtual void KorvaleSoundView_SetSVColors (JNIEnv* env, jobject object, jint playedRed, jint playedGreen,
+                                               jint playedBlue, jint unplayedRed, jint unplayedGreen, jint unplayedBlue,
+                                               jint backRed, jint backGreen, jint backBlue, jint indicatorRed,
+                                               jint indicatorGreen, jint indicatorBlue);
+    virtual void KorvaleSoundView_SetPlayedColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                  jint alpha);
+    virtual void KorvaleSoundView_SetUnplayedColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                    jint alpha);
+    virtual void KorvaleSoundView_SetBackColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                jint alpha);
+    virtual void KorvaleSoundView_SetPlayIndicatorColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
+                                                         jint alpha);
+
+    // KorvalePluginHost: the plug-in host found through its Java object; every operation but the
+    // create one gives its empty result when the object has no host. Load and the editor
+    // operations run on the message thread, the processing, MIDI and block-size ones on the
+    // thread that processes the module's audio.
+
+    /** Builds the host of the object's module (0 when the module is not found) and binds it. */
+    virtual jlong KorvalePluginHost_CreatePluginObject (JNIEnv* env, jobject object, jlong moduleID);
+    virtual jboolean KorvalePluginHost_Load (JNIEnv* env, jobject object, jstring path, jint index);
+    virtual jboolean KorvalePluginHost_ProcessSamples (JNIEnv* env, jobject object, jfloatArray channel0,
+                                                       jfloatArray channel1, jfloatArray channel2,
+                                                       jfloatArray channel3);
+    virtual void KorvalePluginHost_SetMidiData (JNIEnv* env, jobject object, jintArray events);
+    virtual jintArray KorvalePluginHost_GetMidiData (JNIEnv* env, jobject object);
+    virtual jboolean KorvalePluginHost_ShowingEditor (JNIEnv* env, jobject object);
+    virtual void KorvalePluginHost_ShowEditor (JNIEnv* env, jobject object, jboolean show);
+    virtual jint KorvalePluginHost_GetNumChannels (JNIEnv* env, jobject object, jboolean input);
+    virtual jobjectArray KorvalePluginHost_GetParameters (JNIEnv* env, jobject object);
+    virtual void KorvalePluginHost_SetParameterValue (JNIEnv* env, jobject object, jint index, jfloat value);
+    virtual void KorvalePluginHost_SetParameters (JNIEnv* env, jobject object, jintArray indices, jfloatArray values);
+    virtual jfloat KorvalePluginHost_GetParameterValue (JNIEnv* env, jobject object, jint index);
+    virtual void KorvalePluginHost_SetBufferSize (JNIEnv* env, jobject object, jint size);
+    virtual jint KorvalePluginHost_GetBufferSize (JNIEnv* env, jobject object);
+    virtual jbyteArray KorvalePluginHost_GetState (JNIEnv* env, jobject object);
+    virtual void KorvalePluginHost_SetState (JNIEnv* env, jobject object, jbyteArray state);
+    virtual void KorvalePluginHost_SetEditorRect (JNIEnv* env, jobject object, jobject rect);
+    virtual jobject KorvalePluginHost_GetEditorRect (JNIEnv* env, jobject object);
+    virtual jstring KorvalePluginHost_GetPluginPath (JNIEnv* env, jobject object, jint format);
+    virtual jint KorvalePluginHost_GetLastChangedParam (JNIEnv* env, jobject object);
+    virtual void KorvalePluginHost_ClearLastChangedParam (JNIEnv* env, jobject object);
+    virtual jstring KorvalePluginHost_GetName (JNIEnv* env, jobject object);
+    virtual jstring KorvalePluginHost_GetManufacturer (JNIEnv* env, jobject object);
+    virtual jobjectArray KorvalePluginHost_GetPrograms (JNIEnv* env, jobject object);
+    virtual jint KorvalePluginHost_GetProgram (JNIEnv* env, jobject object);
+    virtual void KorvalePluginHost_SetProgram (JNIEnv* env, jobject object, jint index);
+    virtual jint KorvalePluginHost_GetNumPrograms (JNIEnv* env, jobject object);
+    virtual jint KorvalePluginHost_GetPluginIndex (JNIEnv* env, jobject object);
+    virtual jboolean KorvalePluginHost_WasLoadCanceled (JNIEnv* env, jobject object);
+
+    // KorvaleAudioDevice: a module's own device pair, found through its Java object; every
+    // operation but the create one gives its empty result when the object has no such component.
+
+    /** Builds the component of the object's module (0 when the module is not found) and binds it. */
+    virtual jlong KorvaleAudioDevice_CreateAudioDeviceObject (JNIEnv* env, jobject object, jlong moduleID);
+    virtual void KorvaleAudioDevice_Initialize (JNIEnv* env, jobject object, jboolean, jboolean);
+    virtual jobjectArray KorvaleAudioDevice_GetInputDeviceNames (JNIEnv* env, jobject object);
+    virtual jobjectArray KorvaleAudioDevice_GetOutputDeviceNames (JNIEnv* env, jobject object);
+    virtual jboolean KorvaleAudioDevice_OpenDevices (JNIEnv* env, jobject object, jstring input, jstring output);
+    virtual jint KorvaleAudioDevice_GetBufferSize (JNIEnv* env, jobject object);
+    virtual void KorvaleAudioDevice_Close (JNIEnv* env, jobject object);
+    virtual jstring KorvaleAudioDevice_GetLastError (JNIEnv* env, jobject object);
+    virtual jboolean KorvaleAudioDevice_Start (JNIEnv* env, jobject object);
+    virtual jboolean KorvaleAudioDevice_Stop (JNIEnv* env, jobject object);
+
     // Display components: every create native builds the component in the module with that
     // serial id and returns its serial id, or 0 without the module; every setter applies on the
     // message thread (posted from other threads) unless the host shuts down or the component is

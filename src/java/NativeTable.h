@@ -267,6 +267,51 @@
     ROW (KorvaleSound, "LoadFromFile", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromFile, Instance, Common) \
     ROW (KorvaleSound, "LoadFromResource", "(Ljava/lang/String;)Z", KorvaleSound_LoadFromResource, Instance, Common) \
     ROW (KorvaleSound, "GetMetaDataValue", "(Ljava/lang/String;)Ljava/lang/String;", KorvaleSound_GetMetaDataValue, Instance, Common) \
+    ROW (KorvaleSoundView, "CreateSoundViewObject", "(JZI)J", KorvaleSoundView_CreateSoundViewObject, Instance, Common) \
+    ROW (KorvaleSoundView, "SetColors", "(IIIIIIIIIIII)V", KorvaleSoundView_SetSVColors, Instance, Common) \
+    ROW (KorvaleSoundView, "SetPlayedColor", "(IIII)V", KorvaleSoundView_SetPlayedColor, Instance, Common) \
+    ROW (KorvaleSoundView, "SetUnplayedColor", "(IIII)V", KorvaleSoundView_SetUnplayedColor, Instance, Common) \
+    ROW (KorvaleSoundView, "SetBackColor", "(IIII)V", KorvaleSoundView_SetBackColor, Instance, Common) \
+    ROW (KorvaleSoundView, "SetPlayIndicatorColor", "(IIII)V", KorvaleSoundView_SetPlayIndicatorColor, Instance, Common) \
+    ROW (KorvalePluginHost, "CreatePluginObject", "(J)J", KorvalePluginHost_CreatePluginObject, Instance, Common) \
+    ROW (KorvalePluginHost, "_Load", "(Ljava/lang/String;I)Z", KorvalePluginHost_Load, Instance, Common) \
+    ROW (KorvalePluginHost, "_ProcessSamples", "([F[F[F[F)Z", KorvalePluginHost_ProcessSamples, Instance, Common) \
+    ROW (KorvalePluginHost, "_SetMidiData", "([I)V", KorvalePluginHost_SetMidiData, Instance, Common) \
+    ROW (KorvalePluginHost, "_GetMidiData", "()[I", KorvalePluginHost_GetMidiData, Instance, Common) \
+    ROW (KorvalePluginHost, "ShowingEditor", "()Z", KorvalePluginHost_ShowingEditor, Instance, Common) \
+    ROW (KorvalePluginHost, "ShowEditor", "(Z)V", KorvalePluginHost_ShowEditor, Instance, Common) \
+    ROW (KorvalePluginHost, "_GetNumChannels", "(Z)I", KorvalePluginHost_GetNumChannels, Instance, Common) \
+    ROW (KorvalePluginHost, "GetParameters", "()[Ljava/lang/String;", KorvalePluginHost_GetParameters, Instance, Common) \
+    ROW (KorvalePluginHost, "SetParameterValue", "(IF)V", KorvalePluginHost_SetParameterValue, Instance, Common) \
+    ROW (KorvalePluginHost, "SetParameters", "([I[F)V", KorvalePluginHost_SetParameters, Instance, Common) \
+    ROW (KorvalePluginHost, "GetParameterValue", "(I)F", KorvalePluginHost_GetParameterValue, Instance, Common) \
+    ROW (KorvalePluginHost, "SetBufferSize", "(I)V", KorvalePluginHost_SetBufferSize, Instance, Common) \
+    ROW (KorvalePluginHost, "GetBufferSize", "()I", KorvalePluginHost_GetBufferSize, Instance, Common) \
+    ROW (KorvalePluginHost, "GetState", "()[B", KorvalePluginHost_GetState, Instance, Common) \
+    ROW (KorvalePluginHost, "SetState", "([B)V", KorvalePluginHost_SetState, Instance, Common) \
+    ROW (KorvalePluginHost, "SetEditorRect", "(Ljava/awt/Rectangle;)V", KorvalePluginHost_SetEditorRect, Instance, Common) \
+    ROW (KorvalePluginHost, "GetEditorRect", "()Ljava/awt/Rectangle;", KorvalePluginHost_GetEditorRect, Instance, Common) \
+    ROW (KorvalePluginHost, "_GetPluginPath", "(I)Ljava/lang/String;", KorvalePluginHost_GetPluginPath, Instance, Common) \
+    ROW (KorvalePluginHost, "GetLastChangedParam", "()I", KorvalePluginHost_GetLastChangedParam, Instance, Common) \
+    ROW (KorvalePluginHost, "ClearLastChangedParam", "()V", KorvalePluginHost_ClearLastChangedParam, Instance, Common) \
+    ROW (KorvalePluginHost, "GetName", "()Ljava/lang/String;", KorvalePluginHost_GetName, Instance, Common) \
+    ROW (KorvalePluginHost, "GetManufacturer", "()Ljava/lang/String;", KorvalePluginHost_GetManufacturer, Instance, Common) \
+    ROW (KorvalePluginHost, "GetPrograms", "()[Ljava/lang/String;", KorvalePluginHost_GetPrograms, Instance, Common) \
+    ROW (KorvalePluginHost, "GetProgram", "()I", KorvalePluginHost_GetProgram, Instance, Common) \
+    ROW (KorvalePluginHost, "GetNumPrograms", "()I", KorvalePluginHost_GetNumPrograms, Instance, Common) \
+    ROW (KorvalePluginHost, "SetProgram", "(I)V", KorvalePluginHost_SetProgram, Instance, Common) \
+    ROW (KorvalePluginHost, "GetPluginIndex", "()I", KorvalePluginHost_GetPluginIndex, Instance, Common) \
+    ROW (KorvalePluginHost, "WasLoadCanceled", "()Z", KorvalePluginHost_WasLoadCanceled, Instance, Common) \
+    ROW (KorvaleAudioDevice, "CreateAudioDeviceObject", "(J)J", KorvaleAudioDevice_CreateAudioDeviceObject, Instance, Common) \
+    ROW (KorvaleAudioDevice, "Initialize", "(ZZ)V", KorvaleAudioDevice_Initialize, Instance, Common) \
+    ROW (KorvaleAudioDevice, "GetInputDeviceNames", "()[Ljava/lang/String;", KorvaleAudioDevice_GetInputDeviceNames, Instance, Common) \
+    ROW (KorvaleAudioDevice, "GetOutputDeviceNames", "()[Ljava/lang/String;", KorvaleAudioDevice_GetOutputDeviceNames, Instance, Common) \
+    ROW (KorvaleAudioDevice, "OpenDevices", "(Ljava/lang/String;Ljava/lang/String;)Z", KorvaleAudioDevice_OpenDevices, Instance, Common) \
+    ROW (KorvaleAudioDevice, "GetBufferSize", "()I", KorvaleAudioDevice_GetBufferSize, Instance, Common) \
+    ROW (KorvaleAudioDevice, "Close", "()V", KorvaleAudioDevice_Close, Instance, Common) \
+    ROW (KorvaleAudioDevice, "GetLastError", "()Ljava/lang/String;", KorvaleAudioDevice_GetLastError, Instance, Common) \
+    ROW (KorvaleAudioDevice, "Start", "()Z", KorvaleAudioDevice_Start, Instance, Common) \
+    ROW (KorvaleAudioDevice, "Stop", "()Z", KorvaleAudioDevice_Stop, Instance, Common) \
     ROW (Jack, "CreateJackGUIObject", "(JLkorvale/core/Jack$JackType;)J", KorvaleJack_CreateJackGUIObject, Instance, Common) \
     ROW (Jack, "AddToMultiJack", "(Lkorvale/core/MultiJack;)V", KorvaleJack_AddToMultiJack, Instance, Common) \
     ROW (MultiJack, "CreateMultiJackGUIObject", "(JLkorvale/core/Jack$JackType;)J", KorvaleMultiJack_CreateMultiJackGUIObject, Instance, Common)

@@ -3,8 +3,12 @@
 #include "CabinetMgr.h"
 #include "CaseSkins.h"
 #include "ModuleUndo.h"
+#include "KorvaleMultiJack.h"
 #include "core/KorvaleObjects.h"
+#include "java/JavaModule.h"
+#include "modules/MissingModule.h"
 #include "modules/Module.h"
+#include "store/KorvaleWeb.h"
 
 namespace
 {
@@ -392,6 +396,14 @@ bool Cabinet::Add (Module* module, juce::Point<int> p, bool forced)
     return true;
 }
 
+bool Cabinet::CanReload (JavaModule* module)
+{
+    TCatItem item;
+    return KorvaleWeb::GetInstance()->GetCatalog().GetItemByFullyQualifiedPackageName (module->ModuleClassName (false),
+                                                                                       item) >= 0 &&
+           item.filePath.isNotEmpty() && ! dynamic_cast<MissingModule*> (module);
+}
+
 void Cabinet::Remove (Module* module, bool deleteIt, bool undoable)
 {
     if (module == nullptr)
@@ -402,7 +414,14 @@ void Cabinet::Remove (Module* module, bool deleteIt, bool undoable)
     if (undoable && manager != nullptr && IndexOf (module) >= 0)
     {
         module->DeleteJackCables (true);
-        auto* record = new ModuleRemoval (korvaleObjects, module);
+        juce::UndoableAction* record = nullptr;
+
+        // A module the catalog can load again is recorded by its class and state; any other
+        // (the designer's own modules) is kept aside by the record so that undo can put it back.
+        if (auto* javaModule = dynamic_cast<JavaModule*> (module); javaModule != nullptr && CanReload (javaModule))
+            record = new ModuleAddDelUndo (korvaleObjects, javaModule, ModuleAddDelUndo::remove, -1, 0);
+        else
+            record = new ModuleRemoval (korvaleObjects, module);
 
         if (manager->undoManager.perform (record))
             manager->undoManager.setCurrentTransactionName (juce::translate ("Remove") + " " + module->name);
@@ -684,4 +703,205 @@ void Cabinet::componentBeingDeleted (juce::Component& component)
             modules.removeFirstMatchingValue (module);
             return;
         }
+}
+
+//==============================================================================
+void Cabinet::SaveToPresetTree (juce::ValueTree& tree)
+{
+    tree.setProperty ("auto-align", bAutoAlign, nullptr);
+
+    // The list may change between passes: each element is read under the lock on its own.
+    for (int i = 0; i < GetNumModules(); ++i)
+        if (auto* module = dynamic_cast<JavaModule*> (GetModuleAt (i));
+            module != nullptr && module->ShouldSaveToPresetTree())
+            SaveModuleToPresetTree (module, tree, i);
+}
+
+void Cabinet::SaveModuleToPresetTree (JavaModule* module, juce::ValueTree& parent, int index)
+{
+    if (module == nullptr)
+        return;
+
+    juce::ValueTree entry ("module_" + juce::String (index));
+    parent.appendChild (entry, nullptr);
+    entry.setProperty ("module-type", module->ModuleClassName (false), nullptr);
+    entry.setProperty ("module-id", module->moduleID.toString(), nullptr);
+    entry.setProperty ("module-locationX", module->getX(), nullptr);
+    entry.setProperty ("module-width", module->getWidth(), nullptr);
+
+    if (module->CanBeMoved())
+    {
+        juce::ValueTree missingInfo ("missingInfo");
+        int count = 0;
+        juce::Point<int> last (-1, -1);
+
+        for (auto& reference : module->components)
+        {
+            auto* strip = dynamic_cast<KorvaleMultiJack*> (reference.get());
+
+            if (strip == nullptr || strip->getPosition() == last)
+                continue;
+
+            juce::ValueTree jack ("Jack" + juce::String (count));
+            jack.setProperty ("x", strip->getX(), nullptr);
+            jack.setProperty ("y", strip->getY(), nullptr);
+            jack.setProperty ("w", strip->getWidth(), nullptr);
+            jack.setProperty ("h", strip->getHeight(), nullptr);
+            jack.setProperty ("name", strip->name, nullptr);
+            jack.setProperty ("type", strip->jackType, nullptr);
+            missingInfo.appendChild (jack, nullptr);
+            last = strip->getPosition();
+            ++count;
+        }
+
+        missingInfo.setProperty ("NumJacks", count, nullptr);
+        missingInfo.setProperty ("packageName", module->ModuleClassName (false), nullptr);
+        missingInfo.setProperty ("width", module->getWidth(), nullptr);
+        missingInfo.setProperty ("height", module->getHeight(), nullptr);
+        entry.appendChild (missingInfo, nullptr);
+    }
+
+    module->SaveToPresetTree (entry);
+}
+
+void Cabinet::LoadFromPresetTree (const juce::ValueTree& tree)
+{
+    bAutoAlign = tree.getProperty ("auto-align", false);
+    int shift = 0;
+
+    for (auto child : tree)
+    {
+        const auto type = child.getProperty ("module-type").toString();
+        const auto id = child.getProperty ("module-id").toString();
+        const int x = child.getProperty ("module-locationX");
+        const int savedWidth = child.getProperty ("module-width");
+        juce::Logger::writeToLog ("Loading Module: " + type);
+        auto* module = LoadModuleFromPresetTree (child, type, id, x + shift, false);
+
+        if (savedWidth >= 1 && module != nullptr && module->CanBeMoved() && module->getWidth() != savedWidth)
+        {
+            auto* javaModule = dynamic_cast<JavaModule*> (module);
+            juce::Logger::writeToLog ("Module " + (javaModule != nullptr ? javaModule->ModuleClassName (false) : type) +
+                                      " is width " + juce::String (module->getWidth()) + " but was saved as width " +
+                                      juce::String (savedWidth));
+            shift += module->getWidth() - savedWidth;
+        }
+    }
+}
+
+void Cabinet::LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPairArray* idTable, bool undoable)
+{
+    bAutoAlign = tree.getProperty ("auto-align", false);
+
+    for (auto child : tree)
+    {
+        const auto type = child.getProperty ("module-type").toString();
+        auto id = child.getProperty ("module-id").toString();
+        const int x = child.getProperty ("module-locationX");
+
+        if (idTable != nullptr)
+        {
+            const auto fresh = juce::Uuid().toString();
+            idTable->set (id, fresh);
+            id = fresh;
+        }
+
+        juce::Logger::writeToLog ("Loading Module: " + type);
+        LoadModuleFromPresetTree (child, type, id, x, undoable);
+    }
+}
+
+Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String type, juce::String id, int x,
+                                           bool undoable)
+{
+    TCatItem item;
+    auto& catalog = KorvaleWeb::GetInstance()->GetCatalog();
+    const bool productKnown = catalog.GetItemByFullyQualifiedPackageName (type, item) >= 0;
+    juce::String path;
+    auto* manager = ManagerOf (korvaleObjects);
+
+    if (productKnown)
+    {
+        if (! CanLoadModule (item))
+        {
+            juce::Logger::writeToLog ("Not Allowed To load module :" + type + " ID:" + id + "\r\n");
+            return nullptr;
+        }
+
+        path = item.filePath;
+    }
+    else
+    {
+        juce::Logger::writeToLog ("Cabinet::LoadModuleFromPresetTree: Could not find module in catalog -> " + type);
+    }
+
+    JavaModule* module = nullptr;
+
+    if (undoable && manager != nullptr)
+    {
+        auto* record = new ModuleAddDelUndo (korvaleObjects, type, serialID, x);
+
+        if (manager->undoManager.perform (record))
+        {
+            module = dynamic_cast<JavaModule*> (GetModuleByUniqueID (record->moduleId));
+
+            if (module != nullptr)
+            {
+                module->moduleID = juce::Uuid (id);
+                module->SetOriginalPosition();
+                record->moduleId = id;
+                record->state = entry.createCopy();
+            }
+        }
+    }
+    else if (! undoable && path.isNotEmpty())
+    {
+        auto created = std::make_unique<JavaModule> (korvaleObjects);
+
+        if (created->Load (path))
+        {
+            module = created.release();
+            module->moduleID = juce::Uuid (id);
+        }
+    }
+
+    if (module == nullptr)
+    {
+        auto missingInfo = entry.getChildWithName ("missingInfo");
+
+        if (missingInfo.isValid())
+        {
+            juce::Logger::writeToLog ("Missing module - but preset has missing info...showing missing module.");
+            auto stand = std::make_unique<MissingModule> (korvaleObjects);
+            stand->moduleID = juce::Uuid (id);
+
+            if (stand->Initialize (missingInfo, productKnown))
+            {
+                stand->savedEntry = entry;
+                auto* placed = stand.release();
+                Add (placed, { x, 0 }, true);
+                placed->SetOriginalPosition();
+            }
+            else
+            {
+                juce::Logger::writeToLog ("Missing module info was bad -> deleting.");
+            }
+        }
+
+        if (productKnown)
+            catalog.BumpProduct (item.productID);
+
+        juce::Logger::writeToLog ("FAILED To load module :" + type + " ID:" + id + "\r\n");
+        return nullptr;
+    }
+
+    module->LoadFromPresetTree (entry);
+
+    if (! undoable)
+        Add (module, { x, 0 }, true);
+
+    module->SetOriginalPosition();
+    juce::Logger::writeToLog ("Load module success :" + type + " ID:" + id +
+                              " Build=" + juce::String (item.revisionNumber) + "\r\n");
+    return module;
 }

@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
+struct TCatItem;
+class JavaModule;
 class Module;
 class Cabinet;
 class DragModContainer;
@@ -59,8 +61,27 @@ public:
     void Destroy() override { delete this; }
     bool ShouldSaveToPresetTree() override { return bShouldSave; }
 
-    /** A subclass may refuse some modules when a patch is loaded. */
-    virtual bool CanLoadModule() { return true; }
+    /** A subclass may refuse some products when a patch is loaded. */
+    virtual bool CanLoadModule (const TCatItem&) const { return true; }
+
+    //==============================================================================
+    // The cabinet tree: "auto-align" and one module entry per saved module.
+
+    void SaveToPresetTree (juce::ValueTree& tree) override;
+
+    /** Rebuilds the modules with their saved ids; later modules shift by the growth of earlier ones. */
+    void LoadFromPresetTree (const juce::ValueTree& tree) override;
+
+    /** Rebuilds the modules; with a table each gets a fresh id and the table maps saved to fresh
+        ids. Undoable loads are recorded in the caller's transaction. */
+    virtual void LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPairArray* idTable, bool undoable);
+
+    /** Appends the entry "module_<index>" of one module. */
+    void SaveModuleToPresetTree (JavaModule* module, juce::ValueTree& parent, int index);
+
+    /** Creates (or re-binds) the module of one entry at x; null when no real module was loaded,
+        also when a stand-in was placed instead. */
+    Module* LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String type, juce::String id, int x, bool undoable);
 
     /** Places the module at the wanted x (y is always 0) and takes it into the list; unless
         forced at a non-negative x, it is moved to free space or pushes past its neighbours. */
@@ -134,6 +155,9 @@ public:
     bool bAutoAlign = false;
     int leftWidth = 0, rightWidth = 0;
     int railHeight = 0;
+
+    /** Whether the catalog has a package from which the module can be loaded again. */
+    static bool CanReload (JavaModule* module);
 
 private:
     /** Sorted insertion by effective x; a module equal to one it meets goes after it. */

@@ -1,5 +1,6 @@
 #include "CabinetMgr.h"
 #include "Cabinet.h"
+#include "CabinetUndo.h"
 #include "CaseSkins.h"
 #include "core/KorvaleObjects.h"
 #include "host_ui/KorvaleToolTipManager.h"
@@ -72,6 +73,20 @@ CabinetMgr::~CabinetMgr()
 
     if (objects != nullptr && objects->cabinetMgr == this)
         objects->cabinetMgr = nullptr;
+}
+
+juce::AudioPluginFormatManager& CabinetMgr::GetPluginFormatManager()
+{
+    const juce::ScopedLock sl (pluginFormatLock);
+
+    if (pluginFormatManager == nullptr)
+    {
+        pluginFormatManager = std::make_unique<juce::AudioPluginFormatManager>();
+        pluginFormatManager->addFormat (new juce::VST3PluginFormat());
+        pluginFormatManager->addFormat (new juce::LV2PluginFormat());
+    }
+
+    return *pluginFormatManager;
 }
 
 void CabinetMgr::RegisterModule (Module* module)
@@ -220,8 +235,9 @@ Cabinet* CabinetMgr::Add (int index, bool undoable)
         cabinets.insert (index, cabinet);
     }
 
-    // Adding or removing a whole cabinet is not recorded yet; only its modules' edits are.
-    juce::ignoreUnused (undoable);
+    if (undoable)
+        RecordCabinet (cabinet, CabinetAddRemoveUndo::add);
+
     UpdateCabinetSizes (true);
     cableMgr->UpdateOtherCablesIfNecessary (false, true);
     UpdateCabinetSizes (true);
@@ -241,11 +257,31 @@ void CabinetMgr::Add (Cabinet* cabinet, int index, bool undoable)
 
     cabinet->setVisible (true);
     cabinetsContent.addChildComponent (cabinet, 0);
-    juce::ignoreUnused (undoable);
+
+    if (undoable)
+        RecordCabinet (cabinet, CabinetAddRemoveUndo::add);
+
     UpdateCabinetSizes (true);
     cableMgr->UpdateOtherCablesIfNecessary (false, true);
     UpdateCabinetSizes (true);
     SelectCabinet (cabinet->serialID, true, true, false);
+}
+
+int CabinetMgr::IndexOfCabinet (const Cabinet* cabinet) const
+{
+    const juce::ScopedLock sl (cabinetsLock);
+    return cabinets.indexOf (cabinet);
+}
+
+void CabinetMgr::RecordCabinet (Cabinet* cabinet, int kind)
+{
+    auto* record = new CabinetAddRemoveUndo();
+    record->objects = objects;
+    record->kind = (CabinetAddRemoveUndo::TKind) kind;
+    record->cabinetId = cabinet->serialID;
+    record->index = IndexOfCabinet (cabinet);
+    record->wasSelected = cabinet->IsSelected();
+    undoManager.perform (record);
 }
 
 void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
@@ -254,8 +290,12 @@ void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
         return;
 
     if (undoable)
+    {
         for (int i = cabinet->GetNumModules(); --i >= 0;)
             cabinet->Remove (cabinet->GetModuleAt (i), true, true);
+
+        RecordCabinet (cabinet, CabinetAddRemoveUndo::remove);
+    }
 
     if (cabinet->IsSelected())
         SelectCabinet (cabinet->serialID, false, false, false);
@@ -389,7 +429,8 @@ void CabinetMgr::FixModulesAfterLoad()
         {
             auto* module = cabinet->GetModuleAt (m);
 
-            if (previous != nullptr && module->getX() <= previous->getRight())
+            // A module that starts where its neighbour ends only touches it.
+            if (previous != nullptr && module->getX() < previous->getRight())
                 Cabinet::MoveModuleToPosition (module, previous->getRight() + 1);
 
             previous = module;

@@ -5,12 +5,15 @@
 #include "mapping/SnapshotManager.h"
 #include "modules/ThreadSafeOperations.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct KorvaleObjects;
+struct TCatItem;
 class Module;
 class Cabinet;
 class KorvaleToolTipManager;
+class KorvaleTransport;
 
 /**
     The rack of one patch: the scrolling view of its cabinets, and the owner of what belongs to
@@ -87,6 +90,9 @@ public:
     virtual Cabinet* CreateNewCabinet (KorvaleObjects* objectsToUse, int width);
 
     int GetNumCabinets() const;
+
+    /** The cabinet's index in the list, or -1. */
+    int IndexOfCabinet (const Cabinet* cabinet) const;
     Cabinet* GetCabinetAt (int index) const;
 
     /** The cabinet with that component id, or null. */
@@ -123,6 +129,21 @@ public:
     void SetCaseSkin (juce::String name);
 
     void resized() override;
+
+    //==============================================================================
+    // Saved cabinets: one cabinet with its modules (and the cables inside it) kept as a
+    // ".cabinet" file among the catalog's local products, with a picture.
+
+    /** Writes the cabinet's file (replacing one of the same name) and its catalog record; false
+        when nothing could be written. */
+    bool SaveCabinetToCatalog (Cabinet* cabinet, juce::String name, juce::String category, bool withCables);
+
+    /** Adds a saved cabinet as a new cabinet with fresh module ids, as one undo step; false (and
+        the rack unchanged) for a file that is missing or damaged. */
+    bool AddCabinetFromCatalog (TCatItem& item);
+
+    /** The largest saved-cabinet file that is read. */
+    static constexpr juce::int64 maxSavedCabinetBytes = (juce::int64) 256 << 20;
 
     //==============================================================================
     // Selection and the rubber band.
@@ -195,6 +216,17 @@ public:
     /** The style of labels added later: the one last chosen for any label. */
     juce::String labelStyle;
 
+    /** The formats modules' plug-in hosts load with, in the order they are tried: VST3, LV2.
+        Made on first use, since the LV2 format reads every installed bundle's description. Any thread. */
+    juce::AudioPluginFormatManager& GetPluginFormatManager();
+
+    /** The one window that shows a hosted plug-in's editor, or null; showing another closes it. */
+    juce::Component::SafePointer<juce::DocumentWindow> currentPluginEditorWindow;
+
+    /** The input/output module's transport, which hosted plug-ins read; none in the designer
+        until the engine registers its own. */
+    juce::WeakReference<KorvaleTransport> ioModule;
+
     /** The value tooltips of the controls in the manager's modules. */
     std::unique_ptr<KorvaleToolTipManager> toolTipManager;
 
@@ -202,8 +234,13 @@ private:
     std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;
     SafeMsgDialog msgBox{ this, this };
     std::unique_ptr<CableMgr> cableMgr;
+    std::unique_ptr<juce::AudioPluginFormatManager> pluginFormatManager;
+    juce::CriticalSection pluginFormatLock;
 
     void StackCabinets();
+
+    /** Records an add (0) or removal (1) of the cabinet, done already. */
+    void RecordCabinet (Cabinet* cabinet, int kind);
     void timerCallback() override;
 
     /** Parent of the cabinets, between the two rails. */

@@ -413,7 +413,7 @@ void Cable::mypaint (juce::Graphics& g, float alpha)
 {
     const auto& s = cableMgr->settings;
 
-    if (g.getClipBounds().isEmpty() || (s.bHideCablesDuringModuleDrag && RackDragging (cableMgr)) ||
+    if (hidden || g.getClipBounds().isEmpty() || (s.bHideCablesDuringModuleDrag && RackDragging (cableMgr)) ||
         ! invalidatedArea.intersects (g.getClipBounds()) || drawnPath.isEmpty())
         return;
 
@@ -449,7 +449,7 @@ void Cable::mypaint (juce::Graphics& g, float alpha)
 
 void Cable::paintPlugEnds (juce::Graphics& g, bool end1, bool end2, bool inJack)
 {
-    if (g.getClipBounds().isEmpty() || drawnPath.isEmpty())
+    if (hidden || g.getClipBounds().isEmpty() || drawnPath.isEmpty())
         return;
 
     auto* j1 = getJack1 (false);

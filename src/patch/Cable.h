@@ -77,6 +77,9 @@ public:
     float sagFactor = 1.0f;
     jmethodID getHighValueMethod = nullptr;
 
+    /** Set while a label's text editor lies over the cable: the cable is then not drawn. */
+    bool hidden = false;
+
 private:
     KorvaleJack* LookUp (unsigned int id, juce::WeakReference<KorvaleJack>& cache, bool relookup);
     void ThicknessFromJacks();

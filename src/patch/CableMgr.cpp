@@ -4,6 +4,7 @@
 #include "CableUndo.h"
 #include "KorvaleJack.h"
 #include "KorvaleMultiJack.h"
+#include "java/JavaModule.h"
 #include "modules/Module.h"
 
 namespace
@@ -203,6 +204,136 @@ juce::Array<juce::WeakReference<Cable>> CableMgr::GetCablesInRect (juce::Rectang
 }
 
 //==============================================================================
+namespace
+{
+/** The cabinet a module counts as in: the one a drag lifted it from, else its own. */
+Cabinet* CabinetOfModule (Module* module)
+{
+    return module != nullptr ? module->GetCabinet() : nullptr;
+}
+} // namespace
+
+void CableMgr::SaveToPresetTree (juce::ValueTree& tree, Cabinet* cabinet, JavaModule* module)
+{
+    for (int i = 0; i < cables.size(); ++i)
+    {
+        auto* cable = cables.getUnchecked (i);
+        auto* first = cable->getJack1 (false);
+        auto* second = cable->getJack2 (false);
+
+        if (first == nullptr || second == nullptr)
+            continue;
+
+        auto* firstStrip = dynamic_cast<KorvaleMultiJack*> (first->getParentComponent());
+        auto* secondStrip = dynamic_cast<KorvaleMultiJack*> (second->getParentComponent());
+
+        if (firstStrip == nullptr || secondStrip == nullptr)
+            continue;
+
+        auto* firstModule = first->module.get();
+        auto* secondModule = second->module.get();
+
+        if (cabinet != nullptr &&
+            (firstModule == nullptr || secondModule == nullptr || CabinetOfModule (firstModule) != cabinet ||
+             CabinetOfModule (secondModule) != cabinet))
+            continue;
+
+        if (module != nullptr && firstModule != (Module*) module && secondModule != (Module*) module)
+            continue;
+
+        juce::ValueTree child ("cable_" + juce::String (i));
+        child.setProperty ("j1mod", firstModule != nullptr ? firstModule->moduleID.toString() : juce::String(),
+                           nullptr);
+        child.setProperty ("mj1name", firstStrip->name, nullptr);
+        child.setProperty ("j1mjindex", firstStrip->IndexOfJack (first), nullptr);
+        child.setProperty ("j2mod", secondModule != nullptr ? secondModule->moduleID.toString() : juce::String(),
+                           nullptr);
+        child.setProperty ("mj2name", secondStrip->name, nullptr);
+        child.setProperty ("j2mjindex", secondStrip->IndexOfJack (second), nullptr);
+        child.setProperty ("color", juce::String::toHexString ((int) cable->colour.getARGB()), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+}
+
+KorvaleJack* CableMgr::FindLoadedEnd (const juce::String& moduleId, const juce::String& stripName, int index)
+{
+    Module* module = cabinetManager != nullptr ? cabinetManager->FindModuleByUniqueID (moduleId) : nullptr;
+
+    if (module == nullptr)
+    {
+        juce::Logger::writeToLog ("Could not find module " + moduleId);
+        return nullptr;
+    }
+
+    auto* strip = dynamic_cast<KorvaleMultiJack*> (module->GetKorvaleComponentByName (stripName).get());
+
+    if (strip == nullptr)
+    {
+        juce::Logger::writeToLog ("Could not find multijack " + stripName + " on module " + moduleId);
+        return nullptr;
+    }
+
+    // A stored index is outside data: the strip grows one jack at a time, but never without bound.
+    if (index < 0 || index > maxLoadedJackIndex)
+        return nullptr;
+
+    while (strip->GetNumJacks() < index + 1)
+        if (strip->AddNewJack (false) == nullptr)
+            break;
+
+    return strip->GetJack (index);
+}
+
+void CableMgr::LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPairArray* moduleIdMap, bool undoable)
+{
+    for (const auto& child : tree)
+    {
+        juce::String firstId = child.getProperty ("j1mod").toString();
+        const juce::String firstName = child.getProperty ("mj1name").toString();
+        const int firstIndex = child.getProperty ("j1mjindex");
+        juce::String secondId = child.getProperty ("j2mod").toString();
+        const juce::String secondName = child.getProperty ("mj2name").toString();
+        const int secondIndex = child.getProperty ("j2mjindex");
+
+        if (moduleIdMap != nullptr)
+        {
+            firstId = moduleIdMap->getValue (firstId, firstId);
+            secondId = moduleIdMap->getValue (secondId, secondId);
+        }
+
+        auto colour = CableColor();
+        const auto stored = child.getProperty ("color").toString();
+
+        if (stored.isNotEmpty())
+            colour = juce::Colour ((juce::uint32) stored.getHexValue32()).withAlpha ((juce::uint8) 0xff);
+
+        auto* first = FindLoadedEnd (firstId, firstName, firstIndex);
+        auto* second = FindLoadedEnd (secondId, secondName, secondIndex);
+
+        if (first == nullptr || second == nullptr)
+        {
+            juce::Logger::writeToLog ("Failed to connect cable from " + firstId + " (" + firstName + ") to " +
+                                      secondId + " (" + secondName + ").");
+            continue;
+        }
+
+        if (first->GetCable() != nullptr || second->GetCable() != nullptr)
+        {
+            juce::Logger::writeToLog ("Jacks already have a cable.");
+            continue;
+        }
+
+        if (first->jackType != JackTypes::MatchingType (second->jackType))
+        {
+            juce::Logger::writeToLog ("Jacks input/outputs don't match!");
+            continue;
+        }
+
+        AddAndConnectCable (first->serialID, second->serialID, undoable, &colour);
+    }
+}
+
+//==============================================================================
 void CableMgr::InvalidateCable (Cable*, juce::Rectangle<int> area)
 {
     if (cabinetManager != nullptr)
@@ -267,4 +398,437 @@ void CableMgr::timerCallback (int timerID)
 
     for (auto* cable : cables)
         cable->UpdateAnimation (false);
+}
+
+//==============================================================================
+namespace
+{
+KorvaleMultiJack* StripOfJack (const KorvaleJack* jack)
+{
+    return jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
+}
+
+unsigned int IdOf (const KorvaleJack* jack)
+{
+    return jack != nullptr ? jack->serialID : 0u;
+}
+} // namespace
+
+juce::Component* CableMgr::ComponentUnder (juce::Point<float> point) const
+{
+    if (cabinetManager == nullptr)
+        return nullptr;
+
+    auto* rack = static_cast<juce::Component*> (cabinetManager);
+    return rack->getComponentAt (rack->getLocalPoint (this, point).roundToInt());
+}
+
+void CableMgr::OnCableDrag_Start (KorvaleJack* jack, juce::Point<float> point, bool wholeStrip)
+{
+    if (jack == nullptr)
+        return;
+
+    bNoDrag = false;
+
+    if (cabinetManager != nullptr)
+        cabinetManager->undoManager.beginNewTransaction (juce::translate ("Connect Cable"));
+
+    Cable* cable = nullptr;
+
+    // Pulls the plug out of the grabbed jack: the far end keeps its jack in the slot it had.
+    auto pull = [] (Cable* c, KorvaleJack* grabbed) -> KorvaleJack*
+    {
+        KorvaleJack* anchor = nullptr;
+
+        if (c->getJack1 (false) == grabbed)
+        {
+            anchor = c->getJack2 (true);
+            c->setJacks (IdOf (anchor), 0, false);
+        }
+        else
+        {
+            anchor = c->getJack1 (true);
+            c->setJacks (0, IdOf (anchor), false);
+        }
+
+        return anchor;
+    };
+
+    if (auto* held = jack->GetCable())
+    {
+        bNewCableDrag = false;
+        cable = held;
+        anchorJack = pull (cable, jack);
+    }
+    else
+    {
+        cable = AddCable ((TCableType) JackTypes::CableTypeFor (jack->jackType));
+        cable->setJacks (jack->serialID, 0, false);
+        anchorJack = jack;
+        bNewCableDrag = true;
+    }
+
+    InvalidateCable (cable, cable->getBounds (true));
+    draggedCable = cable;
+    hoveredCableID = cable->serialID;
+    cable->StretchCableDuringDragTo (point);
+
+    dragLayer.Clear();
+    addAndMakeVisible (dragLayer);
+    dragLayer.setBounds (getLocalBounds());
+    dragLayer.AddCable (cable);
+
+    if (auto* strip = StripOfJack (jack); strip != nullptr && wholeStrip)
+        for (int i = 0; i < strip->GetNumJacks(); ++i)
+            if (auto* other = strip->GetJack (i); other != nullptr && other != jack)
+                if (auto* otherCable = other->GetCable())
+                {
+                    pull (otherCable, other);
+                    otherCable->StretchCableDuringDragTo (point);
+                    dragLayer.AddCable (otherCable);
+                }
+
+    bStripsGreyed = false;
+    dragStartPoint = point;
+}
+
+void CableMgr::OnCableDrag_Continue (KorvaleJack*, juce::Point<float> point, const juce::MouseEvent& e)
+{
+    auto* cable = draggedCable.get();
+
+    if (point == dragStartPoint || cable == nullptr)
+        return;
+
+    auto* under = ComponentUnder (point);
+    KorvaleJack* candidate = dynamic_cast<KorvaleJack*> (under);
+
+    if (candidate == nullptr)
+        if (auto* strip = dynamic_cast<KorvaleMultiJack*> (under); strip != nullptr && strip->IsEnabledWithParents())
+            candidate = strip->GetNextEmptyJack();
+
+    if (candidate != nullptr)
+    {
+        auto* end1 = cable->getJack1 (true);
+        auto* end2 = cable->getJack2 (true);
+        const bool fits = (end1 != nullptr && candidate->jackType == JackTypes::MatchingType (end1->jackType)) ||
+                          (end2 != nullptr && candidate->jackType == JackTypes::MatchingType (end2->jackType));
+
+        if (fits)
+        {
+            const auto centre =
+                juce::Point<float> ((float) (candidate->getWidth() / 2), (float) (candidate->getHeight() / 2));
+            const auto local = candidate->getLocalPoint (this, point);
+
+            if (local.x >= centre.x - 10.0f && local.x < centre.x + 10.0f && local.y >= centre.y - 10.0f &&
+                local.y < centre.y + 10.0f)
+                point = getLocalPoint (candidate, centre) + juce::Point<float> (0.5f, 0.5f);
+        }
+    }
+
+    if (juce::roundToInt (e.getDistanceFromDragStart()) >= 11 && ! bStripsGreyed)
+    {
+        UpdateJacksForDrag (true, nullptr);
+        bStripsGreyed = true;
+    }
+
+    for (auto& reference : dragLayer.cables)
+        if (auto* c = reference.get())
+            c->StretchCableDuringDragTo (point);
+
+    dragLayer.repaint();
+
+    if (auto* strip = dynamic_cast<KorvaleMultiJack*> (under))
+    {
+        strip->OnMouseOverMultiJack (true);
+
+        if (auto* last = lastDragStrip.getComponent();
+            last != nullptr && last != strip && last->IsEnabledWithParents() && last->bMouseOver)
+        {
+            last->bMouseOver = false;
+            last->repaint();
+        }
+
+        lastDragStrip = strip;
+    }
+}
+
+void CableMgr::PutBack (Cable* cable, unsigned int id1, unsigned int id2)
+{
+    if (cable->getJack1 (false) != FindJack (id1) || cable->getJack2 (false) != FindJack (id2))
+        cable->setJacks (id1, id2, false);
+}
+
+void CableMgr::Drop (Cable* cable, bool isNew, unsigned int id1, unsigned int id2)
+{
+    if (isNew)
+    {
+        DeleteCable (cable->serialID, false);
+        return;
+    }
+
+    PutBack (cable, id1, id2);
+    DeleteCable (cable->serialID, true);
+}
+
+void CableMgr::OnCableDrag_End (KorvaleJack*, juce::Point<float> point, const juce::MouseEvent&)
+{
+    bNoDrag = true;
+    const bool isNew = bNewCableDrag;
+    auto inHand = dragLayer.cables;
+
+    for (auto& reference : inHand)
+    {
+        auto* cable = reference.get();
+
+        if (cable == nullptr)
+            continue;
+
+        const auto l1 = cable->connectedJack1ID, l2 = cable->connectedJack2ID;
+        auto* fixed = cable->getJack1 (true);
+
+        if (fixed == nullptr)
+            fixed = cable->getJack2 (true);
+
+        cable->StretchCableDuringDragTo (point);
+        const auto controlPoint = cable->currentControlPoint;
+
+        // The jack (or strip) the cable is released over.
+        KorvaleJack* target = nullptr;
+        auto* under = ComponentUnder (point);
+        auto* underJack = dynamic_cast<KorvaleJack*> (under);
+        auto* underStrip = dynamic_cast<KorvaleMultiJack*> (under);
+
+        if (underJack != nullptr && underJack->isVisible())
+            target = underJack;
+        else if (underJack != nullptr)
+            underStrip = StripOfJack (underJack);
+
+        if (target == nullptr && underStrip != nullptr && underStrip->IsEnabledWithParents() && ! underStrip->bOpen)
+        {
+            target = underStrip->GetNextEmptyJack();
+
+            if (target == nullptr)
+                juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+        }
+
+        if (target == nullptr)
+        {
+            Drop (cable, isNew, l1, l2);
+            continue;
+        }
+
+        if (auto* other = target->GetCable(); other != nullptr && other != cable)
+        {
+            PutBack (cable, l1, l2);
+            DeleteCable (other->serialID, true);
+        }
+
+        if (fixed == nullptr || target->jackType != JackTypes::MatchingType (fixed->jackType))
+        {
+            Drop (cable, isNew, l1, l2);
+            continue;
+        }
+
+        if (target->serialID == l1 && fixed->serialID == l2)
+        {
+            if (! cable->setJacks (l1, l2, true))
+                Drop (cable, isNew, l1, l2);
+
+            continue;
+        }
+
+        auto* targetStrip = StripOfJack (target);
+        auto* fixedStrip = StripOfJack (fixed);
+        PutBack (cable, l1, l2);
+        auto colour = cable->colour;
+        DeleteCable (cable->serialID, ! isNew);
+        auto* first = targetStrip != nullptr ? targetStrip->GetNextEmptyJack() : nullptr;
+        auto* second = fixedStrip != nullptr ? fixedStrip->GetNextEmptyJack() : nullptr;
+
+        if (auto* made = AddAndConnectCable (IdOf (first), IdOf (second), true, &colour))
+        {
+            made->currentControlPoint = controlPoint;
+            made->UpdateAnimation (true);
+        }
+    }
+
+    UpdateJacksForDrag (false, nullptr);
+    removeChildComponent (&dragLayer);
+    draggedCable = nullptr;
+    anchorJack = nullptr;
+
+    for (auto& reference : dragLayer.cables)
+        if (auto* cable = reference.get())
+            InvalidateCable (cable, cable->getBounds (true));
+
+    dragLayer.Clear();
+    repaint();
+}
+
+void CableMgr::UpdateJacksForDrag (bool dragging, KorvaleJack* jack)
+{
+    int wanted = 6;
+
+    if (jack != nullptr)
+        wanted = JackTypes::MatchingType (jack->jackType);
+    else if (auto* anchor = anchorJack.get())
+        wanted = JackTypes::MatchingType (anchor->jackType);
+
+    for (auto* registered : juce::Array<KorvaleJack*> (jackRegistry))
+    {
+        auto* strip = StripOfJack (registered);
+
+        if (strip == nullptr)
+            continue;
+
+        if (! dragging)
+        {
+            if (strip->bGreyedForDrag)
+            {
+                strip->bGreyedForDrag = false;
+                strip->setEnabled (true);
+            }
+
+            continue;
+        }
+
+        if (strip->bOpen || strip->jackType == wanted)
+        {
+            if (strip->bGreyedForDrag)
+            {
+                strip->bGreyedForDrag = false;
+                strip->setEnabled (true);
+            }
+        }
+        else if (strip->IsEnabledWithParents() && ! strip->bGreyedForDrag)
+        {
+            strip->bGreyedForDrag = true;
+            strip->setEnabled (false);
+        }
+    }
+}
+
+//==============================================================================
+void CableMgr::SetQuickConnectMode (bool on)
+{
+    if (bQuickConnectMode == on)
+        return;
+
+    bQuickConnectMode = on;
+
+    if (on)
+    {
+        if (cabinetManager != nullptr)
+            cabinetManager->undoManager.beginNewTransaction (juce::translate ("Connect Cable"));
+
+        return;
+    }
+
+    quickConnectType = 6;
+    quickSourceJack = nullptr;
+    quickSourceStrip = nullptr;
+    UpdateJacksForDrag (false, nullptr);
+}
+
+void CableMgr::mouseUp (const juce::MouseEvent& e)
+{
+    if (bQuickConnectMode && ! e.mods.isCommandDown() && dynamic_cast<KorvaleJack*> (e.eventComponent) == nullptr &&
+        dynamic_cast<KorvaleMultiJack*> (e.eventComponent) == nullptr)
+        SetQuickConnectMode (false);
+}
+
+void CableMgr::OnQuickConnectJack (KorvaleJack* jack)
+{
+    if (jack == nullptr)
+        return;
+
+    auto* sourceJack = quickSourceJack.get();
+    auto* sourceStrip = quickSourceStrip.getComponent();
+
+    if (sourceJack == nullptr && sourceStrip == nullptr)
+    {
+        quickSourceJack = jack;
+        quickSourceStrip = nullptr;
+        quickConnectType = jack->jackType;
+        UpdateJacksForDrag (bQuickConnectMode, jack);
+        return;
+    }
+
+    if (JackTypes::MatchingType (jack->jackType) != quickConnectType)
+        return;
+
+    auto freeOf = [] (KorvaleJack* j) -> KorvaleJack*
+    {
+        if (j == nullptr || j->GetCable() == nullptr)
+            return j;
+
+        auto* strip = StripOfJack (j);
+        return strip != nullptr ? strip->GetNextEmptyJack() : nullptr;
+    };
+
+    auto* clicked = freeOf (jack);
+    auto* from = sourceJack != nullptr ? freeOf (sourceJack) : sourceStrip->GetNextEmptyJack();
+
+    if (from != nullptr && clicked != nullptr)
+        AddAndConnectCable (from->serialID, clicked->serialID, true, nullptr);
+    else
+        juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+}
+
+void CableMgr::OnQuickConnectJack (KorvaleMultiJack* strip)
+{
+    if (strip == nullptr)
+        return;
+
+    auto* sourceJack = quickSourceJack.get();
+    auto* sourceStrip = quickSourceStrip.getComponent();
+
+    if (sourceJack == nullptr && sourceStrip == nullptr)
+    {
+        if (strip->GetNextEmptyJack() == nullptr)
+        {
+            juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+            return;
+        }
+
+        quickSourceStrip = strip;
+        quickSourceJack = nullptr;
+        quickConnectType = strip->jackType;
+        UpdateJacksForDrag (bQuickConnectMode, strip->GetJack (0));
+        return;
+    }
+
+    auto* firstJack = strip->GetJack (0);
+
+    if (firstJack == nullptr || JackTypes::MatchingType (firstJack->jackType) != quickConnectType)
+        return;
+
+    if (sourceJack != nullptr)
+    {
+        auto* target = strip->GetNextEmptyJack();
+
+        if (target == nullptr)
+            return;
+
+        auto* from = sourceJack;
+
+        if (from->GetCable() != nullptr)
+            if (auto* sourceJackStrip = StripOfJack (from))
+                from = sourceJackStrip->GetNextEmptyJack();
+
+        if (from != nullptr)
+            AddAndConnectCable (target->serialID, from->serialID, true, nullptr);
+        else
+            juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+
+        return;
+    }
+
+    auto* from = sourceStrip->GetNextEmptyJack();
+    auto* target = strip->GetNextEmptyJack();
+
+    if (from != nullptr && target != nullptr)
+        AddAndConnectCable (from->serialID, target->serialID, true, nullptr);
+    else
+        juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cable.h"
+#include "CableMgrCableDrawer.h"
 #include "TCableSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,9 @@ struct KorvaleObjects;
 class CabinetMgr;
 class KorvaleJack;
 class Module;
+class Cabinet;
+class JavaModule;
+class KorvaleMultiJack;
 
 /**
     The owner of every cable of one rack and the registry of its jacks, by which cables and
@@ -63,6 +67,46 @@ public:
     juce::Array<juce::WeakReference<Cable>> GetCablesInRect (juce::Rectangle<int> area) const;
 
     //==============================================================================
+    // The cable tree of a patch: one "cable_<index>" child per cable, each end named by its
+    // module's unique id, its strip's name and its index in the strip.
+
+    /** Appends the cables whose ends both sit in strips; with a cabinet only those with both
+        ends in it, with a module only those with an end on it. */
+    void SaveToPresetTree (juce::ValueTree& tree, Cabinet* cabinet, JavaModule* module);
+
+    /** Re-creates the cables of the tree's children; the map moves saved module ids to new ones.
+        A cable that cannot be rebuilt is logged and skipped. */
+    void LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPairArray* moduleIdMap, bool undoable);
+
+    /** The furthest a loaded cable end may reach into a strip: its strip grows at most to this. */
+    static constexpr int maxLoadedJackIndex = 255;
+
+    //==============================================================================
+    // Cable drags and quick connect. A drag pulls the plug out of a jack (or draws a new cable
+    // out of a free one) and, on release, plugs it in, puts it back, moves it or drops it; every
+    // record it makes belongs to one "Connect Cable" transaction. Points are in this layer's
+    // coordinates.
+
+    void OnCableDrag_Start (KorvaleJack* jack, juce::Point<float> point, bool wholeStrip);
+    void OnCableDrag_Continue (KorvaleJack* jack, juce::Point<float> point, const juce::MouseEvent& e);
+    void OnCableDrag_End (KorvaleJack* jack, juce::Point<float> point, const juce::MouseEvent& e);
+
+    /** Greys out (or restores) the strips that cannot take the cable of the jack, or of the
+        cable in hand. */
+    void UpdateJacksForDrag (bool dragging, KorvaleJack* jack);
+
+    void SetQuickConnectMode (bool on);
+    bool IsInQuickConnectMode() const { return bQuickConnectMode; }
+    void OnQuickConnectJack (KorvaleJack* jack);
+    void OnQuickConnectJack (KorvaleMultiJack* strip);
+
+    /** Ends quick connect when Command was let go over anything but a jack or a strip. */
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The layer of the cables in hand; a child of this one only during a drag. */
+    DragCableDrawer& GetDragLayer() { return dragLayer; }
+
+    //==============================================================================
     void InvalidateCable (Cable* cable, juce::Rectangle<int> area);
     void SetHoverJack (unsigned int jackId);
     void HandleMouseMoveCableLogic (const juce::MouseEvent& e);
@@ -87,6 +131,30 @@ public:
 
 private:
     void timerCallback (int timerID) override;
+
+    /** The component of the rack under a point of this layer. */
+    juce::Component* ComponentUnder (juce::Point<float> point) const;
+
+    /** Puts the cable back into its last connection when it left it. */
+    void PutBack (Cable* cable, unsigned int id1, unsigned int id2);
+
+    /** A new cable disappears; a pulled one is put back and then removed as an undoable step. */
+    void Drop (Cable* cable, bool isNew, unsigned int id1, unsigned int id2);
+
+    DragCableDrawer dragLayer;
+    juce::WeakReference<Cable> draggedCable;
+    juce::WeakReference<KorvaleJack> anchorJack;
+    juce::Component::SafePointer<KorvaleMultiJack> lastDragStrip;
+    juce::Point<float> dragStartPoint;
+    bool bStripsGreyed = false, bNewCableDrag = false;
+
+    bool bQuickConnectMode = false;
+    int quickConnectType = 6;
+    juce::WeakReference<KorvaleJack> quickSourceJack;
+    juce::Component::SafePointer<KorvaleMultiJack> quickSourceStrip;
+
+    /** The jack a loaded cable end names, growing its strip as needed; null (logged) when missing. */
+    KorvaleJack* FindLoadedEnd (const juce::String& moduleId, const juce::String& stripName, int index);
 
     juce::OwnedArray<Cable> cables;
     juce::Array<KorvaleJack*> jackRegistry;

@@ -200,10 +200,62 @@ void KorvaleJack::mouseExit (const juce::MouseEvent& e)
 void KorvaleJack::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
+
+    if (! e.mods.isPopupMenu() && e.mods.isCommandDown())
+        if (auto* cables = GetCableMgr())
+            cables->SetQuickConnectMode (true);
+
     ProcessMouseDownForNotifications (e);
+}
+
+void KorvaleJack::mouseDrag (const juce::MouseEvent& e)
+{
+    auto* cables = GetCableMgr();
+
+    if (cables != nullptr && ! e.mods.isPopupMenu() && ! cables->IsInQuickConnectMode())
+    {
+        const auto point = ConvertToCableMgr (e.position);
+
+        if (! dragging)
+        {
+            cables->OnCableDrag_Start (this, point, false);
+            dragging = true;
+        }
+        else
+        {
+            cables->OnCableDrag_Continue (this, point, e);
+        }
+    }
+
+    ProcessMouseMoveForNotifications (e);
 }
 
 void KorvaleJack::mouseUp (const juce::MouseEvent& e)
 {
+    auto* cables = GetCableMgr();
+
+    if (cables != nullptr && ! e.mods.isPopupMenu())
+    {
+        if (cables->IsInQuickConnectMode())
+        {
+            cables->OnQuickConnectJack (this);
+
+            if (! e.mods.isCommandDown() && cables->IsInQuickConnectMode())
+                cables->SetQuickConnectMode (false);
+        }
+        else if (dragging)
+        {
+            dragging = false;
+            cables->OnCableDrag_End (this, ConvertToCableMgr (e.position), e);
+        }
+    }
+
     ProcessMouseUpForNotifications (e);
+}
+
+void KorvaleJack::modifierKeysChanged (const juce::ModifierKeys& mods)
+{
+    if (! mods.isCommandDown())
+        if (auto* cables = GetCableMgr(); cables != nullptr && cables->IsInQuickConnectMode())
+            cables->SetQuickConnectMode (false);
 }

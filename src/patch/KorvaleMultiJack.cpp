@@ -376,3 +376,170 @@ bool MultiJackUndo::undo()
 
     return type == jackRemoved && AddBack (*strip);
 }
+
+//==============================================================================
+namespace
+{
+CableMgr* CableLayerOf (KorvaleObjects* objects)
+{
+    return objects != nullptr && objects->cabinetMgr != nullptr ? objects->cabinetMgr->GetCableMgr() : nullptr;
+}
+} // namespace
+
+bool KorvaleMultiJack::IsEnabledWithParents() const
+{
+    return isEnabled();
+}
+
+KorvaleJack* KorvaleMultiJack::FirstJackWithCable() const
+{
+    for (auto& jack : jacks)
+        if (auto* j = jack.get(); j != nullptr && j->GetCable() != nullptr)
+            return j;
+
+    return nullptr;
+}
+
+void KorvaleMultiJack::OnMouseOverMultiJack (bool over)
+{
+    if (! IsEnabledWithParents() || bMouseOver == over)
+        return;
+
+    bMouseOver = over;
+    repaint();
+}
+
+juce::Point<float> KorvaleMultiJack::DragPoint (const juce::MouseEvent& e) const
+{
+    auto* cables = CableLayerOf (korvaleObjects);
+    auto* jack = dragJack.get();
+
+    if (cables == nullptr)
+        return e.position;
+
+    // The jacks of a closed strip lie at its origin: the point is the same in the jack's terms.
+    const juce::Component* from = jack != nullptr ? static_cast<const juce::Component*> (jack) : this;
+    return cables->getLocalPoint (from, e.getEventRelativeTo (const_cast<juce::Component*> (from)).position);
+}
+
+void KorvaleMultiJack::mouseMove (const juce::MouseEvent& e)
+{
+    auto* cables = CableLayerOf (korvaleObjects);
+
+    if (cables != nullptr)
+    {
+        cables->HandleMouseMoveCableLogic (e);
+
+        if (! e.mods.isAnyMouseButtonDown() && ! bOpen && IsEnabledForMouse())
+            if (auto* withCable = FirstJackWithCable())
+                cables->SetHoverJack (withCable->serialID);
+    }
+
+    ProcessMouseMoveForNotifications (e);
+}
+
+void KorvaleMultiJack::mouseEnter (const juce::MouseEvent&)
+{
+    bMouseOver = true;
+    repaint();
+
+    if (dragging || bOpen || ! IsEnabledForMouse())
+        return;
+
+    if (auto* withCable = FirstJackWithCable())
+        if (auto* cables = CableLayerOf (korvaleObjects))
+            cables->SetHoverJack (withCable->serialID);
+}
+
+void KorvaleMultiJack::mouseExit (const juce::MouseEvent& e)
+{
+    if (IsEnabledForMouse())
+    {
+        bMouseOver = false;
+        repaint();
+
+        if (! bOpen && ! dragging)
+            if (auto* cables = CableLayerOf (korvaleObjects))
+                cables->SetHoverJack (0);
+    }
+
+    ProcessMouseExitForNotifications (e);
+}
+
+void KorvaleMultiJack::mouseDown (const juce::MouseEvent& e)
+{
+    if (IsEnabledForMouse() && ! e.mods.isPopupMenu() && ! bOpen)
+    {
+        if (e.mods.isCommandDown())
+        {
+            if (auto* cables = CableLayerOf (korvaleObjects))
+                cables->SetQuickConnectMode (true);
+        }
+        else
+        {
+            // Without the platter view, a press always takes the first plugged jack (or jack 0).
+            dragging = false;
+            dragJack = FirstJackWithCable();
+
+            if (dragJack == nullptr)
+                dragJack = GetJack (0);
+        }
+    }
+
+    ProcessMouseDownForNotifications (e);
+}
+
+void KorvaleMultiJack::mouseDrag (const juce::MouseEvent& e)
+{
+    auto* cables = CableLayerOf (korvaleObjects);
+
+    if (cables != nullptr && IsEnabledForMouse() && ! e.mods.isPopupMenu() && ! cables->IsInQuickConnectMode() &&
+        dragJack != nullptr && (dragging || juce::roundToInt (e.getDistanceFromDragStart()) >= 3))
+    {
+        const auto point = DragPoint (e);
+
+        if (! dragging)
+        {
+            dragging = true;
+            cables->OnCableDrag_Start (dragJack.get(), point, e.mods.isShiftDown());
+        }
+        else
+        {
+            cables->OnCableDrag_Continue (dragJack.get(), point, e);
+        }
+    }
+
+    ProcessMouseMoveForNotifications (e);
+}
+
+void KorvaleMultiJack::mouseUp (const juce::MouseEvent& e)
+{
+    auto* cables = CableLayerOf (korvaleObjects);
+
+    if (cables != nullptr && ! e.mods.isPopupMenu() && IsEnabledForMouse())
+    {
+        if (cables->IsInQuickConnectMode())
+        {
+            cables->OnQuickConnectJack (this);
+
+            if (! e.mods.isCommandDown() && cables->IsInQuickConnectMode())
+                cables->SetQuickConnectMode (false);
+        }
+        else if (dragging)
+        {
+            if (auto* jack = dragJack.get())
+                cables->OnCableDrag_End (jack, DragPoint (e), e);
+        }
+    }
+
+    dragging = false;
+    dragJack = nullptr;
+    ProcessMouseUpForNotifications (e);
+}
+
+void KorvaleMultiJack::modifierKeysChanged (const juce::ModifierKeys& mods)
+{
+    if (! mods.isCommandDown())
+        if (auto* cables = CableLayerOf (korvaleObjects); cables != nullptr && cables->IsInQuickConnectMode())
+            cables->SetQuickConnectMode (false);
+}

@@ -52,6 +52,35 @@ public:
     void resized() override;
     bool hitTest (int x, int y) override;
 
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
+
+    /** Marks the strip as the one a dragged cable hovers. */
+    void OnMouseOverMultiJack (bool over);
+
+    /** The strip and all its parents are enabled. */
+    bool IsEnabledWithParents() const;
+
+    /** Enabled, or only greyed out for a cable drag (a greyed strip still takes the mouse). */
+    bool IsEnabledForMouse() const { return bGreyedForDrag || IsEnabledWithParents(); }
+
+    /** The first jack holding a cable, or null. */
+    KorvaleJack* FirstJackWithCable() const;
+
+    /** Set while the strip is greyed out because the cable in hand cannot go into it. */
+    bool bGreyedForDrag = false;
+
+    /** Set while a dragged cable hovers the strip. */
+    bool bMouseOver = false;
+
+    /** The strip's platter is open (the platter view is not built: it stays closed). */
+    bool bOpen = false;
+
     int jackType = 0;
     int busAssignment = 0;
     StateImage jackPicture;
@@ -62,8 +91,12 @@ public:
 private:
     void timerCallback (int timerID) override;
 
+    juce::Point<float> DragPoint (const juce::MouseEvent& e) const;
+
     juce::Array<juce::WeakReference<KorvaleJack>> jacks;
     juce::Array<juce::WeakReference<KorvaleJack>> jacksToDelete;
+    juce::WeakReference<KorvaleJack> dragJack;
+    bool dragging = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleMultiJack)
     JUCE_DECLARE_NON_COPYABLE (KorvaleMultiJack)

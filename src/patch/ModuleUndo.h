@@ -4,7 +4,50 @@
 
 struct KorvaleObjects;
 class Module;
+class JavaModule;
 class Cabinet;
+
+/**
+    A module added to or deleted from a cabinet. The module is named by its unique id and its
+    catalog class name: redoing an add (or undoing a delete) loads it again from its package and
+    gives it back its id and recorded state.
+*/
+class ModuleAddDelUndo : public juce::UndoableAction
+{
+public:
+    enum MadType
+    {
+        add = 0,
+        remove = 1
+    };
+
+    /** Records a live module; x < 0 takes its current x, cabinet id 0 its own cabinet. An add
+        record skips its first perform (the module is already there); a delete record deletes it then. */
+    ModuleAddDelUndo (KorvaleObjects* objects, JavaModule* module, MadType type, int x, unsigned int cabinetId);
+
+    /** An add of a module that does not exist yet: its first perform creates it from the catalog
+        product of the class name and adopts the new module's id. x -1 lets the cabinet choose. */
+    ModuleAddDelUndo (KorvaleObjects* objects, const juce::String& className, unsigned int cabinetId, int x);
+
+    bool perform() override;
+    bool undo() override;
+    int getSizeInUnits() override { return 80; }
+
+    KorvaleObjects* objects = nullptr;
+    MadType type = add;
+    juce::String className;
+    unsigned int cabinetId = 0;
+    int x = -1;
+    bool wasSelected = false;
+    juce::ValueTree state;
+    juce::String moduleId;
+    bool firstCreation = false;
+    bool skipNextPerform = false;
+
+private:
+    bool Create();
+    void Delete();
+};
 
 /**
     One move of modules within their cabinets: each module's unique id with its x before and

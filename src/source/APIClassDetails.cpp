@@ -158,7 +158,7 @@ void CAPIClassDetails::LoadClassDebugInfoFromValueTree (const juce::ValueTree& a
                                                         const juce::ValueTree* parentApiTree)
 {
     auto* record = details.add (std::make_unique<TJDWPClassDetails>());
-    record->signature = jniSignature;
+    record->jniName = jniSignature;
 
     for (auto* table : { &apiTree, parentApiTree })
     {
@@ -192,7 +192,7 @@ bool CAPIClassDetails::GetMethodSignatures (const juce::String& classJNIName, co
 
     for (auto* record : classList)
     {
-        if (record->signature != classJNIName)
+        if (record->jniName != classJNIName)
             continue;
 
         for (auto& method : record->methods)

@@ -56,6 +56,7 @@ template <typename Step> bool FindClosingBrace (TTokensPosition& position, Step 
 void CClassParser::CopyResultsFrom (const CClassParser& other)
 {
     classes = other.classes;
+    imports = other.imports;
     uuid = other.uuid;
     bParsePending = other.bParsePending;
 }
@@ -71,6 +72,7 @@ void CClassParser::Parse (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines,
     classes.clear();
 
     RecursedParse (classes, TTokensPosition (0, 0, &lines), {}, nullptr);
+    ReadImports (lines);
 
     const auto start = juce::Time::getMillisecondCounter();
 
@@ -86,6 +88,41 @@ void CClassParser::Parse (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines,
 
     if (classes != previous && debugComm != nullptr && debugComm->IsDebuggerRunning())
         debugComm->UpdateDebuggerBrowseInformation();
+}
+
+void CClassParser::ReadImports (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines)
+{
+    imports.clear();
+    TTokensPosition position (0, 0, &lines);
+    SyntaxToken token;
+
+    if (! position.GetToken (token) ||
+        (! TTokensPosition::IsMeaningful (token) && ! position.IncrementToNextMeaningfulToken (token)))
+        return;
+
+    // Imports stand before every type declaration: the first brace ends the search.
+    do
+    {
+        if (IsBracket (token, "{"))
+            return;
+
+        if (! IsKeyword (token, "import"))
+            continue;
+
+        juce::String name;
+        auto isStatic = false;
+
+        while (position.IncrementToNextMeaningfulToken (token) && Trimmed (token) != ";")
+        {
+            if (IsKeyword (token, "static"))
+                isStatic = true;
+            else
+                name << Trimmed (token);
+        }
+
+        if (! isStatic && name.isNotEmpty())
+            imports.add (name);
+    } while (position.IncrementToNextMeaningfulToken (token));
 }
 
 void CClassParser::RecursedParse (std::vector<TParsedClassInfo>& records, TTokensPosition start,

@@ -115,7 +115,8 @@ public:
                                    const TParsedClassInfo& methodRecord, TParsedClassInfo& result) const;
 
     /** The class of a variable's type: through its JNI type name once the debugger has told it,
-        else through the type as written, in the outline or among the API classes. */
+        else through the type as written, in the outline, among the API classes or, through the
+        source's imports, among the Java runtime's classes. */
     bool FindClassOfVariable (const TVariable& variable, TParsedClassInfo& result) const;
 
     //==============================================================================
@@ -144,6 +145,10 @@ public:
     /** The top-level records of the last parse, in source order. */
     std::vector<TParsedClassInfo> classes;
 
+    /** The imports of the last parse as written, "java.util.*" or "java.util.ArrayList"; static imports are left out.
+     */
+    juce::StringArray imports;
+
     juce::Uuid uuid;
 
     /** Set until a parse has run. */
@@ -159,6 +164,8 @@ private:
                                const juce::String& enclosingName, const TTokensPosition* endPosition, bool& endOfBody);
     bool ReadClassHeader (TTokensPosition& position) const;
     bool ReadTypeParameters (TTokensPosition& position) const;
+
+    void ReadImports (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines);
 
     void ScanRecordVariables (TParsedClassInfo& record, TTokensPosition pos, const juce::Array<TSkipLines>& areas);
     int FindScopeEnd (TTokensPosition position) const;

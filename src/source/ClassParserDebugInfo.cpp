@@ -9,12 +9,12 @@ namespace
 // The fields of the debugger's variable records that the outline reads, in one place.
 const juce::String& FieldName (const CJavaVariable& v)
 {
-    return v.name;
+    return v.fieldName;
 }
 
 const juce::String& TranslatedType (const CJavaVariable& v)
 {
-    return v.type;
+    return v.translatedType;
 }
 
 /** The id the debugger knows a variable by: its value's object, else its type; 0 for none. */
@@ -30,15 +30,6 @@ juce::uint64 DebuggerID (const CJavaVariable& variable, const CCodeEditorDebugLi
 }
 
 /** The first non-empty slot of a list of debugger variables that has the name. */
-const CJavaVariable* FindNamed (const juce::Array<CJavaVariable*>& list, const juce::String& name)
-{
-    for (auto* v : list)
-        if (v != nullptr && FieldName (*v) == name)
-            return v;
-
-    return nullptr;
-}
-
 const CJavaVariable* FindNamed (const juce::OwnedArray<CJavaVariable>& list, const juce::String& name)
 {
     for (auto* v : list)
@@ -74,8 +65,8 @@ void TParsedClassInfo::InitializeFromDebugBrowseInfo (const TJDWPClassDetails& d
 {
     Clear();
 
-    name = details.signature.trimCharactersAtEnd (";").fromLastOccurrenceOf ("/", false, false);
-    jniName = details.signature;
+    name = details.jniName.trimCharactersAtEnd (";").fromLastOccurrenceOf ("/", false, false);
+    jniName = details.jniName;
     fullyQualifiedName = details.GetFullQualifiedName();
     classID = CClassParser::IDFromBytes (details.referenceTypeID);
     bIsClass = debugComm != nullptr ? ! debugComm->IsBlankID (classID) : classID != 0;

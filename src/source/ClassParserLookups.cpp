@@ -1,6 +1,7 @@
 // The class parser's read-only questions about an outline: classes at lines, names and chains of names.
 #include "ClassParser.h"
 #include "APIClassDetails.h"
+#include "JDKClassDetails.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "designer_ui/mdUtilities.h"
 
@@ -253,7 +254,7 @@ bool CClassParser::FindClassWithName (const juce::String& typeName, const juce::
         details = FindDetails ([id] (const TJDWPClassDetails& d) { return IDFromBytes (d.referenceTypeID) == *id; });
 
     if (details == nullptr && typeName.isNotEmpty())
-        details = FindDetails ([&typeName] (const TJDWPClassDetails& d) { return d.signature == typeName; });
+        details = FindDetails ([&typeName] (const TJDWPClassDetails& d) { return d.jniName == typeName; });
 
     if (details == nullptr)
         return false;
@@ -324,6 +325,22 @@ bool CClassParser::FindClassOfVariable (const TVariable& variable, TParsedClassI
     if (FindClassWithName (variable.type, nullptr, result))
         return true;
 
-    const auto signature = CAPIClassDetails::GetJNISignatureOfType (variable.type);
-    return signature.isNotEmpty() && FindClassWithName (signature, nullptr, result);
+    if (const auto signature = CAPIClassDetails::GetJNISignatureOfType (variable.type);
+        signature.isNotEmpty() && FindClassWithName (signature, nullptr, result))
+        return true;
+
+    // A class of the Java runtime: the debugger's lists know it once it has read the runtime's
+    // browse information; until then the embedded virtual machine describes it.
+    if (debugComm == nullptr)
+        return false;
+
+    const auto* runtimeClass = CJDKClassDetails::GetInstance().FindClassOfType (variable.type, imports);
+
+    if (runtimeClass == nullptr)
+        return false;
+
+    if (! FindClassWithName (runtimeClass->jniName, nullptr, result))
+        result.InitializeFromDebugBrowseInfo (*runtimeClass, debugComm);
+
+    return true;
 }

@@ -10,7 +10,7 @@ CFunctionsAndVariablesPane::CFunctionsAndVariablesPane (CGlobalsServer* server) 
     addAndMakeVisible (resizerBar);
     addAndMakeVisible (libraryArea);
 
-    moduleFunctionsTree = std::make_unique<CModuleFunctionsTreeView>();
+    moduleFunctionsTree = std::make_unique<CModuleFunctionsTreeView> (server);
     moduleFunctionsArea.addAndMakeVisible (moduleFunctionsTree.get());
     moduleFunctionsTree->AddListener (this);
 }

@@ -1,4 +1,6 @@
 #include "ModuleFunctionsTreeView.h"
+#include "code_editor/CodeEditorGlobals.h"
+#include "core/GlobalsServer.h"
 
 const juce::Identifier CModuleFunctionsTreeView::itemIDKey ("item ID"), CModuleFunctionsTreeView::nameKey ("name"),
     CModuleFunctionsTreeView::tooltipKey ("tooltip"),
@@ -13,7 +15,10 @@ public:
 
     bool mightContainSubItems() override { return getNumSubItems() > 0; }
     juce::String getUniqueName() const override { return node[itemIDKey].toString(); }
-    juce::String getTooltip() override { return node[tooltipKey].toString(); }
+    juce::String getTooltip() override
+    {
+        return view.AreTooltipsEnabled() ? node[tooltipKey].toString() : juce::String();
+    }
 
     void paintItem (juce::Graphics& g, int width, int height) override
     {
@@ -40,7 +45,8 @@ public:
     juce::ValueTree node;
 };
 
-CModuleFunctionsTreeView::CModuleFunctionsTreeView() : juce::TreeView (juce::String())
+CModuleFunctionsTreeView::CModuleFunctionsTreeView (CGlobalsServer* server)
+    : juce::TreeView (juce::String()), globalsServer (server)
 {
     rootNode.setProperty (nameKey, "root", nullptr);
     rootNode.setProperty (itemIDKey, rootID.toString(), nullptr);
@@ -49,11 +55,37 @@ CModuleFunctionsTreeView::CModuleFunctionsTreeView() : juce::TreeView (juce::Str
     setRootItemVisible (false);
     setDefaultOpenness (false);
     setMultiSelectEnabled (false);
+    getViewport()->getViewedComponent()->addMouseListener (this, true);
 }
 
 CModuleFunctionsTreeView::~CModuleFunctionsTreeView()
 {
+    if (auto* content = getViewport()->getViewedComponent())
+        content->removeMouseListener (this);
+
     setRootItem (nullptr);
+}
+
+bool CModuleFunctionsTreeView::AreTooltipsEnabled() const
+{
+    if (globalsServer == nullptr)
+        return true;
+
+    auto* editorHub = dynamic_cast<CCodeEditorGlobals*> (globalsServer);
+    return globalsServer->AreTooltipsEnabledForLibrary() && (editorHub == nullptr || editorHub->tooltipsArmed);
+}
+
+void CModuleFunctionsTreeView::mouseMove (const juce::MouseEvent& e)
+{
+    const auto position = e.getEventRelativeTo (this).getPosition();
+
+    if (position == lastMousePosition)
+        return;
+
+    lastMousePosition = position;
+
+    if (auto* editorHub = dynamic_cast<CCodeEditorGlobals*> (globalsServer))
+        editorHub->tooltipsArmed = true;
 }
 
 void CModuleFunctionsTreeView::AddItem (juce::Uuid id, const juce::String& name, const juce::String& tooltip,

@@ -2,11 +2,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class CGlobalsServer;
+
 /**
     The module-functions tree: the sections of the module source and the methods and nested
     classes the parser found, one row per value-tree node below a hidden root. Every node has
     "item ID" (a Uuid as text), "name" and "tooltip"; parsed rows add their bracket lines.
-    Selecting a row tells the listeners its id.
+    Selecting a row tells the listeners its id. Row tooltips follow the hub's library tooltip
+    preference and stay away while the user types, until the mouse moves over the tree.
 
     Message thread only.
 */
@@ -20,8 +23,15 @@ public:
         virtual void OnModulePaneSelectionChange (juce::Uuid id, bool isSelected) = 0;
     };
 
-    CModuleFunctionsTreeView();
+    /** server may be null: tooltips are then always shown. */
+    explicit CModuleFunctionsTreeView (CGlobalsServer* server = nullptr);
     ~CModuleFunctionsTreeView() override;
+
+    /** True when the rows may show their tooltips now. */
+    bool AreTooltipsEnabled() const;
+
+    /** Movement over the rows arms the tooltips that a key press in an editor disarmed. */
+    void mouseMove (const juce::MouseEvent& e) override;
 
     void AddListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
     void RemoveListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
@@ -52,6 +62,8 @@ private:
     std::unique_ptr<Item> rootItem;
     juce::Uuid rootID;
     juce::Array<Listener*> listeners;
+    CGlobalsServer* globalsServer = nullptr;
+    juce::Point<int> lastMousePosition{ 9999999, 9999999 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CModuleFunctionsTreeView)
 };

@@ -222,7 +222,15 @@ void CSourcePane::OnNewControlAdded (CEditableControl* control)
         return;
 
     module->AddControlVariableDeclarationToEditor (control, editor, -1);
-    module->AddControlInitializationSourceToEditor (control, editor, -1);
+
+    // The new control's block goes last in the controls' initialization, before its closing bracket.
+    auto& document = editor->document;
+    auto bracket = document.GetLineNumberContainingValue ("ID", "control.init.bracket");
+
+    if (bracket < 0)
+        bracket = document.GetLineNumberContainingValue ("ID", "ctor variable init end");
+
+    module->AddControlInitializationSourceToEditor (control, editor, bracket);
     ScheduleParse();
 }
 
@@ -715,6 +723,11 @@ void CSourcePane::actionListenerCallback (const juce::String& message)
     else if (message == parseUnchangedMessage)
     {
         OnParseComplete (false);
+    }
+    else if (message == browseInfoLoadedMessage)
+    {
+        // The Java classes are known now: the outline is made again with them.
+        ScheduleParse();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "designer_ui/OruListbox.h"
 #include "designer_ui/BasePane.h"
 #include "document/EditableModule.h"
+#include "build_run/ModuleBuilder.h"
 #include "source/FunctionsAndVariablesPane.h"
 #include "source/SearchInterface.h"
 
@@ -117,6 +118,20 @@ public:
     juce::String GetModuleFullClassName() const;
 
     //==============================================================================
+    // Builds: the pane's builder reports to the pane's listeners.
+
+    /** Starts a build of the module (queued behind a background build); message thread. */
+    void Compile (bool debug, bool background);
+
+    /** Asks java and javac for their versions, which builds need; once, at start-up. */
+    void StartVersionProbes();
+
+    /** Deletes the folder the last build ran in. */
+    void ClearBuildProcessFolder();
+
+    CModuleBuilder& GetModuleBuilder();
+
+    //==============================================================================
     // The debugger.
 
     CDebugComm* GetDebugComm() const { return debugComm.get(); }
@@ -226,6 +241,9 @@ public:
     juce::Uuid GetSectionID (int section) const { return sectionIDs[section]; }
 
     static constexpr const char* parseCompleteMessage = "source:parse complete";
+
+    /** Sent when the browse-information cache has been handed to the debugger. */
+    static constexpr const char* browseInfoLoadedMessage = "browse info loaded";
     static constexpr const char* parseUnchangedMessage = "source:parse complete, no func/class def changes";
 
     //==============================================================================
@@ -441,6 +459,18 @@ private:
     juce::Uuid moduleEditorId;
 
     std::unique_ptr<CDebugComm> debugComm;
+
+    // Passes the builder's reports on to the pane's listeners.
+    struct BuildForwarder : CModuleBuilder::Listener
+    {
+        explicit BuildForwarder (CSourcePane& p) : pane (p) {}
+        void OnBuildStarting() override;
+        void OnBuildOutputReceived (const juce::String& text) override;
+        void OnBuildFinished (bool succeeded, const juce::String& jarPath) override;
+        CSourcePane& pane;
+    };
+    BuildForwarder buildForwarder{ *this };
+    std::unique_ptr<CModuleBuilder> moduleBuilder;
     std::atomic<bool> bDebuggingUnderway{ false }, bExecutionPaused{ false }, bBrowseOnly{ false };
 
     // Written by the debugger's thread, read by the message thread.

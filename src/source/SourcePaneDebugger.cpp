@@ -118,6 +118,9 @@ void CSourcePane::InitializeDebugging (bool)
     for (auto* editor : editors)
         if (editor != nullptr)
             ResolveEditorClass (*editor);
+
+    if (globalsServer != nullptr && globalsServer->ShouldEditorDisplayTypeTooltips())
+        debugComm->UpdateDebuggerBrowseInformation();
 }
 
 void CSourcePane::ResolveEditorClass (CCodeEditor& editor)
@@ -232,10 +235,17 @@ void CSourcePane::ResolveEditorClass (CCodeEditor& editor)
     if (! debugComm->GetClassIDFromReferenceTypeID (referenceTypeID, classObjectID))
         return;
 
+    // The class's fields, read once per session; a browse-only session shows no values.
+    juce::OwnedArray<CJavaVariable> classVariables;
+
+    if (! bBrowseOnly)
+        debugComm->GetVariablesForClass (referenceTypeID, classVariables, true);
+
     {
         const juce::ScopedLock lock (debugComm->m_debuggerLock);
         editor.referenceTypeID = referenceTypeID;
         editor.classObjectID = classObjectID;
+        editor.cachedClassVariables.swapWith (classVariables);
     }
 
     WriteLogLine ("OnDebuggingStarting: class " + className +
@@ -421,7 +431,7 @@ void CSourcePane::OnBreakpointHit (const TLocation& location, juce::Uuid breakpo
         CJavaVariable* self = nullptr;
 
         for (auto* variable : locals.variables)
-            if (variable->name == "this")
+            if (variable->fieldName == "this")
                 self = variable;
 
         if (self != nullptr)

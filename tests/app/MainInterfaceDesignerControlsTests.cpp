@@ -2,13 +2,18 @@
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
 #include "components/ResourceManager.h"
+#include "core/CommandIDs.h"
 #include "designer_controls/EditableAnimation.h"
 #include "designer_controls/EditableButton.h"
 #include "designer_controls/EditableCanvas.h"
 #include "designer_controls/EditableCurve.h"
 #include "designer_controls/EditableImage.h"
+#include "designer_controls/EditableKnob.h"
 #include "designer_controls/EditableLine.h"
 #include "designer_controls/EditableScrollbar.h"
+#include "designer_controls/EditableSlider.h"
+#include "designer_controls/EditableTextLabel.h"
+#include "designer_controls/EditableVUMeter.h"
 #include "designer_ui/ColorChooserPropertyComponent.h"
 #include "designer_ui/OruListBoxItem.h"
 #include "designer_ui/PropertyPanel.h"
@@ -71,6 +76,7 @@ protected:
         PumpFor (10);
         auto start = list.getRowPosition (row, true).getCentre();
         auto count = Module().controls.size();
+        const auto windows = juce::ComponentPeer::getNumPeers();
 
         UiDriver::MouseDown (list, start);
         UiDriver::MouseDrag (list, start + juce::Point<int> (8, 0));
@@ -79,6 +85,10 @@ protected:
         UiDriver::MouseDrag (Module(), onModule);
         UiDriver::MouseUp (Module(), onModule);
         PumpUntil ([this] { return ! designer.isDragAndDropActive(); }, 2000);
+
+        // The dragged image fades out in a window of its own; mouse events sent while it is still
+        // on screen would go to it, however long a loaded machine takes to close it.
+        EXPECT_TRUE (PumpUntil ([windows] { return juce::ComponentPeer::getNumPeers() <= windows; }, 3000));
         return Module().controls.size() > count ? Module().controls.getLast() : nullptr;
     }
 
@@ -359,4 +369,137 @@ TEST_F (DesignerControlsWindowTest, ACurvesEndHandleDraggedOnTheCanvasIsOneStepA
     EXPECT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (3000), false));
     EXPECT_EQ ((double) curve->controlTree[CEditableCurve::idEndValue], 1.0);
     EXPECT_EQ (curve->endValue, 1.0f);
+}
+
+TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndListsCompileRunAndReopenUnchanged)
+{
+    // The knob comes from the palette; the rest as a loaded document places them.
+    auto* knob = dynamic_cast<CEditableKnob*> (DropFromPalette (kControlTypeKnob, { 40, 40 }));
+    ASSERT_NE (knob, nullptr);
+
+    int x = 120;
+    for (auto kind : { kControlTypeSlider, kControlTypeSwitch, kControlTypeLED, kControlTypeVUMeter,
+                       kControlTypeTextLabel, kControlTypeEditableText, kControlTypeListbox })
+    {
+        SCOPED_TRACE ((int) kind);
+        ASSERT_NE (Module().AddControl (kind, { x, 20 }, true, nullptr, true, true, true), nullptr);
+        x += 90;
+    }
+
+    auto& controls = Module().controls;
+    auto* slider = dynamic_cast<CEditableSlider*> (controls[1]);
+    auto* meter = dynamic_cast<CEditableVUMeter*> (controls[4]);
+    auto* label = dynamic_cast<CEditableTextLabel*> (controls[5]);
+    auto* editable = dynamic_cast<CEditableTextLabel*> (controls[6]);
+    ASSERT_TRUE (slider != nullptr && meter != nullptr && label != nullptr && editable != nullptr);
+
+    auto edit = [this] (CEditableControl* control, const juce::Identifier& key, const juce::var& value)
+    {
+        Module().SelectControl (control, false);
+        control->propertyPanelTree.setProperty (key, value, nullptr);
+        PumpFor (5);
+    };
+
+    edit (knob, CEditableKnob::numDiscreteSteps, "8");
+    edit (knob, C::units, "d\"B");
+    edit (knob, CEditableContinuousControl::rangeType, 1);
+    edit (slider, C::units, "ms");
+    edit (slider, CEditableSlider::customComponentSizes, true);
+    edit (slider, CEditableSlider::extraBlankPixelsMinEnd, "3");
+    edit (meter, CEditableVUMeter::displayMode, "linear");
+    edit (label, CEditableTextLabel::idText, "Say \"hi\" \\ there");
+    edit (label, CEditableTextLabel::idTypeface, "Arial Black");
+    edit (editable, CEditableTextLabel::idSingleClickEdit, true);
+    edit (editable, CEditableTextLabel::idIsNumberEditor, true);
+
+    // The orientation swaps size and skin in one step that the command table undoes and redoes.
+    auto bounds = slider->getBounds();
+    edit (slider, CEditableSlider::idIsVertical, false);
+    EXPECT_EQ (slider->getBounds(), bounds.withSize (bounds.getHeight(), bounds.getWidth()));
+    EXPECT_EQ (
+        UndoNames()[0],
+        juce::translate ("slider.orient.1").replace ("%NAME%", slider->controlTree[C::idControlName].toString()));
+    ASSERT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::undo), false));
+    EXPECT_EQ (slider->getBounds(), bounds);
+    EXPECT_EQ (slider->controlTree[C::skin].toString(), CEditableSlider::verticalSkinId);
+    ASSERT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::redo), false));
+    EXPECT_FALSE (slider->isVertical());
+    EXPECT_EQ (slider->controlTree[C::skin].toString(), CEditableSlider::horizontalSkinId);
+    PumpFor (5);
+
+    auto source = Source();
+    for (auto statement : { "new KorvaleKnob(", ".SetRange( 0.0, 1.0, 0.5, false, 8 );", ".SetUnits( \"d\\\"B\" );",
+                            ".SetMidpointValue( 0.5 );", "new KorvaleSlider(", "this, false, 0.0, 1.0, 0.5, 0 );",
+                            ".SetRangeMinBlankPixels( 3 );", ".SetSliderSize(", "new KorvaleSwitch(", "new KorvaleLED(",
+                            "new KorvaleVUMeter(", ".SetLinearMode( true );", "this, \"Say \\\"hi\\\" \\\\ there\" );",
+                            ".SetFont( \"Arial Black\", 14, false, false );", ".SetEditable( true, false );",
+                            ".SetIsNumberEditor( true );" })
+        EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
+
+    // Every control wrote its block once, a new one before any edit too.
+    for (juce::String statement : { "new KorvaleKnob(", "new KorvaleSwitch(", "new KorvaleLED(", ".SetRange(" })
+        EXPECT_EQ (source.length() - source.replace (statement, {}).length(), statement.length()) << statement;
+
+    auto jar = BuildModuleJar (designer);
+    ASSERT_FALSE (jar.isEmpty()) << source;
+    auto className = TopLevelClassOf (jar);
+    ASSERT_TRUE (className.isNotEmpty());
+
+    auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (className, jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    EXPECT_TRUE (built->Load (&packageStream));
+    EXPECT_NE (built->javaObject, nullptr);
+    built.reset();
+
+    // Saved and opened again, every control comes back with the same tree and the same lines.
+    auto project = home.GetFolder().getChildFile ("Every Kind.kmod");
+    ASSERT_TRUE (designer.SaveAs (project));
+
+    // The working-copy mark a load leaves is no property of the document.
+    // Loading numbers the layers again; their order is compared on its own.
+    auto documentOf = [] (const CEditableControl* control)
+    {
+        auto tree = control->controlTree.createCopy();
+        tree.removeProperty (C::idFunction, nullptr);
+        tree.removeProperty (C::zOrderPosition, nullptr);
+        return tree.toXmlString();
+    };
+
+    juce::StringPairArray trees;
+    for (auto* control : controls)
+        trees.set (control->controlTree[C::UUID].toString(), documentOf (control));
+
+    source = Source();
+    designer.OpenProject (project, false);
+    PumpFor (20);
+
+    auto& reopened = Module().controls;
+    ASSERT_EQ (reopened.size(), trees.size());
+
+    for (auto* control : reopened)
+        EXPECT_EQ (documentOf (control), trees[control->controlTree[C::UUID].toString()]);
+
+    for (auto* control : reopened)
+    {
+        if (auto* s = dynamic_cast<CEditableSlider*> (control))
+            EXPECT_FALSE (s->isVertical());
+        else if (auto* k = dynamic_cast<CEditableKnob*> (control))
+            EXPECT_EQ (k->getInterval(), 1.0 / 7.0);
+    }
+
+    // The same lines come back; the blocks follow the layers and the module's background is drawn anew.
+    auto linesOf = [] (const juce::String& text)
+    {
+        juce::StringArray lines;
+
+        for (auto& line : juce::StringArray::fromLines (text))
+            if (! line.trim().startsWith ("SetSkin( \""))
+                lines.add (line);
+
+        lines.sort (false);
+        return lines;
+    };
+
+    EXPECT_EQ (linesOf (Source()), linesOf (source));
 }

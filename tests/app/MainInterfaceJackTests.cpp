@@ -1,60 +1,13 @@
 #include "MainInterfaceTestTools.h"
+#include "app/MainWindow.h"
+#include "support/MessagePump.h"
 #include "build_run/testSignalsModule.h"
 #include "support/JavaTestTools.h"
+#include "support/JackServer.h"
 #include "support/ToolProcess.h"
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace
 {
-/** jackd on the dummy driver, a paced 48 kHz device without a sound card, under a server name of
-    its own so no other test's clients meet it. Started and stopped by its process id only. */
-class ScopedJackServer
-{
-public:
-    ScopedJackServer() : serverName ("korvale-test-" + juce::String ((int) getpid()))
-    {
-        setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
-        setenv ("JACK_NO_START_SERVER", "1", 1);
-
-        std::vector<std::string> texts{
-            "/usr/bin/jackd", "-n", serverName.toStdString(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512"
-        };
-        std::vector<char*> argv;
-        for (auto& t : texts)
-            argv.push_back (t.data());
-        argv.push_back (nullptr);
-
-        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            pid = 0;
-    }
-
-    ~ScopedJackServer()
-    {
-        if (pid > 0)
-        {
-            kill (pid, SIGTERM);
-            int status = 0;
-            waitpid (pid, &status, 0);
-        }
-
-        unsetenv ("JACK_DEFAULT_SERVER");
-        unsetenv ("JACK_NO_START_SERVER");
-    }
-
-    bool WaitUntilRunning() const
-    {
-        return pid > 0 && RunProcess ({ "/usr/bin/jack_wait", "-w", "-t", "10" }).exitCode == 0;
-    }
-
-    pid_t pid = 0;
-    juce::String serverName;
-};
-
 const char* const passThroughSource = R"JAVA(package test.rack;
 
 import korvale.core.*;
@@ -125,4 +78,61 @@ TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
     client.ShutdownAudio();
     env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
     env->DeleteLocalRef (rack);
+}
+
+// The designer's own test run is heard: Test Mode builds a module whose sample loop passes the
+// test signal through, and JACK's dummy device plays what the rack makes of it.
+TEST_F (MainInterfaceTest, TheModuleUnderTestIsHeardThroughAJackDevice)
+{
+    ScopedJackServer jack;
+    ASSERT_TRUE (jack.WaitUntilRunning());
+
+    // The window goes before the test's end takes the Java engine down.
+    auto window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
+    auto& mi = *window->GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&mi] { return mi.javacVersion.isNotEmpty(); }, 60000));
+    AddToSourceBlock (mi, "public void ProcessSample()",
+                      "      KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];"
+                      " KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];");
+
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (mi.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::testMode), false));
+    ASSERT_TRUE (PumpUntil ([&mi] { return mi.GetBuildAndRunState() != 0; }, 120000));
+    ASSERT_EQ (mi.GetBuildAndRunState(), 1);
+    ASSERT_TRUE (mi.IsAudioStarted());
+
+    mi.deviceManager.setCurrentAudioDeviceType ("JACK", true);
+    auto* device = mi.deviceManager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    ASSERT_EQ (device->getTypeName(), juce::String ("JACK"));
+
+    auto recording = home.GetFolder().getChildFile ("run.wav");
+    auto recorded =
+        RunProcess ({ "/usr/bin/jack_rec", "-f", recording.getFullPathName(), "-d", "1", "JUCEJack:out_1" });
+    ASSERT_EQ (recorded.exitCode, 0) << recorded.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (recording));
+    ASSERT_NE (reader, nullptr);
+    const int half = (int) reader->lengthInSamples / 2;
+    ASSERT_GT (half, 12000);
+    juce::AudioBuffer<float> heard (1, half);
+    reader->read (&heard, 0, half, half, true, false);
+    EXPECT_GT (heard.getRMSLevel (0, 0, half), 0.3f);
+
+    // Stopped, the module leaves the rack and the device plays silence.
+    ASSERT_TRUE (mi.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::stop), false));
+    EXPECT_EQ (mi.GetBuildAndRunState(), 2);
+    auto quiet = home.GetFolder().getChildFile ("stopped.wav");
+    ASSERT_EQ (
+        RunProcess ({ "/usr/bin/jack_rec", "-f", quiet.getFullPathName(), "-d", "1", "JUCEJack:out_1" }).exitCode, 0);
+    std::unique_ptr<juce::AudioFormatReader> quietReader (formats.createReaderFor (quiet));
+    ASSERT_NE (quietReader, nullptr);
+    juce::AudioBuffer<float> silence (1, half);
+    quietReader->read (&silence, 0, half, half, true, false);
+    EXPECT_LT (silence.getMagnitude (0, 0, half), 1.0e-4f);
+
+    mi.ShutdownAudio();
+    window.reset();
 }

@@ -201,9 +201,8 @@ TEST_F (MainInterfaceMenusTest, DesignerCommandsWithoutTheirFeatureAreGreyedAndD
     tree.setProperty ("x", 1, mi->GetUndoManager (false));
     mi->UpdateMenus();
 
-    ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::compile,
-                              CommandIDs::testMode, CommandIDs::debugger, CommandIDs::profile, CommandIDs::exportSource,
-                              CommandIDs::publish, CommandIDs::manual });
+    ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::debugger,
+                              CommandIDs::profile, CommandIDs::exportSource, CommandIDs::publish, CommandIDs::manual });
 
     // The command table still lists them, so that their key presses stay theirs.
     juce::Array<juce::CommandID> table;
@@ -220,8 +219,7 @@ TEST_F (CommandTableTest, ClientCommandsWithoutTheirFeatureAreGreyedAndDoNothing
     client.SetClientMenusEnabled (true);
     client.UpdateMenus();
 
-    ExpectUnavailable (client, { CommandIDs::storeLogin, CommandIDs::tempo, CommandIDs::screenshot,
-                                 CommandIDs::screenshotHiRes, CommandIDs::qwertyKeyboard, CommandIDs::catalogModule,
+    ExpectUnavailable (client, { CommandIDs::storeLogin, CommandIDs::qwertyKeyboard, CommandIDs::catalogModule,
                                  CommandIDs::catalogModule + 1000 * 4 + 2 });
 
     // The voice count, which the client keeps, still works.

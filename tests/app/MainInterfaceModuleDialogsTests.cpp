@@ -6,7 +6,9 @@
 #include "designer_ui/NotifierButtonPropertyComponent.h"
 #include "designer_ui/PropertyPanel.h"
 #include "designer_ui/mdUtilities.h"
+#include "code_editor/CodeEditor.h"
 #include "document/EditableModule.h"
+#include "source/SourcePane.h"
 #include "support/MessagePump.h"
 #include "support/UiDriver.h"
 
@@ -131,6 +133,44 @@ TEST_F (ModuleDialogsWindowTest, JarRowFeedsTheBuildItsExtraJars)
     ASSERT_EQ (jars.size(), 1);
     EXPECT_EQ (juce::File (jars[0]).getFileName(), "helper.jar");
     EXPECT_EQ (juce::File (jars[0]).loadFileAsString(), "PK helper");
+}
+
+TEST_F (ModuleDialogsWindowTest, UndoingAnAddedJavaFileTakesItsEditorAwayAndRedoBringsItBack)
+{
+    auto* pane = designer.GetSourceCodePane();
+    ASSERT_NE (pane, nullptr);
+    auto* row = DialogRow (Module().javaFilesButtonID);
+    ASSERT_NE (row, nullptr);
+    ClickButton (row->GetButton());
+    PumpUntil ([this] { return Module().javaFilesDialog != nullptr && Module().javaFilesDialog->isShowing(); }, 3000);
+    ASSERT_NE (Module().javaFilesDialog, nullptr);
+    auto& dialog = *Module().javaFilesDialog;
+
+    responder.PushFiles ({ WriteFile ("Helper.java", "class Helper { int kept; }\n") });
+    ClickButton (dialog.addButton);
+    ClickButton (dialog.okButton);
+    PumpUntil ([pane] { return pane->GetNumEditors() == 2; }, 3000);
+    ASSERT_EQ (pane->GetNumEditors(), 2);
+    EXPECT_TRUE (pane->GetFileChooser()->isVisible());
+
+    auto command = [this] (juce::CommandID id)
+    {
+        EXPECT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (id), false));
+        PumpFor (20);
+    };
+
+    command (CommandIDs::undo);
+    EXPECT_EQ (Module().GetNumExtraJavaFiles(), 0);
+    EXPECT_EQ (pane->GetNumEditors(), 1);
+    EXPECT_FALSE (pane->GetFileChooser()->isVisible());
+
+    command (CommandIDs::redo);
+    EXPECT_EQ (Module().GetNumExtraJavaFiles(), 1);
+    ASSERT_EQ (pane->GetNumEditors(), 2);
+    EXPECT_EQ (pane->GetEditor (1)->displayName, "Helper.java");
+    EXPECT_TRUE (pane->GetEditor (1)->document.getAllContent().contains ("int kept;"));
+    EXPECT_TRUE (pane->GetFileChooser()->isVisible());
+    EXPECT_TRUE (designer.IsProjectDirty());
 }
 
 TEST_F (ModuleDialogsWindowTest, AboutCommandShowsTheVersion)

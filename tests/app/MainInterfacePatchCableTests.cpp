@@ -14,6 +14,7 @@
 #include "source/SourcePane.h"
 #include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
+#include "support/UiDriver.h"
 
 namespace
 {
@@ -106,5 +107,77 @@ TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndU
 
     undo.clearUndoHistory();
     cabinet->Remove (built.release(), true, false); // the module deletes its cables with itself
+    EXPECT_EQ (cables->GetNumCables(), 0);
+}
+
+TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCableStep)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(100, 10); in.SetSize(30, 30);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
+    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
+    ASSERT_TRUE (out != nullptr && in != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+
+    auto* rack = mi.GetCabinetManager();
+    auto* cables = rack->GetCableMgr();
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+
+    // Press on the output, drag across and release on the input.
+    UiDriver::MouseDown (*out, { 15, 15 });
+
+    for (int step = 1; step <= 5; ++step)
+        UiDriver::MouseDrag (*out, { 15 + step * 15, 15 });
+
+    EXPECT_FALSE (out->isEnabled()); // an output cannot take the cable in hand
+    UiDriver::MouseDrag (*in, { 15, 15 });
+    UiDriver::MouseUp (*in, { 15, 15 });
+    PumpFor (100);
+
+    ASSERT_EQ (cables->GetNumCables(), 1);
+    EXPECT_EQ (cables->GetCable (0)->getJack1 (true), in->GetJack (0));
+    EXPECT_EQ (cables->GetCable (0)->getJack2 (true), out->GetJack (0));
+    EXPECT_TRUE (out->isEnabled());
+    EXPECT_TRUE (JavaConnected (*built, "out", 0));
+    EXPECT_TRUE (JavaConnected (*built, "in", 0));
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Connect Cable"));
+
+    // Pulling it out of the input and letting go over the empty rack removes it, undoably.
+    UiDriver::MouseDown (*in, { 15, 15 });
+
+    for (int step = 1; step <= 5; ++step)
+        UiDriver::MouseDrag (*in, { 15, 15 + step * 30 });
+
+    UiDriver::MouseUp (*in, { 15, 165 });
+    PumpFor (100);
+    EXPECT_EQ (cables->GetNumCables(), 0);
+    EXPECT_FALSE (JavaConnected (*built, "in", 0));
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (cables->GetNumCables(), 1);
+    EXPECT_TRUE (JavaConnected (*built, "in", 0));
+
+    undo.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false);
     EXPECT_EQ (cables->GetNumCables(), 0);
 }

@@ -1,5 +1,6 @@
 #include "MainInterfaceTestTools.h"
 #include "code_editor/CodeEditor.h"
+#include "source/JDKClassDetails.h"
 #include "source/SourcePane.h"
 #include "support/JavaTokenLines.h"
 #include "support/LogCapture.h"
@@ -114,6 +115,32 @@ TEST_F (SourceParseTest, ATypingPauseParsesOnceOffTheMessageThreadAndRebuildsThe
     pane->OnNewModulePaneItemSelected (pane->GetSectionID (2));
     EXPECT_EQ (editor->component->getCaretPos().getLineNumber(),
                editor->document.GetLineNumberContainingValue ("ID", "Shutdown.pre-user") + 1);
+}
+
+TEST_F (SourceParseTest, TheFunctionsTreeShowsTooltipsOnlyOnceTheMouseMovesOverItAfterTyping)
+{
+    const auto destroy = Row ("Destroy()");
+    ASSERT_TRUE (destroy.isValid());
+    auto* row = tree->GetTreeViewItemByID (juce::Uuid (destroy[CModuleFunctionsTreeView::itemIDKey].toString()));
+    ASSERT_NE (row, nullptr);
+    const auto text = destroy[CModuleFunctionsTreeView::tooltipKey].toString();
+    ASSERT_TRUE (text.isNotEmpty());
+    EXPECT_EQ (row->getTooltip(), text);
+
+    // A key typed in the editor keeps the rows' tooltips away...
+    TypeInUserArea ("int typed;");
+    EXPECT_EQ (row->getTooltip(), "");
+
+    // ...until the mouse moves over the rows.
+    tree->scrollToKeepItemVisible (row);
+    const auto centre = row->getItemPosition (true).getCentre();
+    UiDriver::MoveMouse (*tree, centre);
+    UiDriver::MoveMouse (*tree, centre + juce::Point<int> (3, 0));
+    EXPECT_EQ (row->getTooltip(), text);
+
+    // The library tooltip preference covers these rows too.
+    designer->SetTooltipsEnabledForLibrary (false);
+    EXPECT_EQ (row->getTooltip(), "");
 }
 
 TEST_F (SourceParseTest, TheOutlinesOfTheEditorsRoundTripThroughTheParseInfoTree)
@@ -270,4 +297,109 @@ TEST_F (SourceParseTest, EveryOpaqueComponentOfTheDesignerPaintsAllOfItself)
 
     check (*designer);
     EXPECT_TRUE (leaky.isEmpty()) << leaky.joinIntoString ("\n");
+}
+
+TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheImports)
+{
+    designer->EnableAutoComplete (true);
+    designer->AssignDebuggerPort();
+    ASSERT_GE (designer->GetDebuggerPort(), 1);
+
+    // The user's own import, then fields of runtime types: one of java.lang, one imported on
+    // demand with type arguments, one imported by name, one nested (written qualified: a
+    // qualified name with type arguments is read as its last part).
+    const auto imports = editor->document.GetLineNumberContainingValue ("ID", "user imports");
+    ASSERT_GE (imports, 0);
+    ASSERT_TRUE (UiDriver::Focus (*editor->component));
+    editor->component->MoveCaretToLineNumber (imports + 1);
+    UiDriver::TypeText ("import java.util.*;\nimport java.util.concurrent.atomic.AtomicInteger;\n");
+    TypeInUserArea ("String word;\nNoSuchType ghost;\nArrayList<Float> values;\nAtomicInteger "
+                    "counted;\nMap.Entry entry;\n"
+                    "void Tock() {\n\n}\n");
+    ASSERT_TRUE (PumpUntil ([this] { return Row ("Tock()").isValid(); }, 10000));
+    EXPECT_TRUE (editor->component->GetParseResults().imports.contains ("java.util.*"));
+
+    auto* list = pane->GetAutoCompleteList();
+    auto listed = [list]
+    {
+        juce::StringArray rows;
+
+        for (auto* row : list->GetModel()->rows)
+            rows.add (row->text);
+
+        return rows;
+    };
+    auto caretLine = [this] {
+        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
+    };
+
+    const int body = (int) Row ("Tock()")[CModuleFunctionsTreeView::openingBracketLineKey] + 1;
+    ASSERT_EQ (editor->document.getLine (body).trim(), "");
+    editor->component->MoveCaretToLineNumber (body);
+
+    // After the dot: the runtime class's public methods, its inherited ones among them, sorted.
+    UiDriver::TypeText ("word.");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    const auto stringMembers = listed();
+    for (auto* name : { "length", "substring", "isEmpty", "hashCode", "valueOf" })
+        EXPECT_TRUE (stringMembers.contains (name)) << name << " in " << stringMembers.joinIntoString (",");
+    EXPECT_FALSE (stringMembers.contains ("<init>") || stringMembers.contains ("String"));
+    auto sorted = stringMembers;
+    sorted.sortNatural();
+    EXPECT_EQ (stringMembers, sorted);
+
+    // Letters after the dot narrow the list; Return puts the choice in place of them.
+    UiDriver::TypeText ("subs");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "subSequence,substring");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (caretLine(), "word.substring");
+
+    UiDriver::TypeText ("(0);\nvalues.");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_TRUE (listed().contains ("add") && listed().contains ("ensureCapacity") && listed().contains ("stream"))
+        << listed().joinIntoString (",");
+
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    UiDriver::TypeText ("size();\ncounted.inc");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "incrementAndGet");
+
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    UiDriver::TypeText ("();\nentry.getV");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "getValue");
+
+    // A type that names no class of the source, the module API or the runtime offers nothing
+    // after its dot.
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    UiDriver::TypeText ("();\nghost.");
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
+}
+
+TEST (JDKClassDetails, CandidateNamesFollowJavasImportRules)
+{
+    const juce::StringArray imports{ "java.util.*", "java.util.concurrent.atomic.AtomicInteger" };
+
+    struct Case
+    {
+        const char* written;
+        const char* candidates;
+    };
+
+    for (auto& c : std::initializer_list<Case>{
+             { "String", "java.lang.String,java.util.String" },
+             { "AtomicInteger",
+               "java.util.concurrent.atomic.AtomicInteger,java.lang.AtomicInteger,java.util.AtomicInteger" },
+             { "ArrayList<Map<String,Float>>", "java.lang.ArrayList,java.util.ArrayList" },
+             { "Map.Entry",
+               "java.lang.Map.Entry,java.lang.Map$Entry,java.util.Map.Entry,java.util.Map$Entry,Map.Entry,Map$Entry" },
+             { "int[]", "" },
+             { "", "" },
+             { "a-b", "" } })
+        EXPECT_EQ (CJDKClassDetails::GetCandidateNames (c.written, imports).joinIntoString (","),
+                   juce::String (c.candidates))
+            << c.written;
 }

@@ -3,6 +3,7 @@
 #include "core/CommandIDs.h"
 #include "core/GlobalsServer.h"
 #include "app/MenuStuff.h"
+#include "store/TCatItem.h"
 
 /** A hub whose answers the test sets, for driving the menu bar model through every state. */
 class MenuStateHub : public CGlobalsServer

@@ -4,6 +4,8 @@
 #include "designer_controls/ControlTypes.h"
 #include "document/EditableModule.h"
 #include "prefs/PlatformPaths.h"
+#include "source/SourcePane.h"
+#include "source/ValueTreeItem.h"
 
 namespace
 {
@@ -478,4 +480,59 @@ TEST_F (StringsFileTest, KeysFromTablesHaveTextsWhereTheDesignerShowsThem)
     }
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+TEST_F (StringsFileTest, EveryHelpTextOfTheLibraryIsShipped)
+{
+    CMainInterface mi ("");
+    auto* source = mi.GetSourceCodePane();
+    ASSERT_NE (source, nullptr);
+    auto* root = source->GetFunctionsPane()->GetLibraryArea().GetRootItem();
+    ASSERT_NE (root, nullptr);
+
+    int functions = 0;
+
+    // Branches fill their nodes as they are opened.
+    std::function<void (juce::TreeViewItem&)> openAll = [&openAll] (juce::TreeViewItem& item)
+    {
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+        {
+            item.getSubItem (i)->setOpen (true);
+            openAll (*item.getSubItem (i));
+        }
+    };
+    openAll (*root);
+
+    // A function's or constant's tooltip is its declaration, a line feed and its help text; a
+    // class's is its text alone.
+    std::function<void (juce::TreeViewItem&, const juce::String&)> visit =
+        [&] (juce::TreeViewItem& item, const juce::String& path)
+    {
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+        {
+            auto* row = dynamic_cast<CValueTreeItem*> (item.getSubItem (i));
+            ASSERT_NE (row, nullptr);
+            const auto node = row->GetNode();
+            const auto where = path + "/" + node["name"].toString();
+            const auto tooltip = node["tooltip"].toString();
+
+            if (tooltip.isNotEmpty())
+            {
+                const auto help =
+                    tooltip.containsChar ('\n') ? tooltip.fromFirstOccurrenceOf ("\n", false, false) : tooltip;
+                EXPECT_TRUE (help.isNotEmpty()) << where << " has no help text";
+
+                if (help.isNotEmpty())
+                    ExpectShipped (help, where);
+
+                if (node.hasProperty ("functionID"))
+                    ++functions;
+            }
+
+            visit (*row, where);
+        }
+    };
+
+    visit (*root, {});
+    EXPECT_GT (functions, 190);
 }

@@ -132,3 +132,51 @@ TEST_F (TTestModeStateTest, AnEmptyRecordStoresNothingAndAMissingOneClears)
     EXPECT_TRUE (record.tempoDlgVisible);
     EXPECT_TRUE (log.Contains ("LoadTestModeSettings: no settings available"));
 }
+
+TEST_F (TTestModeStateTest, TheLogBlockDescribesTheStoredTree)
+{
+    LogCapture log;
+    TTestModeState::LogSettingsValueTree ({});
+    EXPECT_EQ (log.GetLines(), (juce::StringArray{ "****************** Log Test Mode Settings ****************",
+                                                   "No settings tree found!" }));
+
+    // An empty record stores nothing, so its block stops at once.
+    TTestModeState record (nullptr);
+    record.Clear();
+    log.Clear();
+    record.LogState();
+    EXPECT_EQ (log.GetLines(), (juce::StringArray{ "TTestModeState::SaveToValueTree: no settings to save, returning",
+                                                   "****************** Log Test Mode Settings ****************",
+                                                   "No settings tree found!" }));
+
+    // Direct children and properties only, cabinets in their order.
+    record.testModuleXPosition = 172;
+    record.testSignalsModuleXPosition = 0;
+    record.polyphony = 4;
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::ValueTree cable ("cable_" + juce::String (i));
+        cable.setProperty ("from", i, nullptr).setProperty ("to", i + 1, nullptr);
+        record.cablesTree.appendChild (cable, nullptr);
+    }
+    record.testModuleState.setProperty ("state", "x", nullptr);
+    juce::ValueTree first ("cabinet.0"), second ("cabinet.1");
+    first.appendChild (juce::ValueTree ("module_0"), nullptr);
+    second.setProperty ("p", 1, nullptr);
+    record.cabinetTrees.add (first);
+    record.cabinetTrees.add (second);
+
+    log.Clear();
+    juce::ValueTree holder ("holder");
+    record.SaveToValueTree (holder);
+    log.Clear();
+    TTestModeState::LogSettingsValueTree (holder);
+    EXPECT_EQ (log.GetLines(), (juce::StringArray{ "****************** Log Test Mode Settings ****************",
+                                                   "testModuleXPosition = 172", "testSignalsModuleXPosition = 0",
+                                                   "test mode polyphony = 4", "cablesTree has 3 children, 0 properties",
+                                                   "testSignalsState has 0 children, 0 properties",
+                                                   "testSignalsExtraInfo has 0 children, 0 properties",
+                                                   "testModuleState has 0 children, 1 properties", "2 cabinet trees",
+                                                   "cabinetsChild 0 has 1 children, 0 properties",
+                                                   "cabinetsChild 1 has 0 children, 1 properties" }));
+}

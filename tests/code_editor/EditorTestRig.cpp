@@ -5,19 +5,19 @@ bool TestGlobals::GetLocalVariables (const TLocation*, TMemberVariables* locals,
     for (auto& name : localValues.getAllKeys())
     {
         auto* v = locals->variables.add (new CJavaVariable());
-        v->name = name;
-        v->firstVisibleCodeIndex = 0;
-        v->visibleLength = 1000;
+        v->fieldName = name;
+        v->javaLocalProperties.firstVisibleCodeIndex = 0;
+        v->javaLocalProperties.visibleLength = 1000;
     }
 
     auto* self = locals->variables.add (new CJavaVariable());
-    self->name = "this";
+    self->fieldName = "this";
     return true;
 }
 
 bool TestGlobals::GetValueOfLocalVariable (const TLocation&, juce::int64, CJavaVariable* v)
 {
-    v->valueText = localValues[v->name];
+    v->valueString = localValues[v->fieldName];
     return true;
 }
 
@@ -26,8 +26,8 @@ bool TestGlobals::GetVariablesForClass (juce::int64, juce::OwnedArray<CJavaVaria
     for (auto& name : fieldValues.getAllKeys())
     {
         auto* v = out.add (new CJavaVariable());
-        v->name = name;
-        v->valueText = fieldValues[name];
+        v->fieldName = name;
+        v->valueString = fieldValues[name];
     }
 
     return true;
@@ -35,7 +35,7 @@ bool TestGlobals::GetVariablesForClass (juce::int64, juce::OwnedArray<CJavaVaria
 
 bool TestGlobals::RetrieveVariableValue (juce::int64, CJavaVariable* v)
 {
-    v->valueText = fieldValues[v->name];
+    v->valueString = fieldValues[v->fieldName];
     return true;
 }
 

@@ -258,7 +258,7 @@ TEST_F (DebugCommAgentTest, BreakpointsInClassesLoadedLaterStopAndSteppingFollow
     CJavaVariable* self = nullptr;
 
     for (auto* local : locals.variables)
-        if (local->name == "this")
+        if (local->fieldName == "this")
             self = local;
 
     ASSERT_NE (self, nullptr);

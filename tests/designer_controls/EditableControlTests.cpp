@@ -46,7 +46,7 @@ TEST_F (ControlTest, NewControlWritesTheBasePropertiesInOrder)
         { "display name", "knob1" },
         { "variable name", "knob1" },
         { "UUID", {} },
-        { "skin", "DEFAULT" },
+        { "skin", "5b03a1dcf89f4f9dad05f22ff125ff00" }, // the knob's default skin
         { "minValue", 0.0 },
         { "maxValue", 1.0 },
         { "defaultValue", 0.5 },
@@ -456,8 +456,8 @@ TEST_F (ControlTest, SkinChoiceIsOneStepAndReachesTheListeners)
 
     ASSERT_TRUE (hub.Undo());
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (knob->controlTree["skin"].toString(), "DEFAULT");
-    EXPECT_EQ (knob->propertyPanelTree["skin"].toString(), "DEFAULT");
+    EXPECT_EQ (knob->controlTree["skin"].toString(), "5b03a1dcf89f4f9dad05f22ff125ff00");
+    EXPECT_EQ (knob->propertyPanelTree["skin"].toString(), "5b03a1dcf89f4f9dad05f22ff125ff00");
     knob->RemoveListener (&events);
 }
 

@@ -263,3 +263,64 @@ TEST_F (ControlSourceTest, LineHitsAndRubberBandsFollowTheBodyNotTheBounds)
     EXPECT_FALSE (line->OverlapsSelectionRect ({ 44, 50, 3, 3 })) << "only the margin of a thick vertical line";
     EXPECT_TRUE (line->OverlapsSelectionRect ({ 47, 50, 3, 3 }));
 }
+
+TEST_F (ControlSourceTest, TheDesignersLineIsDrawnByTheRuntimeLineWithTheSameGeometry)
+{
+    auto line = MakeLine (&hub);
+    ASSERT_NE (line, nullptr);
+    KorvaleLine* runtimePart = line.get();
+    ASSERT_NE (runtimePart, nullptr);
+
+    struct Case
+    {
+        int sx, sy, ex, ey;
+        bool arrow;
+        int arrowWidth, arrowLength;
+    };
+
+    // Vertical, horizontal, slanted, slanted with an arrow, and an arrow with no width.
+    for (auto c : { Case{ 20, 10, 20, 60, false, 8, 12 }, Case{ 10, 30, 70, 30, false, 8, 12 },
+                    Case{ 10, 10, 60, 45, false, 8, 12 }, Case{ 10, 50, 70, 15, true, 14, 20 },
+                    Case{ 30, 10, 30, 60, true, 0, 20 } })
+    {
+        line->controlTree.setProperty (L::idLineThickness, 3.0, nullptr);
+        line->controlTree.setProperty (L::idLineColor, "ff40c020", nullptr);
+        line->controlTree.setProperty (L::idHasArrow, c.arrow, nullptr);
+        line->controlTree.setProperty (L::idArrowWidth, c.arrowWidth, nullptr);
+        line->controlTree.setProperty (L::idArrowLength, c.arrowLength, nullptr);
+        SetEnds (*line, c.sx, c.sy, c.ex, c.ey);
+        line->SetPreviewMode (true);
+
+        // The runtime line with its own data, as a module's Java code would set it.
+        KorvaleLine runtime (nullptr);
+        runtime.lineThickness = 3.0f;
+        runtime.lineColor = juce::Colour (0xff40c020);
+        runtime.hasArrow = c.arrow;
+        runtime.arrowWidth = (float) c.arrowWidth;
+        runtime.arrowLength = (float) c.arrowLength;
+        runtime.startX = c.sx;
+        runtime.startY = c.sy;
+        runtime.endX = c.ex;
+        runtime.endY = c.ey;
+        // The designer keeps a wider margin for its handles.
+        runtime.UpdateSizeAndPosition (nullptr);
+        runtime.setBounds (line->getBounds());
+        runtime.margin = line->margin;
+
+        const auto designed = line->createComponentSnapshot (line->getLocalBounds());
+        const auto expected = runtime.createComponentSnapshot (runtime.getLocalBounds());
+        ASSERT_EQ (designed.getBounds(), expected.getBounds());
+        int differing = 0, drawn = 0;
+
+        for (int y = 0; y < designed.getHeight(); ++y)
+            for (int x = 0; x < designed.getWidth(); ++x)
+            {
+                differing += designed.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+                drawn += expected.getPixelAt (x, y).getAlpha() != 0 ? 1 : 0;
+            }
+
+        EXPECT_GT (drawn, 0) << c.sx << "," << c.sy;
+        EXPECT_EQ (differing, 0) << c.sx << "," << c.sy << " -> " << c.ex << "," << c.ey;
+        line->SetPreviewMode (false);
+    }
+}

@@ -1,4 +1,8 @@
 #include "DisplayModuleTest.h"
+#include "patch/Cable.h"
+#include "patch/CableMgr.h"
+#include "patch/KorvaleJack.h"
+#include "support/LogCapture.h"
 #include "components/KorvaleAnalogVUMeter.h"
 #include "components/KorvaleCanvas.h"
 #include "components/KorvaleDigitalCounter.h"
@@ -151,6 +155,67 @@ TEST_F (DisplayModuleTest, ViewportAndComponentNativesMoveComponentsBetweenParen
         PumpFor (30);
         EXPECT_EQ (juce::roundToInt ((1.0f - box->getAlpha()) * 255.0f), c.byte) << c.transparency;
     }
+}
+
+TEST_F (DisplayModuleTest, AViewportRefusesAJackAndSaysWhy)
+{
+    auto* jack = Control<KorvaleJack> ("above");
+    ASSERT_NE (jack, nullptr);
+    auto* parent = jack->getParentComponent();
+    LogCapture log;
+
+    EXPECT_EQ (AnswerOf ("MoveJackIntoViewport"), "false,0");
+    EXPECT_TRUE (log.Contains ("Cannot add jacks to viewports.  Does not makes sense!"))
+        << log.GetLines().joinIntoString ("\n");
+    EXPECT_EQ (jack->getParentComponent(), parent);
+    EXPECT_EQ (Control<KorvaleViewport> ("view")->content->getNumChildComponents(), 0);
+}
+
+TEST_F (DisplayModuleTest, ALabelsEditorHidesTheCablesCrossingItUntilItCloses)
+{
+    auto* label = Control<KorvaleLabel> ("label");
+    auto* above = Control<KorvaleJack> ("above");
+    auto* below = Control<KorvaleJack> ("below");
+    ASSERT_TRUE (label != nullptr && above != nullptr && below != nullptr);
+    auto* cables = cabinet->GetCableMgr();
+    auto* crossing = cables->AddAndConnectCable (above->serialID, below->serialID, false, nullptr);
+    ASSERT_NE (crossing, nullptr);
+    PumpFor (50);
+    const auto labelArea = cables->getLocalArea (label, label->getLocalBounds());
+    ASSERT_TRUE (crossing->getBounds (false).intersects (labelArea)) << crossing->getBounds (false).toString();
+
+    auto paints = [crossing]
+    {
+        juce::Image image (juce::Image::ARGB, 400, 400, true);
+        {
+            juce::Graphics g (image);
+            crossing->mypaint (g, 1.0f);
+        }
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return true;
+
+        return false;
+    };
+    EXPECT_TRUE (paints());
+
+    label->setEditable (true, false, false);
+    label->showEditor();
+    ASSERT_TRUE (label->isBeingEdited());
+    EXPECT_TRUE (crossing->hidden);
+    EXPECT_FALSE (paints());
+
+    label->hideEditor (true);
+    EXPECT_FALSE (crossing->hidden);
+
+    // A label that goes while its editor is open leaves no cable hidden.
+    label->showEditor();
+    ASSERT_TRUE (crossing->hidden);
+    label->Destroy();
+    EXPECT_FALSE (crossing->hidden);
+    cables->DeleteAll();
 }
 
 TEST_F (DisplayModuleTest, ChangesForAGoneComponentOrAfterShutdownAreDropped)

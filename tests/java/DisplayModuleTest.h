@@ -22,6 +22,7 @@ public class Display extends KorvaleModule
     public KorvaleEllipse ring;
     public KorvaleLine line;
     public KorvaleViewport view;
+    public Jack above, below;
     public final Object painterLock = new Object();
     public volatile boolean holding;
     public volatile long strayID = -1;
@@ -68,6 +69,17 @@ public class Display extends KorvaleModule
         line = new KorvaleLine("line", "Line", this);
         AddComponent(line);
         view = Place(new KorvaleViewport("view", "View", this), 150, 100, 100, 60);
+        above = Socket("above", Jack.JackType.JackType_AudioOutput, 20, 0);
+        below = Socket("below", Jack.JackType.JackType_AudioInput, 70, 45);
+    }
+
+    /** A jack at a place of the panel; its size comes from its skin. */
+    private Jack Socket(String name, Jack.JackType type, int x, int y)
+    {
+        Jack jack = new Jack(name, this, type);
+        jack.SetPosition(x, y);
+        AddComponent(jack);
+        return jack;
     }
 
     private <T extends KorvaleComponent> T Place(T component, int x, int y, int width, int height)
@@ -222,6 +234,11 @@ public class Display extends KorvaleModule
             view.RemoveKorvaleComponent(ring);
             return text + "," + view.NumKorvaleComponents();
         });
+    }
+
+    public void MoveJackIntoViewport()
+    {
+        Answer(() -> view.AddKorvaleComponent(above, 1, 1) + "," + view.NumKorvaleComponents());
     }
 
     public void NestAndUnnest()

@@ -160,7 +160,7 @@ TEST (APIClassDetails, DescriptionFilesBecomeClassRecordsWithTheComponentsMethod
     auto record = [&records] (const juce::String& signature) -> const TJDWPClassDetails*
     {
         for (auto* r : records)
-            if (r->signature == signature)
+            if (r->jniName == signature)
                 return r;
 
         return nullptr;
@@ -213,7 +213,7 @@ TEST (APIClassDetails, AMissingHelpFolderGivesClassesWithoutFunctions)
     EXPECT_EQ (api.GetFunctionTable ("KorvaleKnob").getNumChildren(), 0);
 
     for (auto* record : api.GetPermClassDetails())
-        EXPECT_TRUE (record->methods.isEmpty()) << record->signature;
+        EXPECT_TRUE (record->methods.isEmpty()) << record->jniName;
 }
 
 TEST (APIClassDetails, AVariableOfAnAPIOrOutlineClassResolvesThroughItsWrittenType)

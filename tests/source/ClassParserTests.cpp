@@ -27,9 +27,9 @@ public:
 CJavaVariable* MakeDebugVariable (const juce::String& name, const juce::String& jni, const juce::String& type = {})
 {
     auto* v = new CJavaVariable();
-    v->name = name;
+    v->fieldName = name;
     v->jniName = jni;
-    v->type = type;
+    v->translatedType = type;
     return v;
 }
 
@@ -330,7 +330,7 @@ TEST (ClassParserDebugInfo, RecordsMadeFromClassDetails)
 {
     ClassListLink link;
     TJDWPClassDetails details;
-    details.signature = "Ljava/lang/String;";
+    details.jniName = "Ljava/lang/String;";
     SetID (details.referenceTypeID, 0x1234);
     details.variables.add (MakeDebugVariable ("values", "[I"));
     details.variables.add (nullptr);
@@ -357,7 +357,7 @@ TEST (ClassParserDebugInfo, RecordsMadeFromClassDetails)
     EXPECT_TRUE (record.children[0].ComposeFunctionSignature ({}).isEmpty());
 
     TJDWPClassDetails plain;
-    plain.signature = "Plain;";
+    plain.jniName = "Plain;";
     record.InitializeFromDebugBrowseInfo (plain, nullptr);
     EXPECT_EQ (record.name, "Plain");
     EXPECT_FALSE (record.bIsClass) << "a blank id";
@@ -437,7 +437,7 @@ TEST (ClassParserDebugInfo, EarlierOutlinesAndDebuggerDetailsFillTheNewOne)
     // The debugger's details: field and local types, the nested class found by its id.
     ClassListLink link;
     auto* details = link.owned.add (new TJDWPClassDetails());
-    details->signature = "LMod;";
+    details->jniName = "LMod;";
     details->variables.add (MakeDebugVariable ("value", "J"));
     TMethodCombinedInfo f1, f2;
     f1.methodInfo.methodName = f2.methodInfo.methodName = "f";
@@ -457,4 +457,23 @@ TEST (ClassParserDebugInfo, EarlierOutlinesAndDebuggerDetailsFillTheNewOne)
     EXPECT_EQ (mod.variables[0].typeJNIname, "J");
     EXPECT_EQ (mod.children[1].variables[0].typeJNIname, "I") << "the first method of the name";
     EXPECT_EQ (mod.children[0].variables[0].typeFullyQualifiedName, "java.lang.String");
+}
+
+TEST (ClassParser, ImportsAreReadAsWrittenUpToTheFirstBrace)
+{
+    JavaTokenLines source ("package a.b;\n"
+                           "import java.util.*;\n"
+                           "import static java.lang.Math.max;\n"
+                           "import  java.util.concurrent . atomic.AtomicInteger ; // spaced\n"
+                           "/* import java.io.*; */\n"
+                           "class A\n{\n"
+                           "    String text = \"import x.y;\";\n"
+                           "}\n"
+                           "import java.late.*;\n");
+    const auto parser = source.Parse();
+    EXPECT_EQ (parser.imports.joinIntoString (","), "java.util.*,java.util.concurrent.atomic.AtomicInteger");
+
+    CClassParser copy;
+    copy.CopyResultsFrom (parser);
+    EXPECT_EQ (copy.imports, parser.imports);
 }

@@ -95,9 +95,9 @@ void MouseDrag (juce::Component& component, juce::Point<int> local, juce::Modifi
     Send (ToScreen (component, local), buttons, 1);
 }
 
-void MouseUp (juce::Component& component, juce::Point<int> local)
+void MouseUp (juce::Component& component, juce::Point<int> local, juce::ModifierKeys held)
 {
-    Send (ToScreen (component, local), juce::ModifierKeys(), 1);
+    Send (ToScreen (component, local), held, 1);
 }
 
 void Click (juce::Component& component, juce::Point<int> local, bool doubleClick, juce::ModifierKeys buttons)

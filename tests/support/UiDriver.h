@@ -29,7 +29,8 @@ void MouseDown (juce::Component& component, juce::Point<int> local,
                 juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
 void MouseDrag (juce::Component& component, juce::Point<int> local,
                 juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
-void MouseUp (juce::Component& component, juce::Point<int> local);
+/** `held` are the modifier keys still down at the release (Command during quick connect). */
+void MouseUp (juce::Component& component, juce::Point<int> local, juce::ModifierKeys held = {});
 
 /** Mouse down and up at one point; doubleClick makes it the second click of a double click. */
 void Click (juce::Component& component, juce::Point<int> local, bool doubleClick = false,

@@ -4,6 +4,8 @@ package korvale.core;
 public class KorvaleKnob extends KorvaleComponent
 {
     private double value;
+    private String units = "";
+    private boolean displayInPercent;
 
     public KorvaleKnob(String name, String displayName, KorvaleModule module, double minimum, double maximum,
                        double defaultValue)
@@ -23,6 +25,63 @@ public class KorvaleKnob extends KorvaleComponent
     {
         value = newValue;
         NotifyModule(ModuleNotifications.Knob_Changed, newValue, 0, null);
+    }
+
+    /** The range, the value to start at and return to, where the ring is lit from, and the number of
+        positions (0 turns continuously). */
+    public void SetRange(double minimum, double maximum, double defaultValue, boolean levelsFromCenter, int steps)
+    {
+        SetKnobRange(minimum, maximum, defaultValue, levelsFromCenter, steps);
+    }
+
+    /** The module's dial-ring skin of that name; an unknown name changes nothing. */
+    public void SetRingSkin(String name)
+    {
+        _SetRingSkin(name);
+    }
+
+    /** Whether the ring follows the knob's value or shows a level set with SetRingValue. */
+    public void SetKnobAdjustsRing(boolean adjusts)
+    {
+        _SetKnobAdjustsRing(adjusts);
+    }
+
+    public void SetRingValue(double value)
+    {
+        _SetRingValue(value);
+    }
+
+    public void SetRangeSkewValue(double skew, boolean symmetric)
+    {
+        _SetRangeSkewValue(skew, symmetric);
+    }
+
+    /** Skews the range so that this value lies in the middle of the travel. */
+    public void SetMidpointValue(double midpoint)
+    {
+        _SetMidpointValue(midpoint);
+    }
+
+    /** The units the module names the knob's value in. */
+    public void SetUnits(String newUnits)
+    {
+        units = newUnits;
+    }
+
+    public String GetUnits()
+    {
+        return units;
+    }
+
+    /** Whether the module shows the knob's value as a percentage. */
+    public void DisplayValueInPercent(boolean inPercent)
+    {
+        displayInPercent = inPercent;
+    }
+
+    public boolean IsValueDisplayedInPercent()
+    {
+        return displayInPercent;
     }
 
     protected native long CreateKnobGUIObject(long moduleID, double minimum, double maximum, double defaultValue);

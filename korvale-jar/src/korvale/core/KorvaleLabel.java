@@ -1,5 +1,7 @@
 package korvale.core;
 
+import java.awt.Color;
+
 /** A text on a module's panel: fixed, edited by the user, or an integer number editor. */
 public class KorvaleLabel extends KorvaleComponent
 {
@@ -89,6 +91,48 @@ public class KorvaleLabel extends KorvaleComponent
     public void SetHasCustomTextHoverColor(boolean on)
     {
         _SetHasCustomTextHoverColor(on);
+    }
+
+    /** Sets one axis of the justification (Left to HorizJustified) or both (the rest). */
+    public void SetJustificationFlags(Justification justification)
+    {
+        _SetJustificationFlags(justification);
+    }
+
+    public void SetColor(Color colour)
+    {
+        SetTextColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
+    }
+
+    public void SetBkColor(Color colour)
+    {
+        SetBackgroundColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
+    }
+
+    public void SetBorderColor(Color colour)
+    {
+        SetZeBorderColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
+    }
+
+    /** The colours while the user edits the text. */
+    public void SetEditTextColor(Color colour)
+    {
+        SetZeEditTextColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
+    }
+
+    public void SetEditBackColor(Color colour)
+    {
+        SetZeEditBackColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
+    }
+
+    public void SetEditOutlineColor(Color colour)
+    {
+        SetZeEditOutlineColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
+    }
+
+    public void SetTextHoverColor(Color colour)
+    {
+        SetTextHoverColor(colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha());
     }
 
     protected native long CreateLabelGUIObject(long moduleID, String text);

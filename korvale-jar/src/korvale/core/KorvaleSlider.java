@@ -4,6 +4,8 @@ package korvale.core;
 public class KorvaleSlider extends KorvaleComponent
 {
     private double value;
+    private String units = "";
+    private boolean displayInPercent;
 
     public KorvaleSlider(String name, String displayName, KorvaleModule module, boolean vertical, double minimum,
                          double maximum, double defaultValue, int numStops)
@@ -45,6 +47,28 @@ public class KorvaleSlider extends KorvaleComponent
     public void SetRangeMaxBlankPixels(int pixels)
     {
         _SetRangeMaxBlankPixels(pixels);
+    }
+
+    /** The units the module names the slider's value in. */
+    public void SetUnits(String newUnits)
+    {
+        units = newUnits;
+    }
+
+    public String GetUnits()
+    {
+        return units;
+    }
+
+    /** Whether the module shows the slider's value as a percentage. */
+    public void DisplayValueInPercent(boolean inPercent)
+    {
+        displayInPercent = inPercent;
+    }
+
+    public boolean IsValueDisplayedInPercent()
+    {
+        return displayInPercent;
     }
 
     protected native long CreateSliderGUIObject(long moduleID, boolean vertical, double minimum, double maximum,

@@ -13,6 +13,11 @@ public class KorvaleSound extends KorvaleComponent
         componentID = CreateSoundObject(module.moduleID);
     }
 
+    /** For a subclass, which makes its own native object. */
+    protected KorvaleSound()
+    {
+    }
+
     /** Called by the host when playback starts; the module hears SoundPlayback_Start. */
     public void OnSoundPlayback()
     {

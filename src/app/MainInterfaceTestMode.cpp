@@ -1,0 +1,454 @@
+// Build and run: the save before a build, the build-and-run request and its end, the test run in
+// the design pane's test cabinet, the tempo window and the screenshots of the module under test.
+#include "MainInterface.h"
+#include "MenuStuff.h"
+#include "assets/TempoEditorDlg.h"
+#include "build_run/TestModeModule.h"
+#include "build_run/testSignalsModule.h"
+#include "designer_ui/ModalDialogLauncher.h"
+#include "host_ui/DialogLayer.h"
+#include "patch/Cabinet.h"
+#include "patch/CabinetMgr.h"
+#include "patch/CableMgr.h"
+#include "prefs/AtomicFile.h"
+#include "prefs/LogLine.h"
+#include "prefs/PlatformPaths.h"
+
+TTestModeState* CMainInterface::GetTestModeSettings()
+{
+    return IsRunningAsProfilerClient() ? &profilerTestModeState : &testModeState;
+}
+
+//==============================================================================
+void CMainInterface::DoPreCompileSave()
+{
+    bSavedBeforeBuild = false;
+
+    if (currentProjectFile.existsAsFile())
+    {
+        auto file = currentProjectFile;
+        SaveAs (file);
+        bSavedBeforeBuild = true;
+        return;
+    }
+
+    if (bPreCompileQuestionAsked)
+        return;
+
+    const auto yes =
+        ShowYesNoMessageBox (juce::MessageBoxIconType::QuestionIcon, juce::translate ("compile save title"),
+                             juce::translate ("compile save body"));
+    bPreCompileQuestionAsked = true;
+
+    if (! yes)
+        return;
+
+    if (currentProjectFile.existsAsFile())
+    {
+        auto file = currentProjectFile;
+        bSavedBeforeBuild = SaveAs (file);
+    }
+    else
+    {
+        bSavedBeforeBuild = SaveAs();
+    }
+}
+
+void CMainInterface::OnBuildAndRunRequested (bool bDebug)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (buildAndRunState == 0)
+        return;
+
+    if (buildAndRunState == 1 || IsChildTestProcessActive())
+    {
+        buildAndRunState = 2;
+        SetTestMode (false);
+
+        if (outputPane != nullptr)
+            JavaEngine::moduleListeners.remove (this);
+
+        if (debuggerMaster != nullptr && ! IsRunningAsChildProcess())
+        {
+            TerminateRemoteDebuggingProcess();
+
+            if (sourcePane != nullptr)
+                sourcePane->StopDebugging();
+
+            UpdateMenus();
+        }
+
+        return;
+    }
+
+    if (buildAndRunState != 2)
+        return;
+
+    DoPreCompileSave();
+    bCurrentBuildIsDebug = bDebug;
+    buildAndRunState = 0;
+
+    if (sourcePane == nullptr)
+    {
+        buildAndRunState = 2;
+        UpdateMenus();
+        return;
+    }
+
+    bPackageAfterBuild = true;
+    UpdateMenus();
+    sourcePane->Compile (bDebug, false);
+}
+
+void CMainInterface::OnBuildStarting()
+{
+    UpdateMenus();
+}
+
+void CMainInterface::OnBuildOutputReceived (const juce::String& text)
+{
+    // The answers of the start-up version probes are the log's, not the user's.
+    if (versionAnswerPending && sourcePane != nullptr && sourcePane->GetModuleBuilder().buildState == 0)
+        return;
+
+    PostOutputString (text);
+}
+
+juce::File CMainInterface::GetTestModulePackageFile() const
+{
+    auto className = moduleDocument != nullptr ? moduleDocument->GetModuleClassName() : juce::String();
+    return PlatformPaths::GetDesignerTempFolder().getChildFile (PlatformPaths::MakeLegalFileName (className) +
+                                                                ".module");
+}
+
+void CMainInterface::OnBuildFinished (bool succeeded, const juce::String& jarPath)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const bool packageAfterBuild = std::exchange (bPackageAfterBuild, false);
+
+    if (! succeeded)
+    {
+        bPublish = false;
+
+        // A build this instance did not ask to run (a plain compile) leaves a test run alone.
+        if (buildAndRunState == 0)
+            SetTestMode (false);
+
+        UpdateMenus();
+        return;
+    }
+
+    if (! packageAfterBuild || buildAndRunState != 0 || moduleDocument == nullptr)
+        return;
+
+    auto package = GetTestModulePackageFile();
+    const bool written = moduleDocument->Save (package.getFullPathName(), true);
+
+    if (sourcePane != nullptr)
+        sourcePane->ClearBuildProcessFolder();
+
+    if (! written)
+    {
+        WriteLogLine ("OnBuildFinished: the module package could not be written: " + package.getFullPathName());
+        SetTestMode (false);
+        return;
+    }
+
+    testModuleFileName = package.getFullPathName();
+
+    // The new build's classes replace the last run's.
+    if (javaEngine != nullptr)
+        javaEngine->ResetClassLoader();
+
+    LaunchTestModeModule (testModuleFileName);
+
+    if (designPane == nullptr || designPane->GetTestModeModule() == nullptr)
+        return;
+
+    buildAndRunState = 1;
+    UpdateMenus();
+
+    if (outputPane != nullptr && ! JavaEngine::moduleListeners.contains (this))
+        JavaEngine::moduleListeners.add (this);
+}
+
+//==============================================================================
+void CMainInterface::SetTestMode (bool)
+{
+    buildAndRunState = 2;
+    childTestProcessActive = false;
+    const bool wasRunning = designPane != nullptr && designPane->GetTestModeModule() != nullptr;
+
+    if (cabinetManager != nullptr && cabinetManager->GetCableMgr() != nullptr)
+    {
+        // The record is refilled from the live rack only where the run happened.
+        if (wasRunning)
+        {
+            CaptureTestModeSettings();
+            GetTestModeSettings()->LogState();
+        }
+
+        if (! IsRunningAsChildProcess() && bSavedBeforeBuild && currentProjectFile.existsAsFile())
+        {
+            auto file = currentProjectFile;
+            SaveAs (file);
+        }
+
+        bSavedBeforeBuild = false;
+        cabinetManager->GetCableMgr()->DeleteAll();
+    }
+
+    if (designPane != nullptr)
+        designPane->SetTestMode (false);
+
+    if (tempoWindow != nullptr)
+        tempoWindow->setVisible (false);
+
+    UpdateMenus();
+}
+
+void CMainInterface::CaptureTestModeSettings()
+{
+    auto& record = *GetTestModeSettings();
+    testModeState.Clear();
+    profilerTestModeState.Clear();
+
+    if (cabinetManager != nullptr && cabinetManager->GetCableMgr() != nullptr)
+        cabinetManager->GetCableMgr()->SaveToPresetTree (record.cablesTree, nullptr, nullptr);
+
+    if (designPane == nullptr)
+        return;
+
+    if (auto* signals = designPane->GetCurrentTestSignalsModule();
+        signals != nullptr && designPane->IsTestSignalsModuleInCabinet())
+    {
+        signals->SaveToPresetTree (record.testSignalsState);
+        const juce::File audioFile (signals->audioFilePath);
+
+        if (signals->audioFilePath.isNotEmpty() && juce::File::isAbsolutePath (signals->audioFilePath) &&
+            audioFile.existsAsFile())
+            record.testSignalsExtraInfo.setProperty ("audio file", signals->audioFilePath, nullptr);
+
+        auto source = signals->GetSelectedInputSource();
+
+        if (source.isNotEmpty())
+            record.testSignalsExtraInfo.setProperty ("input source", source, nullptr);
+
+        record.testSignalsModuleXPosition = signals->getX();
+    }
+
+    if (auto* module = designPane->GetTestModeModule())
+    {
+        module->SaveToPresetTree (record.testModuleState);
+        record.testModuleXPosition = module->getX();
+    }
+
+    // The modules the developer added, cabinet by cabinet; the test modules are the record's own.
+    record.cabinetTrees.clearQuick();
+
+    if (cabinetManager == nullptr)
+        return;
+
+    const int numCabinets = cabinetManager->GetNumCabinets();
+
+    for (int i = 0; i < numCabinets; ++i)
+    {
+        auto* cabinet = cabinetManager->GetCabinetAt (i);
+
+        if (cabinet == nullptr)
+            continue;
+
+        if (i == numCabinets - 1 && cabinet->GetNumModules() == 0)
+            break;
+
+        juce::ValueTree tree ("cabinet." + juce::String (i));
+
+        for (int j = 0; j < cabinet->GetNumModules(); ++j)
+        {
+            auto* javaModule = dynamic_cast<JavaModule*> (cabinet->GetModuleAt (j));
+
+            if (javaModule == nullptr || dynamic_cast<CTestSignalsModule*> (javaModule) != nullptr ||
+                dynamic_cast<CTestModeModule*> (javaModule) != nullptr ||
+                dynamic_cast<CEditableModule*> (javaModule) != nullptr)
+                continue;
+
+            cabinet->SaveModuleToPresetTree (javaModule, tree, j);
+        }
+
+        record.cabinetTrees.add (tree);
+    }
+}
+
+void CMainInterface::LaunchTestModeModule (const juce::String& packagePath)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (designPane == nullptr)
+    {
+        buildAndRunState = 2;
+        UpdateMenus();
+        return;
+    }
+
+    WriteLogLine ("LaunchTestModeModule: fn = <" + packagePath + ">");
+    const juce::File package (juce::File::isAbsolutePath (packagePath) ? juce::File (packagePath) : juce::File());
+
+    if (packagePath.isEmpty() || ! package.existsAsFile())
+    {
+        WriteLogLine ("LaunchTestModeModule: fn = <" + packagePath + "> doesn't exist!");
+        buildAndRunState = 2;
+        UpdateMenus();
+        return;
+    }
+
+    // A former module under test goes before the new one is made.
+    if (designPane->GetTestModeModule() != nullptr)
+        designPane->SetTestMode (false);
+
+    auto id = moduleDocument != nullptr ? moduleDocument->GetTestModeModuleID() : testModuleID;
+    designPane->SetTestModeModule (new CTestModeModule (this, korvaleObjects.get(), packagePath, id));
+    designPane->SetTestMode (true);
+
+    auto& record = *GetTestModeSettings();
+
+    if (cabinetManager != nullptr && cabinetManager->GetCableMgr() != nullptr)
+    {
+        cabinetManager->setVisible (false);
+        WriteLogLine ("Loading test-mode settings to cabinet mgr & modules");
+
+        if (auto* signals = designPane->GetCurrentTestSignalsModule())
+        {
+            if (record.testSignalsState.getNumChildren() > 0 || record.testSignalsState.getNumProperties() > 0)
+                signals->LoadFromPresetTree (record.testSignalsState);
+
+            if (record.testSignalsExtraInfo.hasProperty ("audio file"))
+                signals->LoadAudioFile (record.testSignalsExtraInfo["audio file"].toString());
+
+            auto source = record.testSignalsExtraInfo["input source"].toString();
+
+            if (source.isNotEmpty())
+                signals->SelectInputSource (source);
+        }
+
+        if (auto* module = designPane->GetTestModeModule())
+            if (record.testModuleState.getNumChildren() > 0 || record.testModuleState.getNumProperties() > 0)
+                module->LoadFromPresetTree (record.testModuleState);
+
+        WriteLogLine (record.cablesTree.getNumChildren() > 0 ? "LaunchTestModeModule: cable settings set"
+                                                             : "LaunchTestModeModule: no cable settings");
+        cabinetManager->FixModulesAfterLoad();
+        cabinetManager->setVisible (true);
+    }
+
+    SetClientMenusEnabled (true);
+    UpdateMenus();
+
+    if (! bAudioStarted)
+        InitializeAudio();
+
+    if (designPane->GetCurrentTestSignalsModule() != nullptr)
+    {
+        SetTempo (GetTempo());
+
+        if (record.tempoDlgVisible)
+            LaunchTempoEditorDialog();
+    }
+
+    designPane->resized();
+}
+
+//==============================================================================
+void CMainInterface::SetTempo (double newTempo)
+{
+    tempo = newTempo;
+    GetTestModeSettings()->tempo = newTempo;
+
+    if (designPane != nullptr)
+        if (auto* signals = designPane->GetCurrentTestSignalsModule())
+            signals->SetTempo (newTempo);
+}
+
+void CMainInterface::LaunchTempoEditorDialog()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // The tempo reaches a running module only: outside a test run there is nothing to set.
+    if (! IsRunningAsChildProcess() && ! InTestMode())
+        return;
+
+    if (tempoWindow != nullptr)
+    {
+        tempoWindow->setVisible (true);
+        tempoWindow->toFront (false);
+        tempoEditor->ShowTempo();
+        return;
+    }
+
+    if (tempoEditor == nullptr)
+        tempoEditor = std::make_unique<TempoEditorDlg> (this);
+
+    tempoWindow = std::make_unique<TempoEditorWindow> (juce::translate ("tempoDlgTitle"), tempoEditor.get());
+    auto& record = *GetTestModeSettings();
+
+    if (record.tempoDlgPosition.isNotEmpty())
+    {
+        auto before = tempoWindow->getBounds();
+
+        if (tempoWindow->restoreWindowStateFromString (record.tempoDlgPosition))
+        {
+            auto restored = tempoWindow->getBounds();
+            bool onScreen = false;
+
+            for (auto& display : juce::Desktop::getInstance().getDisplays().displays)
+                onScreen = onScreen || display.userArea.contains (restored);
+
+            if (! onScreen)
+                tempoWindow->setBounds (before);
+        }
+    }
+
+    tempoWindow->setSize (TempoEditorDlg::dialogWidth, tempoWindow->getHeight());
+    tempoWindow->setVisible (true);
+    tempoEditor->ShowTempo();
+}
+
+//==============================================================================
+juce::File CMainInterface::WithPngExtension (const juce::File& chosen)
+{
+    if (chosen.hasFileExtension ("png"))
+        return chosen;
+
+    return chosen.withFileExtension ("png");
+}
+
+void CMainInterface::OnScreenshotRequested (bool bHighResolution)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto* module = designPane != nullptr ? designPane->GetTestModeModule() : nullptr;
+
+    if (module == nullptr)
+        return;
+
+    auto image = module->createComponentSnapshot (module->getLocalBounds(), true, bHighResolution ? 2.0f : 1.0f);
+
+    if (! image.isValid())
+        return;
+
+    auto start = currentProjectFile.existsAsFile() ? currentProjectFile : GetProjectsFolder();
+    auto answer = DialogLayer::ShowModal (
+        DialogLayer::MakeFileChooser (juce::translate ("save screenshot"), start, "*.png", true));
+
+    if (answer.files.isEmpty() || answer.files.getFirst() == juce::File())
+        return;
+
+    auto target = WithPngExtension (answer.files.getFirst());
+
+    // As the user sees it: no message on failure, only the log line.
+    auto written = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
+                                      { return juce::PNGImageFormat().writeImageToStream (image, out); });
+
+    if (written.failed())
+        WriteLogLine ("Screenshot not written: " + target.getFullPathName() + ": " + written.getErrorMessage());
+}

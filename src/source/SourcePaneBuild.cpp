@@ -1,0 +1,44 @@
+// The source pane's builds: one builder, made on first use, whose reports reach the pane's listeners.
+#include "SourcePane.h"
+
+CModuleBuilder& CSourcePane::GetModuleBuilder()
+{
+    if (moduleBuilder == nullptr)
+    {
+        moduleBuilder = std::make_unique<CModuleBuilder> (globalsServer);
+        moduleBuilder->AddListener (&buildForwarder);
+    }
+
+    return *moduleBuilder;
+}
+
+void CSourcePane::Compile (bool debug, bool background)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    GetModuleBuilder().Compile (debug, background);
+}
+
+void CSourcePane::StartVersionProbes()
+{
+    GetModuleBuilder().StartVersionProbes();
+}
+
+void CSourcePane::ClearBuildProcessFolder()
+{
+    GetModuleBuilder().ClearBuildProcessFolder();
+}
+
+void CSourcePane::BuildForwarder::OnBuildStarting()
+{
+    pane.listeners.Call ([] (CSourcePane::Listener& l) { l.OnBuildStarting(); });
+}
+
+void CSourcePane::BuildForwarder::OnBuildOutputReceived (const juce::String& text)
+{
+    pane.listeners.Call ([&text] (CSourcePane::Listener& l) { l.OnBuildOutputReceived (text); });
+}
+
+void CSourcePane::BuildForwarder::OnBuildFinished (bool succeeded, const juce::String& jarPath)
+{
+    pane.listeners.Call ([succeeded, &jarPath] (CSourcePane::Listener& l) { l.OnBuildFinished (succeeded, jarPath); });
+}

@@ -1,0 +1,133 @@
+#include "app/KnobRingThumbnailWriterThread.h"
+#include "MainInterfaceTestTools.h"
+#include "components/SkinObj.h"
+#include "designer_controls/EditableKnob.h"
+#include "designer_ui/mdUtilities.h"
+#include "document/EditableModule.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+/** User skins written before the designer starts: one knob and two dial rings. */
+class KnobRingThumbnailTest : public MainInterfaceTest
+{
+protected:
+    KnobRingThumbnailTest()
+    {
+        WriteSkin ("knob", "Brushed", knobId, "knobBack", 40, "defaultSize=\"40,40\"");
+        WriteSkin ("ringC", "ring C", ringC, "dialOff", 81, "dialSize=\"10\"");
+        WriteSkin ("ringB", "Ring b", ringB, "dialOn", 81, "dialSize=\"10\"");
+    }
+
+    static void WriteSkin (const juce::String& folderName, const juce::String& name, juce::Uuid id,
+                           const juce::String& section, int pictureWidth, const juce::String& attributes)
+    {
+        auto folder = CMainInterface::GetUserSkinsFolder().getChildFile (folderName);
+        folder.createDirectory();
+        {
+            juce::Image image (juce::Image::ARGB, pictureWidth, pictureWidth, true);
+            juce::Graphics (image).fillAll (juce::Colours::orange);
+            juce::FileOutputStream out (folder.getChildFile (folderName + ".png"));
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+
+        auto type = section == "knobBack" ? "knob" : "dial-ring";
+        folder.getChildFile (folderName + ".skin")
+            .replaceWithText ("<skin ID=\"" + id.toString() + "\" Name=\"" + name + "\" type=\"" + type + "\" " +
+                              attributes + "><Sections><" + section + "><normal ID=\"" + juce::Uuid().toString() +
+                              "\" Type=\"image\" Data=\"" + folderName + ".png\" Mode=\"Stretched\"/></" + section +
+                              "></Sections></skin>");
+    }
+
+    const juce::Uuid knobId, ringC, ringB;
+};
+} // namespace
+
+TEST_F (KnobRingThumbnailTest, RingPicturesAreDrawnOnceWrittenByTheirThreadAndReadFromTheirFilesNextRun)
+{
+    juce::File ringFile;
+    {
+        CMainInterface mi ("");
+        auto* knobSkin = mi.GetSkinByID (knobId, "knob");
+        ASSERT_NE (knobSkin, nullptr);
+        EXPECT_EQ (mi.GetSkinByID (knobId, "dial-ring"), nullptr);
+
+        const juce::ScopedLock lock (mi.skinLock);
+        auto* rings = mi.GetKnobRingSkinThumbnails (*knobSkin);
+        ASSERT_NE (rings, nullptr);
+        ASSERT_EQ (rings->size(), 2);
+        EXPECT_EQ (rings->getReference (0).skin->skinName, "Ring b");
+        EXPECT_EQ (rings->getReference (1).skin->skinName, "ring C");
+
+        for (auto& ring : *rings)
+        {
+            ASSERT_NE (ring.thumbnail, nullptr);
+
+            // The knob grew around its picture to wear the ring.
+            EXPECT_GT (ring.thumbnail->getWidth(), 40);
+            EXPECT_TRUE (ring.thumbnail->isValid());
+        }
+
+        // Asked again, the list is the same one.
+        EXPECT_EQ (mi.GetKnobRingSkinThumbnails (*knobSkin), rings);
+
+        ASSERT_NE (mi.knobRingWriterThread, nullptr);
+        EXPECT_TRUE (mi.knobRingWriterThread->waitForThreadToExit (10000));
+        const juce::ScopedLock written (mi.skinThumbnailsLock);
+        EXPECT_TRUE (mi.knobRingWriteQueue.isEmpty());
+
+        for (auto& ring : *rings)
+        {
+            EXPECT_FALSE (ring.needsWriting);
+            EXPECT_TRUE (CMainInterface::GetFileNameForKnobRingSkinThumbnail (*knobSkin, *ring.skin).existsAsFile());
+        }
+
+        ringFile = CMainInterface::GetFileNameForKnobRingSkinThumbnail (*knobSkin, *rings->getReference (0).skin);
+        EXPECT_TRUE (ringFile.isAChildOf (CMainInterface::GetSkinThumbnailsFolder().getChildFile ("knob rings")));
+
+        // A skin no knob wears gets no list.
+        EXPECT_EQ (mi.GetKnobRingSkinThumbnails (*mi.GetSkinByID (ringB, "dial-ring")), nullptr);
+    }
+
+    {
+        CMainInterface mi ("");
+        const juce::ScopedLock lock (mi.skinLock);
+        auto* rings = mi.GetKnobRingSkinThumbnails (*mi.GetSkinByID (knobId, "knob"));
+        ASSERT_NE (rings, nullptr);
+        ASSERT_EQ (rings->size(), 2);
+
+        for (auto& ring : *rings)
+        {
+            EXPECT_FALSE (ring.needsWriting);
+            ASSERT_NE (ring.thumbnail, nullptr);
+        }
+
+        EXPECT_EQ (mi.knobRingWriterThread, nullptr);
+    }
+}
+
+TEST_F (KnobRingThumbnailTest, AKnobWearsARingChosenFromItsRowAndUndoTakesItOff)
+{
+    CMainInterface mi ("");
+    auto* knob = dynamic_cast<CEditableKnob*> (
+        mi.GetModule()->AddControl (kControlTypeKnob, { 40, 100 }, true, nullptr, true, true, true));
+    ASSERT_NE (knob, nullptr);
+    knob->propertyPanelTree.setProperty (CEditableControl::skin, knobId.toString(), nullptr);
+    ASSERT_EQ (knob->getWidth(), 40);
+    knob->propertyPanelTree.setProperty (CEditableKnob::hasKnobRing, true, nullptr);
+    knob->propertyPanelTree.setProperty (CEditableKnob::knobRingSkinUUID, ringB.toString(), nullptr);
+    EXPECT_TRUE (knob->HasKnobRing());
+    EXPECT_GT (knob->getWidth(), 40);
+    EXPECT_LT (knob->getX(), 40);
+
+    juce::String uuid, name, type;
+    ASSERT_TRUE (knob->GetSubSkinInfo (0, uuid, name, type));
+    EXPECT_EQ (name, "Ring b");
+
+    for (int step = 0; step < 2; ++step)
+        ASSERT_TRUE (mi.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::undo), false));
+
+    EXPECT_EQ (knob->getBounds(), juce::Rectangle<int> (40, 100, 40, 40));
+    EXPECT_FALSE (knob->appliedRingFlag);
+    EXPECT_EQ (knob->GetNumSubSkins(), 0);
+}

@@ -1,0 +1,229 @@
+// Cable drags and quick connect with synthesized mouse events on a rack in a window: two
+// modules with strips of six jacks each (no Java side, so strips neither grow nor shrink).
+#include "core/KorvaleObjects.h"
+#include "patch/Cabinet.h"
+#include "patch/CabinetMgr.h"
+#include "patch/Cable.h"
+#include "patch/CableMgr.h"
+#include "patch/KorvaleJack.h"
+#include "patch/KorvaleMultiJack.h"
+#include "support/MessagePump.h"
+#include "support/PlainModule.h"
+#include "support/TestHome.h"
+#include "support/UiDriver.h"
+
+namespace
+{
+class CableDragTest : public KorvaleTest
+{
+protected:
+    void SetUp() override
+    {
+        KorvaleTest::SetUp();
+        rack = std::make_unique<CabinetMgr> (&objects, false);
+        cabinet = rack->Add (-1, false);
+        rack->defaultWidth = 1000 + cabinet->leftWidth + cabinet->rightWidth;
+        rack->UpdateCabinetSizes (true);
+        window = std::make_unique<UiDriver::TestWindow> (*rack, 1100, 450);
+        left = Place (0);
+        right = Place (500);
+        cables = rack->GetCableMgr();
+        cables->settings.bAnimateCables = false;
+        out = Strip (left, "out", kJackTypeOutput, 20);
+        out2 = Strip (left, "out2", kJackTypeOutput, 120);
+        in = Strip (right, "in", kJackTypeInput, 20);
+        in2 = Strip (right, "in2", kJackTypeInput, 120);
+        PumpFor (100);
+    }
+
+    void TearDown() override
+    {
+        rack->undoManager.clearUndoHistory();
+        window.reset();
+        rack.reset();
+        KorvaleTest::TearDown();
+    }
+
+    PlainModule* Place (int x)
+    {
+        auto* module = new PlainModule (&objects, 400, 360);
+        cabinet->Add (module, { x, 0 }, true);
+        PumpFor (200);
+        return module;
+    }
+
+    static KorvaleMultiJack* Strip (Module* module, const juce::String& name, TJackType type, int y)
+    {
+        auto* strip = new KorvaleMultiJack (module->korvaleObjects, type);
+        strip->SetName (name);
+        module->addAndMakeVisible (strip);
+        module->AddKorvaleComponent (strip);
+        strip->setBounds (20, y, 32, 32);
+
+        for (int i = 0; i < 6; ++i)
+        {
+            auto* jack = new KorvaleJack (module, type);
+            jack->setSize (32, 32);
+            strip->AddJack (jack);
+        }
+
+        return strip;
+    }
+
+    /** Presses on one strip, drags in steps onto another component and releases there. */
+    static void Drag (juce::Component& from, juce::Component& to, juce::Point<int> at = { 16, 16 },
+                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        UiDriver::MouseDown (from, { 16, 16 }, mods);
+
+        for (int step = 1; step <= 4; ++step)
+            UiDriver::MouseDrag (from, { 16 + step * 15, 16 + step * 3 }, mods);
+
+        UiDriver::MouseDrag (to, at, mods);
+        UiDriver::MouseUp (to, at);
+        PumpFor (50);
+    }
+
+    /** Every cable as "strip:index>strip:index", in list order. */
+    juce::String Topology() const
+    {
+        juce::StringArray lines;
+
+        for (int i = 0; i < cables->GetNumCables(); ++i)
+        {
+            auto* cable = cables->GetCable (i);
+            auto end = [] (KorvaleJack* jack)
+            {
+                auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
+                return strip == nullptr ? juce::String ("?")
+                                        : strip->name + ":" + juce::String (strip->IndexOfJack (jack));
+            };
+            lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)));
+        }
+
+        return lines.joinIntoString (" ");
+    }
+
+    juce::StringArray History() { return rack->undoManager.getUndoDescriptions(); }
+
+    KorvaleObjects objects;
+    std::unique_ptr<CabinetMgr> rack;
+    std::unique_ptr<UiDriver::TestWindow> window;
+    Cabinet* cabinet = nullptr;
+    PlainModule *left = nullptr, *right = nullptr;
+    CableMgr* cables = nullptr;
+    KorvaleMultiJack *out = nullptr, *out2 = nullptr, *in = nullptr, *in2 = nullptr;
+};
+} // namespace
+
+TEST_F (CableDragTest, ANewCableDrawnOntoAMatchingStripIsOneConnectStepAndOtherDropsLeaveNothing)
+{
+    // The drop plugs the cable between the next free jacks of the target's strip and its own.
+    Drag (*out, *in);
+    EXPECT_EQ (Topology(), "in:0>out:0");
+    EXPECT_EQ (History(), juce::StringArray ("Connect Cable"));
+    EXPECT_FALSE (cables->getChildren().contains (&cables->GetDragLayer()));
+
+    ASSERT_TRUE (rack->undoManager.undo());
+    EXPECT_EQ (Topology(), "");
+    ASSERT_TRUE (rack->undoManager.redo());
+    EXPECT_EQ (Topology(), "in:0>out:0");
+
+    // On nothing, or on a strip of the wrong kind: the new cable goes without a trace.
+    rack->undoManager.clearUndoHistory();
+    Drag (*out2, *cabinet, { 300, 300 });
+    Drag (*out2, *out);
+    EXPECT_EQ (Topology(), "in:0>out:0");
+    EXPECT_TRUE (History().isEmpty());
+}
+
+TEST_F (CableDragTest, PulledCablesGoBackMoveOrDropAsOneTransactionEach)
+{
+    cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, false, nullptr);
+    auto* original = cables->GetCable (0);
+
+    // Pulled from end 1 and dropped where it was: the same cable, nothing recorded.
+    Drag (*out, *out);
+    EXPECT_EQ (Topology(), "out:0>in:0");
+    EXPECT_EQ (cables->GetCable (0), original);
+    EXPECT_TRUE (History().isEmpty());
+
+    // Pulled from end 2 and dropped on the other input: moved, as one step of two records.
+    const auto colour = original->colour;
+    Drag (*in, *in2);
+    EXPECT_EQ (Topology(), "in2:0>out:0");
+    EXPECT_EQ (cables->GetCable (0)->colour, colour);
+    EXPECT_EQ (History(), juce::StringArray ("Connect Cable"));
+    ASSERT_TRUE (rack->undoManager.undo());
+    EXPECT_EQ (Topology(), "out:0>in:0");
+    ASSERT_TRUE (rack->undoManager.redo());
+    EXPECT_EQ (Topology(), "in2:0>out:0");
+
+    // Pulled and dropped on nothing: removed, and undo puts it back.
+    Drag (*in2, *cabinet, { 300, 300 });
+    EXPECT_EQ (Topology(), "");
+    EXPECT_EQ (History().size(), 2);
+    ASSERT_TRUE (rack->undoManager.undo());
+    EXPECT_EQ (Topology(), "in2:0>out:0");
+}
+
+TEST_F (CableDragTest, StripsThatCannotTakeTheCableAreGreyedOnlyAfterTenPixelsAndRestoredAfter)
+{
+    UiDriver::MouseDown (*out, { 16, 16 });
+    UiDriver::MouseDrag (*out, { 22, 16 });
+    UiDriver::MouseDrag (*out, { 24, 16 });
+    EXPECT_TRUE (out2->isEnabled());
+    UiDriver::MouseDrag (*out, { 40, 16 });
+    EXPECT_FALSE (out->isEnabled());
+    EXPECT_FALSE (out2->isEnabled());
+    EXPECT_TRUE (in->isEnabled());
+    EXPECT_TRUE (in2->isEnabled());
+    EXPECT_TRUE (cables->getChildren().contains (&cables->GetDragLayer()));
+    UiDriver::MouseDrag (*in2, { 16, 16 });
+    EXPECT_TRUE (in2->bMouseOver);
+    UiDriver::MouseUp (*in2, { 16, 16 });
+    PumpFor (50);
+
+    EXPECT_EQ (Topology(), "in2:0>out:0");
+    EXPECT_TRUE (out->isEnabled());
+    EXPECT_TRUE (out2->isEnabled());
+}
+
+TEST_F (CableDragTest, ShiftDragFromAStripCarriesAllItsCables)
+{
+    cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, false, nullptr);
+    cables->AddAndConnectCable (out2->GetJack (0)->serialID, in->GetJack (1)->serialID, false, nullptr);
+    const auto shiftLeft =
+        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    Drag (*in, *in2, { 16, 16 }, shiftLeft);
+    EXPECT_EQ (Topology(), "in2:0>out:0 in2:1>out2:0");
+    EXPECT_EQ (History(), juce::StringArray ("Connect Cable"));
+}
+
+TEST_F (CableDragTest, QuickConnectJoinsTheFirstStripClickedToEachLaterOneWhileCommandIsHeld)
+{
+    const auto command = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
+    const auto commandLeft =
+        juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::leftButtonModifier);
+
+    for (auto* strip : { out, in, in2 })
+    {
+        UiDriver::MouseDown (*strip, { 16, 16 }, commandLeft);
+        UiDriver::MouseUp (*strip, { 16, 16 }, command);
+    }
+
+    EXPECT_EQ (Topology(), "out:0>in:0 out:1>in2:0");
+    EXPECT_FALSE (out2->isEnabled()); // greyed while the source waits
+    EXPECT_EQ (History(), juce::StringArray ("Connect Cable"));
+
+    // A release without Command still connects, then ends the mode: a plain click connects nothing.
+    UiDriver::MouseDown (*in, { 16, 16 }, commandLeft);
+    UiDriver::MouseUp (*in, { 16, 16 });
+    EXPECT_FALSE (cables->IsInQuickConnectMode());
+    EXPECT_TRUE (out2->isEnabled());
+    UiDriver::Click (*in2, { 16, 16 });
+    EXPECT_EQ (Topology(), "out:0>in:0 out:1>in2:0 out:2>in:1");
+
+    ASSERT_TRUE (rack->undoManager.undo());
+    EXPECT_EQ (Topology(), "");
+}
