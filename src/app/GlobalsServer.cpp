@@ -1,6 +1,7 @@
 #include "core/GlobalsServer.h"
 #include "designer_controls/ControlSet.h"
 #include "code_editor/CodeEditor.h"
+#include "assets/ButtonOverlay.h"
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_controls/EditableControl.h"
@@ -54,6 +55,34 @@ juce::UndoManager* CGlobalsServer::GetUndoManager (bool)
 ResourceManager* CGlobalsServer::GetResourceManager()
 {
     return ResourceManager::GetInstance();
+}
+
+juce::String CGlobalsServer::GetNameOfButtonOverlay (juce::Uuid id)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetNameOfButtonOverlay (id) : juce::String();
+}
+
+juce::String CGlobalsServer::GetFileNameOfButtonOverlay (juce::Uuid id)
+{
+    auto* module = GetModule();
+    return module != nullptr ? module->GetFileNameOfButtonOverlay (id) : juce::String();
+}
+
+juce::Uuid CGlobalsServer::GetUUIDOfButtonOverlay (const juce::String&, bool)
+{
+    return juce::Uuid::null();
+}
+
+void CGlobalsServer::AddButtonOverlay (std::unique_ptr<TButtonOverlay>) {}
+
+void CGlobalsServer::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
+                                                       const juce::String& label, const juce::String& tooltip,
+                                                       SkinObj* skin, const juce::Identifier& property,
+                                                       juce::Uuid selected, CListenerBase* owner)
+{
+    if (auto* module = GetModule())
+        module->AddButtonOverlaysToPropertyPanel (rows, value, label, tooltip, skin, property, selected, owner);
 }
 
 void CGlobalsServer::PrepForSkinReplacement (const juce::String& skinID)

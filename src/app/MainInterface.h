@@ -480,6 +480,11 @@ public:
 
     const juce::OwnedArray<TButtonOverlay>& GetButtonOverlays() const { return buttonOverlays; }
 
+    juce::String GetNameOfButtonOverlay (juce::Uuid id) override;
+    juce::String GetFileNameOfButtonOverlay (juce::Uuid id) override;
+    juce::Uuid GetUUIDOfButtonOverlay (const juce::String& name, bool countUse) override;
+    void AddButtonOverlay (std::unique_ptr<TButtonOverlay> overlay) override;
+
     /** The folders of the shipped skins, one per kind, under the resources folder. */
     static juce::StringArray GetBuiltInSkinFolderNames();
 

@@ -730,3 +730,53 @@ void CMainInterface::RenameControlSet (juce::Uuid id, const juce::String& newNam
     for (auto* other : sorted)
         controlsPane->AddControlSet (other);
 }
+
+//==============================================================================
+juce::String CMainInterface::GetNameOfButtonOverlay (juce::Uuid id)
+{
+    for (auto* overlay : buttonOverlays)
+        if (overlay->id == id)
+            return overlay->name;
+
+    return CGlobalsServer::GetNameOfButtonOverlay (id);
+}
+
+juce::String CMainInterface::GetFileNameOfButtonOverlay (juce::Uuid id)
+{
+    if (auto name = CGlobalsServer::GetFileNameOfButtonOverlay (id); name.isNotEmpty())
+        return name;
+
+    for (auto* overlay : buttonOverlays)
+        if (overlay->id == id)
+            return overlay->fileName;
+
+    return {};
+}
+
+juce::Uuid CMainInterface::GetUUIDOfButtonOverlay (const juce::String& name, bool countUse)
+{
+    for (auto* overlay : buttonOverlays)
+    {
+        if (! overlay->name.equalsIgnoreCase (name) && ! overlay->fileName.equalsIgnoreCase (name))
+            continue;
+
+        auto* resources = ResourceManager::GetInstance();
+
+        if (resources->FindResource (overlay->id, countUse) == nullptr)
+        {
+            juce::Logger::writeToLog ("GetUUIDOfButtonOverlay: adding resource that should have already been added, <" +
+                                      name + ">, id = <" + overlay->id.toString() + ">");
+            resources->AddResource (overlay->fileName, overlay->id);
+        }
+
+        return overlay->id;
+    }
+
+    return juce::Uuid::null();
+}
+
+void CMainInterface::AddButtonOverlay (std::unique_ptr<TButtonOverlay> overlay)
+{
+    if (overlay != nullptr)
+        buttonOverlays.add (overlay.release());
+}

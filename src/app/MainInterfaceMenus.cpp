@@ -388,34 +388,22 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         case CommandIDs::redo:
         {
             auto& flag = id == CommandIDs::undo ? bUndoUnderway : bRedoUnderway;
-            const auto undoing = id == CommandIDs::undo;
             flag = true;
+            auto redo = id == CommandIDs::redo;
 
-            // Controls that cache what their tree held learn of the undo around it.
-            auto tellControls = [this, undoing] (bool starting)
-            {
-                if (moduleDocument == nullptr)
-                    return;
+            if (moduleDocument != nullptr)
+                moduleDocument->NotifyControlsOfUndoRedo (redo, true);
 
-                for (auto* control : juce::Array<CEditableControl*> (moduleDocument->controls))
-                    if (moduleDocument->controls.contains (control))
-                    {
-                        if (undoing)
-                            starting ? control->OnUndoStart() : control->OnUndoEnd();
-                        else
-                            starting ? control->OnRedoStart() : control->OnRedoEnd();
-                    }
-            };
-
-            tellControls (true);
-
-            if (undoing)
-                undoManager.undo();
-            else
+            if (redo)
                 undoManager.redo();
+            else
+                undoManager.undo();
 
-            tellControls (false);
             flag = false;
+
+            if (moduleDocument != nullptr)
+                moduleDocument->NotifyControlsOfUndoRedo (redo, false);
+
             UpdateMenus();
             return true;
         }

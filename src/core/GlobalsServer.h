@@ -14,6 +14,9 @@ class CEditableModule;
 class CEditableControl;
 class CCodeEditor;
 class ResourceManager;
+class CPropertyComponentBase;
+class CListenerBase;
+struct TButtonOverlay;
 class CBasePane;
 class CPropertyPanel;
 class CControlSet;
@@ -302,6 +305,28 @@ public:
     virtual CEditableModule* GetModule() { return nullptr; }
 
     virtual ResourceManager* GetResourceManager();
+
+    //==============================================================================
+    // Button overlays: the designer's library of overlays, then the module's registered pairs.
+
+    /** The name of the overlay image with that id; empty when neither knows it. */
+    virtual juce::String GetNameOfButtonOverlay (juce::Uuid id);
+
+    /** The file name of the overlay image with that id (the module's pairs first); empty when none. */
+    virtual juce::String GetFileNameOfButtonOverlay (juce::Uuid id);
+
+    /** The id of the library overlay whose name or file name is the text (ignoring case), its image
+        made a resource when it was not one; the null id when no overlay matches. */
+    virtual juce::Uuid GetUUIDOfButtonOverlay (const juce::String& name, bool countUse);
+
+    /** Takes an overlay image a control added into the library. */
+    virtual void AddButtonOverlay (std::unique_ptr<TButtonOverlay> overlay);
+
+    /** Appends the overlay chooser row of one overlay property of a button to the rows. */
+    virtual void AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
+                                                   const juce::String& label, const juce::String& tooltip,
+                                                   SkinObj* skin, const juce::Identifier& property, juce::Uuid selected,
+                                                   CListenerBase* owner);
 
     /** The property panel of the properties pane; null when there is none. */
     virtual CPropertyPanel* GetPropertyPanel() { return nullptr; }

@@ -1,8 +1,14 @@
 #include "ControlFactory.h"
+#include "EditableAnalogVUMeter.h"
+#include "EditableAnimation.h"
 #include "EditableAudioJack.h"
+#include "EditableButton.h"
 #include "EditableCanvas.h"
+#include "EditableCheckbox.h"
 #include "EditableCurve.h"
+#include "EditableDigitalCounter.h"
 #include "EditableEllipse.h"
+#include "EditableImage.h"
 #include "EditableKnob.h"
 #include "EditableLED.h"
 #include "EditableListbox.h"
@@ -67,23 +73,12 @@ void WriteDefaultSize (CEditableControl& control, int width, int height)
     control.SetDefaultSize (width, height, nullptr, true);
 }
 
-void PlaceAtControlPosition (CEditableControl& control, int width, int height)
-{
-    control.component->setBounds ((int) control.controlTree.getProperty (CEditableControl::idLeft, 0),
-                                  (int) control.controlTree.getProperty (CEditableControl::idTop, 0), width, height);
-}
 } // namespace
 
 //==============================================================================
 void StandIn::Paint (juce::Graphics& g, const juce::Component& component, const TControlKindInfo& info,
-                     StateImage& face, juce::Drawable* picture)
+                     StateImage& face)
 {
-    if (picture != nullptr)
-    {
-        picture->drawWithin (g, component.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
-        return;
-    }
-
     if (face.bHasMainSet)
     {
         face.Paint (g, StateImage::stateNormal);
@@ -135,169 +130,6 @@ bool StandIn::LoadSkin (SkinObj& skin, StateImage& face, juce::Uuid id)
     return true;
 }
 
-namespace
-{
-/** The picture a file or stored bytes hold: a drawing for SVG, else a bitmap; null when neither decodes. */
-std::unique_ptr<juce::Drawable> MakePicture (const juce::MemoryBlock& bytes)
-{
-    if (bytes.isEmpty())
-        return {};
-
-    auto text = bytes.toString().trimStart();
-
-    if (text.startsWith ("<"))
-        if (auto xml = juce::parseXML (text); xml != nullptr && xml->hasTagName ("svg"))
-            return juce::Drawable::createFromSVG (*xml);
-
-    auto image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
-
-    if (! image.isValid())
-        return {};
-
-    auto drawable = std::make_unique<juce::DrawableImage>();
-    drawable->setImage (image);
-    return drawable;
-}
-
-/** The undo manager an image change records with; none while undo is off or for a restored file. */
-juce::UndoManager* ImageUndoManager (CEditableControl& control, bool newImage)
-{
-    return newImage && ! control.IsUndoSuspended() ? control.GetUndoManager (false) : nullptr;
-}
-
-/** The image's size fitted into the module with its aspect ratio kept. */
-juce::Point<int> FitIntoModule (CEditableControl& control, int w, int h)
-{
-    auto* hub = control.GetGlobalsServer();
-    auto* module = hub != nullptr ? hub->GetModule() : nullptr;
-
-    if (module == nullptr)
-        return { w, h };
-
-    auto mw = module->getWidth(), mh = module->getHeight();
-
-    if (w <= mw && h <= mh)
-        return { w, h };
-
-    if (mw < 1 || mh < 0)
-        return {};
-
-    auto r = juce::jmax ((double) w / mw, (double) h / mh);
-    return { (int) (w / r), (int) (h / r) };
-}
-
-/** Writes the image file's names, bytes and ratio into the tree and sizes the control to it. */
-void ApplyImageFile (CEditableControl& control, juce::ValueTree& target, const juce::File& file,
-                     juce::UndoManager* undo, std::unique_ptr<juce::Drawable>& picture)
-{
-    target.setProperty ("imageFileName", file.getFileName(), undo);
-    target.setProperty ("imageFullPath", file.getFullPathName(), undo);
-
-    juce::MemoryBlock bytes;
-
-    if (file.loadFileAsData (bytes) && ! bytes.isEmpty())
-        target.setProperty ("imageBuffer", juce::var (bytes), nullptr);
-
-    int w = 0, h = 0;
-    GetImageSize (file.getFullPathName(), w, h);
-
-    if (w >= 1 && h >= 1)
-    {
-        target.setProperty ("aspectRatio", (double) w / (double) h, undo);
-        auto size = FitIntoModule (control, w, h);
-        control.controlTree.setProperty (CEditableControl::idWidth, juce::String (size.x), undo);
-        control.controlTree.setProperty (CEditableControl::idHeight, juce::String (size.y), undo);
-
-        if (control.component != nullptr)
-            control.component->setSize (size.x, size.y);
-    }
-
-    picture = MakePicture (bytes);
-}
-} // namespace
-
-void StandIn::UpdateImageFile (CEditableControl& control, const juce::String& path, bool newImage,
-                               bool beginTransaction, std::unique_ptr<juce::Drawable>& picture)
-{
-    juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
-
-    if (! file.existsAsFile())
-        return;
-
-    auto* resources = ResourceManager::GetInstance();
-    auto n = (int) control.controlTree.getProperty ("undoSetImageBegin", 0) + 1;
-    auto* undo = ImageUndoManager (control, newImage);
-    auto* hub = control.GetGlobalsServer();
-
-    if (undo != nullptr)
-    {
-        if (beginTransaction && hub != nullptr && hub->CanBeginUndoTransaction())
-            hub->BeginUndoTransaction (control.GenerateUndoString ("image.setImage"));
-
-        control.controlTree.setProperty ("undoSetImageBegin", n, undo);
-    }
-
-    if (juce::Uuid old (control.controlTree.getProperty ("imageUUID").toString()); ! old.isNull())
-        resources->UnloadResource (old);
-
-    juce::Uuid u;
-    resources->AddResource (file.getFullPathName(), u);
-
-    if (auto* module = hub != nullptr ? hub->GetModule() : nullptr)
-        module->RegisterResourceNameIDPair (u.toString(), file.getFileName(), "image", nullptr);
-
-    control.controlTree.setProperty ("imageUUID", u.toString(), undo);
-    ApplyImageFile (control, control.controlTree, file, undo, picture);
-
-    if (undo != nullptr)
-        control.controlTree.setProperty ("undoSetImageEnd", n, undo);
-
-    if (control.component != nullptr)
-        control.SetDefaultSize (control.component->getWidth(), control.component->getHeight(), nullptr, true);
-
-    control.CallListeners ([&control] (CEditableControl::Listener& l)
-                           { l.OnPropertyChanged (&control, "image changed"); });
-}
-
-void StandIn::SetAnimationImage (CEditableControl& control, const juce::String& path, const juce::String& idText,
-                                 bool newTransaction, std::unique_ptr<juce::Drawable>& picture)
-{
-    juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
-
-    if (! file.existsAsFile())
-        return;
-
-    auto* hub = control.GetGlobalsServer();
-
-    if (newTransaction && hub != nullptr && hub->CanBeginUndoTransaction())
-        hub->BeginUndoTransaction (control.GenerateUndoString ("change.animation.image"));
-
-    auto frame = control.controlTree.getChildWithName ("imagesSubTree").getChildWithProperty ("imageUUID", idText);
-    auto* undo = ImageUndoManager (control, true);
-    std::unique_ptr<juce::Drawable> framePicture;
-
-    if (frame.isValid())
-        ApplyImageFile (control, frame, file, undo, framePicture);
-
-    // The control shows its first frame.
-    if (picture == nullptr)
-        picture = std::move (framePicture);
-
-    if (control.component != nullptr)
-        control.SetDefaultSize (control.component->getWidth(), control.component->getHeight(), nullptr, true);
-}
-
-void StandIn::LoadStoredPicture (CEditableControl& control, std::unique_ptr<juce::Drawable>& picture)
-{
-    auto source = control.controlTree;
-
-    if (control.controlKind == kControlTypeAnimation)
-        source = source.getChildWithName ("imagesSubTree").getChild (0);
-
-    if (auto* bytes = source.getProperty ("imageBuffer").getBinaryData())
-        picture = MakePicture (*bytes);
-}
-
 //==============================================================================
 const TControlKindInfo* GetControlKindInfo (int type)
 {
@@ -323,9 +155,6 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TCont
 
     if (objects == nullptr && server != nullptr)
         objects = server->GetKorvaleObjectStuff();
-
-    auto set = [] (CEditableControl& c, const juce::Identifier& key, const juce::var& value)
-    { c.controlTree.setProperty (key, value, nullptr); };
 
     switch (type)
     {
@@ -370,49 +199,18 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TCont
         case kControlTypeEditableText:
             return new CEditableTextLabel (type == kControlTypeEditableText, objects, server);
 
+        case kControlTypeButton:
+            return new CEditableButton (server);
         case kControlTypeCheckbox:
-        {
-            auto control = Make<juce::ToggleButton> (type, server);
-            WriteDefaultSize (*control, 120, 35);
-
-            for (auto id : { (int) juce::TextButton::buttonColourId, (int) juce::TextButton::textColourOffId,
-                             (int) juce::TextButton::textColourOnId, (int) juce::ToggleButton::textColourId,
-                             (int) juce::ToggleButton::tickColourId })
-                control->setColour (id, juce::Colour (0x0FF00000));
-
-            control->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xFF808080));
-            control->setInterceptsMouseClicks (true, false);
-            control->InitializePropertyPanelValueTree();
-            return control.release();
-        }
-
+            return new CEditableCheckbox (server);
         case kControlTypeImage:
+            return new CEditableImage (server);
         case kControlTypeAnimation:
-        {
-            auto control = Make (type, server);
-            WriteDefaultSize (*control, 50, 50);
-            PlaceAtControlPosition (*control, 50, 50);
-
-            if (type == kControlTypeImage)
-            {
-                set (*control, "imageFileName", juce::String());
-                set (*control, "imageUUID", juce::String());
-                set (*control, "aspectRatio", 1.0);
-                set (*control, "undoSetImageBegin", 1);
-                set (*control, "undoSetImageEnd", 1);
-            }
-            else
-            {
-                control->controlTree.appendChild (juce::ValueTree ("imagesSubTree"), nullptr);
-                set (*control, "ms per frame", 15);
-                set (*control, "auto play", true);
-                set (*control, "play in loop", true);
-            }
-
-            control->setInterceptsMouseClicks (true, true);
-            control->InitializePropertyPanelValueTree();
-            return control.release();
-        }
+            return new CEditableAnimation (server);
+        case kControlTypeDigitalCounter:
+            return new CEditableDigitalCounter (server);
+        case kControlTypeAnalogVUMeter:
+            return new CEditableAnalogVUMeter (server);
 
         default:
             break;
@@ -420,9 +218,6 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TCont
 
     // The kinds with constructors of their own.
     auto control = Make (type, server);
-
-    if (type == kControlTypeDigitalCounter)
-        set (*control, "numDigits", 2);
 
     control->DoSkinInitialization (info->width, info->height, false);
 

@@ -18,8 +18,7 @@ public:
 namespace StandIn
 {
 /** The kind's skin picture, or a labelled frame while it wears none. */
-void Paint (juce::Graphics& g, const juce::Component& component, const TControlKindInfo& info, StateImage& face,
-            juce::Drawable* picture);
+void Paint (juce::Graphics& g, const juce::Component& component, const TControlKindInfo& info, StateImage& face);
 
 /** One section titled with the kind's name: its common rows, its skin row, then the notes. */
 void FillPropertyPanel (CEditableControl& control, const TControlKindInfo& info, CPropertyPanel* panel);
@@ -27,18 +26,6 @@ void FillPropertyPanel (CEditableControl& control, const TControlKindInfo& info,
 /** Loads the skin with that id and the picture of its first section; false when no stored skin has it. */
 bool LoadSkin (SkinObj& skin, StateImage& face, juce::Uuid id);
 
-/** Applies an image file to the image kind: its bytes, names, resource and size go into the
-    control tree (through undo when newImage and undo is on), and the picture shows it. */
-void UpdateImageFile (CEditableControl& control, const juce::String& path, bool newImage, bool beginTransaction,
-                      std::unique_ptr<juce::Drawable>& picture);
-
-/** Applies an image file to the animation frame whose "imageUUID" is idText; the control's size
-    follows the image. */
-void SetAnimationImage (CEditableControl& control, const juce::String& path, const juce::String& idText,
-                        bool newTransaction, std::unique_ptr<juce::Drawable>& picture);
-
-/** The picture an image or animation control stored, read back from its tree. */
-void LoadStoredPicture (CEditableControl& control, std::unique_ptr<juce::Drawable>& picture);
 } // namespace StandIn
 
 /**
@@ -82,29 +69,6 @@ public:
 
     void UnloadControlSkin() override { standInSkin.UnloadSkin(); }
 
-    void Init() override
-    {
-        if (controlKind == kControlTypeImage || controlKind == kControlTypeAnimation)
-            StandIn::LoadStoredPicture (*this, picture);
-    }
-
-    /** The image kind's file choice (the new file's bytes are stored with newImage). */
-    void UpdateImageFile (const juce::String& path, bool newImage, bool beginTransaction)
-    {
-        StandIn::UpdateImageFile (*this, path, newImage, beginTransaction, picture);
-        this->repaint();
-    }
-
-    /** The animation kind's frame image. */
-    void SetAnimationImage (const juce::String& path, const juce::String& idText, bool newTransaction)
-    {
-        StandIn::SetAnimationImage (*this, path, idText, newTransaction, picture);
-        this->repaint();
-    }
-
-    /** The animation's frame counter: each new frame takes the next number. */
-    int imageCounter = 1;
-
     juce::Point<int> GetSkinDefaultSize() override { return { standInSkin.defaultWidth, standInSkin.defaultHeight }; }
 
     //==============================================================================
@@ -116,7 +80,7 @@ public:
             const juce::Graphics::ScopedSaveState state (g);
 
             if constexpr (std::is_same_v<ComponentClass, juce::Component>)
-                StandIn::Paint (g, *this, info, face, picture.get());
+                StandIn::Paint (g, *this, info, face);
             else
                 ComponentClass::paint (g);
         }
@@ -192,7 +156,4 @@ public:
 private:
     SkinObj standInSkin;
     StateImage face;
-
-    /** The image kinds' picture: the chosen file, or the first frame. */
-    std::unique_ptr<juce::Drawable> picture;
 };

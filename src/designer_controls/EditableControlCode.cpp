@@ -119,6 +119,10 @@ void CEditableControl::UpdateAllSourceInitialization (CCodeEditor* editor, bool)
         return;
     }
 
+    // A control without a Java class (the check box) has no object to set up.
+    if (GetJavaClassName().isEmpty())
+        return;
+
     if (editor != nullptr && globalsServer != nullptr)
     {
         auto indent = globalsServer->GetCodeIndentation (1);

@@ -18,6 +18,20 @@ public:
     {
     }
 
+    using Editing::HandleMouseEnter;
+    using Editing::HandleMouseExit;
+    using Editing::HandleMouseMove;
+    using Editing::HandleMouseWheel;
+    using Editing::OnFocusGained;
+    using Editing::OnFocusLost;
+    using Editing::OnKeyPressed;
+    using Editing::OnMouseDoubleClick;
+    using Editing::OnMouseDown;
+    using Editing::OnMouseDrag;
+    using Editing::OnMouseUp;
+    using Editing::OnPaint;
+    using Editing::previewMode;
+
     void mouseMove (const juce::MouseEvent& e) override
     {
         if (this->previewMode)

@@ -32,6 +32,13 @@ public:
 
     const juce::String& GetFilePath() const { return filePath; }
     const juce::String& GetStartFolder() const { return startFolder; }
+
+    /** The folder the chooser opens in; an empty text keeps the user's pictures folder. */
+    void SetStartFolder (const juce::String& folder)
+    {
+        if (folder.isNotEmpty())
+            startFolder = folder;
+    }
     juce::Uuid GetRowId() const { return rowId; }
 
 private:

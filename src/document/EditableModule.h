@@ -231,6 +231,27 @@ public:
     void RegisterResourceNameIDPair (const juce::String& id, const juce::String& name, const juce::String& type,
                                      const juce::Image* image);
 
+    /** Appends the overlay chooser of one overlay property of a button: "no overlay", "browse"
+        (the browse id, which the row reports to the owner instead of storing it) and the
+        module's overlays by name, bound to the value. */
+    void AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
+                                           const juce::String& label, const juce::String& tooltip, SkinObj* skin,
+                                           const juce::Identifier& property, juce::Uuid selected, CListenerBase* owner);
+
+    /** The id of the overlay chooser's "browse" item: add an image file. */
+    static constexpr const char* browseOverlayIdText = "c4713c75-0991-41b6-b94c-a1d575f85cc2";
+
+    /** Tells every control that an undo or a redo of the designer starts or ends. */
+    void NotifyControlsOfUndoRedo (bool redo, bool starting);
+
+    /** The id registered for a resource name: among the overlays first, then the other resources;
+        the null id when the name is not registered. */
+    juce::Uuid GetUUIDForImageFileResource (const juce::String& name);
+
+    /** The name of the overlay registered under that id (the first registered); empty when none. */
+    juce::String GetFileNameOfButtonOverlay (juce::Uuid id) const;
+    juce::String GetNameOfButtonOverlay (juce::Uuid id) const { return GetFileNameOfButtonOverlay (id); }
+
     /** Opens the dialog of one of the module's five dialog rows, filled from the document. */
     void OnButtonComponentClicked (CNotifierButtonPropertyComponent* row, juce::Uuid rowId) override;
 

@@ -4,6 +4,8 @@
 #include "components/KorvaleComponent.h"
 #include "designer_controls/ControlFactory.h"
 #include "designer_controls/ControlSet.h"
+#include "designer_controls/EditableAnimation.h"
+#include "designer_controls/EditableImage.h"
 #include "designer_ui/ImageWrapper.h"
 #include "designer_ui/ModalDialogLauncher.h"
 #include "designer_ui/OruListbox.h"
@@ -392,15 +394,14 @@ void CEditableModule::itemDropped (const SourceDetails& details)
         }
 
         addedIsBackground = IsBackground (added);
-        auto* pictured = dynamic_cast<CEditableStandInControl<juce::Component>*> (added);
 
-        if (kind == kControlTypeImage && pictured != nullptr)
+        if (auto* image = dynamic_cast<CEditableImage*> (added))
         {
-            pictured->UpdateImageFile (imageFiles[0], true, false);
+            image->UpdateImageFile (imageFiles[0], true, false);
         }
-        else if (kind == kControlTypeAnimation && pictured != nullptr)
+        else if (auto* animation = dynamic_cast<CEditableAnimation*> (added))
         {
-            auto frames = added->controlTree.getChildWithName ("imagesSubTree");
+            auto frames = animation->GetFrames();
             auto* undo = added->GetUndoManager (false);
 
             for (auto& path : imageFiles)
@@ -414,11 +415,11 @@ void CEditableModule::itemDropped (const SourceDetails& details)
                 {
                     juce::ValueTree frame (frameId.toString());
                     frames.appendChild (frame, undo);
-                    frame.setProperty ("undoSetImageBegin", ++pictured->imageCounter, undo);
-                    frame.setProperty ("imageUUID", frameId.toString(), undo);
+                    frame.setProperty (CEditableAnimation::undoSetImageBegin, ++animation->changeCounter, undo);
+                    frame.setProperty (CEditableAnimation::ImageUUID, frameId.toString(), undo);
                 }
 
-                pictured->SetAnimationImage (path, frameId.toString(), false);
+                animation->SetAnimationImage (frameId.toString(), path, false);
             }
 
             added->CallListeners ([added] (CEditableControl::Listener& l)

@@ -193,6 +193,53 @@ void CEditableModule::RegisterResourceNameIDPair (const juce::String& id, const 
         overlay->image = std::make_unique<juce::Image> (image->createCopy());
 }
 
+void CEditableModule::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
+                                                        const juce::String& label, const juce::String& tooltip,
+                                                        SkinObj*, const juce::Identifier&, juce::Uuid,
+                                                        CListenerBase* owner)
+{
+    // No overlay thumbnails are drawn for skins: the overlays' own pictures stand for them.
+    AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (rows, value, label, tooltip);
+
+    if (auto* row = dynamic_cast<CChoicePropertyComponent*> (rows.getLast()))
+    {
+        row->AddCustomID (browseOverlayID);
+        row->addListener (owner);
+    }
+}
+
+void CEditableModule::NotifyControlsOfUndoRedo (bool redo, bool starting)
+{
+    // A control may go while another hears of the step: each is checked before it is told.
+    auto snapshot = controls;
+
+    for (auto* control : snapshot)
+    {
+        if (! controls.contains (control))
+            continue;
+
+        if (redo)
+            starting ? control->OnRedoStart() : control->OnRedoEnd();
+        else
+            starting ? control->OnUndoStart() : control->OnUndoEnd();
+    }
+}
+
+juce::Uuid CEditableModule::GetUUIDForImageFileResource (const juce::String& name)
+{
+    auto id = GetRezID (name, "overlay");
+    return id.isNull() ? GetRezID (name, {}) : id;
+}
+
+juce::String CEditableModule::GetFileNameOfButtonOverlay (juce::Uuid id) const
+{
+    for (auto* overlay : buttonOverlays)
+        if (overlay->id == id)
+            return overlay->name;
+
+    return {};
+}
+
 //==============================================================================
 bool CEditableModule::GetWidthInPixelsFromWidthInInches (const juce::String& text, int& pixels) const
 {

@@ -1,9 +1,13 @@
 #include "MainInterfaceTestTools.h"
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
+#include "components/ResourceManager.h"
 #include "core/CommandIDs.h"
+#include "designer_controls/EditableAnimation.h"
+#include "designer_controls/EditableButton.h"
 #include "designer_controls/EditableCanvas.h"
 #include "designer_controls/EditableCurve.h"
+#include "designer_controls/EditableImage.h"
 #include "designer_controls/EditableKnob.h"
 #include "designer_controls/EditableLine.h"
 #include "designer_controls/EditableScrollbar.h"
@@ -19,6 +23,7 @@
 #include "java/JavaModule.h"
 #include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
+#include "support/TestImages.h"
 #include "support/UiDriver.h"
 
 using C = CEditableControl;
@@ -26,11 +31,14 @@ using C = CEditableControl;
 namespace
 {
 /** The kinds whose designer controls are built on their own classes. */
-const TControlTypes drawnAndJackKinds[] = {
+const TControlTypes ownClassKinds[] = {
     kControlTypeLine,           kControlTypeCanvas,          kControlTypeScrollbar,
     kControlTypeInputAudioJack, kControlTypeOutputAudioJack, kControlTypeMIDIInputJack,
     kControlTypeMIDIOutputJack, kControlTypeInputPolyJack,   kControlTypeOutputPolyJack,
-    kControlTypeRectangle,      kControlTypeEllipse,         kControlTypeCurve
+    kControlTypeRectangle,      kControlTypeEllipse,         kControlTypeCurve,
+    kControlTypeButton,         kControlTypeButton,          kControlTypeImage,
+    kControlTypeAnimation,      kControlTypeDigitalCounter,  kControlTypeAnalogVUMeter,
+    kControlTypeCheckbox
 };
 
 /** The whole designer on the test display, driven by the mouse and the command table. */
@@ -104,11 +112,11 @@ protected:
 
 } // namespace
 
-TEST_F (DesignerControlsWindowTest, AModuleWithEveryDrawnAndJackKindCompilesWithJavacAndItsJarRunsInTheJvm)
+TEST_F (DesignerControlsWindowTest, AModuleWithEveryKindBuiltSoFarCompilesWithJavacAndItsJarRunsInTheJvm)
 {
     int x = 10;
 
-    for (auto kind : drawnAndJackKinds)
+    for (auto kind : ownClassKinds)
     {
         SCOPED_TRACE ((int) kind);
         auto* control = Module().AddControl (kind, { x, 20 }, true, nullptr, true, true, true);
@@ -126,16 +134,93 @@ TEST_F (DesignerControlsWindowTest, AModuleWithEveryDrawnAndJackKindCompilesWith
     }
 
     // Every optional block of the curve too.
-    auto* curve = Module().controls.getLast();
+    CEditableControl* curve = nullptr;
+
+    for (auto* control : Module().controls)
+        if (control->controlKind == kControlTypeCurve)
+            curve = control;
+
+    ASSERT_NE (curve, nullptr);
     for (auto flag :
          { "CEditableCurve.idUseCustomStateCurveColors", "CEditableCurve.idUseCustomStateDottedLineColors" })
         curve->propertyPanelTree.setProperty (flag, true, nullptr);
 
+    // The buttons wear every overlay line: image overlays on one, the text overlay on the other.
+    auto folder = home.GetFolder().getChildFile ("pictures");
+    juce::Uuid overlay;
+    ResourceManager::GetInstance()->AddResource (WriteTestPng (folder, "mark.png", 16, 8).getFullPathName(), overlay);
+    Module().RegisterResourceNameIDPair (overlay.toString(), "mark.png", "overlay", nullptr);
+    juce::Array<CEditableButton*> buttons;
+
+    for (auto* control : Module().controls)
+        if (auto* button = dynamic_cast<CEditableButton*> (control))
+            buttons.add (button);
+
+    ASSERT_EQ (buttons.size(), 2);
+    auto edit = [this] (CEditableControl* control, const juce::Identifier& key, const juce::var& value)
+    {
+        control->propertyPanelTree.setProperty (key, value, nullptr);
+        PumpFor (5);
+    };
+    edit (buttons[0], C::hasImageOverlay, true);
+    edit (buttons[0], C::overlayUUID, overlay.toString());
+    edit (buttons[0], CEditableButton::addCustomStateOverlays, true);
+    edit (buttons[0], CEditableButton::pushedStateImageOverlayUUID, overlay.toString());
+    edit (buttons[1], C::hasTextOverlay, true);
+    edit (buttons[1], C::textOverlayText, "Go \"now\"");
+    edit (buttons[1], CEditableButton::addCustomStateTextColorOverlays, true);
+    edit (buttons[1], CEditableButton::hoverStateTextColor, "ff102030");
+    edit (buttons[1], CEditableButton::autoRepeat, true);
+
+    // The image and the animation's frames come from files.
+    for (auto* control : Module().controls)
+    {
+        if (auto* image = dynamic_cast<CEditableImage*> (control))
+            image->UpdateImageFile (WriteTestPng (folder, "logo.png", 30, 20).getFullPathName(), true, true);
+
+        if (auto* animation = dynamic_cast<CEditableAnimation*> (control))
+        {
+            for (auto* name : { "f1.png", "f2.png" })
+            {
+                juce::Uuid id;
+                juce::ValueTree frame (id.toString());
+                frame.setProperty (CEditableAnimation::ImageUUID, id.toString(), nullptr);
+                animation->GetFrames().appendChild (frame, nullptr);
+                animation->SetAnimationImage (id.toString(), WriteTestPng (folder, name, 10, 10).getFullPathName(),
+                                              true);
+            }
+
+            animation->CallListeners ([animation] (CEditableControl::Listener& l)
+                                      { l.OnPropertyChanged (animation, "image changed"); });
+        }
+    }
+
+    PumpFor (20);
     auto source = Source();
-    for (auto statement :
-         { "new KorvaleLine(", "new KorvaleCanvas(", "new KorvaleScrollbar(", "JackType.JackType_MidiOutput",
-           "JackType.JackType_PolyInput", "new KorvaleRectangle(", "new KorvaleEllipse(", "new KorvaleCurve(",
-           ".SetArrowLength( (float)12 );", ".SetThumbCornerSize( 4.00 );", "KorvaleCurve.MouseState.Disabled" })
+    for (auto statement : { "new KorvaleButton(",
+                            ".SetImageOverlay( \"mark.png\" );",
+                            "KorvaleButton.ButtonState.Pushed );",
+                            ".SetOverlayText( \"Go \\\"now\\\"\" );",
+                            "new Color( 16, 32, 48, 255 ), KorvaleButton.ButtonState.Hover );",
+                            ".SetAutoRepeat( true );",
+                            "new KorvaleImage(",
+                            ".SetCurrentImage( \"logo.png\" );",
+                            ".AddNewImage( \"f2.png\" );",
+                            ".StartAnimation( KorvaleImage.AnimationMode.Forward, true, 15, 0 );",
+                            "new KorvaleDigitalCounter(",
+                            "KorvaleDigitalCounter.Justification.Centered );",
+                            "new KorvaleAnalogVUMeter(",
+                            "new KorvaleLine(",
+                            "new KorvaleCanvas(",
+                            "new KorvaleScrollbar(",
+                            "JackType.JackType_MidiOutput",
+                            "JackType.JackType_PolyInput",
+                            "new KorvaleRectangle(",
+                            "new KorvaleEllipse(",
+                            "new KorvaleCurve(",
+                            ".SetArrowLength( (float)12 );",
+                            ".SetThumbCornerSize( 4.00 );",
+                            "KorvaleCurve.MouseState.Disabled" })
         EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
 
     auto jar = BuildModuleJar (designer);

@@ -4,6 +4,8 @@
 #include "code_editor/CodeEditor.h"
 #include "designer_ui/PropertyPanel.h"
 
+using C = CEditableControl;
+
 /** A control test with a module source to write generated lines into. */
 class ControlSourceTest : public ControlTest
 {

@@ -37,17 +37,31 @@ CEditableModule& TestDesignerHub::MakeModule()
 
 bool TestDesignerHub::Undo()
 {
+    if (module != nullptr)
+        module->NotifyControlsOfUndoRedo (false, true);
+
     undoing = true;
     auto done = undoManager.undo();
     undoing = false;
+
+    if (module != nullptr)
+        module->NotifyControlsOfUndoRedo (false, false);
+
     return done;
 }
 
 bool TestDesignerHub::Redo()
 {
+    if (module != nullptr)
+        module->NotifyControlsOfUndoRedo (true, true);
+
     redoing = true;
     auto done = undoManager.redo();
     redoing = false;
+
+    if (module != nullptr)
+        module->NotifyControlsOfUndoRedo (true, false);
+
     return done;
 }
 

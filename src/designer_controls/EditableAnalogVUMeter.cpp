@@ -1,0 +1,38 @@
+#include "EditableAnalogVUMeter.h"
+#include "ControlCodeFormat.h"
+#include "designer_ui/PropertyPanel.h"
+
+CEditableAnalogVUMeter::CEditableAnalogVUMeter (CGlobalsServer* server)
+    : CRoutedControl (server, kControlTypeAnalogVUMeter, server != nullptr ? server->GetKorvaleObjectStuff() : nullptr)
+{
+    DoSkinInitialization (103, 57, false);
+    setSize (defaultWidth, defaultHeight);
+
+    // The runtime meter ignores the mouse; the designer selects, moves and resizes it.
+    setInterceptsMouseClicks (true, false);
+    InitializePropertyPanelValueTree();
+}
+
+void CEditableAnalogVUMeter::FillPropertyPanel (CPropertyPanel* panel)
+{
+    if (panel == nullptr)
+        return;
+
+    TPropertyRows rows;
+    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddSkinsToPropertyPanel (rows);
+    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    panel->addSection (GetControlTypeName(), rows);
+}
+
+juce::String CEditableAnalogVUMeter::GenerateNewStatement() const
+{
+    return ControlCode::FillNames (
+        "%VARIABLE_NAME% = new KorvaleAnalogVUMeter( \"%NAME%\", \"%DISPLAY_NAME%\", this );", *this);
+}
+
+void CEditableAnalogVUMeter::LoadControlSkin (juce::Uuid id)
+{
+    KorvaleComponent::LoadSkin (id);
+    repaint();
+}
