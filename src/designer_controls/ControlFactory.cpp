@@ -67,12 +67,6 @@ std::unique_ptr<CEditableStandInControl<ComponentClass>> Make (TControlTypes typ
     return std::make_unique<CEditableStandInControl<ComponentClass>> (server, type);
 }
 
-/** The size written by the factory itself, and the copy of the working tree. */
-void WriteDefaultSize (CEditableControl& control, int width, int height)
-{
-    control.SetDefaultSize (width, height, nullptr, true);
-}
-
 } // namespace
 
 //==============================================================================
