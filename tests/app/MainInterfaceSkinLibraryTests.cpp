@@ -196,3 +196,26 @@ TEST_F (SkinLibraryTest, AnEditedUserSkinMovesTheControlsToItsNewVersionWithoutA
     EXPECT_GE (FindUserSkin (mi, added), 0);
     EXPECT_GE (FindUserSkin (mi, id), 0);
 }
+
+TEST_F (SkinLibraryTest, EveryKindWithShippedArtworkStartsInABuiltInSkinOfItsType)
+{
+    CMainInterface mi ("");
+    auto* module = mi.GetModule();
+    ASSERT_NE (module, nullptr);
+
+    for (auto kind : { kControlTypeKnob, kControlTypeSlider, kControlTypeSwitch, kControlTypeLED, kControlTypeButton,
+                       kControlTypeInputAudioJack, kControlTypeMIDIInputJack, kControlTypeInputPolyJack })
+    {
+        auto* control = module->AddControl (kind, { 10, 10 }, false, nullptr, false, false, false);
+        ASSERT_NE (control, nullptr) << kind;
+        const juce::Uuid wanted (control->GetDefaultSkinID());
+        SkinObj* found = nullptr;
+
+        for (int i = 0; i < mi.NumBuiltInSkins(); ++i)
+            if (mi.GetBuiltInSkin (i)->skinID == wanted)
+                found = mi.GetBuiltInSkin (i);
+
+        ASSERT_NE (found, nullptr) << "kind " << kind << " starts in " << control->GetDefaultSkinID();
+        EXPECT_TRUE (control->WantSkinsOfType (found->skinType)) << "kind " << kind << ": " << found->skinType;
+    }
+}
