@@ -217,5 +217,14 @@ TEST_F (SkinLibraryTest, EveryKindWithShippedArtworkStartsInABuiltInSkinOfItsTyp
 
         ASSERT_NE (found, nullptr) << "kind " << kind << " starts in " << control->GetDefaultSkinID();
         EXPECT_TRUE (control->WantSkinsOfType (found->skinType)) << "kind " << kind << ": " << found->skinType;
+
+        // A switch draws one picture per position, from sections "state0", "state1" and on.
+        if (kind == kControlTypeSwitch)
+        {
+            ASSERT_GE (found->sections.getNumChildren(), 2);
+
+            for (int i = 0; i < found->sections.getNumChildren(); ++i)
+                EXPECT_EQ (found->sections.getChild (i).getType().toString(), "state" + juce::String (i));
+        }
     }
 }
