@@ -82,7 +82,7 @@ void EditorTest::EnsureFocus()
     PumpUntil (
         [this]
         {
-            if (!Comp().hasKeyboardFocus (true))
+            if (! Comp().hasKeyboardFocus (true))
                 Comp().grabKeyboardFocus();
 
             return Comp().hasKeyboardFocus (true);
@@ -99,7 +99,7 @@ bool EditorTest::Key (int keyCode, int modifiers, juce::juce_wchar character)
 void EditorTest::Type (const juce::String& text)
 {
     for (auto c : text)
-        Key ((int)c, 0, c);
+        Key ((int) c, 0, c);
 }
 
 void EditorTest::Click (juce::Point<int> point, juce::ModifierKeys mods)
@@ -145,7 +145,7 @@ void EditorTest::Drag (juce::Point<int> from, juce::Point<int> to)
 juce::Point<int> EditorTest::PointAt (int line, int index)
 {
     auto bounds = Comp().getCharacterBounds (CKorvaleCodeDocument::Position (Doc(), line, index));
-    return {bounds.getX() + 1, bounds.getCentreY()};
+    return { bounds.getX() + 1, bounds.getCentreY() };
 }
 
 void EditorTest::CaretTo (int line, int index, bool selecting)
