@@ -13,6 +13,29 @@ bool IsPlausibleSize (juce::int64 width, juce::int64 height)
     return width > 0 && height > 0 && width * height <= maxImagePixels;
 }
 
+/** Walks the GIF data sub-blocks that start at `position` and passes their terminator, appending
+    their bytes to `joined` when given; false when the data end first. */
+bool WalkSubBlocks (const juce::uint8* bytes, size_t size, size_t& position, juce::MemoryBlock* joined = nullptr)
+{
+    while (position < size)
+    {
+        auto length = (size_t) bytes[position++];
+
+        if (length == 0)
+            return true;
+
+        if (length > size - position)
+            return false;
+
+        if (joined != nullptr)
+            joined->append (bytes + position, length);
+
+        position += length;
+    }
+
+    return false;
+}
+
 //==============================================================================
 struct PngSource
 {
@@ -248,22 +271,7 @@ private:
 
     int ReadShort (size_t offset) const { return bytes[offset] | (bytes[offset + 1] << 8); }
 
-    bool SkipSubBlocks()
-    {
-        for (;;)
-        {
-            if (! Has (1))
-                return false;
-
-            auto length = bytes[position++];
-
-            if (length == 0)
-                return true;
-
-            if (! Skip (length))
-                return false;
-        }
-    }
+    bool SkipSubBlocks() { return WalkSubBlocks (bytes, size, position); }
 
     bool IsImageDecodable()
     {
@@ -285,22 +293,8 @@ private:
 
         juce::MemoryBlock codes;
 
-        for (;;)
-        {
-            if (! Has (1))
-                return false;
-
-            auto length = bytes[position++];
-
-            if (length == 0)
-                break;
-
-            if (! Has (length))
-                return false;
-
-            codes.append (bytes + position, length);
-            position += length;
-        }
+        if (! WalkSubBlocks (bytes, size, position, &codes))
+            return false;
 
         return AreCodesDecodable (codes, minimumCodeSize, (juce::int64) width * height);
     }
@@ -386,23 +380,7 @@ private:
         return true;
     }
 
-    bool SkipSubBlocks()
-    {
-        while (position < size)
-        {
-            auto length = (size_t) bytes[position++];
-
-            if (length == 0)
-                return true;
-
-            if (length > size - position)
-                return false;
-
-            position += length;
-        }
-
-        return false;
-    }
+    bool SkipSubBlocks() { return WalkSubBlocks (bytes, size, position); }
 
     juce::Image DecodePicture (int transparent)
     {
@@ -425,16 +403,8 @@ private:
 
         juce::MemoryBlock codes;
 
-        while (position < size && bytes[position] != 0)
-        {
-            auto length = (size_t) bytes[position++];
-
-            if (length > size - position)
-                return {};
-
-            codes.append (bytes + position, length);
-            position += length;
-        }
+        if (! WalkSubBlocks (bytes, size, position, &codes))
+            return {};
 
         std::vector<juce::uint8> indices;
 
