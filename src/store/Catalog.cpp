@@ -21,22 +21,24 @@ juce::String Catalog::GetPictureFolder() const
 //==============================================================================
 namespace
 {
-juce::int64 NumericId (const juce::String& productID)
+/** The catalog's order: store ids by their number, then by their text, so ids that are not
+    numbers (a saved cabinet's) keep places of their own and are never taken for another's. */
+bool ComesBefore (const juce::String& a, const juce::String& b)
 {
-    return productID.getLargeIntValue();
+    const auto numberA = a.getLargeIntValue(), numberB = b.getLargeIntValue();
+    return numberA != numberB ? numberA < numberB : a.compare (b) < 0;
 }
 } // namespace
 
 void Catalog::AddItem (const TCatItem& item)
 {
     const juce::ScopedLock sl (lock);
-    const auto id = NumericId (item.productID);
     int at = 0;
 
-    while (at < items.size() && NumericId (items.getReference (at).productID) < id)
+    while (at < items.size() && ComesBefore (items.getReference (at).productID, item.productID))
         ++at;
 
-    if (at < items.size() && NumericId (items.getReference (at).productID) == id)
+    if (at < items.size() && items.getReference (at).productID == item.productID)
         items.set (at, item);
     else
         items.insert (at, item);
@@ -57,21 +59,20 @@ int Catalog::GetNumItems() const
 int Catalog::GetItemByID (juce::String productID, TCatItem& item) const
 {
     const juce::ScopedLock sl (lock);
-    const auto id = NumericId (productID);
     int lo = 0, hi = items.size();
 
     while (lo < hi)
     {
         const int mid = (lo + hi) / 2;
-        const auto here = NumericId (items.getReference (mid).productID);
+        const auto& here = items.getReference (mid).productID;
 
-        if (here == id)
+        if (here == productID)
         {
             item = items.getReference (mid);
             return mid;
         }
 
-        if (here < id)
+        if (ComesBefore (here, productID))
             lo = mid + 1;
         else
             hi = mid;
