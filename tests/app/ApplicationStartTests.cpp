@@ -180,7 +180,11 @@ TEST_P (ApplicationStartTest, StartsOpensItsWindowLogsAndQuitsCleanly)
         FAIL() << "the application did not start; log:\n" << log.loadFileAsString();
     }
 
-    // The designer's module drew its background into temporary pictures.
+    // The designer's module draws its background into temporary pictures; the window can be on
+    // screen a little before they are written.
+    for (int waited = 0; waited < 10000 && ! role.client && pictures() == 0; waited += 100)
+        juce::Thread::sleep (100);
+
     EXPECT_EQ (pictures() > 0, ! role.client);
 
     ASSERT_EQ (kill (pid, SIGTERM), 0);
