@@ -17,12 +17,13 @@
 
 namespace
 {
-std::atomic<bool> initialized{false};
+std::atomic<bool> initialized{ false };
 
 std::mutex folderLock;
 std::string applicationFolder;
 std::string libraryFolder;
 std::string documentsFolder;
+std::string recordingFolder;
 
 jstring NewFolderString (JNIEnv* env, const std::string& folder)
 {
@@ -46,7 +47,7 @@ void WriteLog (JNIEnv* env, jstring text, bool isError)
 
     using HostLogFunction = void (*) (const char*, int);
 
-    if (auto hostLog = (HostLogFunction)dlsym (RTLD_DEFAULT, "KorvaleHost_WriteLog"))
+    if (auto hostLog = (HostLogFunction) dlsym (RTLD_DEFAULT, "KorvaleHost_WriteLog"))
         hostLog (chars, isError ? 1 : 0);
     else
         std::fprintf (stderr, "%s\n", chars);
@@ -78,6 +79,14 @@ KORVALE_EXPORT void SetFolders (const char* application, const char* library, co
     documentsFolder = documents != nullptr ? documents : "";
 }
 
+/** The folder the patch's recordings go to, chosen on the host's input/output panel; until one is
+    chosen the documents folder. */
+KORVALE_EXPORT void SetRecordingFolder (const char* folder)
+{
+    std::lock_guard<std::mutex> lock (folderLock);
+    recordingFolder = folder != nullptr ? folder : "";
+}
+
 //==============================================================================
 KORVALE_EXPORT jbyteArray JNICALL JavaEngine_GetClassData (JNIEnv* env, jobject loader, jstring name)
 {
@@ -95,7 +104,7 @@ KORVALE_EXPORT jbyteArray JNICALL JavaEngine_GetClassData (JNIEnv* env, jobject 
         return nullptr;
     }
 
-    auto* service = reinterpret_cast<KorvaleClassLoaderCommon*> ((std::intptr_t)env->GetLongField (loader, field));
+    auto* service = reinterpret_cast<KorvaleClassLoaderCommon*> ((std::intptr_t) env->GetLongField (loader, field));
     return service != nullptr ? service->JavaEngine_GetClassData (env, loader, name) : nullptr;
 }
 
@@ -119,7 +128,12 @@ KORVALE_EXPORT jstring JNICALL JavaEngine_GetDocumentsPath (JNIEnv* env, jclass)
 
 KORVALE_EXPORT jstring JNICALL JavaEngine_GetRecordingPath (JNIEnv* env, jclass)
 {
-    return NewFolderString (env, documentsFolder);
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock (folderLock);
+        folder = recordingFolder.empty() ? documentsFolder : recordingFolder;
+    }
+    return env->NewStringUTF (folder.c_str());
 }
 
 KORVALE_EXPORT void JNICALL JavaEngine_LogFromJava (JNIEnv* env, jclass, jstring text)

@@ -76,6 +76,14 @@ juce::Uuid CGlobalsServer::GetUUIDOfButtonOverlay (const juce::String&, bool)
 
 void CGlobalsServer::AddButtonOverlay (std::unique_ptr<TButtonOverlay>) {}
 
+TButtonOverlay CGlobalsServer::CreateButtonOverlayThumbnail (SkinObj&, const TButtonOverlay*, bool,
+                                                             CEditableButtonBase*)
+{
+    TButtonOverlay none;
+    none.id = juce::Uuid();
+    return none;
+}
+
 void CGlobalsServer::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
                                                        const juce::String& label, const juce::String& tooltip,
                                                        SkinObj* skin, const juce::Identifier& property,

@@ -1,5 +1,6 @@
 #include "MainInterface.h"
 #include "KnobRingThumbnailWriterThread.h"
+#include "audio/MTK.h"
 #include "audio/SoundManager.h"
 #include "DesignerSettings.h"
 #include "assets/About.h"
@@ -11,6 +12,7 @@
 #include "MainWindow.h"
 #include "build_run/DebuggerClient.h"
 #include "build_run/DebuggerMaster.h"
+#include "build_run/testSignalsModule.h"
 #include "components/ResourceManager.h"
 #include "components/SVNCache.h"
 #include "debugger/OutputPane.h"
@@ -171,6 +173,7 @@ CMainInterface::~CMainInterface()
     // The module goes while the panes that follow it and the Java engine still exist; the panes
     // go before the look-and-feel and the cabinet manager they show.
     moduleDocument.reset();
+    dummyModule.reset();
     outputPane.reset();
     propertiesPane.reset();
     sourcePane.reset();
@@ -181,6 +184,7 @@ CMainInterface::~CMainInterface()
     if (knobRingWriterThread != nullptr)
         knobRingWriterThread->stopThread (5000);
 
+    skinThumbnailsTimer.reset();
     ClearSkins (true);
     knobRingWriterThread.reset();
     SaveAndClearButtonOverlays();
@@ -493,16 +497,22 @@ void CMainInterface::StartJavaEngine()
             AssignDebuggerPort();
     }
 
-    if (! IsRunningAsChildProcess())
-        CleanUpTempFolder (juce::Time::getCurrentTime());
-
     {
         // The typeface list is read from every font file while the virtual machine starts: the
         // first text measured would wait for it anyway. Nothing here but the engine runs until the
-        // thread is joined, so no font is touched on two threads at once.
+        // threads are joined, so no font is touched on two threads at once. Old temporary files
+        // are swept meanwhile as well; the engine does not use that folder.
         std::thread typefaces ([] { juce::Font::findAllTypefaceNames(); });
+        std::thread sweep;
+
+        if (! IsRunningAsChildProcess())
+            sweep = std::thread ([] { CleanUpTempFolder (juce::Time::getCurrentTime()); });
+
         javaEngine = JavaEngine::GetInstance();
         typefaces.join();
+
+        if (sweep.joinable())
+            sweep.join();
     }
 
     bJavaEngineInitialized = javaEngine->mInitialized;
@@ -525,7 +535,7 @@ void CMainInterface::CreateHostRuntimeParts()
     korvaleObjects->cabinetMgr = cabinetManager;
 
     // The designer has no input/output module: hosted plug-ins read the engine's transport.
-    cabinetManager->ioModule = &engineAudio.GetTransport();
+    cabinetManager->transport = &engineAudio.GetTransport();
 
     if (IsRunningAsChildProcess())
         cabinetManager->setVisible (false);
@@ -551,6 +561,7 @@ void CMainInterface::CreateHostRuntimeParts()
     if (! IsRunningAsChildProcess())
     {
         LoadScrews();
+        MoveOldUserSkins();
 
         for (auto& name : GetBuiltInSkinFolderNames())
             LoadSkins (true, GetResourcesRootFolder().getChildFile (name));
@@ -558,6 +569,10 @@ void CMainInterface::CreateHostRuntimeParts()
         ResourceManager::GetInstance()->AddResourceFolder (GetUserSkinsFolder().getFullPathName(), true);
         LoadSkins (false, GetUserSkinsFolder());
         LoadButtonOverlays();
+
+        const auto started = juce::Time::currentTimeMillis();
+        CreateControlSkinThumbnails (true);
+        WriteLogLine ("CreateSkinThumbnails took " + juce::String (juce::Time::currentTimeMillis() - started) + " ms");
     }
 
     paneManager = std::make_unique<CPaneManager> (this);
@@ -614,9 +629,6 @@ void CMainInterface::ArrangePanes()
     addAndMakeVisible (controlsPane.get());
     addAndMakeVisible (sourcePane.get());
     sourcePane->AddListener (this);
-
-    // Builds need the compiler's version: asked once, now, while the user is still editing.
-    sourcePane->StartVersionProbes();
     addAndMakeVisible (propertiesPane.get());
     addAndMakeVisible (outputPane.get());
     outputPane->AddListener (this);
@@ -628,6 +640,15 @@ void CMainInterface::ArrangePanes()
     paneManager->AddPane (propertiesPane.get(), 0, 0.15);
     paneManager->AddPane (sourcePane.get(), 0, 0.35);
     paneManager->AddPane (outputPane.get(), 1, 1.0);
+}
+
+void CMainInterface::OnMainWindowFirstPainted()
+{
+    // Builds need the compiler's version: asked now, while the user is still editing. Each probe
+    // forks this process, which the first paint need not wait for; a build asked for sooner
+    // starts them itself.
+    if (! IsRunningAsChildProcess() && sourcePane != nullptr)
+        sourcePane->StartVersionProbes();
 }
 
 void CMainInterface::OnPaneReattached (CBasePane* pane)
@@ -1037,6 +1058,10 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
             for (auto& line : TakePendingLogLines())
                 outputPane->PostOutputString (line);
     }
+    else if (message == CSkinThumbnailsTimer::processQueueAction)
+    {
+        ProcessSkinThumbnailsQueue();
+    }
     else if (message == rebuildPropertyPanelAction)
     {
         if (propertiesPane != nullptr && moduleDocument != nullptr)
@@ -1071,6 +1096,15 @@ void CMainInterface::getNextAudioBlock (const juce::AudioSourceChannelInfo& buff
 void CMainInterface::OnTestSignalsModuleChanged (CTestSignalsModule* module)
 {
     engineAudio.SetTestSignalsModule (module);
+
+    // The keyboard panel never plays into a module that is gone, and goes with the run.
+    if (cabinetManager != nullptr && cabinetManager->qwertyKeyboard != nullptr)
+    {
+        cabinetManager->qwertyKeyboard->SetMidiReceiver (module);
+
+        if (module == nullptr)
+            cabinetManager->qwertyKeyboard->Hide();
+    }
 }
 
 void CMainInterface::releaseResources() {}

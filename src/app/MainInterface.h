@@ -28,6 +28,7 @@
 struct KorvaleObjects;
 class CDebuggerMaster;
 class CDebuggerClient;
+class CTestModeModule;
 class SVNCache;
 class CMainWindow;
 class CPaneManager;
@@ -45,6 +46,37 @@ struct TKnobRingThumbnails
     /** One per ring skin, by ring name; each picture is owned by the list. */
     juce::Array<TLoadedSkin> ringThumbnails;
 };
+
+/** The pictures of one button or toggle skin wearing each loaded overlay. */
+struct TButtonOverlayThumbnails
+{
+    /** A library skin; not owned. */
+    SkinObj* skin = nullptr;
+
+    /** One per overlay, by overlay name ignoring case; a record without picture where none could
+        be drawn. */
+    juce::OwnedArray<TButtonOverlay> overlayThumbnails;
+};
+
+/** Paces the skin thumbnail queue: each tick stops it and asks the main interface, by a message,
+    for one queue step. */
+class CSkinThumbnailsTimer : public juce::Timer, public juce::ActionBroadcaster
+{
+public:
+    CSkinThumbnailsTimer() = default;
+    ~CSkinThumbnailsTimer() override { stopTimer(); }
+
+    static constexpr const char* processQueueAction = "Process Skin Thumbs Queue";
+
+    void timerCallback() override
+    {
+        stopTimer();
+        sendActionMessage (processQueueAction);
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (CSkinThumbnailsTimer)
+};
+
 class TempoEditorDlg;
 class TempoEditorWindow;
 
@@ -324,6 +356,10 @@ public:
     /** Client, after the main window is built: tells the designer it runs (once). */
     void OnMainWindowBuilt();
 
+    /** Starts what the first paint need not wait for (the compiler's version probes); once, after
+        the main window is first drawn. */
+    void OnMainWindowFirstPainted();
+
     /** Client: one message from the designer, on the message thread. */
     void HandleMessageFromDebugMaster (const juce::ValueTree& message);
 
@@ -402,9 +438,26 @@ public:
         it to its thumbnail file; false when no kind wears it or it cannot be drawn. */
     bool CreateControlSkinThumbnail (TLoadedSkin& loaded);
 
-    /** Takes a skin's thumbnail from its file when that is not older than the skin's file,
-        else draws it (and writes the file). */
-    void LoadControlSkinThumbnail (TLoadedSkin& loaded);
+    /** Takes a skin's thumbnail from its file when that is not older than the skin's file, else
+        draws it now (and writes the file) or queues it for the paced queue. */
+    void LoadControlSkinThumbnail (TLoadedSkin& loaded, bool createNow);
+
+    /** Takes every skin's thumbnail from its file, or queues it (switches last) and starts the
+        queue's timer; built-in skins only when asked. */
+    void CreateControlSkinThumbnails (bool includeBuiltIn);
+
+    /** One step of the queue: draws the first queued skin's thumbnail and re-arms the timer. */
+    void ProcessSkinThumbnailsQueue();
+
+    /** Skins whose thumbnails wait to be drawn, in drawing order. Skins rather than records: the
+        library's arrays move their records as they grow. Guarded by skinThumbnailsLock. */
+    juce::Array<SkinObj*> thumbnailQueue;
+
+    /** Paces the queue; made when something is first queued. */
+    std::unique_ptr<CSkinThumbnailsTimer> skinThumbnailsTimer;
+
+    /** The queue draws at most one thumbnail per this many milliseconds. */
+    static constexpr int thumbnailQueueInterval = 20;
 
     /** Lets go of the user skins, and of the built-in skins too when asked. */
     void ClearSkins (bool includeBuiltIn);
@@ -427,6 +480,13 @@ public:
     /** The user's own skins: "resources/skins" in the default projects folder. */
     static juce::File GetUserSkinsFolder();
 
+    /** Where an older designer kept the user's skins: one folder named "resources\skins" in the
+        default projects folder. */
+    static juce::File GetOldBrokenMacUserSkinsFolder();
+
+    /** Moves the kinds of user skins out of the old folder into the user skins folder. */
+    void MoveOldUserSkins();
+
     /** The per-user folder of the thumbnail files. */
     static juce::File GetSkinThumbnailsFolder();
 
@@ -448,6 +508,23 @@ public:
 
     /** The lists made so far, in order of making; guarded by skinThumbnailsLock. */
     juce::OwnedArray<TKnobRingThumbnails> knobRingThumbnails;
+
+    juce::OwnedArray<TButtonOverlay>* GetButtonOverlayThumbnails (SkinObj& skinObject, bool toggle) override;
+    const TButtonOverlay* GetButtonOverlayInfo (const juce::Uuid& id) override;
+    void InitializeTempButtonForThumbnailGeneration (SkinObj& skinObject, CEditableButtonBase* button) override;
+    TButtonOverlay CreateButtonOverlayThumbnail (SkinObj& skinObject, const TButtonOverlay* overlay, bool toggle,
+                                                 CEditableButtonBase* button) override;
+
+    /** The picture file of a button (or toggle) skin wearing an overlay; only user overlays have one. */
+    static juce::File GetFileNameForButtonOverlayThumbnail (const SkinObj& skinObject, juce::Uuid overlayId,
+                                                            bool toggle);
+
+    /** Lets go of the overlay pictures of that skin (every list when the id is null), so that the
+        next request draws them again. */
+    void DropButtonOverlayThumbnails (juce::Uuid skinId);
+
+    /** The overlay lists made so far, in order of making. Message thread only. */
+    juce::OwnedArray<TButtonOverlayThumbnails> buttonOverlayThumbnails;
 
     /** Ids of knob skins whose new ring pictures wait for the writer thread. */
     juce::Array<juce::Uuid> knobRingWriteQueue;
@@ -702,6 +779,10 @@ public:
     /** Shows the tempo window (made on first use) while a test run is under way. */
     void LaunchTempoEditorDialog();
 
+    /** Shows the QWERTY keyboard panel (made on first use) playing into the test-signal module,
+        while a test run is under way. */
+    void ShowQwertyKeyboard();
+
     /** Asks for a file and writes a PNG picture of the module under test, at twice its size
         with bHighResolution. */
     void OnScreenshotRequested (bool bHighResolution);
@@ -753,6 +834,10 @@ public:
 
     /** Rebuilds the module groups: the store categories in their fixed order. */
     void LoadModulesCatalog();
+
+    /** Takes every store module with that package name out of the module groups, so that the
+        store's copy cannot be added beside the module under test. */
+    void RemoveExtraModulesWithPackageName (const juce::String& packageName);
 
     /** The module groups, for the parts that fill them. */
     juce::Array<TCatalogModuleCollection>& GetModulesCatalogForUpdate() { return modulesCatalog; }
@@ -919,6 +1004,27 @@ private:
     bool profileLaunchRequested = false;
     bool launchedProfileClient = false;
     bool bHasLaunchedSent = false;
+
+    // Designer: what the build-and-run command asked the end of the build to start.
+    bool launchClientAfterBuild = false;
+    bool runDebugClient = false;
+
+    /** Destroys a module the way its owner must (its skin goes with it). */
+    struct TModuleDestroyer
+    {
+        void operator() (CTestModeModule* module) const;
+    };
+
+    // Debug client: the module loaded, outside any cabinet, only so that the designer's debugger
+    // finds its classes before the module under test runs.
+    std::unique_ptr<CTestModeModule, TModuleDestroyer> dummyModule;
+
+    /** Designer: ends a run in a client instance (the client is told to quit and the debugger
+        lets go) and returns to the design view. */
+    void StopClientRun();
+
+    /** Designer: tells a running client instance that the debugged program goes on. */
+    void SendResumeToClient();
 
     bool DoCommonMenuCommand (int id);
     bool DoBuildMenuCommand (int id);

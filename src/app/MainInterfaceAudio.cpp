@@ -21,15 +21,8 @@ juce::String MidiInputIdentifier (const juce::String& name)
 
 void CMainInterface::InitializeAudio()
 {
-    if (mSavedAudioSettings != nullptr)
-    {
-        setAudioChannels (2, 2, mSavedAudioSettings.get());
-    }
-    else
-    {
-        setAudioChannels (0, 2);
-        setAudioChannels (2, 2);
-    }
+    // One opening: each one probes every device the system offers.
+    setAudioChannels (2, 2, mSavedAudioSettings.get());
 
     LogMissingAudioDevice();
     EnableChosenMIDIDevices();

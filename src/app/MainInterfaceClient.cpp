@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "build_run/DebuggerClient.h"
 #include "build_run/DebuggerMaster.h"
+#include "build_run/TestModeModule.h"
 #include "prefs/LogLine.h"
 
 #include <fcntl.h>
@@ -206,6 +207,31 @@ void CMainInterface::TerminateRemoteDebuggingProcess()
 
     WriteLogLine ("Sending dmcQuit");
     debuggerMaster->SendMessage (Message ("module file", dmcQuit));
+}
+
+void CMainInterface::StopClientRun()
+{
+    TerminateRemoteDebuggingProcess();
+    buildAndRunState = 2;
+    StopDebugging();
+    SetTestMode (false);
+
+    if (outputPane != nullptr)
+        JavaEngine::moduleListeners.remove (this);
+
+    UpdateMenus();
+}
+
+void CMainInterface::SendResumeToClient()
+{
+    if (debuggerMaster != nullptr && childTestProcessActive)
+        debuggerMaster->SendMessage (Message ("execution resumed", childReceivesDebugResume));
+}
+
+void CMainInterface::TModuleDestroyer::operator() (CTestModeModule* module) const
+{
+    if (module != nullptr)
+        module->Destroy();
 }
 
 //==============================================================================
@@ -432,6 +458,7 @@ void CMainInterface::HandleSettingFromDebugMaster (const juce::ValueTree& settin
         case dmcPackageName:
             WriteLogLine ("Received dmcPackageName from host via dmcAllSettings");
             testModulePackageName = setting[packageNameProperty].toString();
+            RemoveExtraModulesWithPackageName (testModulePackageName);
             break;
 
         case dmcWindowState:
@@ -475,7 +502,11 @@ void CMainInterface::SendSettingsBackToDesigner()
         return;
 
     auto settings = Message ("test settings", dmcTestModeSettings);
+
+    // The live test rack becomes the record the designer keeps for its project.
+    SetTestMode (false);
     SaveTestModeSettingsToValueTree (settings, IsRunningAsProfilerClient());
+    GetTestModeSettings()->LogState();
     TTestModeState::LogSettingsValueTree (settings);
     SendMessageToDebugMaster (settings);
 
@@ -681,11 +712,12 @@ bool CMainInterface::HandleChannelAction (const juce::String& message)
     {
         if (! IsRunningAsDebuggerClient())
         {
-            WriteLogLine ("Running the module under test is not available yet: " + testModuleFileName);
+            LaunchTestModeModule (testModuleFileName);
         }
         else
         {
             debugInitComplete = false;
+            dummyModule.reset (new CTestModeModule (this, korvaleObjects.get(), testModuleFileName, testModuleID));
 
             if (debuggerClient != nullptr)
             {
@@ -709,13 +741,14 @@ bool CMainInterface::HandleChannelAction (const juce::String& message)
     }
     else if (message == masterDebugInitializedAction)
     {
+        dummyModule.reset();
         WriteLogLine ("Sending dmcClientHasDeletedDummyModule");
         SendMessageToDebugMaster (Message ("deleted dummy module", dmcClientHasDeletedDummyModule));
     }
     else if (message == masterBreakpointsSetAction)
     {
         debugInitComplete = true;
-        WriteLogLine ("Running the module under test is not available yet: " + testModuleFileName);
+        LaunchTestModeModule (testModuleFileName);
     }
     else if (message == childReceivesDebugResumeAction)
     {
@@ -769,7 +802,11 @@ bool CMainInterface::HandleChannelAction (const juce::String& message)
     {
         buildAndRunState = 2;
         StopDebugging();
-        childTestProcessActive = false;
+        SetTestMode (false);
+
+        if (outputPane != nullptr)
+            JavaEngine::moduleListeners.remove (this);
+
         UpdateMenus();
     }
     else if (message == resumeAckAction)

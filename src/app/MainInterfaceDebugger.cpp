@@ -329,6 +329,10 @@ bool CMainInterface::HandleDebuggerAction (const juce::String& message)
     else
         return false;
 
+    // A client instance runs the debugged module: it comes to the front while its code runs.
+    if (message == executionResumedAction)
+        SendResumeToClient();
+
     if (outputPane != nullptr)
         outputPane->PostOutputString (text);
 

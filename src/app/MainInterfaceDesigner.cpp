@@ -151,6 +151,44 @@ juce::File CMainInterface::GetFileNameForSkinThumbnail (const SkinObj& skin)
     return PlatformPaths::GetConfinedChild (GetSkinThumbnailsFolder(), PlatformPaths::MakeLegalFileName (name));
 }
 
+juce::File CMainInterface::GetOldBrokenMacUserSkinsFolder()
+{
+    // One folder whose name holds a backslash, as an older designer wrote it.
+    return GetDefaultProjectsFolder().getChildFile ("resources\\skins");
+}
+
+void CMainInterface::MoveOldUserSkins()
+{
+    const auto old = GetOldBrokenMacUserSkinsFolder();
+
+    if (! old.isDirectory())
+        return;
+
+    const auto skins = GetUserSkinsFolder();
+
+    if (! skins.exists())
+        skins.createDirectory();
+
+    if (! skins.isDirectory())
+        return;
+
+    // Only the kinds the designer saves; anything else in the old folder stays there. A kind is
+    // removed only once its copy is complete, so a failed move is tried again next start.
+    for (auto* kind : { "Audio Jack", "Button", "Digital Counter", "Horizontal Slider", "Knob", "LED", "MIDI Jack",
+                        "Switch", "Toggle Button", "Vertical Slider", "VU Meter (Analog)", "VU Meter (Vertical)" })
+    {
+        const auto from = old.getChildFile (kind);
+
+        if (! from.exists())
+            continue;
+
+        if (from.copyDirectoryTo (skins.getChildFile (kind)))
+            from.deleteRecursively();
+        else
+            WriteLogLine ("Could not move the old user skins folder " + from.getFullPathName());
+    }
+}
+
 void CMainInterface::LoadSkins (bool builtIn, const juce::File& folder)
 {
     if (! folder.isDirectory())
@@ -179,7 +217,6 @@ void CMainInterface::LoadSkins (bool builtIn, const juce::File& folder)
 
         TLoadedSkin loaded;
         loaded.skin = skin.release();
-        LoadControlSkinThumbnail (loaded);
         (builtIn ? builtInSkins : userSkins).add (loaded);
     }
 
@@ -190,7 +227,63 @@ void CMainInterface::LoadSkins (bool builtIn, const juce::File& folder)
         LoadSkins (builtIn, subfolder);
 }
 
-void CMainInterface::LoadControlSkinThumbnail (TLoadedSkin& loaded)
+void CMainInterface::CreateControlSkinThumbnails (bool includeBuiltIn)
+{
+    const juce::ScopedLock lock (skinThumbnailsLock);
+    thumbnailQueue.clear();
+
+    if (includeBuiltIn)
+        for (auto& loaded : builtInSkins)
+            LoadControlSkinThumbnail (loaded, false);
+
+    for (auto& loaded : userSkins)
+        LoadControlSkinThumbnail (loaded, false);
+
+    // Switches draw last: walking down from the second-last entry, each switch moves to the end.
+    for (int i = thumbnailQueue.size() - 2; i >= 0; --i)
+        if (auto* skin = thumbnailQueue[i]; skin != nullptr && skin->skinType == "switch")
+            thumbnailQueue.move (i, -1);
+
+    if (thumbnailQueue.isEmpty())
+        return;
+
+    if (skinThumbnailsTimer == nullptr)
+    {
+        skinThumbnailsTimer = std::make_unique<CSkinThumbnailsTimer>();
+        skinThumbnailsTimer->addActionListener (this);
+    }
+
+    skinThumbnailsTimer->startTimer (thumbnailQueueInterval);
+}
+
+void CMainInterface::ProcessSkinThumbnailsQueue()
+{
+    const juce::ScopedLock lock (skinThumbnailsLock);
+
+    if (thumbnailQueue.isEmpty())
+        return;
+
+    auto* skin = thumbnailQueue.removeAndReturn (0);
+
+    // The record is looked up now: the library's arrays may have moved it since it was queued.
+    auto findRecord = [this, skin]() -> TLoadedSkin*
+    {
+        for (auto* list : { &builtInSkins, &userSkins })
+            for (auto& loaded : *list)
+                if (skin != nullptr && loaded.skin == skin)
+                    return &loaded;
+
+        return nullptr;
+    };
+
+    if (auto* record = findRecord())
+        CreateControlSkinThumbnail (*record);
+
+    if (! thumbnailQueue.isEmpty() && skinThumbnailsTimer != nullptr)
+        skinThumbnailsTimer->startTimer (thumbnailQueueInterval);
+}
+
+void CMainInterface::LoadControlSkinThumbnail (TLoadedSkin& loaded, bool createNow)
 {
     if (loaded.skin == nullptr)
         return;
@@ -212,7 +305,10 @@ void CMainInterface::LoadControlSkinThumbnail (TLoadedSkin& loaded)
         }
     }
 
-    CreateControlSkinThumbnail (loaded);
+    if (createNow)
+        CreateControlSkinThumbnail (loaded);
+    else
+        thumbnailQueue.add (loaded.skin);
 }
 
 bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
@@ -245,13 +341,18 @@ bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
 
 void CMainInterface::ClearSkins (bool includeBuiltIn)
 {
-    // The ring lists point at the skins that go.
+    // The ring and overlay lists point at the skins that go.
     DropKnobRingThumbnails (juce::Uuid::null());
+    DropButtonOverlayThumbnails (juce::Uuid::null());
 
-    auto clear = [] (juce::Array<TLoadedSkin>& list)
+    const juce::ScopedLock lock (skinThumbnailsLock);
+
+    auto clear = [this] (juce::Array<TLoadedSkin>& list)
     {
         for (auto& loaded : list)
         {
+            thumbnailQueue.removeAllInstancesOf (loaded.skin);
+
             if (loaded.skin != nullptr)
                 loaded.skin->UnloadSkin();
 
@@ -321,13 +422,16 @@ void CMainInterface::HandleSkinEdit (juce::Uuid id, const juce::String& path)
         if (loaded.skin->skinType == "knob")
             DropKnobRingThumbnails (id);
 
+        if (loaded.skin->skinType == "button" || loaded.skin->skinType == "toggle")
+            DropButtonOverlayThumbnails (id);
+
         delete loaded.thumbnail;
         loaded.thumbnail = nullptr;
 
         loaded.skin->UnloadSkin();
 
         if (loaded.skin->LoadSkin (path, juce::Uuid::null()))
-            LoadControlSkinThumbnail (loaded);
+            LoadControlSkinThumbnail (loaded, true);
 
         edited.UnloadSkin();
     }
@@ -335,9 +439,18 @@ void CMainInterface::HandleSkinEdit (juce::Uuid id, const juce::String& path)
 
 void CMainInterface::OnSkinReplacementComplete()
 {
+    bool stillQueued;
+    {
+        const juce::ScopedLock lock (skinThumbnailsLock);
+        stillQueued = ! thumbnailQueue.isEmpty();
+    }
+
     ClearSkins (false);
     LoadSkins (false, GetUserSkinsFolder());
     SetModuleNameToIDResourceMapping();
+
+    // The queue is emptied below: built-in skins it still held are queued again.
+    CreateControlSkinThumbnails (stillQueued);
     CGlobalsServer::OnSkinReplacementComplete();
 }
 

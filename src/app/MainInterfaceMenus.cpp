@@ -42,6 +42,7 @@ const TCommand designerCommands[] = {
     { CommandIDs::tempo, "menu:tempo", "Build" },
     { CommandIDs::screenshot, "menu:screenshot", "Build" },
     { CommandIDs::screenshotHiRes, "menu:screenshotHiRes", "Build" },
+    { CommandIDs::qwertyKeyboard, "menu:mtk", "Build" },
     { CommandIDs::pause, "menu_debug:pause", "Debug" },
     { CommandIDs::stop, "menu_debug:stop", "Debug" },
     { CommandIDs::stepIn, "menu_debug:stepIn", "Debug" },
@@ -152,6 +153,7 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
                 result.setActive (notTesting);
                 break;
             case CommandIDs::compile:
+            case CommandIDs::debugger:
             case CommandIDs::profile:
                 result.setActive (idle);
                 break;
@@ -161,7 +163,8 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case CommandIDs::tempo:
             case CommandIDs::screenshot:
             case CommandIDs::screenshotHiRes:
-                result.setActive (InTestMode());
+            case CommandIDs::qwertyKeyboard:
+                result.setActive (InTestMode() && ! IsChildTestProcessActive());
                 break;
             case CommandIDs::clearTestSettings:
                 result.setActive (idle && ProjectHasTestModeSettings());
@@ -182,7 +185,7 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
                 result.setActive (IsDebuggingUnderway());
                 break;
             case CommandIDs::stop:
-                result.setActive (IsDebuggingUnderway() || InTestMode());
+                result.setActive (IsDebuggingUnderway() || InTestMode() || IsChildTestProcessActive());
                 break;
             case CommandIDs::stepIn:
             case CommandIDs::stepOver:
@@ -474,10 +477,31 @@ bool CMainInterface::DoBuildMenuCommand (int id)
             return true;
 
         case CommandIDs::testMode:
-            OnBuildAndRunRequested (false);
+        case CommandIDs::debugger:
+        {
+            // The test run happens in this instance's test cabinet; the debugged one in a client
+            // instance, whose virtual machine the debugger attaches to.
+            const bool debug = id == CommandIDs::debugger;
+
+            if (GetBuildAndRunState() == 2 && ! IsChildTestProcessActive())
+            {
+                launchClientAfterBuild = debug;
+                runDebugClient = debug;
+                profileLaunchRequested = false;
+            }
+
+            OnBuildAndRunRequested (debug);
             return true;
+        }
 
         case CommandIDs::stop:
+            // A run in a client instance ends there too, debugged or not.
+            if (IsChildTestProcessActive())
+            {
+                StopClientRun();
+                return true;
+            }
+
             // The same item stops a test run; while debugging it is the debugger's.
             if (! InTestMode() || IsDebuggingUnderway())
                 return false;
@@ -492,6 +516,10 @@ bool CMainInterface::DoBuildMenuCommand (int id)
         case CommandIDs::screenshot:
         case CommandIDs::screenshotHiRes:
             OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
+            return true;
+
+        case CommandIDs::qwertyKeyboard:
+            ShowQwertyKeyboard();
             return true;
 
         default:
@@ -535,6 +563,10 @@ bool CMainInterface::DoClientMenuCommand (int id)
         case CommandIDs::screenshot:
         case CommandIDs::screenshotHiRes:
             OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
+            return true;
+
+        case CommandIDs::qwertyKeyboard:
+            ShowQwertyKeyboard();
             return true;
 
         default:
@@ -598,6 +630,26 @@ void CMainInterface::LoadModulesCatalog()
         TCatalogModuleCollection group;
         group.title = juce::translate (key);
         modulesCatalog.add (group);
+    }
+}
+
+void CMainInterface::RemoveExtraModulesWithPackageName (const juce::String& packageName)
+{
+    WriteLogLine ("RemoveExtraModules: package name = " + packageName);
+
+    if (packageName.isEmpty())
+        return;
+
+    for (auto& group : modulesCatalog)
+    {
+        for (int i = group.modules.size(); --i >= 0;)
+        {
+            if (group.modules.getReference (i).modulePackageName == packageName)
+            {
+                WriteLogLine ("Removed extra module " + group.modules.getReference (i).name);
+                group.modules.remove (i); // the array gives back storage it no longer needs
+            }
+        }
     }
 }
 

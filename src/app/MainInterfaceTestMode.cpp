@@ -3,6 +3,7 @@
 #include "MainInterface.h"
 #include "MenuStuff.h"
 #include "assets/TempoEditorDlg.h"
+#include "audio/MTK.h"
 #include "build_run/TestModeModule.h"
 #include "build_run/testSignalsModule.h"
 #include "designer_ui/ModalDialogLauncher.h"
@@ -127,6 +128,8 @@ void CMainInterface::OnBuildFinished (bool succeeded, const juce::String& jarPat
     JUCE_ASSERT_MESSAGE_THREAD
     const bool packageAfterBuild = std::exchange (bPackageAfterBuild, false);
 
+    const bool launchClient = std::exchange (launchClientAfterBuild, false);
+
     if (! succeeded)
     {
         bPublish = false;
@@ -156,6 +159,14 @@ void CMainInterface::OnBuildFinished (bool succeeded, const juce::String& jarPat
     }
 
     testModuleFileName = package.getFullPathName();
+
+    if (launchClient)
+    {
+        LaunchClientInstance (package, runDebugClient, profileLaunchRequested);
+        buildAndRunState = 1;
+        UpdateMenus();
+        return;
+    }
 
     // The new build's classes replace the last run's.
     if (javaEngine != nullptr)
@@ -197,6 +208,13 @@ void CMainInterface::SetTestMode (bool)
 
         bSavedBeforeBuild = false;
         cabinetManager->GetCableMgr()->DeleteAll();
+    }
+
+    // Held notes end before the run's modules go, and the keyboard panel goes with the run.
+    if (cabinetManager != nullptr && cabinetManager->qwertyKeyboard != nullptr)
+    {
+        cabinetManager->qwertyKeyboard->SetSustain (false);
+        cabinetManager->qwertyKeyboard->Hide();
     }
 
     if (designPane != nullptr)
@@ -335,8 +353,30 @@ void CMainInterface::LaunchTestModeModule (const juce::String& packagePath)
             if (record.testModuleState.getNumChildren() > 0 || record.testModuleState.getNumProperties() > 0)
                 module->LoadFromPresetTree (record.testModuleState);
 
-        WriteLogLine (record.cablesTree.getNumChildren() > 0 ? "LaunchTestModeModule: cable settings set"
-                                                             : "LaunchTestModeModule: no cable settings");
+        // The developer's store modules come back only for a logged-in user, who may load them.
+        if (CanAddCatalogModulesToCabinet())
+        {
+            for (int i = 0; i < record.cabinetTrees.size(); ++i)
+            {
+                auto* cabinet = cabinetManager->GetCabinetAt (i);
+
+                if (cabinet == nullptr)
+                    cabinet = cabinetManager->Add (-1, false);
+
+                if (cabinet != nullptr)
+                    cabinet->LoadFromPresetTree (record.cabinetTrees.getReference (i), nullptr, false);
+            }
+        }
+
+        if (record.cablesTree.getNumChildren() > 0)
+        {
+            cabinetManager->GetCableMgr()->LoadFromPresetTree (record.cablesTree, nullptr, false);
+            WriteLogLine ("LaunchTestModeModule: cable settings set");
+        }
+        else
+        {
+            WriteLogLine ("LaunchTestModeModule: no cable settings");
+        }
         cabinetManager->FixModulesAfterLoad();
         cabinetManager->setVisible (true);
     }
@@ -367,6 +407,23 @@ void CMainInterface::SetTempo (double newTempo)
     if (designPane != nullptr)
         if (auto* signals = designPane->GetCurrentTestSignalsModule())
             signals->SetTempo (newTempo);
+}
+
+void CMainInterface::ShowQwertyKeyboard()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // The keyboard plays the running module only: outside a test run nothing would hear it.
+    if ((! IsRunningAsChildProcess() && ! InTestMode()) || cabinetManager == nullptr)
+        return;
+
+    auto& panel = cabinetManager->qwertyKeyboard;
+
+    if (panel == nullptr)
+        panel = std::make_unique<MTK> (korvaleObjects.get());
+
+    panel->Show();
+    panel->SetMidiReceiver (engineAudio.GetTestSignalsModule());
 }
 
 void CMainInterface::LaunchTempoEditorDialog()

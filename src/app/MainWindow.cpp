@@ -145,6 +145,15 @@ void CMainWindow::paintOverChildren (juce::Graphics& g)
 {
     juce::DocumentWindow::paintOverChildren (g);
 
+    // The work the window need not wait for starts once it is on the screen.
+    if (! std::exchange (painted, true) && mainInterface != nullptr)
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<CMainInterface> (mainInterface)]
+            {
+                if (safe != nullptr)
+                    safe->OnMainWindowFirstPainted();
+            });
+
     if (std::exchange (quitWhenPainted, false))
     {
         // The moment the full window is first drawn, for the start-up timing.

@@ -37,6 +37,7 @@ private:
     CWindowRepainter windowRepainter;
 
     bool quitWhenPainted = false;
+    bool painted = false;
 
     void CreateMenuBar();
 

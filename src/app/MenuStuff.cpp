@@ -230,13 +230,15 @@ void CMainMenuBarModel::FillBuildMenu (juce::PopupMenu::Item& templ)
     AddCommandItem (menu, templ, CommandIDs::clearTestSettings, juce::translate ("menu.clearTestSettings"),
                     hasHub && globalsServer->ProjectHasTestModeSettings() && idle);
 
-    // The designer runs the module in its own test cabinet: its tempo and pictures are set here.
-    if (testing)
+    // A test run in the designer's own test cabinet sets its tempo and pictures here; a client
+    // instance has these items itself.
+    if (testing && hasHub && ! globalsServer->IsChildTestProcessActive())
     {
         menu.addSeparator();
         AddCommandItem (menu, templ, CommandIDs::tempo, juce::translate ("menu:tempo"), true);
         AddCommandItem (menu, templ, CommandIDs::screenshot, juce::translate ("menu:screenshot"), true);
         AddCommandItem (menu, templ, CommandIDs::screenshotHiRes, juce::translate ("menu:screenshotHiRes"), true);
+        AddCommandItem (menu, templ, CommandIDs::qwertyKeyboard, juce::translate ("menu:mtk"), true);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+// Storage is left unwritten: only the counted samples are ever read, and pages never touched
+// cost nothing (the designer makes several of these queues at start-up).
 FlexibleAudioBuffer::FlexibleAudioBuffer (int initialCapacity)
-    : storage (initialCapacity > 0 ? new float[(size_t) initialCapacity]() : nullptr),
+    : storage (initialCapacity > 0 ? new float[(size_t) initialCapacity] : nullptr),
       capacity (initialCapacity > 0 ? initialCapacity : 0)
 {
 }
@@ -66,7 +68,7 @@ void FlexibleAudioBuffer::DropFront (int first)
 
 //==============================================================================
 FlexibleAudioDoubleBuffer::FlexibleAudioDoubleBuffer (int initialCapacity)
-    : storage (initialCapacity > 0 ? new double[(size_t) initialCapacity]() : nullptr),
+    : storage (initialCapacity > 0 ? new double[(size_t) initialCapacity] : nullptr),
       capacity (initialCapacity > 0 ? initialCapacity : 0)
 {
 }

@@ -680,7 +680,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> KorvalePluginHost::getPosition
 
     // Without a transport only the start of the timeline is known; plug-in formats require a
     // time in samples in every position.
-    auto* transport = cabinet->ioModule.get();
+    auto* transport = cabinet->transport.get();
 
     if (transport == nullptr)
     {

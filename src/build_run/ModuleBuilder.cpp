@@ -396,6 +396,21 @@ void CModuleBuilder::Compile (bool debug, bool background)
         return;
     }
 
+    // Builds need the compiler's version. One asked for before it is known waits for the probes,
+    // which start now if nobody has started them yet.
+    if (globalsServer != nullptr && globalsServer->javacVersion.isEmpty())
+    {
+        if (! versionProbesStarted)
+            StartVersionProbes();
+
+        if (! versionProbes.isEmpty())
+        {
+            pendingCompiles[(background ? 0 : 2) + (debug ? 0 : 1)] = true;
+            Log ("Compile: waiting for the compiler's version");
+            return;
+        }
+    }
+
     // A foreground request that waited makes this build a foreground one.
     if (pendingCompiles[2] || pendingCompiles[3])
         background = false;
@@ -627,6 +642,11 @@ void CModuleBuilder::StartVersionProbes()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    if (! versionProbes.isEmpty())
+        return;
+
+    versionProbesStarted = true;
+
     for (auto* tool : { "java", "javac" })
     {
         auto command = GetToolPath (tool);
@@ -645,8 +665,15 @@ void CModuleBuilder::StartVersionProbes()
                          {
                              b.versionProbes.removeObject (probe);
 
-                             if (b.versionProbes.isEmpty() && b.globalsServer != nullptr)
+                             if (! b.versionProbes.isEmpty())
+                                 return;
+
+                             if (b.globalsServer != nullptr)
                                  b.globalsServer->versionAnswerPending = false;
+
+                             // Builds asked for meanwhile start now, or are refused for want of a version.
+                             if (b.buildState == 0 && ! b.preparing)
+                                 b.StartHighestRankingPendingBuild();
                          });
         }
         else

@@ -51,7 +51,8 @@ public:
     /** Prepares the build and starts the compiler; the launcher's thread. */
     void CompileDirect (bool debug, bool background);
 
-    /** Starts the "-version" probes of java and javac, whose answers let builds run; message thread. */
+    /** Starts the "-version" probes of java and javac, whose answers let builds run, unless they
+        are running already; message thread. A build asked for before the answers waits for them. */
     void StartVersionProbes();
 
     /** After a background build: starts the debugger in browse-only mode when it succeeded. */
@@ -111,8 +112,9 @@ public:
     juce::ChildProcess compileProcess;
     juce::ChildProcess jarProcess;
 
-    /** The "-version" probes still running. */
+    /** The "-version" probes still running, and whether any were ever started. */
     juce::OwnedArray<juce::ChildProcess> versionProbes;
+    bool versionProbesStarted = false;
 
     /** 0 idle, 1 compiler running, 2 compile succeeded and the jar step is being prepared, 3 jar tool running. */
     std::atomic<int> buildState{ 0 };

@@ -482,7 +482,8 @@ void CTestSignalsModule::LoadFromPresetTree (const juce::ValueTree& tree)
 
 void CTestSignalsModule::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || e.mods.isCtrlDown())
+    // Here a pop-up menu is the right button only: Ctrl is Command, which adds to the selection.
+    if (e.mods.isPopupMenu())
         return;
 
     // A long touch that did not move opens nothing either.

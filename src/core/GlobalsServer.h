@@ -12,6 +12,7 @@ struct TTestModeState;
 class CModuleDesignerLookAndFeel;
 class CEditableModule;
 class CEditableControl;
+class CEditableButtonBase;
 class CCodeEditor;
 class ResourceManager;
 class CPropertyComponentBase;
@@ -368,6 +369,22 @@ public:
     /** Every dial-ring skin with a picture of the knob skin wearing it, by ring name; null when
         no list can be made. The caller holds skinLock while it uses the list. */
     virtual juce::Array<TLoadedSkin>* GetKnobRingSkinThumbnails (SkinObj&) { return nullptr; }
+
+    /** Every loaded overlay with a picture of the button (or toggle) skin wearing it, by overlay
+        name; made on first request per skin and kept. Null where there is no overlay library.
+        Message thread only. */
+    virtual juce::OwnedArray<TButtonOverlay>* GetButtonOverlayThumbnails (SkinObj&, bool /*toggle*/) { return nullptr; }
+
+    /** The library's overlay with that id; null for the null id or an id it does not hold. */
+    virtual const TButtonOverlay* GetButtonOverlayInfo (const juce::Uuid&) { return nullptr; }
+
+    /** Dresses a temporary button in the skin, fitted into 50 x 100, for overlay pictures. */
+    virtual void InitializeTempButtonForThumbnailGeneration (SkinObj&, CEditableButtonBase*) {}
+
+    /** The overlay's record with a picture of the prepared button wearing it (taken from its file
+        when current, for user overlays); a record without image when none can be made. */
+    virtual TButtonOverlay CreateButtonOverlayThumbnail (SkinObj&, const TButtonOverlay*, bool /*toggle*/,
+                                                         CEditableButtonBase*);
 
     /** Holds back (false) and releases (true) rebuilds of the property panel. */
     virtual void EnablePropertyPanelUpdates (bool) {}

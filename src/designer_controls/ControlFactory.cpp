@@ -20,6 +20,7 @@
 #include "EditableSlider.h"
 #include "EditableSwitch.h"
 #include "EditableTextLabel.h"
+#include "EditableToggleButton.h"
 #include "EditableVUMeter.h"
 #include "components/ResourceManager.h"
 #include "designer_ui/ImageWrapper.h"
@@ -195,6 +196,8 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TCont
 
         case kControlTypeButton:
             return new CEditableButton (server);
+        case kControlTypeToggleButton:
+            return new CEditableToggleButton (objects, server);
         case kControlTypeCheckbox:
             return new CEditableCheckbox (server);
         case kControlTypeImage:

@@ -48,16 +48,9 @@ void CEditableButton::FillPropertyPanel (CPropertyPanel* panel)
     AddSkinsToPropertyPanel (rows);
 
     // The library's button skin the control wears, for the overlay choosers.
-    SkinObj* skinObject = nullptr;
-    auto skinId = KorvResource::IdFromText (GetSkinUUID());
-
-    for (int i = 0; globalsServer != nullptr && skinObject == nullptr && i < globalsServer->NumBuiltInSkins(); ++i)
-        if (auto* s = globalsServer->GetBuiltInSkin (i); s != nullptr && s->skinID == skinId)
-            skinObject = s;
-
-    for (int i = 0; globalsServer != nullptr && skinObject == nullptr && i < globalsServer->NumUserSkins(); ++i)
-        if (auto* s = globalsServer->GetUserSkin (i); s != nullptr && s->skinID == skinId)
-            skinObject = s;
+    auto* skinObject = globalsServer != nullptr
+                           ? globalsServer->GetSkinByID (KorvResource::IdFromText (GetSkinUUID()), "button")
+                           : nullptr;
 
     AddImageOverlayPropertiesToPropertyPanel (rows, skinObject,
                                               KorvResource::IdFromText (controlTree[overlayUUID].toString()));

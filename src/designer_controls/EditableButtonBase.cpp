@@ -4,6 +4,7 @@
 #include "components/KorvResource.h"
 #include "components/KorvaleButton.h"
 #include "components/ResourceManager.h"
+#include "components/SkinObj.h"
 #include "designer_ui/ImageWrapper.h"
 #include "designer_ui/PropertyPanel.h"
 #include "designer_ui/mdUtilities.h"
@@ -192,9 +193,12 @@ void CEditableButtonBase::actionListenerCallback (const juce::String& message)
 
 void CEditableButtonBase::CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo)
 {
-    isCopyingValues = true;
-    CEditableControl::CopyValuesFromTree (saved, undo);
-    isCopyingValues = false;
+    if (! skipControlLoad)
+    {
+        isCopyingValues = true;
+        CEditableControl::CopyValuesFromTree (saved, undo);
+        isCopyingValues = false;
+    }
 
     // Projects saved before these properties existed get the defaults.
     for (auto& d : ButtonBaseDefaults())
@@ -293,25 +297,28 @@ void CEditableButtonBase::UpdateOverlayStateFromTree (const juce::ValueTree& tre
     if (isCopyingValues)
         return;
 
-    if ((bool) tree.getProperty (hasImageOverlay, false))
-    {
-        for (int s = 2; s >= 0; --s)
-            UpdateOverlayStateFromTree (*buttonStates[s].nameProperty, *buttonStates[s].fileNameProperty,
-                                        IdOf (tree.getProperty (*buttonStates[s].idProperty)),
-                                        s == 0   ? hoverOverlayID
-                                        : s == 1 ? pushedOverlayID
-                                                 : disabledOverlayID);
-
-        UpdateOverlayStateFromTree (overlayName, overlayFileName, IdOf (tree.getProperty (overlayUUID)),
-                                    normalOverlayID);
-    }
-
+    ResolveUntoggledOverlayStates (tree);
     UpdateParentControlCommonOverlayProperties();
 
     if (! isColorDialogOpen)
         CallListeners ([this] (CEditableControl::Listener& l) { l.OnOverlayChanged (this); });
 
     UpdateButtonOverlayImages();
+}
+
+void CEditableButtonBase::ResolveUntoggledOverlayStates (const juce::ValueTree& tree)
+{
+    if (! (bool) tree.getProperty (hasImageOverlay, false))
+        return;
+
+    for (int s = 2; s >= 0; --s)
+        UpdateOverlayStateFromTree (*buttonStates[s].nameProperty, *buttonStates[s].fileNameProperty,
+                                    IdOf (tree.getProperty (*buttonStates[s].idProperty)),
+                                    s == 0   ? hoverOverlayID
+                                    : s == 1 ? pushedOverlayID
+                                             : disabledOverlayID);
+
+    UpdateOverlayStateFromTree (overlayName, overlayFileName, IdOf (tree.getProperty (overlayUUID)), normalOverlayID);
 }
 
 void CEditableButtonBase::UpdateOverlayStateFromTree (const juce::Identifier& nameProperty,
@@ -391,10 +398,23 @@ void CEditableButtonBase::AddExtraStateTextColorControlsToPropertyPanel (TProper
 
 bool CEditableButtonBase::HandlePropertyPanelValueTreePropertyChange (const juce::Identifier& key)
 {
+    // The plain chooser stores the browse item's id instead of reporting it.
+    if (IsOverlayIdProperty (key) &&
+        IdOf (propertyPanelTree.getProperty (key)) == juce::Uuid (CEditableModule::browseOverlayIdText))
+        customOverlayRequested = true;
+
     if (IsOverlayIdProperty (key) && customOverlayRequested)
     {
         queuedOverlayProperty = key;
         sendActionMessage ("queuedCustomOverlayChange");
+        return true;
+    }
+
+    // An empty text and the null id both mean no overlay: a chooser that shows its first item for
+    // an empty property records no edit.
+    if (IsOverlayIdProperty (key) && IdOf (controlTree.getProperty (key)) == IdOf (propertyPanelTree.getProperty (key)))
+    {
+        controlTree.setProperty (key, propertyPanelTree.getProperty (key), nullptr);
         return true;
     }
 
@@ -652,6 +672,60 @@ void CEditableButtonBase::OnColorDialogClose (juce::Uuid rowId, juce::Colour col
 }
 
 //==============================================================================
+// The skin chooser's picture.
+
+bool CEditableButtonBase::CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinObject)
+{
+    if (component == nullptr)
+        return false;
+
+    if (skinObject != nullptr)
+    {
+        if (! WantSkinsOfType (skinObject->skinType))
+            return false;
+
+        LoadControlSkin (skinObject->skinID);
+
+        if (component->getWidth() < 1 || component->getHeight() < 1)
+            return false;
+
+        auto size = ThumbnailSize ({ component->getWidth(), component->getHeight() }, skinObject, 50, 100);
+        component->setSize (size.x, size.y);
+    }
+
+    component->setTopLeftPosition (0, 0);
+    const auto w = component->getWidth(), h = component->getHeight();
+
+    if (w < 1 || h < 1)
+        return false;
+
+    constexpr int gap = 16;
+    auto pair = std::make_unique<juce::Image> (juce::Image::ARGB, 2 * w + gap, h, true);
+    {
+        juce::Graphics g (*pair);
+        auto* button = GetRuntimeButton();
+
+        for (auto state : { 0, 1 })
+        {
+            if (button != nullptr)
+                button->SetComponentValue (state, true, false);
+
+            juce::Image picture (juce::Image::ARGB, w, h, true);
+            {
+                juce::Graphics pictureGraphics (picture);
+                component->paint (pictureGraphics);
+            }
+
+            g.drawImageAt (picture, state * (w + gap), 0);
+        }
+    }
+
+    delete loaded.thumbnail;
+    loaded.thumbnail = pair.release();
+    return true;
+}
+
+//==============================================================================
 // Overlay image files and the overlay area.
 
 void CEditableButtonBase::OnCustomIDSelected (const juce::Uuid& id, juce::Value&)
@@ -712,9 +786,16 @@ void CEditableButtonBase::OnChooseCustomOverlayRequested (const juce::Identifier
     if (shown)
         panel->clear();
 
+    // Only the control tree is recorded: undo then brings the panel's copy back through the
+    // control tree, which also resolves the overlay and rewrites the Java lines.
+    // The added file is a step of its own, named as a choice from the list is.
     auto* undo = GetUndoManager (false);
+
+    if (auto* undoKey = OwnUndoKey (property); undo != nullptr && undoKey != nullptr && globalsServer != nullptr)
+        globalsServer->BeginUndoTransaction (GenerateUndoString (undoKey));
+
     controlTree.setProperty (property, id.toString(), undo);
-    propertyPanelTree.setProperty (property, id.toString(), undo);
+    propertyPanelTree.setProperty (property, id.toString(), nullptr);
 
     UpdateOverlayStateFromTree (controlTree);
     UpdateImageOverlayRect (true, true);

@@ -40,6 +40,9 @@ public:
     /** Resolves the four states' overlays from the tree and updates the runtime button. */
     virtual void UpdateOverlayStateFromTree (const juce::ValueTree& tree);
 
+    /** Resolves the four untoggled states' overlays from the tree, without telling anyone. */
+    void ResolveUntoggledOverlayStates (const juce::ValueTree& tree);
+
     void actionListenerCallback (const juce::String& message) override;
     bool ShouldResetToSkinDefaultSizeWhenSkinIsChanged() override { return ! (bool) controlTree[lockSize]; }
     bool CanHaveImageOverlays() const override { return true; }
@@ -55,6 +58,10 @@ public:
     void OnColorDialogOpen (juce::Uuid rowId, juce::Colour colour) override;
     void OnColorUpdate (juce::Uuid rowId, juce::Colour colour) override;
     void OnColorDialogClose (juce::Uuid rowId, juce::Colour colour) override;
+
+    /** The skin's picture off and on, side by side 16 pixels apart, the button fitted into 50 x 100.
+        Without a skin the button keeps the skin and size it has. */
+    bool CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinObject) override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;
     void DeleteCustomInitializationCode (CCodeEditor* editor) override;
@@ -88,6 +95,9 @@ public:
     juce::Uuid normalOverlayID{ juce::Uuid::null() }, hoverOverlayID{ juce::Uuid::null() },
         pushedOverlayID{ juce::Uuid::null() }, disabledOverlayID{ juce::Uuid::null() };
     bool isCopyingValues = false;
+
+    /** A load runs only the button part: the control tree already holds the saved properties. */
+    bool skipControlLoad = false;
 
     /** Where the next overlay line goes while the lines are written. */
     int codeInsertionLine = -1;

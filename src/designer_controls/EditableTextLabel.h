@@ -73,6 +73,9 @@ public:
 protected:
     bool PreviewKeyPressed (const juce::KeyPress&) override { return false; }
 
+    /** An editable text that edits on a single click opens its editor when the Tab key brings the focus. */
+    void PreviewFocusGained (juce::Component::FocusChangeType cause) override { juce::Label::focusGained (cause); }
+
 private:
     void TellTextChanged();
 

@@ -101,15 +101,19 @@ public:
         return this->previewMode ? PreviewKeyPressed (key) : this->OnKeyPressed (key);
     }
 
-    void focusGained (juce::Component::FocusChangeType) override
+    void focusGained (juce::Component::FocusChangeType cause) override
     {
-        if (! this->previewMode)
+        if (this->previewMode)
+            PreviewFocusGained (cause);
+        else
             this->OnFocusGained();
     }
 
-    void focusLost (juce::Component::FocusChangeType) override
+    void focusLost (juce::Component::FocusChangeType cause) override
     {
-        if (! this->previewMode)
+        if (this->previewMode)
+            PreviewFocusLost (cause);
+        else
             this->OnFocusLost();
     }
 
@@ -133,4 +137,8 @@ protected:
 
     /** The runtime component's key handling; most runtime parts use no key. */
     virtual bool PreviewKeyPressed (const juce::KeyPress&) { return false; }
+
+    /** The runtime component's focus handling; most runtime parts ignore the focus. */
+    virtual void PreviewFocusGained (juce::Component::FocusChangeType) {}
+    virtual void PreviewFocusLost (juce::Component::FocusChangeType) {}
 };

@@ -231,12 +231,20 @@ public:
     void RegisterResourceNameIDPair (const juce::String& id, const juce::String& name, const juce::String& type,
                                      const juce::Image* image);
 
-    /** Appends the overlay chooser of one overlay property of a button: "no overlay", "browse"
-        (the browse id, which the row reports to the owner instead of storing it) and the
-        module's overlays by name, bound to the value. */
+    /** Appends the overlay chooser of one overlay property of a button, bound to the value:
+        "no overlay" with the bare skin's picture, "browse" (the browse id, which the row reports
+        to the owner instead of storing it; on the search bar only in lists of 15 or more) and a
+        picture of the skin wearing each overlay. Without a skin the plain row, without pictures
+        the module's overlays; nothing for an owner that is no button. */
     void AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
                                            const juce::String& label, const juce::String& tooltip, SkinObj* skin,
                                            const juce::Identifier& property, juce::Uuid selected, CListenerBase* owner);
+
+    /** The overlay chooser for a button without a library skin: "no overlay", "browse", then the
+        module's overlay names ignoring case, without pictures. */
+    void AddPlainButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
+                                                const juce::String& label, const juce::String& tooltip,
+                                                CListenerBase* owner);
 
     /** The id of the overlay chooser's "browse" item: add an image file. */
     static constexpr const char* browseOverlayIdText = "c4713c75-0991-41b6-b94c-a1d575f85cc2";

@@ -1,8 +1,10 @@
 #include "EditableModule.h"
 #include "PackageTextPropertyComponent.h"
+#include "components/KorvResource.h"
 #include "components/KorvaleComponent.h"
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
+#include "designer_controls/EditableButton.h"
 #include "designer_ui/BooleanPropertyComponent.h"
 #include "designer_ui/ChoicePropertyComponent.h"
 #include "designer_ui/mdUtilities.h"
@@ -195,17 +197,137 @@ void CEditableModule::RegisterResourceNameIDPair (const juce::String& id, const 
 
 void CEditableModule::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows, juce::Value& value,
                                                         const juce::String& label, const juce::String& tooltip,
-                                                        SkinObj*, const juce::Identifier&, juce::Uuid,
-                                                        CListenerBase* owner)
+                                                        SkinObj* skinObject, const juce::Identifier& property,
+                                                        juce::Uuid selected, CListenerBase* owner)
 {
-    // No overlay thumbnails are drawn for skins: the overlays' own pictures stand for them.
-    AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (rows, value, label, tooltip);
+    auto* button = dynamic_cast<CEditableButtonBase*> (owner);
 
-    if (auto* row = dynamic_cast<CChoicePropertyComponent*> (rows.getLast()))
+    if (skinObject == nullptr)
     {
-        row->AddCustomID (browseOverlayID);
-        row->addListener (owner);
+        AddPlainButtonOverlaysToPropertyPanel (rows, value, label, tooltip, owner);
+        return;
     }
+
+    if (button == nullptr)
+        return;
+
+    const auto toggle = button->controlKind == kControlTypeToggleButton;
+    auto* thumbnails =
+        globalsServer != nullptr ? globalsServer->GetButtonOverlayThumbnails (*skinObject, toggle) : nullptr;
+
+    if (thumbnails == nullptr)
+    {
+        AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (rows, value, label, tooltip);
+
+        if (auto* row = dynamic_cast<CChoicePropertyComponent*> (rows.getLast()))
+        {
+            row->AddCustomID (browseOverlayID);
+            row->addListener (owner);
+        }
+
+        return;
+    }
+
+    juce::Array<ChooserItem> items;
+
+    for (auto* overlay : *thumbnails)
+        if (overlay != nullptr && ! overlay->pickedFromFile)
+            items.add ({ overlay->name, overlay->id, overlay->image.get() });
+
+    // Long lists offer the browse item only on the search bar.
+    if (thumbnails->size() < 15)
+        items.insert (0, { juce::translate ("props.dropdown.browse"), browseOverlayID, nullptr });
+
+    items.insert (0, { juce::translate ("props.dropdown.noOverlay"), juce::Uuid::null(),
+                       globalsServer->GetThumbnailForSkin (skinObject->skinID) });
+
+    // An image file the developer added shows third, drawn on this skin the first time it is shown.
+    const auto chosen = KorvResource::IdFromText (button->propertyPanelTree.getProperty (property).toString());
+
+    if (auto* info = globalsServer->GetButtonOverlayInfo (chosen); info != nullptr && info->pickedFromFile)
+    {
+        const auto skinId =
+            KorvResource::IdFromText (button->controlTree.getProperty (CEditableControl::skin).toString());
+
+        if (auto* buttonSkin = globalsServer->GetSkinByID (skinId, toggle ? "toggle" : "button"))
+        {
+            if (auto* list = globalsServer->GetButtonOverlayThumbnails (*buttonSkin, toggle))
+            {
+                const TButtonOverlay* found = nullptr;
+
+                for (auto* overlay : *list)
+                    if (overlay != nullptr && overlay->id == chosen)
+                        found = overlay;
+
+                if (found == nullptr)
+                {
+                    TButtonOverlay picked;
+                    picked.fileName = info->fileName;
+                    picked.name = juce::File::isAbsolutePath (info->fileName)
+                                      ? juce::File (info->fileName).getFileName()
+                                      : info->name;
+                    picked.id = chosen;
+                    picked.isUserOverlay = picked.pickedFromFile = true;
+
+                    CEditableButton drawer (globalsServer);
+                    globalsServer->InitializeTempButtonForThumbnailGeneration (*buttonSkin, &drawer);
+                    found = list->add (new TButtonOverlay (
+                        globalsServer->CreateButtonOverlayThumbnail (*buttonSkin, &picked, toggle, &drawer)));
+                }
+
+                items.insert (2, { found->name, found->id, found->image.get() });
+            }
+        }
+    }
+
+    auto* row =
+        new CChoicePropertyComponent (globalsServer, value, label, juce::translate ("props.tooltip.skin"), items);
+    rows.add (row);
+    row->addListener (owner);
+    row->AddCustomID (browseOverlayID);
+
+    if (row->getIndex() < 0)
+        row->setIndex (0);
+
+    if (auto* fancy = row->GetFancyComboBox())
+    {
+        fancy->AddExtraButton ({ juce::translate ("props.dropdown.browse"), browseOverlayID, true, property });
+
+        if (fancy->dropdown != nullptr)
+            fancy->dropdown->SelectItem (selected);
+    }
+}
+
+void CEditableModule::AddPlainButtonOverlaysToPropertyPanel (juce::Array<CPropertyComponentBase*>& rows,
+                                                             juce::Value& value, const juce::String& label,
+                                                             const juce::String& tooltip, CListenerBase* owner)
+{
+    // Name to id, a later registration of a name replacing the earlier one.
+    juce::StringPairArray named (true);
+
+    for (auto* overlay : buttonOverlays)
+        if (overlay != nullptr && overlay->name.isNotEmpty())
+            named.set (overlay->name, overlay->id.toString());
+
+    auto names = named.getAllKeys();
+    names.sort (true);
+
+    juce::StringArray texts{ juce::translate ("props.dropdown.noOverlay"), juce::translate ("props.dropdown.browse") };
+    juce::Array<juce::var> values{ juce::Uuid::null().toString(), browseOverlayID.toString() };
+
+    for (auto& name : names)
+    {
+        texts.add (name);
+        values.add (named[name]);
+    }
+
+    auto* row = new CChoicePropertyComponent (value, label, texts, values, tooltip);
+
+    if (row->getIndex() < 0)
+        row->setIndex (0);
+
+    row->addListener (owner);
+    rows.add (row);
 }
 
 void CEditableModule::NotifyControlsOfUndoRedo (bool redo, bool starting)

@@ -25,6 +25,7 @@ CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* ob
     {
         manager->setVisible (true);
         body.addAndMakeVisible (manager);
+        manager->addComponentListener (this);
 
         // The test cabinet is as narrow as what it shows, and only its modules are picked.
         manager->bAllowCabinetDrag = false;
@@ -37,7 +38,10 @@ CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* ob
         testCabinet = manager->Add (-1, false);
 
         if (testCabinet != nullptr)
+        {
+            testCabinet->bRemovable = false;
             manager->SelectCabinet (testCabinet->serialID, false, true, false);
+        }
 
         if (server != nullptr)
         {
@@ -62,8 +66,12 @@ CGuiDesignerPanel::~CGuiDesignerPanel()
 
     // The cabinet manager belongs to the record; it only leaves the body.
     if (auto* manager = GetCabinetManager())
+    {
+        manager->removeComponentListener (this);
+
         if (manager->getParentComponent() == &body)
             body.removeChildComponent (manager);
+    }
 
     setLookAndFeel (nullptr);
 }
@@ -401,12 +409,20 @@ void CGuiDesignerPanel::OnScrollBarMoved (bool bVertical, double offset)
     repaint();
 }
 
+void CGuiDesignerPanel::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
+{
+    if (wasResized && ! bPlacingCabinetManager && &component == GetCabinetManager())
+        PlaceCabinetManager();
+}
+
 void CGuiDesignerPanel::PlaceCabinetManager()
 {
     auto* manager = GetCabinetManager();
 
     if (manager == nullptr || manager->getParentComponent() != &body)
         return;
+
+    const juce::ScopedValueSetter<bool> placing (bPlacingCabinetManager, true);
 
     auto z = zoomLevel > 0.0f ? zoomLevel : 1.0f;
 

@@ -19,7 +19,8 @@ class CTestSignalsModule;
 class CGuiDesignerPanel : public CBasePane,
                           public CEditableModule::Listener,
                           public juce::DragAndDropContainer,
-                          public juce::FileDragAndDropTarget
+                          public juce::FileDragAndDropTarget,
+                          private juce::ComponentListener
 {
 public:
     class Listener
@@ -93,6 +94,10 @@ public:
 
 private:
     void PlaceCabinetManager();
+
+    /** The rack grows and shrinks with its cabinets: the scrolled area follows it. */
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    bool bPlacingCabinetManager = false;
 
     /** Takes the test-signal module out of the audio path and the cabinet, and deletes it. */
     void DeleteTestSignalsModule();

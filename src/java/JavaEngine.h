@@ -70,6 +70,10 @@ public:
     /** The file name of the Common Interface library in GetLibraryPath(). */
     static juce::String GetCommonLibraryFileName();
 
+    /** An exported function of the opened Common Interface library; null when the library is not
+        open or lacks it. */
+    static void* GetCommonFunction (const char* name) { return commonLibrary.getFunction (name); }
+
     /** The virtual machine's options as the current static settings give them. */
     static juce::StringArray GetVirtualMachineOptions();
 

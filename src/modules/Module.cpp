@@ -786,6 +786,7 @@ void Module::mouseUp (const juce::MouseEvent& e)
 
     if (dragging)
     {
+        manager->OnEndDrag_Module (manager->getLocalPoint (nullptr, e.getScreenPosition()));
         dragging = false;
         dragStartCabinet = nullptr;
         return;
@@ -810,6 +811,40 @@ void Module::mouseUp (const juce::MouseEvent& e)
     {
         manager->SelectModule (serialID, notSelected || ! command, ! command);
     }
+}
+
+void Module::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.eventComponent != this || ! e.mods.isLeftButtonDown() || ! CanBeMoved() || UsesEntireCabinet() ||
+        korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return;
+
+    auto* manager = korvaleObjects->cabinetMgr;
+
+    // The module moves under the mouse while it is dragged: measure on the screen.
+    const auto inManager = manager->getLocalPoint (nullptr, e.getScreenPosition());
+
+    if (dragging)
+    {
+        manager->OnContinueDrag_Module (inManager);
+        return;
+    }
+
+    if (cabinet == nullptr || mouseZone != 1 || juce::roundToInt (e.getDistanceFromDragStart()) < 1)
+        return;
+
+    if (! IsSelected())
+        manager->SelectModule (serialID, true, ! e.mods.isCommandDown());
+
+    Module* grabbed = this;
+
+    if (e.mods.isAltDown())
+        if (auto* copy = manager->DuplicateSelectedModules (true, true, this, true))
+            grabbed = copy;
+
+    const auto press = e.getMouseDownPosition();
+    manager->OnStartDrag_Module (grabbed, press, manager->getLocalPoint (this, press));
+    dragging = true;
 }
 
 //==============================================================================
@@ -901,8 +936,20 @@ void Module::ShowContextMenu (juce::Point<int> position)
         juce::Rectangle<int> (localPointToGlobal (position), localPointToGlobal (position)));
     auto chosen = DialogLayer::ShowModal (request).result;
 
+    auto* manager = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
+
     switch (chosen)
     {
+        case menuDuplicate:
+            if (manager != nullptr)
+                manager->DuplicateSelectedModules (true, false, nullptr, true);
+            break;
+
+        case menuRemove:
+            if (manager != nullptr)
+                manager->RemoveSelectedModules();
+            break;
+
         case menuRandomize:
             RandomizeModule();
             break;

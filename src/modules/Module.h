@@ -73,6 +73,12 @@ public:
 
     virtual bool IsAllowedToSaveLoadVariations() { return true; }
 
+    /** Opens the module's page of the user guide; most modules have none. */
+    virtual void DoHelp() {}
+
+    /** A module the host itself makes and keeps (the input/output panel). */
+    virtual bool IsBuiltInModule() { return false; }
+
     //==============================================================================
     /** Registers a component with the module (once); null is ignored. */
     void AddKorvaleComponent (KorvaleComponent* component);
@@ -147,6 +153,10 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Drags the selection by the module's drag strip (or anywhere, as the preferences say);
+        with Alt held the selection is copied first and the copy dragged. */
+    void mouseDrag (const juce::MouseEvent& e) override;
 
     /** Follows the pointer in and out of the drag strip. */
     void UpdateModuleForMouseLocation (const juce::MouseEvent& e);

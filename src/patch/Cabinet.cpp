@@ -2,9 +2,11 @@
 #include "CableMgr.h"
 #include "CabinetMgr.h"
 #include "CaseSkins.h"
+#include "DragModuleContainer.h"
 #include "ModuleUndo.h"
 #include "KorvaleMultiJack.h"
 #include "core/KorvaleObjects.h"
+#include "host_ui/DialogLayer.h"
 #include "java/JavaModule.h"
 #include "modules/MissingModule.h"
 #include "modules/Module.h"
@@ -43,6 +45,17 @@ void CabinetBackground::paint (juce::Graphics& g)
     {
         g.fillAll (juce::Colour (0xff303030));
     }
+
+    if (cabinet->bReceivingDrop)
+        for (auto& r : cabinet->dropRects)
+        {
+            const juce::Rectangle<int> shown (r.getX() + 1, r.getY(), r.getWidth() < 3 ? 0 : r.getWidth() - 2,
+                                              r.getHeight());
+            g.setColour (juce::Colour (0x50fee600));
+            g.fillRect (shown);
+            g.setColour (juce::Colours::black);
+            g.drawRect (shown, 1);
+        }
 }
 
 //==============================================================================
@@ -524,6 +537,239 @@ void Cabinet::ResetModules (bool strict, int from, int to)
     }
 }
 
+void Cabinet::SetDropTarget (int x, DragModContainer* layer)
+{
+    dropX = juce::jmax (0, x);
+    lastDragPoint = {};
+    bReceivingDrop = true;
+    dragLayer = layer;
+}
+
+void Cabinet::ClearDropTarget()
+{
+    dragLayer = nullptr;
+
+    if (! bReceivingDrop)
+        return;
+
+    dropRects.clear();
+    bReceivingDrop = false;
+    lastDragRect = {};
+    repaint();
+    background.repaint();
+}
+
+void Cabinet::SetModLocationsForDropDest (int x, DragModContainer* layer)
+{
+    for (auto& r : dropRects)
+        background.repaint (r.getIntersection (background.getLocalBounds()));
+
+    dropRects.clear();
+    dropLocationX = x;
+
+    auto land = [this] (juce::Rectangle<int> r)
+    {
+        dropRects.add (r);
+        background.repaint (r.getIntersection (background.getLocalBounds()));
+    };
+
+    if (layer == nullptr)
+    {
+        land ({ x, 0, lastDragRect.getWidth(), lastDragRect.getHeight() });
+        return;
+    }
+
+    for (auto& entry : layer->entries)
+    {
+        juce::Rectangle<int> candidate (x, 0, entry.module->getWidth(), entry.module->getHeight());
+
+        // Past the modules where they are going: those making room have left their places.
+        for (int round = 0; round <= GetNumModules(); ++round)
+        {
+            auto inTheWay = GetModulesInBounds (candidate, false);
+
+            if (inTheWay.isEmpty())
+                break;
+
+            candidate.setX (EffectiveBounds (inTheWay.getLast()).getRight() + 1);
+        }
+
+        entry.target = candidate;
+        land (candidate);
+        x = candidate.getRight() + 1;
+    }
+}
+
+void Cabinet::OnModuleDrag4 (juce::Rectangle<int> r, juce::Point<int> p)
+{
+    const int x = juce::jmax (r.getX(), 0);
+    const juce::Rectangle<int> area (x, 0, r.getWidth(), r.getHeight());
+
+    if (area == lastDragRect && p == lastDragPoint)
+        return;
+
+    lastDragRect = area;
+    lastDragPoint = p;
+    const int count = GetNumModules();
+
+    if (count == 0)
+    {
+        SetModLocationsForDropDest (x, dragLayer);
+        return;
+    }
+
+    const auto hits = GetModulesInBounds (area, true);
+    ResetModules (false, 0, -1);
+    int targetX = x;
+
+    if (! hits.isEmpty())
+    {
+        const int w = r.getWidth();
+        const int backgroundWidth = background.getWidth();
+        auto left = [this] (int i) { return GetModuleAt (i)->originalPosition.x; };
+        auto right = [this] (int i) { return GetModuleAt (i)->originalPosition.x + GetModuleAt (i)->getWidth(); };
+
+        // Free pixels right of module `from` on, up to the background's end; stops past w.
+        auto roomRight = [&] (int from)
+        {
+            int room = 0;
+
+            for (int i = from; i < count && room <= w; ++i)
+                room += (i + 1 < count ? left (i + 1) : backgroundWidth) - right (i);
+
+            return room;
+        };
+
+        // Free pixels left of module `from` down to the background's start, each gap less the
+        // pixel that keeps neighbours apart; `end` is the last module that has to move.
+        auto roomLeft = [&] (int from, int& end)
+        {
+            int room = 0;
+            end = 0;
+
+            for (int i = from; i >= 0; --i)
+            {
+                room += i > 0 ? left (i) - right (i - 1) - 1 : juce::jmax (0, left (0));
+
+                if (room > w)
+                {
+                    end = i;
+                    break;
+                }
+            }
+
+            return room;
+        };
+
+        auto* pivot = hits.getLast();
+
+        for (auto* hit : hits)
+            if (hit->originalPosition.x + hit->getWidth() >= p.x)
+            {
+                pivot = hit;
+                break;
+            }
+
+        const int idx = IndexOf (pivot);
+        const int pivotX = left (idx);
+        int shiftLeft = 0, shiftRight = 0, leftStart = -1, leftEnd = 0, rightStart = -1;
+
+        if (p.x <= pivotX + pivot->getWidth() / 2)
+        {
+            // In front of the pivot.
+            const int gap = idx > 0 ? pivotX - right (idx - 1) : pivotX;
+            int need = w + 1 + (idx > 0 ? 1 : 0) - gap;
+            targetX = pivotX - w - 1;
+
+            if (need > 0)
+            {
+                shiftRight = juce::jmin (need, roomRight (idx));
+                targetX += shiftRight;
+                need -= shiftRight;
+                rightStart = idx;
+
+                if (idx > 0 && need > 0)
+                {
+                    shiftLeft = juce::jmin (need, roomLeft (idx - 1, leftEnd));
+                    leftStart = idx - 1;
+                    need -= shiftLeft;
+                }
+
+                if (need > 0)
+                {
+                    shiftRight += need;
+                    targetX += need;
+                }
+            }
+        }
+        else
+        {
+            // Behind the pivot.
+            const bool last = idx == count - 1;
+            const int end = last ? backgroundWidth : left (idx + 1);
+            int need = right (idx) - end + w + 1 + (last ? 0 : 1);
+            targetX = right (idx) + 1;
+
+            if (need > 0)
+            {
+                if (! last)
+                {
+                    shiftRight = juce::jmin (need, roomRight (idx + 1));
+                    need -= shiftRight;
+                    rightStart = idx + 1;
+                }
+
+                if (need > 0)
+                {
+                    shiftLeft = juce::jmin (need, roomLeft (idx, leftEnd));
+                    leftStart = idx;
+                    targetX -= shiftLeft;
+                    need -= shiftLeft;
+
+                    if (need > 0 && ! last)
+                        shiftRight += need;
+                }
+            }
+        }
+
+        if (shiftLeft > 0 && leftStart >= 0)
+        {
+            int shift = shiftLeft;
+
+            for (int i = leftStart; i >= leftEnd && shift >= 1; --i)
+            {
+                if (i < leftStart)
+                    shift = juce::jmax (0, shift - (left (i + 1) - right (i) - 1));
+
+                auto* module = GetModuleAt (i);
+                const auto original = module->originalPosition;
+                AnimateTo (module,
+                           { juce::jmax (0, original.x - shift), original.y, module->getWidth(), module->getHeight() });
+                // AnimateTo remembers the target; the drag still measures from where it stood.
+                module->originalPosition = original;
+            }
+        }
+
+        if (shiftRight >= 1 && rightStart >= 0)
+        {
+            int previousRight = -1;
+
+            for (int i = rightStart; i < count; ++i)
+            {
+                auto* module = GetModuleAt (i);
+                const auto original = module->originalPosition;
+                const int newX = i == rightStart ? juce::jmax (0, original.x) + shiftRight
+                                                 : juce::jmax (previousRight + 1, original.x);
+                AnimateTo (module, { newX, module->getY(), module->getWidth(), module->getHeight() });
+                module->originalPosition = original;
+                previousRight = newX + module->getWidth();
+            }
+        }
+    }
+
+    SetModLocationsForDropDest (targetX, dragLayer);
+}
+
 void Cabinet::UpdateOriginalLocations()
 {
     for (int i = 0; i < GetNumModules(); ++i)
@@ -639,9 +885,10 @@ void Cabinet::mouseDrag (const juce::MouseEvent& e)
 
     if (bCabinetDragStarted)
     {
-        // Cabinet drags are not built yet: a press on the side panel only selects the cabinet.
         if (bRubberBandPress)
             band();
+        else
+            manager->OnContinueDrag_Cabinet (manager->getLocalPoint (this, e.getPosition()), e);
 
         return;
     }
@@ -659,8 +906,14 @@ void Cabinet::mouseDrag (const juce::MouseEvent& e)
     {
         bCabinetDragStarted = true;
 
-        if (manager->bAllowCabinetDrag && ! bSelected)
-            manager->SelectCabinet (serialID, true, ! e.mods.isCommandDown(), false);
+        if (manager->bAllowCabinetDrag)
+        {
+            if (! bSelected)
+                manager->SelectCabinet (serialID, true, ! e.mods.isCommandDown(), false);
+
+            const auto press = e.getMouseDownPosition();
+            manager->OnStartDrag_Cabinet (press, manager->getLocalPoint (this, press), e);
+        }
     }
     else if (std::abs (e.getDistanceFromDragStartX()) > 4)
     {
@@ -678,18 +931,116 @@ void Cabinet::mouseUp (const juce::MouseEvent& e)
         {
             manager->HideSelectionRect (e);
         }
-        else if (! bCabinetDragStarted && manager->bAllowCabinetClickSelect)
+        else if (bCabinetDragStarted)
         {
-            const bool command = e.mods.isCommandDown();
-            manager->lastClickedModuleID = 0;
-            manager->lastClickPosition = {};
-            manager->SelectCabinet (serialID, ! bSelected || ! command, ! command, true);
+            manager->OnEndDrag_Cabinet (manager->getLocalPoint (this, e.getPosition()), e);
+        }
+        else
+        {
+            const bool onBackground = background.getBounds().contains (e.getMouseDownPosition());
+
+            if (manager->bAllowCabinetClickSelect)
+            {
+                const bool command = e.mods.isCommandDown();
+                manager->lastClickedModuleID = 0;
+                manager->lastClickPosition = {};
+                manager->SelectCabinet (serialID, ! bSelected || ! command, ! command, true);
+            }
+
+            // The background's free parts open the menu whether or not clicks select the cabinet.
+            const bool touchHeld = e.source.isTouch() && juce::roundToInt (e.getDistanceFromDragStart()) == 0 &&
+                                   (e.eventTime - e.mouseDownTime).inMilliseconds() >= 1000;
+            const bool popup = e.mods.isPopupMenu() || touchHeld;
+
+            if (popup && manager->bAllowCabinetContextMenu && (onBackground || manager->bAllowCabinetClickSelect))
+            {
+                // "Remove Cabinet" deletes this cabinet inside the menu call.
+                juce::Component::SafePointer<Cabinet> self (this);
+                ShowContextMenu (e.getMouseDownPosition());
+
+                if (self == nullptr)
+                    return;
+            }
         }
     }
 
     bCabinetDragStarted = false;
     bRubberBandPress = false;
     bRubberBandShown = false;
+}
+
+void Cabinet::ShowContextMenu (juce::Point<int> where)
+{
+    auto* manager = ManagerOf (korvaleObjects);
+
+    if (manager == nullptr)
+        return;
+
+    const bool hasModules = GetNumModules() > 0;
+    juce::PopupMenu menu;
+    menu.addSubMenu (TRANS ("Add Module..."), CabinetMgr::CreateModulePopupMenu (menuFirstModule));
+    menu.addItem (menuAddEmptyCabinet, TRANS ("Add Empty Cabinet"));
+    menu.addItem (menuSaveCabinet, TRANS ("Save Cabinet"), bModulesSelectable && hasModules);
+
+    if (bModulesSelectable)
+        menu.addItem (menuDuplicateCabinet, TRANS ("Duplicate Cabinet"), hasModules);
+
+    menu.addItem (menuDuplicateWithExternalCables, TRANS ("Duplicate Cabinet With External Cables"),
+                  bModulesSelectable && hasModules);
+    menu.addSeparator();
+    // A cabinet the rack must keep (the designer's test cabinet) is never removed.
+    menu.addItem (menuRemoveCabinet, TRANS ("Remove Cabinet"), bModulesSelectable && bRemovable);
+    menu.addSeparator();
+    // Aligning needs the host's own window; without one the entry does nothing.
+    menu.addItem (menuAlignModules, TRANS ("Align Modules"));
+    menu.addItem (menuSelectModulesInCabinet, TRANS ("Select All Modules In Cabinet"));
+    menu.addItem (menuSelectAllModules, TRANS ("Select All Modules"));
+
+    const auto onScreen = localPointToGlobal (where);
+    auto request = DialogLayer::MakePopupMenu (menu);
+    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea ({ onScreen.x, onScreen.y, 0, 0 });
+    const int chosen = DialogLayer::ShowModal (request).result;
+    auto& undo = manager->undoManager;
+
+    switch (chosen)
+    {
+        case menuAddEmptyCabinet:
+        {
+            undo.beginNewTransaction (TRANS ("Add Empty Cabinet"));
+            auto* selected = manager->GetSelectedCabinet (0);
+            manager->Add (selected != nullptr ? manager->IndexOfCabinet (selected) : -1, true);
+            break;
+        }
+
+        case menuSaveCabinet:
+            manager->ShowSaveCabinetDialog (this, getPosition().translated (20, 0));
+            break;
+
+        case menuDuplicateCabinet:
+        case menuDuplicateWithExternalCables:
+            undo.beginNewTransaction (TRANS ("Duplicate Cabinet"));
+            manager->Duplicate (this, true, chosen == menuDuplicateWithExternalCables);
+            break;
+
+        case menuRemoveCabinet:
+            undo.beginNewTransaction (TRANS ("Remove Cabinet"));
+            manager->Remove (this, true, true);
+            break;
+
+        case menuSelectModulesInCabinet:
+            manager->SelectAllModules (this);
+            break;
+
+        case menuSelectAllModules:
+            manager->SelectAllModules (nullptr);
+            break;
+
+        default:
+            if (chosen >= menuFirstModule)
+                manager->AddModule (juce::String (chosen - menuFirstModule));
+
+            break;
+    }
 }
 
 void Cabinet::componentBeingDeleted (juce::Component& component)
@@ -875,7 +1226,7 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
             auto stand = std::make_unique<MissingModule> (korvaleObjects);
             stand->moduleID = juce::Uuid (id);
 
-            if (stand->Initialize (missingInfo, productKnown))
+            if (stand->Initialize (missingInfo, item.bOwnedByUser))
             {
                 stand->savedEntry = entry;
                 auto* placed = stand.release();

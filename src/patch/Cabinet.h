@@ -141,6 +141,53 @@ public:
 
     CabinetBackground& GetBackground() { return background; }
 
+    //==============================================================================
+    // The drop target of a module drag.
+
+    /** Makes room for a dragged rectangle (the mouse at p; both in the background's
+        coordinates) by moving modules aside, and lays out where the dragged modules will land. */
+    void OnModuleDrag4 (juce::Rectangle<int> r, juce::Point<int> p);
+
+    /** Lays out the landing places from x on, past the modules in the way: one for each module
+        of the layer, or one of the last dragged rectangle's size without a layer. */
+    void SetModLocationsForDropDest (int x, DragModContainer* layer);
+
+    /** Starts being the drop target of a drag (from the library when the layer is null). */
+    void SetDropTarget (int x, DragModContainer* layer);
+
+    /** Stops being the drop target and forgets the landing places. */
+    void ClearDropTarget();
+
+    DragModContainer* dragLayer = nullptr;
+    int dropX = 0;
+
+    /** Where the last layout of the landing places started. */
+    int dropLocationX = 0;
+    juce::Rectangle<int> lastDragRect;
+    juce::Point<int> lastDragPoint;
+    bool bReceivingDrop = false;
+
+    /** Where the dragged modules will land, in the background's coordinates. */
+    juce::Array<juce::Rectangle<int>> dropRects;
+
+    /** The cabinet's menu at a point in its own coordinates: adding modules and cabinets,
+        duplicating, removing and selecting; the chosen entry is carried out before it returns. */
+    void ShowContextMenu (juce::Point<int> where);
+
+    /** The entries of the cabinet menu. */
+    enum TMenuItem
+    {
+        menuAddEmptyCabinet = 2,
+        menuSaveCabinet = 3,
+        menuDuplicateCabinet = 4,
+        menuDuplicateWithExternalCables = 5,
+        menuRemoveCabinet = 7,
+        menuAlignModules = 9,
+        menuSelectModulesInCabinet = 10,
+        menuSelectAllModules = 11,
+        menuFirstModule = 1000
+    };
+
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;

@@ -2,13 +2,16 @@
 #include "Cabinet.h"
 #include "CabinetUndo.h"
 #include "CaseSkins.h"
+#include "audio/MTK.h"
 #include "core/KorvaleObjects.h"
+#include "host_ui/KorvaleInterface.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaModule.h"
+#include "modules/IOModule.h"
 #include "modules/Module.h"
 #include "presets/PresetDB.h"
 
-CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
+CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool builtIns)
     : objects (objectsToUse), snapshotManager (objectsToUse),
       updateQueue (std::make_unique<ThreadSafeKorvaleComponentManager>())
 {
@@ -31,12 +34,32 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool)
 
     // The cable layer lies over the whole rack, in front of the cabinets.
     cableMgr = std::make_unique<CableMgr> (objects, this);
+    currentCabinetMove.objects = objects;
+    cabinetDragLayer.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (cableMgr.get());
 
     defaultWidth = 600;
     setSize (600, 400);
     SetCaseSkin ("Vinyl");
     setComponentID ("CABINET_MGR");
+
+    if (builtIns)
+        AddBuiltInCabinets();
+}
+
+void CabinetMgr::AddBuiltInCabinets()
+{
+    // The input/output module takes a cabinet of its own, which the user can neither remove
+    // nor fill with other modules.
+    auto* cabinet = CreateNewCabinet (objects, defaultWidth);
+    cabinet->bRemovable = false;
+    cabinet->bModulesMovable = false;
+    Add (cabinet, -1, false);
+
+    auto* module = new IOModule (objects);
+    ioModule = module;
+    cabinet->Add (module, { 0, 0 }, true);
+    UpdateCabinetSizes (true);
 }
 
 void CabinetMgr::paint (juce::Graphics& g)
@@ -58,10 +81,20 @@ void CabinetMgr::paint (juce::Graphics& g)
     const int below = juce::jmin (getHeight(), contentHeight);
     g.setColour (juce::Colour (0xff282828));
     g.fillRect (0, below, getWidth(), getHeight() - below);
+
+    if (bShowNewCabinetOutline)
+        for (auto& r : newCabinetOutline)
+        {
+            g.setColour (juce::Colour (0x50fee600));
+            g.fillRect (r);
+            g.setColour (juce::Colours::black);
+            g.drawRect (r, 1);
+        }
 }
 
 CabinetMgr::~CabinetMgr()
 {
+    qwertyKeyboard.reset();
     rubberBand.reset();
     toolTipManager->RemoveAll();
     toolTipManager.reset();
@@ -147,6 +180,45 @@ void CabinetMgr::DoMsgBoxWithEdit (juce::String tag, juce::String title, juce::S
 
 bool CabinetMgr::OnSafeMsgButtonClicked (juce::String tag, int result)
 {
+    if (tag == "save_cabinet" && result != 0)
+    {
+        auto name = msgBox.GetTextResult().trim();
+
+        if (name.isEmpty())
+            return false;
+
+        pendingSaveCabinetName = name;
+
+        if (SavedCabinetFile (name).existsAsFile())
+        {
+            // The question replaces the name box once that has closed.
+            juce::Component::SafePointer<CabinetMgr> manager (this);
+            juce::MessageManager::callAsync (
+                [manager, name]
+                {
+                    if (manager != nullptr)
+                        manager->DoMsgBox ("saveOverExisting", TRANS ("Save Cabinet"),
+                                           TRANS ("A saved cabinet of this name exists already. Replace it?") + " " +
+                                               name,
+                                           SafeMsgDialog::QuestionIcon, true);
+                });
+        }
+        else
+        {
+            SavePendingCabinet();
+        }
+
+        return true;
+    }
+
+    if (tag == "saveOverExisting")
+    {
+        if (result == 3)
+            SavePendingCabinet();
+
+        return true;
+    }
+
     if (tag == "save_module_preset" && result != 0)
     {
         auto name = msgBox.GetTextResult();
@@ -291,8 +363,13 @@ void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
 
     if (undoable)
     {
+        // Each module removal names the transaction after its module; the step is the cabinet's.
+        const auto name = undoManager.getCurrentTransactionName();
+
         for (int i = cabinet->GetNumModules(); --i >= 0;)
             cabinet->Remove (cabinet->GetModuleAt (i), true, true);
+
+        undoManager.setCurrentTransactionName (name);
 
         RecordCabinet (cabinet, CabinetAddRemoveUndo::remove);
     }
@@ -314,6 +391,10 @@ void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
 
 void CabinetMgr::DeleteAll (bool keepPermanent)
 {
+    // Notes held on the QWERTY keyboard end before the modules that hear them go.
+    if (qwertyKeyboard != nullptr && qwertyKeyboard->IsShowingOrHidden())
+        qwertyKeyboard->SetSustain (false);
+
     cableMgr->DeleteAll();
     selectedCabinetIDs.clear();
 
@@ -341,9 +422,16 @@ void CabinetMgr::DeleteAll (bool keepPermanent)
 
 void CabinetMgr::Reset()
 {
+    // The rack must not run while its modules and cables go.
+    if (auto* io = ioModule.get())
+        io->PauseMixing (true, false);
+
     DeleteAll (true);
     selectedModuleIDs.clear();
     repaint();
+
+    if (auto* io = ioModule.get())
+        io->PauseMixing (false, false);
 }
 
 Cabinet* CabinetMgr::GetAvailableCabinet()
@@ -782,3 +870,95 @@ void CabinetMgr::HideSelectionRect (const juce::MouseEvent& e)
 }
 
 void CabinetMgr::timerCallback() {}
+
+//==============================================================================
+juce::ApplicationCommandTarget* CabinetMgr::getNextCommandTarget()
+{
+    // The host main window passes on what the rack does not handle.
+    if (objects != nullptr && objects->mainWindow != nullptr)
+        return dynamic_cast<juce::ApplicationCommandTarget*> (objects->mainWindow);
+
+    return nullptr;
+}
+
+void CabinetMgr::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray ({ addEmptyCabinetCommand, selectAllModulesCommand, removeSelectedModulesCommand, addLabelCommand,
+                         randomizeModuleCommand });
+}
+
+void CabinetMgr::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+    const bool hostWindow = objects != nullptr && objects->mainWindow != nullptr;
+
+    switch (commandID)
+    {
+        case addEmptyCabinetCommand:
+            result.setInfo (TRANS ("Add Empty Cabinet"), TRANS ("Adds a new cabinet to place modules in."), "Cabinets",
+                            0);
+            result.addDefaultKeypress ('b', command);
+            break;
+
+        case selectAllModulesCommand:
+            result.setInfo (TRANS ("Select All Modules"), TRANS ("Select all modules in cabinet"), "Cabinets", 0);
+            result.addDefaultKeypress ('a', command);
+            result.setActive (NumModules (true) >= 3);
+            break;
+
+        case removeSelectedModulesCommand:
+            result.setInfo (TRANS ("Remove Selected Modules"), TRANS ("Removes all selected modules"), "Cabinets", 0);
+            result.addDefaultKeypress (juce::KeyPress::deleteKey, 0);
+            break;
+
+        case addLabelCommand:
+            result.setInfo (TRANS ("Add Label"), TRANS ("Adds a label to the current module"), "Modules", 0);
+            result.addDefaultKeypress ('l', command);
+            result.setActive (hostWindow);
+            break;
+
+        case randomizeModuleCommand:
+            result.setInfo (TRANS ("Randomize Module"), TRANS ("Randomizes controls on current module"), "Modules", 0);
+            result.addDefaultKeypress ('r', command);
+            result.setActive (hostWindow);
+            break;
+
+        default:
+            break;
+    }
+}
+
+bool CabinetMgr::perform (const InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+        case addEmptyCabinetCommand:
+            undoManager.beginNewTransaction (TRANS ("Add Cabinet"));
+            Add (-1, true);
+            return true;
+
+        case selectAllModulesCommand:
+            SelectAllModules (nullptr);
+            return true;
+
+        case removeSelectedModulesCommand:
+            RemoveSelectedModules();
+            return true;
+
+        case addLabelCommand:
+            if (auto* module = FindModule (lastClickedModuleID))
+                module->AddModuleNote ({},
+                                       { juce::jlimit (0, module->getWidth(), lastClickPosition.x - 45),
+                                         juce::jlimit (0, module->getHeight(), lastClickPosition.y) },
+                                       true, true);
+            return true;
+
+        case randomizeModuleCommand:
+            if (auto* module = FindModule (lastClickedModuleID))
+                module->RandomizeModule();
+            return true;
+
+        default:
+            return false;
+    }
+}

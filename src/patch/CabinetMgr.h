@@ -1,8 +1,12 @@
 #pragma once
 
+#include "CabinetUndo.h"
 #include "CableMgr.h"
+#include "DragModuleContainer.h"
+#include "ModuleUndo.h"
 #include "host_ui/SafeMsgDialog.h"
 #include "mapping/SnapshotManager.h"
+#include "modules/AboutModuleBox.h"
 #include "modules/ThreadSafeOperations.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,6 +16,8 @@ struct KorvaleObjects;
 struct TCatItem;
 class Module;
 class Cabinet;
+class IOModule;
+class MTK;
 class KorvaleToolTipManager;
 class KorvaleTransport;
 
@@ -24,9 +30,23 @@ class KorvaleTransport;
 
     Message thread only, except the lookups that say otherwise.
 */
-class CabinetMgr : public juce::Viewport, private juce::Timer, public SafeDialogListener, public juce::ActionBroadcaster
+class CabinetMgr : public juce::Viewport,
+                   private juce::Timer,
+                   public SafeDialogListener,
+                   public juce::ActionBroadcaster,
+                   public juce::ApplicationCommandTarget
 {
 public:
+    /** The rack's own commands. */
+    enum RackCommandIDs : juce::CommandID
+    {
+        addEmptyCabinetCommand = 0x8000,
+        selectAllModulesCommand = 0x8001,
+        removeSelectedModulesCommand = 0x8002,
+        addLabelCommand = 0x8003,
+        randomizeModuleCommand = 0x8004
+    };
+
     /** With builtIns the host's own cabinets with the built-in modules are made too (the designer passes false). */
     CabinetMgr (KorvaleObjects* objects, bool builtIns);
     ~CabinetMgr() override;
@@ -83,7 +103,7 @@ public:
         modules return to their default setup. */
     void DeleteAll (bool keepPermanent);
 
-    /** Empties the rack before a patch is loaded. */
+    /** Empties the rack before a patch is loaded, with the input/output module's mixing paused meanwhile. */
     void Reset();
 
     /** The cabinet a derived manager makes its own kind of. */
@@ -131,6 +151,68 @@ public:
     void resized() override;
 
     //==============================================================================
+    // Rack commands. Only a host main window registers them; the label and randomize commands
+    // need one to be active.
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    //==============================================================================
+    // Module drags: the selected modules ride in a layer above the cabinets while the nearest
+    // cabinet makes room; the drop is one undo step. Points are in the manager's coordinates.
+
+    void OnStartDrag_Module (Module* grabbed, juce::Point<int> grabPoint, juce::Point<int> mousePoint);
+    void OnContinueDrag_Module (juce::Point<int> mousePoint);
+    void OnEndDrag_Module (juce::Point<int> mousePoint);
+
+    /** The movable cabinet the rectangle overlaps most; null below the last cabinet when new
+        cabinets may be made there. */
+    Cabinet* GetClosestCabinetForDrag (juce::Rectangle<int> area);
+
+    /** Records the finished move as "Move Module(s)", or within the open transaction. */
+    void AddAnyModuleMoveUndos (bool newTransaction);
+
+    DragModContainer& GetModuleDragLayer() { return moduleDragLayer; }
+
+    //==============================================================================
+    // Cabinet drags: the selected cabinets ride in a layer while the others close up around
+    // the gap they will drop into; the drop is one undo step.
+
+    /** grabPoint is in the grabbed cabinet, mousePoint in the manager. */
+    void OnStartDrag_Cabinet (juce::Point<int> grabPoint, juce::Point<int> mousePoint, const juce::MouseEvent& e);
+    void OnContinueDrag_Cabinet (juce::Point<int> mousePoint, const juce::MouseEvent& e);
+    void OnEndDrag_Cabinet (juce::Point<int> mousePoint, const juce::MouseEvent& e);
+
+    /** The outline of the cabinet a drop below the rack would make, one rectangle per module. */
+    bool bShowNewCabinetOutline = false;
+    juce::Array<juce::Rectangle<int>> newCabinetOutline;
+
+    //==============================================================================
+    // Adding and duplicating modules.
+
+    /** Adds the product's module to the cabinet as an undoable add (the cabinet chooses the
+        place), records the neighbours it pushed, and selects it alone with `select`. */
+    void AddModule (TCatItem& item, unsigned int cabinetId, bool select, bool newTransaction);
+
+    /** Adds the catalog product with that id to the available cabinet as one "Add <name>" step. */
+    void AddModule (juce::String productID);
+
+    /** Copies the selected Java-backed modules, each after the last module of its own cabinet;
+        answers the copy of `grabbed`, or null. Nothing happens when nothing is selected. */
+    Module* DuplicateSelectedModules (bool undoable, bool selectCopies, Module* grabbed, bool recordPositions);
+
+    /** Inserts a copy of the cabinet below it with copies of its modules and, with cables, of
+        the cables among them (and with external cables, of those leaving it). Joins the
+        caller's transaction; null for a cabinet whose modules may not be selected. */
+    Cabinet* Duplicate (Cabinet* source, bool withCables, bool withExternalCables);
+
+    /** The modules of the user's library by category, with a "Favorites" sub-menu first; each
+        item's id is idBase plus the product's number. Reads only the catalog. */
+    static juce::PopupMenu CreateModulePopupMenu (int idBase);
+
+    //==============================================================================
     // Saved cabinets: one cabinet with its modules (and the cables inside it) kept as a
     // ".cabinet" file among the catalog's local products, with a picture.
 
@@ -141,6 +223,13 @@ public:
     /** Adds a saved cabinet as a new cabinet with fresh module ids, as one undo step; false (and
         the rack unchanged) for a file that is missing or damaged. */
     bool AddCabinetFromCatalog (TCatItem& item);
+
+    /** Asks for the name under which the cabinet is saved with its cables (and before a file of
+        that name is replaced, whether to replace it), then saves it. Returns at once. */
+    void ShowSaveCabinetDialog (Cabinet* cabinet, juce::Point<int> where);
+
+    /** The file a cabinet saved under that name is written to. */
+    static juce::File SavedCabinetFile (const juce::String& name);
 
     /** The largest saved-cabinet file that is read. */
     static constexpr juce::int64 maxSavedCabinetBytes = (juce::int64) 256 << 20;
@@ -189,8 +278,14 @@ public:
 
     SafeMsgDialog& GetMsgBox() { return msgBox; }
 
+    /** The one information box, reused for every module. */
+    AboutModuleBox& GetAboutBox() { return aboutBox; }
+
     KorvaleObjects* objects = nullptr;
     juce::UndoManager undoManager;
+
+    /** The move record of the current drag, add or duplicate: every module's place before and after. */
+    ModulePosition currentModuleMove{ objects };
 
     /** The main display's scale factor, read once at construction. */
     double displayScale = 1.0;
@@ -223,21 +318,52 @@ public:
     /** The one window that shows a hosted plug-in's editor, or null; showing another closes it. */
     juce::Component::SafePointer<juce::DocumentWindow> currentPluginEditorWindow;
 
-    /** The input/output module's transport, which hosted plug-ins read; none in the designer
-        until the engine registers its own. */
-    juce::WeakReference<KorvaleTransport> ioModule;
+    /** The transport hosted plug-ins read; none in the designer until the engine registers its own. */
+    juce::WeakReference<KorvaleTransport> transport;
+
+    /** The built-in input/output module; null unless the built-in cabinets were made. */
+    juce::WeakReference<IOModule> ioModule;
+
+    /** The QWERTY keyboard panel, made by the first command that shows it. */
+    std::unique_ptr<MTK> qwertyKeyboard;
 
     /** The value tooltips of the controls in the manager's modules. */
     std::unique_ptr<KorvaleToolTipManager> toolTipManager;
 
 private:
+    AboutModuleBox aboutBox;
     std::unique_ptr<ThreadSafeKorvaleComponentManager> updateQueue;
+
+    /** The cabinet and name of a save waiting for its answers. */
+    unsigned int pendingSaveCabinetId = 0;
+    juce::String pendingSaveCabinetName;
+    void SavePendingCabinet();
+
     SafeMsgDialog msgBox{ this, this };
     std::unique_ptr<CableMgr> cableMgr;
     std::unique_ptr<juce::AudioPluginFormatManager> pluginFormatManager;
     juce::CriticalSection pluginFormatLock;
 
     void StackCabinets();
+    void AddBuiltInCabinets();
+
+    DragModContainer moduleDragLayer;
+
+    /** The cabinets of a cabinet drag, top to bottom. */
+    juce::Component cabinetDragLayer;
+    juce::Array<Cabinet*> draggedCabinets;
+    juce::Point<int> cabinetGrabPoint, cabinetPressPoint;
+    CabinetPosition currentCabinetMove{ nullptr };
+
+    /** Where the dragged cabinets would drop: the number of other cabinets above the mouse. */
+    int CabinetDropSlot (juce::Point<int> mousePoint);
+    void StackCabinetsAroundGap (int slot, int gap);
+    juce::Point<int> lastModuleDragPoint;
+    void HideNewCabinetOutline();
+
+    /** The cabinet whose side width new-cabinet outlines follow: the first one, or none. */
+    Cabinet* ReferenceCabinet() const;
+    juce::Rectangle<int> BoundsInManager (Cabinet* cabinet);
 
     /** Records an add (0) or removal (1) of the cabinet, done already. */
     void RecordCabinet (Cabinet* cabinet, int kind);

@@ -20,43 +20,97 @@ Module* FindModuleByUniqueId (KorvaleObjects* objects, const juce::String& id)
 //==============================================================================
 ModulePosition::ModulePosition (KorvaleObjects* objectsToUse) : objects (objectsToUse) {}
 
+ModulePosition::ModulePosition (const ModulePosition& other)
+    : juce::UndoableAction(), objects (other.objects), startList (other.startList), moves (other.moves),
+      skipNextPerform (true)
+{
+}
+
 void ModulePosition::PrepareForMove (Cabinet* cabinet)
 {
+    startList.clear();
     moves.clear();
+    skipNextPerform = true;
 
+    if (cabinet != nullptr)
+    {
+        AddStartsOf (cabinet);
+        return;
+    }
+
+    if (auto* manager = objects != nullptr ? objects->cabinetMgr : nullptr)
+        for (int c = 0; c < manager->GetNumCabinets(); ++c)
+            if (auto* each = manager->GetCabinetAt (c))
+                AddStartsOf (each);
+}
+
+void ModulePosition::AddStartsOf (Cabinet* cabinet)
+{
     for (int i = 0; i < cabinet->GetNumModules(); ++i)
         if (auto* module = cabinet->GetModuleAt (i); module != nullptr && module->CanBeMoved())
-            moves.push_back ({ module->moduleID.toString(), Cabinet::EffectiveBounds (module).getX(), 0 });
+        {
+            module->SetOriginalPosition();
+            startList.push_back ({ cabinet->serialID, module->moduleID.toString(), module->originalPosition.x });
+        }
 }
 
 int ModulePosition::MoveIsFinished()
 {
-    int moved = 0;
+    for (auto& start : startList)
+    {
+        auto* module = FindModuleByUniqueId (objects, start.moduleId);
 
-    for (auto& move : moves)
-        if (auto* module = FindModuleByUniqueId (objects, move.moduleId))
-        {
-            move.after = Cabinet::EffectiveBounds (module).getX();
-            moved += move.after != move.before ? 1 : 0;
-        }
+        if (module == nullptr || ! module->CanBeMoved())
+            continue;
 
-    return moved;
+        auto* cabinet = module->GetCabinet();
+        const TCabModPos now{ cabinet != nullptr ? cabinet->serialID : 0u, start.moduleId,
+                              Cabinet::EffectiveBounds (module).getX() };
+
+        if (now.cabinetId != start.cabinetId || now.x != start.x)
+            moves.push_back ({ start, now });
+    }
+
+    startList.clear();
+    return (int) moves.size();
 }
 
-bool ModulePosition::MoveTo (bool after)
+bool ModulePosition::MoveTo (bool toBefore)
 {
-    juce::Array<Cabinet*> touched;
+    auto* manager = objects != nullptr ? objects->cabinetMgr : nullptr;
+
+    if (manager == nullptr)
+        return true;
 
     for (auto& move : moves)
-        if (auto* module = FindModuleByUniqueId (objects, move.moduleId))
+    {
+        auto& target = toBefore ? move.before : move.after;
+        auto& source = toBefore ? move.after : move.before;
+        auto* module = FindModuleByUniqueId (objects, target.moduleId);
+
+        if (module == nullptr)
+            continue;
+
+        if (target.cabinetId != source.cabinetId)
         {
-            Cabinet::AnimateTo (module, Cabinet::EffectiveBounds (module).withX (after ? move.after : move.before));
-            touched.addIfNotAlreadyThere (module->cabinet);
+            auto* to = manager->GetCabinet (target.cabinetId);
+
+            if (to == nullptr)
+                continue;
+
+            if (auto* from = manager->GetCabinet (source.cabinetId))
+                from->Remove (module, false, false);
+
+            to->Add (module, { target.x, 0 }, true);
+            juce::Desktop::getInstance().getAnimator().cancelAnimation (module, true);
         }
+        else
+        {
+            Cabinet::MoveModuleToPosition (module, target.x);
+        }
+    }
 
-    if (objects != nullptr && objects->cabinetMgr != nullptr)
-        objects->cabinetMgr->UpdateCabinetSizes (true);
-
+    manager->UpdateCabinetSizes (true);
     return true;
 }
 
@@ -68,12 +122,12 @@ bool ModulePosition::perform()
         return true;
     }
 
-    return MoveTo (true);
+    return MoveTo (false);
 }
 
 bool ModulePosition::undo()
 {
-    return MoveTo (false);
+    return MoveTo (true);
 }
 
 //==============================================================================

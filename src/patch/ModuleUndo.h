@@ -50,34 +50,44 @@ private:
 };
 
 /**
-    One move of modules within their cabinets: each module's unique id with its x before and
-    after. Modules are found again by id when the record runs.
+    One move of modules within or between cabinets: each moved module's unique id with its
+    cabinet and x before and after. Modules and cabinets are found again by id when the record
+    runs. A copy handed to the undo manager skips its first perform (the move has happened).
 */
 class ModulePosition : public juce::UndoableAction
 {
 public:
     explicit ModulePosition (KorvaleObjects* objects);
+    ModulePosition (const ModulePosition& other);
 
-    /** Records where every module of the cabinet stands now. */
+    /** Records where every movable module of the cabinet (of every cabinet with null) stands now. */
     void PrepareForMove (Cabinet* cabinet);
 
-    /** Records the destinations; answers how many modules moved (moves of none leave no step). */
+    /** Records the modules whose cabinet or x changed since; answers how many did. */
     int MoveIsFinished();
 
     bool perform() override;
     bool undo() override;
-    int getSizeInUnits() override { return 32 + 16 * (int) moves.size(); }
+    int getSizeInUnits() override { return 24; }
 
 private:
-    struct TMove
+    struct TCabModPos
     {
+        unsigned int cabinetId = 0;
         juce::String moduleId;
-        int before = 0, after = 0;
+        int x = 0;
     };
 
-    bool MoveTo (bool after);
+    struct TMove
+    {
+        TCabModPos before, after;
+    };
+
+    bool MoveTo (bool toBefore);
+    void AddStartsOf (Cabinet* cabinet);
 
     KorvaleObjects* objects = nullptr;
+    std::vector<TCabModPos> startList;
     std::vector<TMove> moves;
     bool skipNextPerform = true;
 };

@@ -79,7 +79,7 @@ bool CabinetMgr::SaveCabinetToCatalog (Cabinet* cabinet, juce::String name, juce
     folder.createDirectory();
 
     // The name is the user's: made a legal file name, it can only name a file in the folder.
-    const auto file = folder.getChildFile (juce::File::createLegalFileName (name + ".cabinet"));
+    const auto file = SavedCabinetFile (name);
 
     if (file.getParentDirectory() != folder || file.getFileName() == ".cabinet")
         return false;
@@ -179,4 +179,44 @@ bool CabinetMgr::AddCabinetFromCatalog (TCatItem& item)
         cableMgr->LoadFromPresetTree (cablesTree, &idTable, true);
 
     return true;
+}
+
+//==============================================================================
+juce::File CabinetMgr::SavedCabinetFile (const juce::String& name)
+{
+    const juce::File folder (KorvaleWeb::GetInstance()->GetCatalog().GetLocalProductFolder ("cabinets", false));
+    return folder.getChildFile (juce::File::createLegalFileName (name + ".cabinet"));
+}
+
+void CabinetMgr::ShowSaveCabinetDialog (Cabinet* cabinet, juce::Point<int>)
+{
+    if (cabinet == nullptr)
+        return;
+
+    pendingSaveCabinetId = cabinet->serialID;
+    pendingSaveCabinetName.clear();
+    DoMsgBoxWithEdit ("save_cabinet", TRANS ("Save Cabinet"), TRANS ("Choose a name for this cabinet."),
+                      SafeMsgDialog::NoIcon, (int) cabinet->serialID, TRANS ("Save"));
+}
+
+void CabinetMgr::SavePendingCabinet()
+{
+    auto* cabinet = GetCabinet (pendingSaveCabinetId);
+
+    if (cabinet == nullptr)
+        return;
+
+    if (! SaveCabinetToCatalog (cabinet, pendingSaveCabinetName, {}, true))
+    {
+        const auto name = pendingSaveCabinetName;
+        juce::Component::SafePointer<CabinetMgr> manager (this);
+        juce::MessageManager::callAsync (
+            [manager, name]
+            {
+                if (manager != nullptr)
+                    manager->DoMsgBox ("save_cabinet_failed", TRANS ("Save Cabinet"),
+                                       TRANS ("The cabinet could not be saved:") + " " + name,
+                                       SafeMsgDialog::WarningIcon, false);
+            });
+    }
 }

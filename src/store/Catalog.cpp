@@ -120,3 +120,139 @@ juce::StringArray Catalog::GetBumpedProducts() const
     const juce::ScopedLock sl (lock);
     return bumped;
 }
+
+bool Catalog::GetImage (TCatItem&, juce::String imageId, juce::Image& image, bool download, bool existsOnly)
+{
+    // The id comes from the store: it must name a file inside the picture folder.
+    if (imageId.isEmpty() || imageId != juce::File::createLegalFileName (imageId) || imageId.startsWith ("."))
+        return false;
+
+    const juce::File file (GetPictureFolder() + imageId + ".png");
+    bool found;
+
+    if (existsOnly)
+    {
+        found = file.existsAsFile();
+    }
+    else
+    {
+        if (file.existsAsFile())
+            image = juce::ImageCache::getFromFile (file);
+
+        found = file.existsAsFile() && image.isValid();
+    }
+
+    if (! found && download)
+    {
+        const juce::ScopedLock sl (lock);
+        requestedImages.addIfNotAlreadyThere (imageId);
+    }
+
+    return found;
+}
+
+juce::StringArray Catalog::GetRequestedImages() const
+{
+    const juce::ScopedLock sl (lock);
+    return requestedImages;
+}
+
+//==============================================================================
+bool Catalog::FilterAllowsItem (const TCatItemFilter& filter, const TCatItem& item)
+{
+    if (filter.bUseFavorite && item.bIsFavorite != filter.bWantFavorite)
+        return false;
+
+    if (filter.bUseLocalProduct && item.localProduct != filter.bWantLocalProduct)
+        return false;
+
+    if (filter.bUseOwned && item.bOwnedByUser != filter.bWantOwned)
+        return false;
+
+    if (filter.productType.isNotEmpty() && item.productType != filter.productType)
+        return false;
+
+    return ! filter.bUseCategory || item.category.equalsIgnoreCase (filter.category);
+}
+
+bool Catalog::MatchesSearch (const TCatItem& item, const juce::StringArray& words)
+{
+    if (words.isEmpty())
+        return true;
+
+    juce::StringArray texts{ item.category, item.name, item.manufacturer };
+    texts.addArray (item.keywords);
+    texts.add (item.metaTags);
+
+    for (auto& text : texts)
+    {
+        if (text.trim().isEmpty())
+            continue;
+
+        bool all = true;
+
+        for (auto& word : words)
+            all = all && text.containsIgnoreCase (word);
+
+        if (all)
+            return true;
+    }
+
+    return false;
+}
+
+void Catalog::GetItemsSorted (juce::Array<TCatItem>& out, TCatSortType sort, const TCatItemFilter* filter,
+                              juce::String searchText) const
+{
+    out.clearQuick();
+    juce::StringArray words;
+    words.addTokens (searchText, " ", {});
+    words.trim();
+    words.removeEmptyStrings();
+
+    const juce::ScopedLock sl (lock);
+
+    for (auto& item : items)
+    {
+        if ((filter != nullptr && ! FilterAllowsItem (*filter, item)) || ! MatchesSearch (item, words))
+            continue;
+
+        int at = out.size();
+
+        if (sort == NameAtoZ)
+        {
+            // After every product of an equal name, so equal names keep catalog order.
+            int lo = 0, hi = out.size();
+
+            while (lo < hi)
+            {
+                const int mid = (lo + hi) / 2;
+
+                if (item.name.compareIgnoreCase (out.getReference (mid).name) < 0)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+
+            at = lo;
+        }
+
+        out.insert (at, item);
+    }
+}
+
+juce::StringArray Catalog::GetCategoryList() const
+{
+    juce::StringArray categories;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        for (auto& item : items)
+            if (item.category.isNotEmpty() && item.category != "Bundles")
+                categories.addIfNotAlreadyThere (item.category, true);
+    }
+
+    categories.sortNatural();
+    return categories;
+}

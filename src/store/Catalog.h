@@ -4,6 +4,28 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+/** Conditions a product must meet to be listed; a condition that is switched off admits every product. */
+struct TCatItemFilter
+{
+    bool bUseOwned = false, bWantOwned = false;
+    bool bUseFavorite = false, bWantFavorite = false;
+    bool bUseLocalProduct = false, bWantLocalProduct = false;
+
+    /** When not empty, `productType` must equal it. */
+    juce::String productType;
+
+    /** With bUseCategory, `category` must equal it ignoring case. */
+    bool bUseCategory = false;
+    juce::String category;
+};
+
+/** The orders a product list can be asked for in. */
+enum TCatSortType
+{
+    NameAtoZ = 0
+};
 
 /** The store catalog: the products the user can see, own and keep locally. */
 class Catalog : public juce::ActionBroadcaster
@@ -39,10 +61,33 @@ public:
     int GetItemByFullyQualifiedPackageName (juce::String name, TCatItem& item) const;
     int GetItemByFilePath (juce::String path, TCatItem& item) const;
 
+    /** Copies of the products that pass the filter (all with none) and contain every word of
+        the search text in one of their texts, in the order asked for. Products of equal names
+        keep catalog order. */
+    void GetItemsSorted (juce::Array<TCatItem>& items, TCatSortType sort, const TCatItemFilter* filter,
+                         juce::String searchText) const;
+
+    static bool FilterAllowsItem (const TCatItemFilter& filter, const TCatItem& item);
+
+    /** True when one of the product's texts (category, name, manufacturer, a keyword, its tags)
+        contains every word, ignoring case; always true without words. */
+    static bool MatchesSearch (const TCatItem& item, const juce::StringArray& words);
+
+    /** Every distinct non-empty category of the products except "Bundles", in natural order. */
+    juce::StringArray GetCategoryList() const;
+
     /** Makes sure the product's package and picture get fetched; the ids asked for are kept until
         the downloads are served. */
     void BumpProduct (juce::String productID);
     juce::StringArray GetBumpedProducts() const;
+
+    /** A product picture from the picture folder ("<imageId>.png"). With existsOnly only whether
+        the file is there; otherwise it is loaded into `image`. A missing picture is asked for
+        when `download` is set. False for an empty id, or one that is no plain file name. */
+    bool GetImage (TCatItem& item, juce::String imageId, juce::Image& image, bool download, bool existsOnly);
+
+    /** The picture ids asked for and not yet served. */
+    juce::StringArray GetRequestedImages() const;
 
     /** Categories offered when a cabinet is saved. */
     juce::StringArray savedCabinetCategories;
@@ -53,6 +98,7 @@ public:
 private:
     juce::Array<TCatItem> items;
     juce::StringArray bumped;
+    juce::StringArray requestedImages;
     juce::String mProductBaseFolderName{ "Korvale" };
     bool mAskBeforeDownloading = false;
 };

@@ -81,3 +81,33 @@ void KorvaleWeb::SetUserName (const juce::String& name)
     const juce::ScopedLock hold (loginLock);
     userName = name;
 }
+
+void KorvaleWeb::SetDownloadSlot (int slot, TDownloadSlot state)
+{
+    const juce::ScopedLock hold (downloadLock);
+
+    if (juce::isPositiveAndBelow (slot, numDownloadSlots))
+        downloadSlots[slot] = std::move (state);
+}
+
+bool KorvaleWeb::IsCurrentlyDownloading (const juce::String& productID) const
+{
+    const juce::ScopedLock hold (downloadLock);
+
+    for (auto& slot : downloadSlots)
+        if (slot.state != 0 && slot.id == productID)
+            return true;
+
+    return false;
+}
+
+int KorvaleWeb::PercentDownloaded (const juce::String& productID) const
+{
+    const juce::ScopedLock hold (downloadLock);
+
+    for (auto& slot : downloadSlots)
+        if (slot.id == productID)
+            return slot.percent;
+
+    return 100;
+}

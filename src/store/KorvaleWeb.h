@@ -56,8 +56,36 @@ public:
     /** The cleaning rule of GetCleanComputerName, applied to a given name. */
     static juce::String CleanComputerName (const juce::String& actualName);
 
+    //==============================================================================
+    // Product downloads: three slots that fetch products side by side.
+
+    /** One download slot: idle (0), pending (1) or running (2), the product it fetches and how
+        far it has come. An idle slot keeps its last product and percentage. */
+    struct TDownloadSlot
+    {
+        int state = 0;
+        juce::String id;
+        int percent = 0;
+    };
+
+    static constexpr int numDownloadSlots = 3;
+
+    /** The transfer worker reports a slot's state; any thread. */
+    void SetDownloadSlot (int slot, TDownloadSlot state);
+
+    /** Whether a busy slot fetches the product; any thread. */
+    bool IsCurrentlyDownloading (const juce::String& productID) const;
+
+    /** The percentage of the first slot holding the product, whatever its state; 100 when no slot
+        holds it. Any thread. */
+    int PercentDownloaded (const juce::String& productID) const;
+
 private:
     Catalog catalog;
+
+    // Guards the download slots.
+    juce::CriticalSection downloadLock;
+    TDownloadSlot downloadSlots[numDownloadSlots];
 
     // Guards the login, which the worker thread reads.
     juce::CriticalSection loginLock;

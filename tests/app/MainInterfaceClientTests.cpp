@@ -5,10 +5,13 @@
 #include "app/MainWindow.h"
 #include "build_run/DebuggerClient.h"
 #include "build_run/DebuggerMaster.h"
+#include "build_run/testSignalsModule.h"
+#include "code_editor/CodeEditor.h"
 #include "document/EditableModule.h"
 #include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
 #include "support/MessagePump.h"
+#include "support/ScriptedResponder.h"
 #include "support/ToolProcess.h"
 
 #include <signal.h>
@@ -21,7 +24,7 @@ class MainInterfaceClientTest : public MainInterfaceTest
 protected:
     void TearDown() override
     {
-        if (mi->IsClientProcessRunning())
+        if (mi != nullptr && mi->IsClientProcessRunning())
         {
             ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
             PumpUntil ([&] { return ! mi->IsClientProcessRunning(); });
@@ -58,10 +61,56 @@ protected:
         }
     }
 
+    bool Invoke (int id) { return mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (id), false); }
+
+    /** Sets a gutter breakpoint on a new line of the module's Initialize and starts the Debug
+        command; the line, once the client's module under test has stopped on it (-1 when not). */
+    int DebugUntilTheBreakpointInInitialize()
+    {
+        if (! PumpUntil ([&] { return mi->javacVersion.isNotEmpty(); }, 60000))
+            return -1;
+
+        AddToSourceBlock (*mi, "public void Initialize()", "      int debugMark = 42;");
+        auto& editor = Editor();
+        int line = -1;
+
+        for (int i = 0; line < 0 && i < editor.document.getNumLines(); ++i)
+            if (editor.document.getLine (i).contains ("int debugMark"))
+                line = i;
+
+        if (line < 0)
+            return -1;
+
+        editor.document.getLineObject (line)->hasBreakpoint = true;
+        editor.OnBreakpointChanged (line, true);
+
+        // The project has no file: the save question is answered "no" and the build goes on.
+        responder.PushButton (juce::translate ("no"));
+        EXPECT_TRUE (Invoke (CommandIDs::debugger));
+        EXPECT_TRUE (PumpUntil ([&] { return mi->GetBuildAndRunState() != 0; }, 120000));
+        EXPECT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+
+        if (! PumpUntil ([&] { return IsExecutionLine (line); }, 120000))
+        {
+            ADD_FAILURE() << Messages (ClientLog()).joinIntoString ("\n");
+            return -1;
+        }
+
+        return line;
+    }
+
+    CCodeEditor& Editor() { return *mi->GetSourceCodePane()->GetModuleCodeEditor(); }
+
+    bool IsExecutionLine (int line)
+    {
+        auto* record = Editor().document.getLineObject (line);
+        return record != nullptr && record->isExecutionLine;
+    }
+
     juce::File package{ home.GetFolder().getChildFile ("Built Module.module") };
     bool packageWritten{ package.replaceWithText ("the built module") };
-    CMainWindow window{ "Korvale Module Designer", "" };
-    CMainInterface* mi = window.GetMainInterface();
+    std::unique_ptr<CMainWindow> window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
+    CMainInterface* mi = window->GetMainInterface();
 };
 
 // The port the client's debug agent listens on, as /proc shows it: only on 127.0.0.1.
@@ -104,6 +153,7 @@ TEST_F (MainInterfaceClientTest, DesignerEndsAPlainClientAndKeepsItsWindowState)
                      "Received dmcAllSettings from host", "Received dmcAudioSettings from host via dmcAllSettings",
                      "Received dmcWindowState from host via dmcAllSettings",
                      "Received dmcPackageName from host via dmcAllSettings",
+                     "RemoveExtraModules: package name = " + mi->GetModule()->GetModulePackageName(),
                      "Received dmcSetTestModuleUUID from host via dmcAllSettings, id = " + moduleID,
                      "Received dmcSetModuleFile from host via dmcAllSettings",
                      "Received dmcTestModeSettings from host via dmcAllSettings", "Loaded test settings" });
@@ -222,6 +272,11 @@ TEST_F (MainInterfaceClientTest, ClientWithoutItsModuleFileStopsAndSendsNothingM
     auto designerLog = Messages (DesignerLog());
     EXPECT_FALSE (designerLog.contains ("Received dmcTestModeSettings from client"));
     EXPECT_FALSE (designerLog.contains ("Received dmcQuitting from debug client"));
+
+    // Stop still takes the designer out of the run whose client has gone, without waiting on it.
+    EXPECT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_FALSE (mi->IsChildTestProcessActive());
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
 }
 
 TEST_F (MainInterfaceClientTest, JavaLogLinesOfAClientReachTheDesignersOutputPane)
@@ -239,4 +294,62 @@ TEST_F (MainInterfaceClientTest, JavaLogLinesOfAClientReachTheDesignersOutputPan
 
     // The designer only ever queues into its own queue; the client queue stays empty.
     EXPECT_EQ (0, client.GetNumQueuedMessages());
+}
+
+TEST_F (MainInterfaceClientTest, TheDebugCommandStopsAtAModuleBreakpointInTheClientAndContinueLetsItRun)
+{
+    // The client's module under test stops on the line; the source pane shows it.
+    const int line = DebugUntilTheBreakpointInInitialize();
+    ASSERT_GE (line, 0);
+    EXPECT_TRUE (mi->IsChildTestProcessActive());
+    EXPECT_EQ (mi->GetDesignPane()->GetTestModeModule(), nullptr) << "the designer runs nothing itself";
+    EXPECT_TRUE (mi->IsDebugExecutionPaused());
+    ExpectInOrder (Messages (ClientLog()),
+                   { "Sending dmcReadyForDebugInit", "Sending dmcClientHasDeletedDummyModule",
+                     "received dmcMasterHasInitializedBreakpoints from host",
+                     "LaunchTestModeModule: fn = <" + mi->GetTestModulePackageFile().getFullPathName() + ">" });
+
+    // Continue: the mark goes and the launch carries on past the module's creation.
+    ASSERT_TRUE (Invoke (CommandIDs::pause));
+    ASSERT_TRUE (PumpUntil ([&] { return ! IsExecutionLine (line) && ! mi->IsDebugExecutionPaused(); }, 10000));
+    ASSERT_TRUE (ClientLogged ("LaunchTestModeModule: no cable settings"));
+    EXPECT_TRUE (
+        Messages (ClientLog())
+            .contains ("CTestModeModule::Load returns 1, id = " + mi->GetModule()->GetTestModeModuleID().toString()));
+    EXPECT_TRUE (mi->IsDebuggingUnderway());
+
+    // Stop ends the client, which hands back the positions of its run and its window state.
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    ASSERT_TRUE (DesignerLogged ("Received dmcWindowState from client"));
+    ASSERT_TRUE (ClientEnded());
+    EXPECT_EQ (0, mi->GetClientExitCode());
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+    EXPECT_FALSE (mi->IsChildTestProcessActive());
+    EXPECT_FALSE (mi->IsDebuggingUnderway());
+    EXPECT_EQ (mi->GetTestModeSettings()->testModuleXPosition, CTestSignalsModule::panelWidth);
+    EXPECT_EQ (mi->GetTestModeSettings()->testSignalsModuleXPosition, 0);
+    EXPECT_TRUE (mi->GetModule()->moduleTree[CEditableModule::testModeWindowProperties].toString().isNotEmpty());
+}
+
+TEST_F (MainInterfaceClientTest, ADebugClientStoppedAtABreakpointEndsCleanlyWhenItsDesignerGoes)
+{
+    ASSERT_GE (DebugUntilTheBreakpointInInitialize(), 0);
+    const auto client = (pid_t) mi->GetClientProcessID();
+
+    // The designer goes while the client's message thread waits in the stopped module.
+    window.reset();
+    mi = nullptr;
+
+    int status = -1;
+    const bool ended = PumpUntil ([&] { return ::waitpid (client, &status, WNOHANG) == client; }, 30000);
+
+    if (! ended)
+    {
+        ::kill (client, SIGKILL);
+        ::waitpid (client, &status, 0);
+    }
+
+    ASSERT_TRUE (ended);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;
+    EXPECT_TRUE (Messages (ClientLog()).contains ("The designer has gone: the client ends"));
 }

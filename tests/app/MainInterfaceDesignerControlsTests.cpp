@@ -13,8 +13,11 @@
 #include "designer_controls/EditableScrollbar.h"
 #include "designer_controls/EditableSlider.h"
 #include "designer_controls/EditableTextLabel.h"
+#include "designer_controls/EditableToggleButton.h"
 #include "designer_controls/EditableVUMeter.h"
+#include "designer_ui/ChoicePropertyComponent.h"
 #include "designer_ui/ColorChooserPropertyComponent.h"
+#include "designer_ui/ImageFileChooserPropertyComponent.h"
 #include "designer_ui/OruListBoxItem.h"
 #include "designer_ui/PropertyPanel.h"
 #include "document/ControlsPane.h"
@@ -38,7 +41,7 @@ const TControlTypes ownClassKinds[] = {
     kControlTypeRectangle,      kControlTypeEllipse,         kControlTypeCurve,
     kControlTypeButton,         kControlTypeButton,          kControlTypeImage,
     kControlTypeAnimation,      kControlTypeDigitalCounter,  kControlTypeAnalogVUMeter,
-    kControlTypeCheckbox
+    kControlTypeCheckbox,       kControlTypeToggleButton,    kControlTypeToggleButton
 };
 
 /** The whole designer on the test display, driven by the mouse and the command table. */
@@ -104,6 +107,32 @@ protected:
     }
 
     juce::String Source() { return designer.GetModuleCodeEditor()->document.getAllContent(); }
+
+    /** The row of the shown control whose label is the text; null when the panel has none. */
+    template <typename RowType> RowType* FindRow (const juce::String& label)
+    {
+        auto* panel = designer.GetPropertyPanel();
+
+        for (int s = 0; panel != nullptr && s < panel->getNumSections(); ++s)
+            for (int r = 0; r < panel->getSection (s)->GetNumRows(); ++r)
+                if (auto* row = dynamic_cast<RowType*> (panel->getSection (s)->GetRow (r));
+                    row != nullptr && row->getName() == label)
+                    return row;
+
+        return nullptr;
+    }
+
+    /** The lines of the control's block that set its overlays up. */
+    juce::StringArray OverlayLines (const juce::String& variable)
+    {
+        juce::StringArray lines;
+
+        for (auto& line : juce::StringArray::fromLines (Source()))
+            if (line.trim().startsWith (variable + ".") && (line.contains ("Overlay") || line.contains ("SetImage")))
+                lines.add (line.trim());
+
+        return lines;
+    }
 
     std::unique_ptr<CMainInterface> owner{ std::make_unique<CMainInterface> ("") };
     CMainInterface& designer{ *owner };
@@ -172,6 +201,23 @@ TEST_F (DesignerControlsWindowTest, AModuleWithEveryKindBuiltSoFarCompilesWithJa
     edit (buttons[1], CEditableButton::hoverStateTextColor, "ff102030");
     edit (buttons[1], CEditableButton::autoRepeat, true);
 
+    // The toggles' on faces: an overlay on one, a text colour and a radio group on the other.
+    juce::Array<CEditableToggleButton*> toggles;
+
+    for (auto* control : Module().controls)
+        if (auto* t = dynamic_cast<CEditableToggleButton*> (control))
+            toggles.add (t);
+
+    ASSERT_EQ (toggles.size(), 2);
+    edit (toggles[0], C::hasImageOverlay, true);
+    edit (toggles[0], C::overlayUUID, overlay.toString());
+    edit (toggles[0], CEditableToggleButton::addCustomStateOverlays, true);
+    edit (toggles[0], CEditableToggleButton::toggledPushedStateImageOverlayUUID, overlay.toString());
+    edit (toggles[1], C::hasTextOverlay, true);
+    edit (toggles[1], CEditableToggleButton::addCustomStateTextColorOverlays, true);
+    edit (toggles[1], CEditableToggleButton::toggledHoverStateTextColor, "80402010");
+    edit (toggles[1], CEditableToggleButton::groupID, "3");
+
     // The image and the animation's frames come from files.
     for (auto* control : Module().controls)
     {
@@ -203,6 +249,10 @@ TEST_F (DesignerControlsWindowTest, AModuleWithEveryKindBuiltSoFarCompilesWithJa
                             ".SetOverlayText( \"Go \\\"now\\\"\" );",
                             "new Color( 16, 32, 48, 255 ), KorvaleButton.ButtonState.Hover );",
                             ".SetAutoRepeat( true );",
+                            ".SetButtonToggledStateImageOverlay( \"mark.png\", KorvaleButton.ButtonState.Pushed );",
+                            ".SetToggledOverlayStateTextColor( new Color( 64, 32, 16, 128 ), "
+                            "KorvaleButton.ButtonState.Hover );",
+                            "this, false, 3 );",
                             "new KorvaleImage(",
                             ".SetCurrentImage( \"logo.png\" );",
                             ".AddNewImage( \"f2.png\" );",
@@ -502,4 +552,264 @@ TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndLis
     };
 
     EXPECT_EQ (linesOf (Source()), linesOf (source));
+}
+
+TEST_F (DesignerControlsWindowTest, AToggleFromThePaletteWearsItsSkinCompilesRunsFlipsInPreviewAndReopensUnchanged)
+{
+    using Tgl = CEditableToggleButton;
+    auto* toggle = dynamic_cast<Tgl*> (DropFromPalette (kControlTypeToggleButton, { 40, 40 }));
+    ASSERT_NE (toggle, nullptr);
+    EXPECT_EQ (toggle->getWidth(), 32);
+    EXPECT_EQ (toggle->getHeight(), 16);
+
+    // The shipped skin draws its off face, and the on face once switched on.
+    auto pixel = [toggle] { return toggle->createComponentSnapshot (toggle->getLocalBounds()).getPixelAt (24, 8); };
+    EXPECT_EQ (pixel().getARGB(), 0xff8c8c8cu);
+
+    auto name = toggle->controlTree[C::idControlName].toString();
+    auto stepName = [&name] (const char* key) { return juce::translate (key).replace ("%NAME%", name); };
+    auto edit = [this] (CEditableControl* control, const juce::Identifier& key, const juce::var& value)
+    {
+        Module().SelectControl (control, false);
+        control->propertyPanelTree.setProperty (key, value, nullptr);
+        PumpFor (5);
+    };
+
+    edit (toggle, Tgl::isInitiallyToggled, true);
+    EXPECT_EQ (UndoNames()[0], stepName ("button.initialToggle.1"));
+    EXPECT_EQ (pixel().getARGB(), 0xff7a7a7au);
+    edit (toggle, C::hasTextOverlay, true);
+    edit (toggle, C::textOverlayText, "On");
+    edit (toggle, Tgl::addCustomStateTextColorOverlays, true);
+    edit (toggle, Tgl::toggledNormalStateTextColor, "ff00ff00");
+    EXPECT_EQ (UndoNames()[0], stepName ("button.toggledNormalTextColor.1"));
+    // In preview a click flips the toggle and changes nothing stored; design mode shows the stored state.
+    toggle->SetPreviewMode (true);
+    UiDriver::Click (*toggle, { 16, 8 });
+    PumpFor (10);
+    EXPECT_FALSE (toggle->getToggleState());
+    EXPECT_TRUE ((bool) toggle->controlTree[Tgl::isInitiallyToggled]);
+    toggle->SetPreviewMode (false);
+    EXPECT_TRUE (toggle->getToggleState());
+
+    edit (toggle, Tgl::groupID, "2");
+    EXPECT_EQ (UndoNames()[0], stepName ("button.groupID.1"));
+    EXPECT_EQ (toggle->getRadioGroupId(), 2);
+
+    // The command table undoes and redoes the group with its Java argument.
+    ASSERT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::undo), false));
+    PumpFor (5);
+    EXPECT_EQ (toggle->propertyPanelTree[Tgl::groupID].toString(), "0");
+    EXPECT_EQ (toggle->getRadioGroupId(), 0);
+    EXPECT_TRUE (Source().contains ("this, true, 0 );")) << Source();
+    ASSERT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::redo), false));
+    PumpFor (5);
+    EXPECT_EQ (toggle->getRadioGroupId(), 2);
+
+    auto source = Source();
+    for (auto statement : { "new KorvaleToggle( ", "this, true, 2 );", ".SetOverlayText( \"On\" );",
+                            ".SetToggledOverlayStateTextColor( new Color( 0, 255, 0, 255 ), "
+                            "KorvaleButton.ButtonState.Normal );" })
+        EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
+
+    auto jar = BuildModuleJar (designer);
+    ASSERT_FALSE (jar.isEmpty()) << source;
+    auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    EXPECT_TRUE (built->Load (&packageStream));
+    EXPECT_NE (built->javaObject, nullptr);
+    built.reset();
+
+    auto project = home.GetFolder().getChildFile ("Toggle.kmod");
+    ASSERT_TRUE (designer.SaveAs (project));
+    auto documentOf = [] (const CEditableControl* control)
+    {
+        auto tree = control->controlTree.createCopy();
+        tree.removeProperty (C::idFunction, nullptr);
+        tree.removeProperty (C::zOrderPosition, nullptr);
+        return tree.toXmlString();
+    };
+    auto saved = documentOf (toggle);
+    source = Source();
+    designer.OpenProject (project, false);
+    PumpFor (20);
+
+    ASSERT_EQ (Module().controls.size(), 1);
+    auto* reopened = dynamic_cast<Tgl*> (Module().controls[0]);
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (documentOf (reopened), saved);
+    EXPECT_TRUE (reopened->getToggleState());
+    EXPECT_EQ (reopened->getRadioGroupId(), 2);
+
+    // The same lines come back, the skin line aside (the module's background is drawn anew).
+    auto linesOf = [] (const juce::String& text)
+    {
+        juce::StringArray lines;
+
+        for (auto& line : juce::StringArray::fromLines (text))
+            if (! line.trim().startsWith ("SetSkin( \""))
+                lines.add (line);
+
+        lines.sort (false);
+        return lines;
+    };
+
+    EXPECT_EQ (linesOf (Source()), linesOf (source));
+}
+
+TEST_F (DesignerControlsWindowTest, InPreviewTheTabKeyOpensTheEditorOfATextThatEditsOnASingleClick)
+{
+    using L = CEditableTextLabel;
+    auto* first =
+        dynamic_cast<L*> (Module().AddControl (kControlTypeEditableText, { 20, 300 }, true, nullptr, true, true, true));
+    auto* second = dynamic_cast<L*> (
+        Module().AddControl (kControlTypeEditableText, { 150, 300 }, true, nullptr, true, true, true));
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    Module().SelectControl (second, false);
+    second->propertyPanelTree.setProperty (L::idSingleClickEdit, true, nullptr);
+    PumpFor (5);
+    ASSERT_TRUE (second->isEditableOnSingleClick());
+
+    auto tabFromFirst = [&]
+    {
+        EXPECT_TRUE (UiDriver::Focus (*first));
+        UiDriver::PressKey (juce::KeyPress (juce::KeyPress::tabKey));
+        PumpFor (10);
+    };
+
+    for (auto* label : { first, second })
+        label->SetPreviewMode (true);
+
+    tabFromFirst();
+    EXPECT_TRUE (second->hasKeyboardFocus (true));
+    EXPECT_TRUE (second->isBeingEdited());
+    second->hideEditor (true);
+
+    // A text that edits on a double click only takes the focus.
+    Module().SelectControl (second, false);
+    for (auto* label : { first, second })
+        label->SetPreviewMode (false);
+
+    second->propertyPanelTree.setProperty (L::idSingleClickEdit, false, nullptr);
+    PumpFor (5);
+
+    for (auto* label : { first, second })
+        label->SetPreviewMode (true);
+
+    tabFromFirst();
+    EXPECT_TRUE (second->hasKeyboardFocus (true));
+    EXPECT_FALSE (second->isBeingEdited());
+}
+
+TEST_F (DesignerControlsWindowTest, AnImageChosenInItsRowIsSavedInTheProjectAndComesBackWithoutItsFile)
+{
+    Module().setSize (300, 400);
+    auto pictures = home.GetFolder().getChildFile ("pictures");
+
+    // The drop asks for the first picture; the row replaces it.
+    responder.PushFiles ({ WriteTestPng (pictures, "first.png", 20, 20) });
+    auto* image = dynamic_cast<CEditableImage*> (DropFromPalette (kControlTypeImage, { 60, 60 }));
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (image->controlTree[CEditableImage::imageFileName].toString(), "first.png");
+    Module().SelectControl (image, false);
+    PumpFor (20);
+
+    auto* row = FindRow<CImageFileChooserButtonPropertyComponent> (juce::translate ("props.image"));
+    ASSERT_NE (row, nullptr);
+    auto picture = WriteTestPng (pictures, "logo.png", 600, 200);
+    responder.PushFiles ({ picture });
+    UiDriver::Click (row->GetButton(), row->GetButton().getLocalBounds().getCentre());
+    ASSERT_TRUE (PumpUntil (
+        [image] { return image->controlTree[CEditableImage::imageFileName].toString() == "logo.png"; }, 3000));
+
+    // Fitted into the module, its aspect kept.
+    EXPECT_EQ (image->getWidth(), 300);
+    EXPECT_EQ (image->getHeight(), 100);
+    EXPECT_TRUE (Source().contains (".SetCurrentImage( \"logo.png\" );"));
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (picture.loadFileAsData (bytes));
+    const auto bounds = image->getBounds();
+    auto project = home.GetFolder().getChildFile ("With Image.kmod");
+    ASSERT_TRUE (designer.SaveAs (project));
+    picture.deleteFile();
+    designer.OpenProject (project, false);
+    PumpFor (20);
+
+    CEditableImage* reopened = nullptr;
+
+    for (auto* control : Module().controls)
+        if (auto* candidate = dynamic_cast<CEditableImage*> (control))
+            reopened = candidate;
+
+    ASSERT_NE (reopened, nullptr);
+    auto* stored = reopened->controlTree[CEditableImage::imageBuffer].getBinaryData();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (*stored, bytes);
+    EXPECT_GT (reopened->frames.size(), 0);
+    EXPECT_EQ (reopened->getBounds(), bounds);
+
+    // The picture is written out again from the project's bytes, under the name its line uses.
+    const juce::File written (reopened->controlTree[CEditableImage::imageFullPath].toString());
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_EQ (reopened->controlTree[CEditableImage::imageFileName].toString(), written.getFileName());
+    EXPECT_TRUE (Source().contains (".SetCurrentImage( \"" + written.getFileName() + "\" );"));
+}
+
+TEST_F (DesignerControlsWindowTest, ButtonOverlaysAreChosenWithPicturesAndAnAddedFileWritesItsLines)
+{
+    auto* button = dynamic_cast<CEditableButton*> (DropFromPalette (kControlTypeButton, { 60, 60 }));
+    ASSERT_NE (button, nullptr);
+    Module().SelectControl (button, false);
+    button->propertyPanelTree.setProperty (C::hasImageOverlay, true, nullptr);
+    PumpFor (30);
+    const auto variable = button->controlTree[C::idVariableName].toString();
+
+    auto chooser = [this] { return FindRow<CChoicePropertyComponent> (juce::translate ("props.buttonOverlays")); };
+    ASSERT_NE (chooser(), nullptr);
+    auto* combo = chooser()->GetFancyComboBox();
+    ASSERT_NE (combo, nullptr);
+    ASSERT_GE (combo->getNumItems(), 4);
+    EXPECT_EQ (combo->getItemText (0), juce::translate ("props.dropdown.noOverlay"));
+    EXPECT_EQ (combo->getItemText (1), juce::translate ("props.dropdown.browse"));
+    EXPECT_EQ (combo->getItemText (2), "arrow-up.svg");
+    EXPECT_EQ (combo->getItemText (3), "power.svg");
+
+    // A shipped label picked from the list: one step, one line.
+    const auto steps = UndoNames().size();
+    combo->OnItemSelected (3, designer.GetUUIDOfButtonOverlay ("power.svg", false), "power.svg");
+    PumpFor (30);
+    EXPECT_EQ (OverlayLines (variable).joinIntoString ("\n"),
+               variable + ".ShowOverlay( true );\n" + variable + ".SetImageOverlay( \"power.svg\" );\n" + variable +
+                   ".SetOverlayText( \"\" );\n" + variable + ".SetOverlayArea( 0, 0, 0, 0 );\n" + variable +
+                   ".SetOverlayTextJustification( KorvaleButton.Justification.Centered );");
+    EXPECT_EQ (UndoNames().size(), steps + 1);
+
+    // Browse: the dialog layer answers the file chooser with a picture of the developer's.
+    auto mark = WriteTestPng (home.GetFolder().getChildFile ("pictures"), "mark.png", 12, 6);
+    responder.PushFiles ({ mark });
+    ASSERT_NE (chooser(), nullptr);
+    combo = chooser()->GetFancyComboBox();
+    combo->OnItemSelected (1, juce::Uuid (CEditableModule::browseOverlayIdText),
+                           juce::translate ("props.dropdown.browse"));
+    ASSERT_TRUE (PumpUntil ([&] { return button->controlTree[C::overlayName].toString() == "mark.png"; }, 3000));
+    EXPECT_EQ (responder.GetLastRequest().title, juce::translate ("image.load"));
+    EXPECT_TRUE (OverlayLines (variable).contains (variable + ".SetImageOverlay( \"mark.png\" );"));
+    EXPECT_FALSE (Source().contains ("power.svg"));
+    EXPECT_EQ (UndoNames().size(), steps + 2);
+
+    // The panel shows the added picture third, drawn on the button's skin.
+    PumpFor (30);
+    ASSERT_NE (chooser(), nullptr);
+    combo = chooser()->GetFancyComboBox();
+    EXPECT_EQ (combo->getItemText (2), "mark.png");
+    EXPECT_EQ (combo->getSelectedItemIndex(), 2);
+
+    // Undo takes the added file away and brings the label and its line back.
+    ASSERT_TRUE (designer.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::undo), false));
+    PumpFor (30);
+    EXPECT_TRUE (OverlayLines (variable).contains (variable + ".SetImageOverlay( \"power.svg\" );"))
+        << OverlayLines (variable).joinIntoString ("\n");
+    EXPECT_EQ (UndoNames().size(), steps + 1);
 }

@@ -201,8 +201,8 @@ TEST_F (MainInterfaceMenusTest, DesignerCommandsWithoutTheirFeatureAreGreyedAndD
     tree.setProperty ("x", 1, mi->GetUndoManager (false));
     mi->UpdateMenus();
 
-    ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::debugger,
-                              CommandIDs::profile, CommandIDs::exportSource, CommandIDs::publish, CommandIDs::manual });
+    ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::profile,
+                              CommandIDs::exportSource, CommandIDs::publish, CommandIDs::manual });
 
     // The command table still lists them, so that their key presses stay theirs.
     juce::Array<juce::CommandID> table;
@@ -219,8 +219,8 @@ TEST_F (CommandTableTest, ClientCommandsWithoutTheirFeatureAreGreyedAndDoNothing
     client.SetClientMenusEnabled (true);
     client.UpdateMenus();
 
-    ExpectUnavailable (client, { CommandIDs::storeLogin, CommandIDs::qwertyKeyboard, CommandIDs::catalogModule,
-                                 CommandIDs::catalogModule + 1000 * 4 + 2 });
+    ExpectUnavailable (client,
+                       { CommandIDs::storeLogin, CommandIDs::catalogModule, CommandIDs::catalogModule + 1000 * 4 + 2 });
 
     // The voice count, which the client keeps, still works.
     EXPECT_TRUE (Invoke (client, CommandIDs::polyphony + 3));
@@ -269,4 +269,42 @@ TEST_F (MainInterfaceMenusTest, ClearTestSettingsAsksThenForgetsBothRecords)
     EXPECT_FALSE (FindEntry (BuildMenu(), CommandIDs::clearTestSettings).enabled);
     EXPECT_FALSE (Invoke (CommandIDs::clearTestSettings));
     EXPECT_EQ (responder.GetNumRequests(), 2);
+}
+
+TEST_F (MainInterfaceMenusTest, TheModuleUnderTestLeavesEveryModuleGroupByItsExactPackageName)
+{
+    mi->LoadModulesCatalog();
+    auto& groups = mi->GetModulesCatalogForUpdate();
+    ASSERT_EQ (22, groups.size());
+
+    auto item = [] (const char* name, const char* package)
+    {
+        TCatItem made;
+        made.name = name;
+        made.modulePackageName = package;
+        return made;
+    };
+
+    // The same package twice in one group and once in another; other cases and prefixes stay.
+    groups.getReference (0).modules = { item ("Delay A", "com.maker.delay"), item ("Echo", "com.maker.echo"),
+                                        item ("Delay B", "com.maker.delay") };
+    groups.getReference (20).modules = { item ("Delay Dev", "com.maker.delay"), item ("Upper", "com.maker.Delay"),
+                                         item ("Longer", "com.maker.delay2") };
+
+    mi->RemoveExtraModulesWithPackageName ("");
+    EXPECT_EQ (3, groups[0].modules.size());
+
+    mi->RemoveExtraModulesWithPackageName ("com.maker.delay");
+    juce::StringArray left;
+
+    for (auto& group : groups)
+        for (auto& module : group.modules)
+            left.add (module.name);
+
+    EXPECT_EQ (left, juce::StringArray ({ "Echo", "Upper", "Longer" }));
+
+    auto log = Messages (DesignerLog());
+    EXPECT_TRUE (log.contains ("RemoveExtraModules: package name = "));
+    EXPECT_TRUE (log.contains ("Removed extra module Delay B"));
+    EXPECT_TRUE (log.contains ("Removed extra module Delay Dev"));
 }

@@ -1,6 +1,7 @@
 #include "MainInterfaceTestTools.h"
 #include "app/MainWindow.h"
 #include "build_run/ModuleBuilder.h"
+#include "components/KorvaleLabel.h"
 #include "code_editor/CodeEditor.h"
 #include "document/GuiDesignerPanel.h"
 #include "java/JavaEngine.h"
@@ -178,6 +179,62 @@ TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCa
     EXPECT_TRUE (JavaConnected (*built, "in", 0));
 
     undo.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false);
+    EXPECT_EQ (cables->GetNumCables(), 0);
+}
+
+TEST_F (PatchCableAppTest, ALabelClickedOpenInTheTestCabinetHidesTheCableCrossingItUntilTheTextIsEntered)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public Jack out, in; public KorvaleLabel title;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new Jack(\"out\", this, Jack.JackType.JackType_AudioOutput);"
+                      " out.SetPosition(20, 0); AddComponent(out);"
+                      " title = new KorvaleLabel(\"title\", \"Title\", this, \"Mix\");"
+                      " title.SetPosition(10, 45); title.SetSize(80, 20); title.SetEditable(true, false);"
+                      " AddComponent(title);"
+                      " in = new Jack(\"in\", this, Jack.JackType.JackType_AudioInput);"
+                      " in.SetPosition(20, 100); AddComponent(in);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto* out = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName ("out")->component);
+    auto* in = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName ("in")->component);
+    auto* title = dynamic_cast<KorvaleLabel*> (built->GetKorvaleComponentByName ("title")->component);
+    ASSERT_TRUE (out != nullptr && in != nullptr && title != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return title->isShowing() && title->isEditableOnSingleClick(); }));
+
+    auto* cables = mi.GetCabinetManager()->GetCableMgr();
+    auto* cable = cables->AddAndConnectCable (out->serialID, in->serialID, false, nullptr);
+    ASSERT_NE (cable, nullptr);
+    PumpFor (50);
+    ASSERT_TRUE (cable->getBounds (false).intersects (cables->getLocalArea (title, title->getLocalBounds())));
+    EXPECT_FALSE (cable->hidden);
+
+    // A click opens the label's editor in the window; the cable over it goes.
+    UiDriver::Click (*title, { 40, 10 });
+    ASSERT_TRUE (PumpUntil ([&] { return title->isBeingEdited(); }));
+    EXPECT_TRUE (cable->hidden);
+
+    // Return enters the text and the cable comes back.
+    UiDriver::TypeText ("Out\n");
+    ASSERT_TRUE (PumpUntil ([&] { return ! title->isBeingEdited(); }));
+    EXPECT_EQ (title->getText(), "Out");
+    EXPECT_FALSE (cable->hidden);
+
+    mi.GetCabinetManager()->undoManager.clearUndoHistory();
     cabinet->Remove (built.release(), true, false);
     EXPECT_EQ (cables->GetNumCables(), 0);
 }

@@ -3,6 +3,7 @@
 #include "components/SkinObj.h"
 #include "designer_controls/ControlSet.h"
 #include "designer_controls/ControlTypes.h"
+#include "designer_controls/EditableSlider.h"
 #include "document/EditableModule.h"
 #include "prefs/PlatformPaths.h"
 
@@ -54,6 +55,7 @@ TEST_F (SkinLibraryTest, UserSkinsKeepTheirNamesAndThumbnailsAreDrawnOnce)
     juce::Time drawnAt;
     {
         CMainInterface mi ("");
+        ASSERT_TRUE (DrawQueuedSkinThumbnails (mi));
         ASSERT_GT (mi.NumBuiltInSkins(), 0);
         EXPECT_EQ (mi.GetBuiltInSkin (0)->skinName, juce::translate (mi.GetBuiltInSkin (0)->skinName));
 
@@ -83,6 +85,7 @@ TEST_F (SkinLibraryTest, UserSkinsKeepTheirNamesAndThumbnailsAreDrawnOnce)
 
     {
         CMainInterface mi ("");
+        ASSERT_TRUE (DrawQueuedSkinThumbnails (mi));
         auto* thumbnail = mi.GetUserSkinThumbnail (FindUserSkin (mi, plain));
         ASSERT_NE (thumbnail, nullptr);
         EXPECT_EQ (thumbnail->getWidth(), 3);
@@ -94,6 +97,7 @@ TEST_F (SkinLibraryTest, UserSkinsKeepTheirNamesAndThumbnailsAreDrawnOnce)
         .setLastModificationTime (drawnAt + juce::RelativeTime::seconds (10));
     {
         CMainInterface mi ("");
+        ASSERT_TRUE (DrawQueuedSkinThumbnails (mi));
         auto* thumbnail = mi.GetUserSkinThumbnail (FindUserSkin (mi, plain));
         ASSERT_NE (thumbnail, nullptr);
         EXPECT_NE (thumbnail->getWidth(), 3);
@@ -203,20 +207,40 @@ TEST_F (SkinLibraryTest, EveryKindWithShippedArtworkStartsInABuiltInSkinOfItsTyp
     auto* module = mi.GetModule();
     ASSERT_NE (module, nullptr);
 
-    for (auto kind : { kControlTypeKnob, kControlTypeSlider, kControlTypeSwitch, kControlTypeLED, kControlTypeButton,
-                       kControlTypeInputAudioJack, kControlTypeMIDIInputJack, kControlTypeInputPolyJack })
+    // The control in its starting skin draws something: the skin's parts are the ones it reads.
+    auto drawsArtwork = [] (CEditableControl& control)
+    {
+        auto& c = *control.component;
+        auto picture = c.createComponentSnapshot (c.getLocalBounds());
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y).getAlpha() >= 0x80)
+                    return true;
+
+        return false;
+    };
+
+    auto builtInSkin = [&mi] (const juce::String& id) -> SkinObj*
+    {
+        for (int i = 0; i < mi.NumBuiltInSkins(); ++i)
+            if (mi.GetBuiltInSkin (i)->skinID == juce::Uuid (id))
+                return mi.GetBuiltInSkin (i);
+
+        return nullptr;
+    };
+
+    for (auto kind :
+         { kControlTypeKnob, kControlTypeSlider, kControlTypeSwitch, kControlTypeLED, kControlTypeButton,
+           kControlTypeInputAudioJack, kControlTypeMIDIInputJack, kControlTypeInputPolyJack, kControlTypeToggleButton,
+           kControlTypeVUMeter, kControlTypeAnalogVUMeter, kControlTypeDigitalCounter })
     {
         auto* control = module->AddControl (kind, { 10, 10 }, false, nullptr, false, false, false);
         ASSERT_NE (control, nullptr) << kind;
-        const juce::Uuid wanted (control->GetDefaultSkinID());
-        SkinObj* found = nullptr;
-
-        for (int i = 0; i < mi.NumBuiltInSkins(); ++i)
-            if (mi.GetBuiltInSkin (i)->skinID == wanted)
-                found = mi.GetBuiltInSkin (i);
-
+        auto* found = builtInSkin (control->GetDefaultSkinID());
         ASSERT_NE (found, nullptr) << "kind " << kind << " starts in " << control->GetDefaultSkinID();
         EXPECT_TRUE (control->WantSkinsOfType (found->skinType)) << "kind " << kind << ": " << found->skinType;
+        EXPECT_TRUE (drawsArtwork (*control)) << "kind " << kind;
 
         // A switch draws one picture per position, from sections "state0", "state1" and on.
         if (kind == kControlTypeSwitch)
@@ -225,6 +249,16 @@ TEST_F (SkinLibraryTest, EveryKindWithShippedArtworkStartsInABuiltInSkinOfItsTyp
 
             for (int i = 0; i < found->sections.getNumChildren(); ++i)
                 EXPECT_EQ (found->sections.getChild (i).getType().toString(), "state" + juce::String (i));
+        }
+
+        // A slider turned horizontal takes the shipped horizontal skin.
+        if (kind == kControlTypeSlider)
+        {
+            control->propertyPanelTree.setProperty (CEditableSlider::idIsVertical, false, nullptr);
+            auto* horizontal = builtInSkin (control->controlTree[CEditableControl::skin].toString());
+            ASSERT_NE (horizontal, nullptr);
+            EXPECT_TRUE (control->WantSkinsOfType (horizontal->skinType)) << horizontal->skinType;
+            EXPECT_TRUE (drawsArtwork (*control));
         }
     }
 }

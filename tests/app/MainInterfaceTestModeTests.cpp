@@ -4,13 +4,27 @@
 #include "MenuTestTools.h"
 #include "app/MainWindow.h"
 #include "assets/TempoEditorDlg.h"
+#include "audio/MTK.h"
+#include "java/JavaEngine.h"
+#include "patch/CabinetMgr.h"
+#include "build_run/ModuleBuilder.h"
 #include "build_run/TestModeModule.h"
 #include "build_run/testSignalsModule.h"
+#include "modules/MissingModule.h"
+#include "store/KorvaleWeb.h"
 #include "debugger/OutputPane.h"
 #include "document/EditableModule.h"
 #include "patch/Cabinet.h"
+#include "patch/Cable.h"
+#include "patch/CableMgr.h"
+#include "patch/KorvaleJack.h"
+#include "patch/KorvaleMultiJack.h"
+#include "source/SourcePane.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/UiDriver.h"
+
+#include <X11/keysym.h>
 
 namespace
 {
@@ -118,6 +132,21 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_EQ (mi->GetBuildAndRunState(), 1);
     ASSERT_TRUE (Invoke (CommandIDs::testMode));
     EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+}
+
+TEST_F (TestModeTest, ARunAskedForBeforeTheCompilersVersionIsKnownWaitsForIt)
+{
+    // The window has not been drawn yet: the version probes have not started.
+    auto& builder = mi->GetSourceCodePane()->GetModuleBuilder();
+    EXPECT_FALSE (builder.versionProbesStarted);
+    EXPECT_TRUE (mi->javacVersion.isEmpty());
+
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    EXPECT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+    EXPECT_TRUE (mi->javacVersion.isNotEmpty());
+    EXPECT_TRUE (InTestCabinet (mi->GetDesignPane()->GetTestModeModule()));
 }
 
 TEST_F (TestModeTest, ACompileErrorReturnsToIdleWithTheDocumentShown)
@@ -240,6 +269,67 @@ TEST_F (RunningTestModeTest, TheTempoWindowTakesOnlyTempiFromFortyToTwoHundredFo
     EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
 }
 
+TEST_F (RunningTestModeTest, TheQwertyKeyboardPlaysTheRunningModuleFromTheComputerKeys)
+{
+    EXPECT_TRUE (FindEntry (window->GetMenuBarModel()->getMenuForIndex (2, {}), CommandIDs::qwertyKeyboard).enabled);
+    ASSERT_TRUE (Invoke (CommandIDs::qwertyKeyboard));
+    auto* panel = mi->GetCabinetManager()->qwertyKeyboard.get();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (panel->dialog != nullptr && panel->dialog->isShowing());
+    auto* testSignals = mi->GetEngineAudio().GetTestSignalsModule();
+    ASSERT_NE (testSignals, nullptr);
+    EXPECT_EQ (panel->GetMidiReceiver(), testSignals);
+
+    // The dialog hands the focus to the keyboard, where the computer keys play; the window's own
+    // focus events settle first, as before a user's first key.
+    ASSERT_TRUE (PumpUntil ([panel] { return panel->keyboard->keyboard->hasKeyboardFocus (false); }, 2000));
+    PumpFor (300);
+    ASSERT_TRUE (UiDriver::Focus (*panel->keyboard->keyboard));
+
+    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
+    auto java = [env, testSignals] (const char* field, const char* type)
+    {
+        auto javaClass = env->GetObjectClass (testSignals->javaObject);
+        auto id = env->GetFieldID (javaClass, field, type);
+        env->DeleteLocalRef (javaClass);
+        return juce::String (type) == "I"   ? (double) env->GetIntField (testSignals->javaObject, id)
+               : juce::String (type) == "Z" ? (double) env->GetBooleanField (testSignals->javaObject, id)
+                                            : env->GetDoubleField (testSignals->javaObject, id);
+    };
+    auto& engine = mi->GetEngineAudio();
+    engine.Prepare (256, 48000.0);
+    auto render = [&engine]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        engine.Render (juce::AudioSourceChannelInfo (&buffer, 0, 256));
+    };
+
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_a, true));
+    render();
+    EXPECT_EQ (java ("currentNote", "I"), 60.0);
+    EXPECT_DOUBLE_EQ (java ("velocity", "D"), 90.0 / 127.0 * 5.0);
+    EXPECT_EQ (java ("gate", "Z"), 1.0);
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_a, false));
+    render();
+    EXPECT_EQ (java ("gate", "Z"), 0.0);
+
+    // "5" turns the modulation wheel to 69; "v" then "q" plays the C sharp above.
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_5, true));
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_5, false));
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_v, true));
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_v, false));
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_q, true));
+    render();
+    EXPECT_DOUBLE_EQ (java ("modWheelValue", "D"), 69.0 / 127.0 * 5.0);
+    EXPECT_EQ (java ("currentNote", "I"), 61.0);
+    ASSERT_TRUE (UiDriver::XKey (*panel, XK_q, false));
+
+    // The panel goes with the run.
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_FALSE (panel->dialog->isShowing());
+}
+
 TEST_F (RunningTestModeTest, ScreenshotsArePngFilesOfTheModuleAtOneAndTwiceItsSize)
 {
     auto* module = mi->GetDesignPane()->GetTestModeModule();
@@ -316,4 +406,202 @@ TEST_F (RunningTestModeTest, TheRunsSetUpIsCapturedWhenItEndsAndAppliedAtTheNext
     EXPECT_EQ (pane->GetTestModeModule()->getX(), 300);
     EXPECT_EQ (pane->GetCurrentTestSignalsModule()->GetSelectedInputSource(), "squareWaveButton");
     EXPECT_GE (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
+}
+
+TEST_F (TestModeTest, ACableOfTheRunComesBackBetweenTheSameJacksAtTheNextRun)
+{
+    AddToSourceBlock (*mi, "public class ", "   public MultiJack out, in;");
+    AddToSourceBlock (*mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(60, 10); in.SetSize(30, 30);");
+    ASSERT_TRUE (WaitForCompiler());
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+
+    auto strip = [this] (const char* name)
+    {
+        auto* module = mi->GetDesignPane()->GetTestModeModule();
+        KorvaleComponent* found = module != nullptr ? module->GetKorvaleComponentByName (name).get() : nullptr;
+        return found != nullptr ? dynamic_cast<KorvaleMultiJack*> (found->component) : nullptr;
+    };
+
+    auto* cables = mi->GetCabinetManager()->GetCableMgr();
+    ASSERT_TRUE (strip ("out") != nullptr && strip ("in") != nullptr);
+    ASSERT_NE (cables->AddAndConnectCable (strip ("out")->GetJack (1)->serialID, strip ("in")->GetJack (2)->serialID,
+                                           true, nullptr),
+               nullptr);
+
+    LogCapture log;
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_EQ (cables->GetNumCables(), 0);
+    EXPECT_EQ (mi->GetTestModeSettings()->cablesTree.getNumChildren(), 1);
+
+    // The next run's module is a new one: the cable joins the same jacks of its strips.
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (strip ("out") != nullptr && strip ("in") != nullptr);
+    ASSERT_EQ (cables->GetNumCables(), 1);
+    EXPECT_EQ (cables->GetCable (0)->getJack1 (true), strip ("out")->GetJack (1));
+    EXPECT_EQ (cables->GetCable (0)->getJack2 (true), strip ("in")->GetJack (2));
+    EXPECT_LT (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+}
+
+namespace
+{
+/** A point of the module's own surface, where no control of it lies. */
+juce::Point<int> BarePointOf (Module& module)
+{
+    for (int y = module.getHeight() - 5; y > 5; y -= 7)
+        for (int x = 5; x < module.getWidth() - 5; x += 7)
+            if (module.getComponentAt (x, y) == &module)
+                return { x, y };
+
+    ADD_FAILURE() << "no bare point on " << module.getName();
+    return {};
+}
+} // namespace
+
+TEST_F (RunningTestModeTest, ModulesOfTheTestCabinetAreSelectedByClickCommandClickAndTheRubberBand)
+{
+    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
+    auto* pane = mi->GetDesignPane();
+    auto* rack = mi->GetCabinetManager();
+    auto* cabinet = pane->GetTestCabinet();
+    Module* signals = pane->GetCurrentTestSignalsModule();
+    Module* underTest = pane->GetTestModeModule();
+    ASSERT_TRUE (signals != nullptr && underTest != nullptr && cabinet != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return underTest->isShowing() && signals->isShowing(); }));
+    using Ids = juce::Array<unsigned int>;
+
+    // Command (Ctrl) stays held through the release, as a user's finger does.
+    auto commandClick = [] (Module& module)
+    {
+        const auto at = BarePointOf (module);
+        UiDriver::MouseDown (module, at, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+        UiDriver::MouseUp (module, at, juce::ModifierKeys::ctrlModifier);
+    };
+
+    // A click selects one module alone; Command-click adds another and takes it away again.
+    UiDriver::Click (*underTest, BarePointOf (*underTest));
+    EXPECT_EQ (rack->selectedModuleIDs, Ids ({ underTest->serialID }));
+    commandClick (*signals);
+    EXPECT_EQ (rack->selectedModuleIDs, Ids ({ underTest->serialID, signals->serialID }));
+    EXPECT_TRUE (underTest->selected && signals->selected);
+    commandClick (*underTest);
+    EXPECT_EQ (rack->selectedModuleIDs, Ids ({ signals->serialID }));
+    UiDriver::Click (*underTest, BarePointOf (*underTest));
+    EXPECT_EQ (rack->selectedModuleIDs, Ids ({ underTest->serialID }));
+
+    // A band drawn from the cabinet's side across the first module only selects that one; drawn
+    // on into the second, both; it is gone after the release.
+    const juce::Point<int> press (juce::jmax (1, cabinet->leftWidth / 2), underTest->getBottom() - 10);
+    const auto inSignals = cabinet->getLocalPoint (signals, juce::Point<int> (10, 0)).withY (press.y);
+    const auto inUnderTest = cabinet->getLocalPoint (underTest, juce::Point<int> (10, 0)).withY (press.y);
+    ASSERT_LT (inSignals.x, inUnderTest.x);
+    UiDriver::MouseDown (*cabinet, press);
+    UiDriver::MouseDrag (*cabinet, press.translated (3, 0));
+    UiDriver::MouseDrag (*cabinet, inSignals);
+    EXPECT_EQ (rack->selectedModuleIDs, Ids ({ signals->serialID }));
+    ASSERT_NE (rack->GetRubberBand(), nullptr);
+    UiDriver::MouseDrag (*cabinet, inUnderTest);
+    EXPECT_TRUE (rack->selectedModuleIDs.contains (signals->serialID));
+    EXPECT_TRUE (rack->selectedModuleIDs.contains (underTest->serialID));
+    UiDriver::MouseUp (*cabinet, inUnderTest);
+    PumpFor (50);
+    EXPECT_EQ (rack->GetRubberBand(), nullptr);
+    EXPECT_EQ (rack->selectedModuleIDs.size(), 2);
+}
+
+TEST_F (RunningTestModeTest, TheDesignPaneScrollsToEveryCabinetTheRackGrowsBy)
+{
+    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
+    auto* pane = mi->GetDesignPane();
+    auto* rack = mi->GetCabinetManager();
+    auto& bar = pane->GetVerticalScrollBar();
+
+    // Cabinets added during the run make the rack taller than the pane.
+    Cabinet* last = nullptr;
+
+    while (rack->getHeight() <= pane->GetBody().getHeight() + 100)
+        last = rack->Add (-1, true);
+
+    PumpFor (50);
+    ASSERT_NE (last, nullptr);
+    ASSERT_TRUE (bar.isVisible());
+    EXPECT_EQ ((int) bar.getMaximumRangeLimit(), rack->getHeight());
+
+    // Scrolled to the end, the last cabinet's bottom is inside the body.
+    bar.setCurrentRangeStart (bar.getMaximumRangeLimit());
+    PumpFor (50);
+    const auto lastInBody = pane->GetBody().getLocalArea (last, last->getLocalBounds());
+    EXPECT_LE (lastInBody.getBottom(), pane->GetBody().getHeight());
+    EXPECT_GE (lastInBody.getY(), 0);
+
+    // Taking them away again shrinks the scrolling back to what is left.
+    while (rack->GetNumCabinets() > 1)
+        rack->Remove (rack->GetCabinetAt (rack->GetNumCabinets() - 1), true, false);
+
+    PumpFor (50);
+    EXPECT_FALSE (bar.isVisible() && (int) bar.getMaximumRangeLimit() > pane->GetBody().getHeight() + 100);
+}
+
+TEST_F (TestModeTest, ASavedModuleWhosePackageIsGoneStandsInItsCabinetAndTheRunGoesOn)
+{
+    // A logged-in user's earlier run kept a store module in a second cabinet; its package is gone.
+    auto* web = KorvaleWeb::GetInstance();
+    web->SetUserName ("tester");
+    TCatItem item;
+    item.productID = "7001";
+    item.name = "Lost Filter";
+    item.fullyQualifiedPackage = "com/maker/LostFilter";
+    item.filePath = home.GetFolder().getChildFile ("gone.module").getFullPathName();
+    web->GetCatalog().AddItem (item);
+
+    juce::ValueTree entry ("module.0");
+    entry.setProperty ("module-type", item.fullyQualifiedPackage, nullptr);
+    entry.setProperty ("module-id", juce::Uuid().toString(), nullptr);
+    entry.setProperty ("module-locationX", 40, nullptr);
+    juce::ValueTree info ("missingInfo");
+    info.setProperty ("packageName", item.fullyQualifiedPackage, nullptr);
+    info.setProperty ("width", 150, nullptr);
+    info.setProperty ("height", 360, nullptr);
+    juce::ValueTree jack ("Jack0");
+    jack.setProperty ("x", 10, nullptr);
+    jack.setProperty ("y", 20, nullptr);
+    jack.setProperty ("type", 0, nullptr);
+    info.appendChild (jack, nullptr);
+    entry.appendChild (info, nullptr);
+    juce::ValueTree second ("cabinet.1");
+    second.appendChild (entry, nullptr);
+    auto& record = *mi->GetTestModeSettings();
+    record.cabinetTrees.add (juce::ValueTree ("cabinet.0"));
+    record.cabinetTrees.add (second);
+
+    ASSERT_TRUE (WaitForCompiler());
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+
+    auto* rack = mi->GetCabinetManager();
+    ASSERT_EQ (rack->GetNumCabinets(), 2);
+    ASSERT_EQ (rack->GetCabinetAt (1)->GetNumModules(), 1);
+    auto* standIn = dynamic_cast<MissingModule*> (rack->GetCabinetAt (1)->GetModuleAt (0));
+    ASSERT_NE (standIn, nullptr);
+    EXPECT_EQ (standIn->getX(), 40);
+    EXPECT_EQ (standIn->getWidth(), 150);
+    EXPECT_EQ (standIn->getHeight(), 360);
+    EXPECT_TRUE (standIn->GetInfoButton().isShowing());
+
+    // The module under test still runs beside the test signals.
+    EXPECT_NE (mi->GetDesignPane()->GetTestModeModule(), nullptr);
+    EXPECT_TRUE (mi->GetDesignPane()->IsTestModeModuleInCabinet());
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_EQ (rack->GetNumCabinets(), 1);
 }

@@ -101,3 +101,14 @@ juce::MemoryBlock BuildModuleJar (CMainInterface& mi)
     EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n");
     return result.jar;
 }
+
+bool DrawQueuedSkinThumbnails (CMainInterface& mi)
+{
+    return PumpUntil (
+        [&mi]
+        {
+            const juce::ScopedLock lock (mi.skinThumbnailsLock);
+            return mi.thumbnailQueue.isEmpty();
+        },
+        60000);
+}

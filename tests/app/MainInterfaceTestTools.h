@@ -44,3 +44,6 @@ void AddToSourceBlock (CMainInterface& mi, const juce::String& opening, const ju
 /** Builds the designed module with the designer's own build (the real javac and jar): the jar's
     bytes, empty when the build failed (a failure with the build's output). */
 juce::MemoryBlock BuildModuleJar (CMainInterface& mi);
+
+/** Runs the message loop until the skin thumbnail queue is empty; false when it never empties. */
+bool DrawQueuedSkinThumbnails (CMainInterface& mi);

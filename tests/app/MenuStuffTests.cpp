@@ -141,7 +141,7 @@ TEST_F (MenuStuffTest, BuildAndDebugMenusFollowTheBuildAndDebuggerStates)
           true,
           { CommandIDs::compile, CommandIDs::stop, CommandIDs::profile, -1, CommandIDs::exportSource,
             CommandIDs::publish, -1, CommandIDs::clearTestSettings, -1, CommandIDs::tempo, CommandIDs::screenshot,
-            CommandIDs::screenshotHiRes },
+            CommandIDs::screenshotHiRes, CommandIDs::qwertyKeyboard },
           T ("menu:stop running"),
           false,
           true,

@@ -346,7 +346,7 @@ TEST_F (PluginHostNatives, ThePlayHeadGivesTheTransportOfTheInputOutputModule)
     KorvaleTransport transport;
     transport.tempo = 90.0;
     transport.Advance (96000);
-    cabinet->ioModule = &transport;
+    cabinet->transport = &transport;
 
     auto position = native->getPosition();
     ASSERT_TRUE (position.hasValue());
@@ -359,7 +359,7 @@ TEST_F (PluginHostNatives, ThePlayHeadGivesTheTransportOfTheInputOutputModule)
     EXPECT_TRUE (position->getIsPlaying());
     EXPECT_FALSE (position->getIsRecording());
     EXPECT_EQ (native->GetInstance()->getPlayHead(), static_cast<juce::AudioPlayHead*> (native));
-    cabinet->ioModule = nullptr;
+    cabinet->transport = nullptr;
 }
 
 TEST_F (PluginHostNatives, TheEditorWindowOpensClosesFollowsDialogsAndGoesWithItsHost)

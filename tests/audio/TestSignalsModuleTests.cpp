@@ -1,4 +1,5 @@
 #include "TestSignalsTestRig.h"
+#include "patch/KorvaleJack.h"
 #include "support/ToolProcess.h"
 
 #include <cmath>
@@ -51,6 +52,55 @@ TEST_F (TestSignalsRig, DeviceInputPassesThroughTheRackToTheOutputAt48kHz)
 
     EXPECT_EQ (engine.GetNumResampledBlocks(), 0);
     EXPECT_EQ (engine.GetLastEngineSampleCount(), 512);
+}
+
+TEST_F (TestSignalsRig, AUserModulePatchedBetweenTheTestSignalJacksIsHeardThroughTheEngineCallback)
+{
+    auto& doubler = AddRackModule ("test.rack.Doubler");
+    auto* cables = cabinet->GetCableMgr();
+    auto jack = [] (JavaModule& module, const char* name) -> unsigned int
+    {
+        auto found = module.GetKorvaleComponentByName (name);
+        auto* socket = found != nullptr ? dynamic_cast<KorvaleJack*> (found->component) : nullptr;
+        EXPECT_NE (socket, nullptr) << name;
+        return socket != nullptr ? socket->serialID : 0;
+    };
+    ASSERT_NE (cables->AddAndConnectCable (jack (*testSignals, "Left Out"), jack (doubler, "in"), false, nullptr),
+               nullptr);
+    ASSERT_NE (cables->AddAndConnectCable (jack (doubler, "out"), jack (*testSignals, "Left To Host"), false, nullptr),
+               nullptr);
+
+    engine.SetTestSignalsModule (testSignals.get());
+    engine.Prepare (256, 48000.0);
+    Click ("Ext In toggle button");
+
+    // x5 out, doubled, x0.2 back: twice the input, one sample late (the cable into the to-host
+    // jack carries what the user module wrote in the previous sample). With the right to-host
+    // jack free, the right channel carries the left one.
+    auto input = Ramp (256, 0.4f);
+    auto [left, right] = RenderBlock (input);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        const float expected = i == 0 ? 0.0f : 2.0f * input[(size_t) i - 1];
+        ASSERT_NEAR (left[(size_t) i], expected, 1.0e-6f) << i;
+        ASSERT_NEAR (right[(size_t) i], expected, 1.0e-6f) << i;
+    }
+
+    // Patched straight back, the right channel is its own input in the same sample; the block
+    // boundary keeps the left channel's one-sample delay.
+    ASSERT_NE (cables->AddAndConnectCable (jack (*testSignals, "Right Out"), jack (*testSignals, "Right To Host"),
+                                           false, nullptr),
+               nullptr);
+    auto next = Ramp (256, -0.3f);
+    std::tie (left, right) = RenderBlock (next);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        const float previous = i == 0 ? input.back() : next[(size_t) i - 1];
+        ASSERT_NEAR (left[(size_t) i], 2.0f * previous, 1.0e-6f) << i;
+        ASSERT_NEAR (right[(size_t) i], next[(size_t) i], 1.0e-6f) << i;
+    }
 }
 
 TEST_F (TestSignalsRig, WithoutAnythingInTheRackTheOutputIsSilentAndTheSineReachesTheRack)

@@ -56,6 +56,31 @@ public class Recorder extends KorvaleModule
 }
 )JAVA";
 
+/** A user module with one input and one output jack: it doubles what its input carries. */
+inline const char* const doublerSource = R"JAVA(package test.rack;
+
+import korvale.core.*;
+
+public class Doubler extends KorvaleModule
+{
+    public Jack in, out;
+
+    public Doubler(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
+
+    @Override public void Initialize()
+    {
+        in = new Jack("in", this, Jack.JackType.JackType_AudioInput);
+        in.SetPosition(10, 10);
+        AddComponent(in);
+        out = new Jack("out", this, Jack.JackType.JackType_AudioOutput);
+        out.SetPosition(10, 50);
+        AddComponent(out);
+    }
+
+    @Override public void ProcessSample() { out.value = 2.0 * in.value; }
+}
+)JAVA";
+
 class TestSignalsRig : public JavaTest
 {
 protected:
@@ -75,6 +100,7 @@ protected:
     void TearDown() override
     {
         engine.SetTestSignalsModule (nullptr);
+        cabinet->GetCableMgr()->DeleteAll();
         CallRack ("RemoveAllModules", "()V");
         rackModules.clear();
         testSignals.reset();
@@ -86,9 +112,11 @@ protected:
     JavaModule& AddRackModule (const juce::String& className)
     {
         auto simpleName = className.fromLastOccurrenceOf (".", false, false);
-        auto jar = CompileJar (
-            home.GetFolder().getChildFile (simpleName),
-            { { "test/rack/" + simpleName + ".java", simpleName == "Recorder" ? recorderSource : rackModulesSource } });
+        auto jar =
+            CompileJar (home.GetFolder().getChildFile (simpleName),
+                        { { "test/rack/" + simpleName + ".java", simpleName == "Recorder"  ? recorderSource
+                                                                 : simpleName == "Doubler" ? doublerSource
+                                                                                           : rackModulesSource } });
         auto package = home.GetFolder().getChildFile (simpleName + ".module");
         WriteTree (MakePackage (className.replaceCharacter ('.', '/'), jar, 100), package);
         rackModules.push_back (std::make_unique<JavaModule> (&objects));

@@ -487,9 +487,16 @@ TEST_F (ModuleBuilderTest, BuildsThatEndEarlyStillReportTheirEnd)
     ScriptedResponder responder (true);
     Generate();
 
-    // No compiler version yet: refused before anything is prepared.
+    // No compiler version, and no JDK to ask for one: refused before anything is prepared.
     hub.javacVersion = {};
-    ASSERT_TRUE (Build());
+    auto empty = home.GetFolder().getChildFile ("empty");
+    empty.createDirectory();
+    {
+        ScopedEnvironment javaHome ("JAVA_HOME", empty.getFullPathName());
+        ScopedEnvironment path ("PATH", empty.getFullPathName());
+        ASSERT_TRUE (Build());
+    }
+
     EXPECT_EQ (recorder.results, juce::Array<bool> ({ false }));
     EXPECT_TRUE (log.Contains ("Not running compile, don't know compiler version yet"));
     EXPECT_EQ (hub.posted.size(), 1);
@@ -497,8 +504,6 @@ TEST_F (ModuleBuilderTest, BuildsThatEndEarlyStillReportTheirEnd)
 
     // No JDK anywhere: the compiler cannot be started.
     hub.javacVersion = "17.0.2";
-    auto empty = home.GetFolder().getChildFile ("empty");
-    empty.createDirectory();
     {
         ScopedEnvironment javaHome ("JAVA_HOME", empty.getFullPathName());
         ScopedEnvironment path ("PATH", empty.getFullPathName());
@@ -595,6 +600,27 @@ TEST_F (ModuleBuilderTest, MessageLoopKeepsRunningWhileABuildRuns)
     EXPECT_GT (elapsed, 200.0);
     EXPECT_GT (ticker.ticks, (int) (elapsed / 10.0 / 4.0));
     EXPECT_LT (ticker.longestGap, 250.0);
+}
+
+TEST_F (ModuleBuilderTest, BuildsAskedForBeforeTheVersionIsKnownWaitForTheProbesAndRunOnce)
+{
+    Generate();
+    hub.javacVersion = {};
+
+    // A background build, then a foreground one, while the answers are awaited: one build, in front.
+    builder.Compile (true, true);
+    EXPECT_TRUE (builder.versionProbesStarted);
+    EXPECT_FALSE (builder.versionProbes.isEmpty());
+    ASSERT_TRUE (Build (false));
+    EXPECT_TRUE (hub.javacVersion.startsWith ("17")) << hub.javacVersion;
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ true })) << recorder.lines.joinIntoString ("\n");
+    EXPECT_EQ (recorder.starts, 1);
+    EXPECT_FALSE (hub.background);
+    EXPECT_FALSE (builder.currentBuildIsDebug);
+
+    // Nothing else was waiting.
+    PumpFor (500);
+    EXPECT_EQ (recorder.results.size(), 1);
 }
 
 TEST_F (ModuleBuilderTest, VersionProbesAndOutputLines)

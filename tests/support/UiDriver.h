@@ -50,6 +50,13 @@ void PressKey (const juce::KeyPress& key);
 /** Each character as its key; a line break is the Return key, a tab the Tab key. */
 void TypeText (const juce::String& text);
 
+/** A key going down or up as the X server reports it to the component's window: the
+    framework's record of which keys are held follows, so KeyPress::isCurrentlyDown sees it
+    (which keys handed to the peer never change). `keysym` is an X key symbol (XK_a, XK_Tab,
+    XK_Shift_L...); Shift, when asked, is in the event's state. Delivered before this returns;
+    false without an X display. */
+bool XKey (juce::Component& component, unsigned long keysym, bool down, bool shift = false);
+
 /** Gives the component's window the keyboard focus and then the component. */
 bool Focus (juce::Component& component);
 } // namespace UiDriver

@@ -47,10 +47,16 @@ public class TestSignals extends KorvaleModule
     private long noteCounter;
     public volatile boolean midiSeen;
 
-    // What the rack plays back to the host; the rack's cables connect these jacks.
+    // What the rack plays back to the host: the values of the two to-host input jacks.
     public double leftToHost, rightToHost;
     public boolean rightToHostConnected;
     public double leftTestOutput, rightTestOutput, monoOutput;
+
+    // The panel's jacks: the host's signals go out into the rack, the rack's sound comes back in.
+    // Cables carry one value, so the poly jacks carry the first voice and the MIDI jack only marks
+    // the socket (the rack's MIDI input takes the messages).
+    public Jack pitchJack, gateJack, triggerJack, midiJack, polyPitchJack, polyGateJack;
+    public Jack monoJack, leftTestJack, rightTestJack, leftToHostJack, rightToHostJack;
 
     public TestSignals(long moduleID, KorvaleObjects objects)
     {
@@ -74,6 +80,18 @@ public class TestSignals extends KorvaleModule
         Place(new KorvaleToggle("loopButton", "Loop", this, false, 0), 10, 200, 45, 20);
         Place(new KorvaleSlider("Progress Slider", "Progress", this, false, 0.0, 1.0, 0.0, 0), 10, 230, 150, 16);
 
+        pitchJack = Socket("Pitch Out", Jack.JackType.JackType_AudioOutput, 8, 258);
+        gateJack = Socket("Gate Out", Jack.JackType.JackType_AudioOutput, 48, 258);
+        triggerJack = Socket("Trigger Out", Jack.JackType.JackType_AudioOutput, 88, 258);
+        midiJack = Socket("MIDI Out", Jack.JackType.JackType_MidiOutput, 128, 258);
+        polyPitchJack = Socket("Poly Pitch Out", Jack.JackType.JackType_PolyOutput, 8, 290);
+        polyGateJack = Socket("Poly Gate Out", Jack.JackType.JackType_PolyOutput, 48, 290);
+        monoJack = Socket("Mono Out", Jack.JackType.JackType_AudioOutput, 88, 290);
+        leftTestJack = Socket("Left Out", Jack.JackType.JackType_AudioOutput, 8, 322);
+        rightTestJack = Socket("Right Out", Jack.JackType.JackType_AudioOutput, 48, 322);
+        leftToHostJack = Socket("Left To Host", Jack.JackType.JackType_AudioInput, 88, 322);
+        rightToHostJack = Socket("Right To Host", Jack.JackType.JackType_AudioInput, 128, 322);
+
         frequency = frequencyKnob.GetValue();
         volume.Jump(volumeKnob.GetValue());
         sourceMode = sourceSine;
@@ -83,6 +101,15 @@ public class TestSignals extends KorvaleModule
             voice.note = -1;
             voice.gate = false;
         }
+    }
+
+    /** A jack at a place of the panel; its size comes from its skin. */
+    private Jack Socket(String name, Jack.JackType type, int x, int y)
+    {
+        Jack jack = new Jack(name, this, type);
+        jack.SetPosition(x, y);
+        AddComponent(jack);
+        return jack;
     }
 
     private <T extends KorvaleComponent> T Place(T component, int x, int y, int width, int height)
@@ -173,6 +200,9 @@ public class TestSignals extends KorvaleModule
                 KorvaleRack.hostGate = gateOut ? 5.0 : 0.0;
                 retrigger = false;
                 lastGate = gateOut;
+                pitchJack.value = KorvaleRack.hostPitch;
+                gateJack.value = KorvaleRack.hostGate;
+                triggerJack.value = KorvaleRack.hostTrigger;
 
                 for (int v = 0; v < voiceCount; ++v)
                 {
@@ -180,6 +210,9 @@ public class TestSignals extends KorvaleModule
                     KorvaleRack.polyGate[v] = voices[v].gate ? 5.0 : 0.0;
                     KorvaleRack.polyVelocity[v] = voices[v].velocity;
                 }
+
+                polyPitchJack.value = KorvaleRack.polyPitch[0];
+                polyGateJack.value = KorvaleRack.polyGate[0];
 
                 double l, r;
                 int at = 8 * i;
@@ -203,9 +236,15 @@ public class TestSignals extends KorvaleModule
                 leftTestOutput = KorvaleRack.audioInput[0] = l;
                 rightTestOutput = KorvaleRack.audioInput[1] = r;
                 monoOutput = (l + r) / 2.0;
+                leftTestJack.value = l;
+                rightTestJack.value = r;
+                monoJack.value = monoOutput;
 
                 KorvaleRack.ResetOutputBuses();
                 KorvaleRack.Mix();
+                leftToHost = leftToHostJack.value;
+                rightToHost = rightToHostJack.value;
+                rightToHostConnected = rightToHostJack.IsConnected();
 
                 double v = volume.Next() * 0.2;
                 double outL = (leftToHost + KorvaleRack.outputBuses[0]) * v;
