@@ -1,4 +1,5 @@
 #include "testSignalsModule.h"
+#include "components/SkinObj.h"
 #include "core/GlobalsServer.h"
 #include "host_ui/DialogLayer.h"
 #include "java/JavaEngine.h"
@@ -38,12 +39,32 @@ CTestSignalsModule::~CTestSignalsModule()
     ReleaseJavaReferences();
 }
 
+juce::ValueTree CTestSignalsModule::NameBuiltInSkins() const
+{
+    // The panel's Java code names the designer's built-in skins by their id texts.
+    juce::ValueTree lookup ("resourceLookup");
+
+    if (auto* server = GetGlobalsServer())
+    {
+        for (int i = 0; i < server->NumBuiltInSkins(); ++i)
+        {
+            if (auto* skin = server->GetBuiltInSkin (i); skin != nullptr && skin->skinType.isNotEmpty())
+            {
+                auto id = skin->skinID.toString();
+                lookup.getOrCreateChildWithName (skin->skinType, nullptr).setProperty (id, id, nullptr);
+            }
+        }
+    }
+
+    return lookup;
+}
+
 juce::File CTestSignalsModule::GetPackageJarFile()
 {
     return juce::File (JavaEngine::GetJarFilePath()).getChildFile ("TestSignals.jar");
 }
 
-juce::MemoryBlock CTestSignalsModule::MakePackage()
+juce::MemoryBlock CTestSignalsModule::MakePackage() const
 {
     juce::MemoryBlock jarBytes;
 
@@ -70,7 +91,7 @@ juce::MemoryBlock CTestSignalsModule::MakePackage()
     root.appendChild (info, nullptr);
     root.appendChild (code, nullptr);
     root.appendChild (juce::ValueTree ("resources"), nullptr);
-    root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
+    root.appendChild (NameBuiltInSkins(), nullptr);
 
     juce::MemoryOutputStream out;
     root.writeToStream (out);

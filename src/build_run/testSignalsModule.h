@@ -38,7 +38,10 @@ public:
 
     /** The module package built around the shipped jar, in the binary value-tree form; empty
         when the jar is missing. */
-    static juce::MemoryBlock MakePackage();
+    juce::MemoryBlock MakePackage() const;
+
+    /** The package's name table: each of the designer's built-in skins named by its id text. */
+    juce::ValueTree NameBuiltInSkins() const;
 
     //==============================================================================
     /** Sizes the sample arrays and their Java views for blocks of up to `maxSamples`. Called while

@@ -421,7 +421,7 @@ TEST_F (DesignerControlsWindowTest, ACurvesEndHandleDraggedOnTheCanvasIsOneStepA
     EXPECT_EQ (curve->endValue, 1.0f);
 }
 
-TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndListsCompileRunAndReopenUnchanged)
+TEST_F (DesignerControlsWindowTest, AModuleWithOneControlOfEveryKindCompilesRunsAndReopensUnchanged)
 {
     // The knob comes from the palette; the rest as a loaded document places them.
     auto* knob = dynamic_cast<CEditableKnob*> (DropFromPalette (kControlTypeKnob, { 40, 40 }));
@@ -434,6 +434,15 @@ TEST_F (DesignerControlsWindowTest, KnobsSlidersSwitchesLightsMetersLabelsAndLis
         SCOPED_TRACE ((int) kind);
         ASSERT_NE (Module().AddControl (kind, { x, 20 }, true, nullptr, true, true, true), nullptr);
         x += 90;
+    }
+
+    // One of every other kind too, so that the whole palette compiles, runs and reopens together.
+    x = 10;
+    for (auto kind : ownClassKinds)
+    {
+        SCOPED_TRACE ((int) kind);
+        ASSERT_NE (Module().AddControl (kind, { x, 200 }, true, nullptr, true, true, true), nullptr);
+        x += 40;
     }
 
     auto& controls = Module().controls;

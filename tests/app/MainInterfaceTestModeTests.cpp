@@ -305,14 +305,24 @@ TEST_F (RunningTestModeTest, TheQwertyKeyboardPlaysTheRunningModuleFromTheComput
         engine.Render (juce::AudioSourceChannelInfo (&buffer, 0, 256));
     };
 
+    // Each key reaches Java with the first block after the window has taken it.
+    auto renderUntil = [&render] (std::function<bool()> condition)
+    {
+        return PumpUntil (
+            [&]
+            {
+                render();
+                return condition();
+            },
+            3000);
+    };
+
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_a, true));
-    render();
-    EXPECT_EQ (java ("currentNote", "I"), 60.0);
+    EXPECT_TRUE (renderUntil ([&] { return java ("currentNote", "I") == 60.0; }));
     EXPECT_DOUBLE_EQ (java ("velocity", "D"), 90.0 / 127.0 * 5.0);
     EXPECT_EQ (java ("gate", "Z"), 1.0);
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_a, false));
-    render();
-    EXPECT_EQ (java ("gate", "Z"), 0.0);
+    EXPECT_TRUE (renderUntil ([&] { return java ("gate", "Z") == 0.0; }));
 
     // "5" turns the modulation wheel to 69; "v" then "q" plays the C sharp above.
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_5, true));
@@ -320,9 +330,8 @@ TEST_F (RunningTestModeTest, TheQwertyKeyboardPlaysTheRunningModuleFromTheComput
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_v, true));
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_v, false));
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_q, true));
-    render();
+    EXPECT_TRUE (renderUntil ([&] { return java ("currentNote", "I") == 61.0; }));
     EXPECT_DOUBLE_EQ (java ("modWheelValue", "D"), 69.0 / 127.0 * 5.0);
-    EXPECT_EQ (java ("currentNote", "I"), 61.0);
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_q, false));
 
     // The panel goes with the run.

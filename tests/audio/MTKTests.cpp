@@ -90,6 +90,15 @@ protected:
         return entries.joinIntoString (" ");
     }
 
+    /** The keys' messages so far, once they are the expected ones or the wait ends; a short
+        further pump lets late extra messages show. */
+    juce::String HeardAfterWaitingFor (const juce::String& expected)
+    {
+        PumpUntil ([&] { return heard.messages.joinIntoString (", ") == expected; }, 3000);
+        PumpFor (60);
+        return heard.Take();
+    }
+
     bool WaitForMessages (int count)
     {
         return PumpUntil ([&] { return heard.messages.size() >= count && ! panel->isTimerRunning(); }, 5000);
@@ -158,47 +167,47 @@ TEST_F (MTKTest, KeysPlayNotesAndTheCommandKeysSendModulationAndHoldSustain)
 
     // "a" plays middle C at velocity 90; its release stops it.
     Key (XK_a, true);
-    EXPECT_EQ (heard.Take(), "903C5A");
+    EXPECT_EQ (HeardAfterWaitingFor ("903C5A"), "903C5A");
     Key (XK_a, false);
-    EXPECT_EQ (heard.Take(), "803C00");
+    EXPECT_EQ (HeardAfterWaitingFor ("803C00"), "803C00");
 
     // "5" sends controller 1 at 69, once.
     Tap (XK_5);
-    EXPECT_EQ (heard.Take(), "B00145");
+    EXPECT_EQ (HeardAfterWaitingFor ("B00145"), "B00145");
     Tap (XK_5);
-    EXPECT_EQ (heard.Take(), "");
+    EXPECT_EQ (HeardAfterWaitingFor (""), "");
 
     // "v" moves the rows up a semitone: "q" now plays 61 and "a" 62.
     Tap (XK_v);
     Key (XK_q, true);
     Key (XK_q, false);
-    EXPECT_EQ (heard.Take(), "903D5A, 803D00");
+    EXPECT_EQ (HeardAfterWaitingFor ("903D5A, 803D00"), "903D5A, 803D00");
     Tap (XK_c);
 
     // Tab held: the release waits for Tab to go up.
     Key (XK_Tab, true);
     Key (XK_a, true);
     Key (XK_a, false);
-    EXPECT_EQ (heard.Take(), "903C5A");
+    EXPECT_EQ (HeardAfterWaitingFor ("903C5A"), "903C5A");
     Key (XK_Tab, false);
-    EXPECT_EQ (heard.Take(), "803C00");
+    EXPECT_EQ (HeardAfterWaitingFor ("803C00"), "803C00");
 
     // Shift+Tab locks sustain through Tab presses; a second one releases the held note.
     Key (XK_Shift_L, true);
     Key (XK_Tab, true, true);
     Key (XK_Tab, false, true);
     Key (XK_Shift_L, false, true);
-    EXPECT_TRUE (panel->keyboard->keyboard->sustain);
+    EXPECT_TRUE (PumpUntil ([this] { return panel->keyboard->keyboard->sustain; }, 3000));
     Key (XK_a, true);
     Key (XK_a, false);
     Tap (XK_Tab);
-    EXPECT_EQ (heard.Take(), "903C5A");
+    EXPECT_EQ (HeardAfterWaitingFor ("903C5A"), "903C5A");
     Key (XK_Shift_L, true);
     Key (XK_Tab, true, true);
     Key (XK_Tab, false, true);
     Key (XK_Shift_L, false, true);
-    EXPECT_FALSE (panel->keyboard->keyboard->sustain);
-    EXPECT_EQ (heard.Take(), "803C00");
+    EXPECT_TRUE (PumpUntil ([this] { return ! panel->keyboard->keyboard->sustain; }, 3000));
+    EXPECT_EQ (HeardAfterWaitingFor ("803C00"), "803C00");
 }
 
 TEST_F (MTKTest, ABendKeyGlidesToTheEndInNineteenStepsAndBackWhenReleased)

@@ -203,7 +203,18 @@ bool Focus (juce::Component& component)
         peer->grabFocus();
 
     PumpUntil ([&] { return component.getPeer() != nullptr && component.getPeer()->isFocused(); }, 1000);
+
     component.grabKeyboardFocus();
+
+    // The window remembers the component as its focus, as when the user had switched away and
+    // back, so that a later focus-in event of the window (synthesized keys bring some) returns
+    // the focus to it instead of to the window itself.
+    if (auto* peer = component.getPeer(); peer != nullptr && component.hasKeyboardFocus (true))
+    {
+        peer->handleFocusLoss();
+        peer->handleFocusGain();
+    }
+
     return component.hasKeyboardFocus (true);
 }
 } // namespace UiDriver

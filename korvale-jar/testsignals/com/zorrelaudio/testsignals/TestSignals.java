@@ -65,20 +65,42 @@ public class TestSignals extends KorvaleModule
             voices[i] = new Voice();
     }
 
+    // Built-in skins of the designer's library.
+    private static final String toggleSkin = "924580c23a274f3b842ddb022b031084";
+    private static final String buttonSkin = "3c831cf89a814ec7bd41ae7b2d1d8393";
+    private static final String knobSkin = "5b03a1dcf89f4f9dad05f22ff125ff00";
+    private static final String sliderSkin = "29142411994246a3b8b09f6aedadb860";
+    private static final String lightSkin = "d75da00c94d245eb93d491c0d52905d3";
+    private static final String audioJackSkin = "d69c8f35874a4a3aa1e5cdd7dbf0f04d";
+    private static final String midiJackSkin = "6aed033a810243b497e24720c5ccfdba";
+    private static final String polyJackSkin = "5e576e7982c7401cb80f4236872f36e0";
+
+    private KorvaleLED midiLight;
+    private java.util.Timer displayTimer;
+
     @Override public void Initialize()
     {
-        Place(new KorvaleToggle("oscillator toggle button", "Sine", this, true, sourceRadioGroup), 10, 30, 36, 20);
-        Place(new KorvaleToggle("squareWaveButton", "Square", this, false, sourceRadioGroup), 50, 30, 36, 20);
-        Place(new KorvaleToggle("Ext In toggle button", "Input", this, false, sourceRadioGroup), 90, 30, 36, 20);
-        Place(new KorvaleToggle("AUDIO FILE toggle button", "File", this, false, sourceRadioGroup), 130, 30, 36, 20);
-        KorvaleKnob frequencyKnob = Place(new KorvaleKnob("frequency", "Frequency", this, 1.0, 2000.0, 440.0), 20, 70, 50, 50);
-        KorvaleKnob volumeKnob = Place(new KorvaleKnob("volume", "Volume", this, 0.0, 2.0, 1.0), 100, 70, 50, 50);
-        Place(new KorvaleButton("loadFileButton", "Load", this), 10, 140, 150, 20);
-        Place(new KorvaleButton("playButton", "Play", this), 10, 170, 45, 20);
-        Place(new KorvaleButton("stopButton", "Stop", this), 62, 170, 45, 20);
-        Place(new KorvaleButton("rewindButton", "Rewind", this), 114, 170, 45, 20);
-        Place(new KorvaleToggle("loopButton", "Loop", this, false, 0), 10, 200, 45, 20);
-        Place(new KorvaleSlider("Progress Slider", "Progress", this, false, 0.0, 1.0, 0.0, 0), 10, 230, 150, 16);
+        Caption("Sine", 6, 14, 44);
+        Caption("Square", 46, 14, 44);
+        Caption("Input", 86, 14, 44);
+        Caption("File", 126, 14, 44);
+        Skinned(new KorvaleToggle("oscillator toggle button", "Sine", this, true, sourceRadioGroup), toggleSkin, 12, 30, 32, 16);
+        Skinned(new KorvaleToggle("squareWaveButton", "Square", this, false, sourceRadioGroup), toggleSkin, 52, 30, 32, 16);
+        Skinned(new KorvaleToggle("Ext In toggle button", "Input", this, false, sourceRadioGroup), toggleSkin, 92, 30, 32, 16);
+        Skinned(new KorvaleToggle("AUDIO FILE toggle button", "File", this, false, sourceRadioGroup), toggleSkin, 132, 30, 32, 16);
+        KorvaleKnob frequencyKnob = Skinned(new KorvaleKnob("frequency", "Frequency", this, 1.0, 2000.0, 440.0), knobSkin, 20, 56, 48, 48);
+        KorvaleKnob volumeKnob = Skinned(new KorvaleKnob("volume", "Volume", this, 0.0, 2.0, 1.0), knobSkin, 104, 56, 48, 48);
+        Caption("Frequency", 4, 106, 80);
+        Caption("Volume", 88, 106, 80);
+        Labelled(new KorvaleButton("loadFileButton", "Load", this), "Load", 10, 140, 150, 20);
+        Labelled(new KorvaleButton("playButton", "Play", this), "Play", 10, 166, 45, 20);
+        Labelled(new KorvaleButton("stopButton", "Stop", this), "Stop", 62, 166, 45, 20);
+        Labelled(new KorvaleButton("rewindButton", "Rewind", this), "Rewind", 114, 166, 45, 20);
+        Caption("Loop", 40, 194, 40);
+        Skinned(new KorvaleToggle("loopButton", "Loop", this, false, 0), toggleSkin, 12, 196, 32, 16);
+        midiLight = Skinned(new KorvaleLED("midi light", "MIDI", this), lightSkin, 130, 196, 16, 16);
+        Caption("MIDI", 110, 214, 56);
+        Skinned(new KorvaleSlider("Progress Slider", "Progress", this, false, 0.0, 1.0, 0.0, 0), sliderSkin, 10, 232, 150, 16);
 
         pitchJack = Socket("Pitch Out", Jack.JackType.JackType_AudioOutput, 8, 258);
         gateJack = Socket("Gate Out", Jack.JackType.JackType_AudioOutput, 48, 258);
@@ -92,6 +114,19 @@ public class TestSignals extends KorvaleModule
         leftToHostJack = Socket("Left To Host", Jack.JackType.JackType_AudioInput, 88, 322);
         rightToHostJack = Socket("Right To Host", Jack.JackType.JackType_AudioInput, 128, 322);
 
+        // The display timer: MIDI seen since the last tick blinks the light.
+        displayTimer = new java.util.Timer("test signals display", true);
+        displayTimer.scheduleAtFixedRate(new java.util.TimerTask() {
+            @Override public void run()
+            {
+                if (midiSeen)
+                {
+                    midiSeen = false;
+                    midiLight.SetMomentaryBlink(100);
+                }
+            }
+        }, 50, 50);
+
         frequency = frequencyKnob.GetValue();
         volume.Jump(volumeKnob.GetValue());
         sourceMode = sourceSine;
@@ -103,21 +138,49 @@ public class TestSignals extends KorvaleModule
         }
     }
 
+    @Override public void Destroy()
+    {
+        if (displayTimer != null)
+            displayTimer.cancel();
+        displayTimer = null;
+    }
+
     /** A jack at a place of the panel; its size comes from its skin. */
     private Jack Socket(String name, Jack.JackType type, int x, int y)
     {
         Jack jack = new Jack(name, this, type);
+        jack.SetSkin(type == Jack.JackType.JackType_MidiOutput ? midiJackSkin
+                     : type == Jack.JackType.JackType_PolyOutput ? polyJackSkin
+                                                                 : audioJackSkin);
         jack.SetPosition(x, y);
         AddComponent(jack);
         return jack;
     }
 
-    private <T extends KorvaleComponent> T Place(T component, int x, int y, int width, int height)
+    private <T extends KorvaleComponent> T Skinned(T component, String skin, int x, int y, int width, int height)
     {
+        component.SetSkin(skin);
         component.SetPosition(x, y);
         component.SetSize(width, height);
         AddComponent(component);
         return component;
+    }
+
+    private void Labelled(KorvaleButton button, String text, int x, int y, int width, int height)
+    {
+        Skinned(button, buttonSkin, x, y, width, height);
+        button.SetOverlayText(text);
+        button.ShowOverlay(true);
+    }
+
+    private void Caption(String text, int x, int y, int width)
+    {
+        KorvaleLabel label = new KorvaleLabel("caption " + text, text, this, text);
+        label.SetPosition(x, y);
+        label.SetSize(width, 14);
+        label.SetJustification(KorvaleLabel.Justification.Centered);
+        label.SetColor(new java.awt.Color(225, 225, 225));
+        AddComponent(label);
     }
 
     @Override public boolean Notify(KorvaleComponent component, ModuleNotifications notification, double doubleValue,
