@@ -446,10 +446,18 @@ TEST_F (DesignerControlsWindowTest, AModuleWithOneControlOfEveryKindCompilesRuns
     }
 
     auto& controls = Module().controls;
-    auto* slider = dynamic_cast<CEditableSlider*> (controls[1]);
-    auto* meter = dynamic_cast<CEditableVUMeter*> (controls[4]);
-    auto* label = dynamic_cast<CEditableTextLabel*> (controls[5]);
-    auto* editable = dynamic_cast<CEditableTextLabel*> (controls[6]);
+    auto first = [&controls] (TControlTypes kind) -> CEditableControl*
+    {
+        for (auto* control : controls)
+            if (control->controlKind == kind)
+                return control;
+
+        return nullptr;
+    };
+    auto* slider = dynamic_cast<CEditableSlider*> (first (kControlTypeSlider));
+    auto* meter = dynamic_cast<CEditableVUMeter*> (first (kControlTypeVUMeter));
+    auto* label = dynamic_cast<CEditableTextLabel*> (first (kControlTypeTextLabel));
+    auto* editable = dynamic_cast<CEditableTextLabel*> (first (kControlTypeEditableText));
     ASSERT_TRUE (slider != nullptr && meter != nullptr && label != nullptr && editable != nullptr);
 
     auto edit = [this] (CEditableControl* control, const juce::Identifier& key, const juce::var& value)
@@ -496,7 +504,10 @@ TEST_F (DesignerControlsWindowTest, AModuleWithOneControlOfEveryKindCompilesRuns
         EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
 
     // Every control wrote its block once, a new one before any edit too.
-    for (juce::String statement : { "new KorvaleKnob(", "new KorvaleSwitch(", "new KorvaleLED(", ".SetRange(" })
+    auto knobRange = knob->controlTree[C::idVariableName].toString() + ".SetRange(";
+
+    for (juce::String statement : { juce::String ("new KorvaleKnob("), juce::String ("new KorvaleSwitch("),
+                                    juce::String ("new KorvaleLED("), knobRange })
         EXPECT_EQ (source.length() - source.replace (statement, {}).length(), statement.length()) << statement;
 
     auto jar = BuildModuleJar (designer);
