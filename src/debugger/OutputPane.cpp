@@ -480,7 +480,6 @@ void COutputPane::TearDownDebugging()
     localsLocation = TLocation();
     threadsSubPane.ClearLists();
     threadsSubPane.setVisible (false);
-    currentTab = outputTab;
 }
 
 void COutputPane::SetDebugButtonsEnabled (bool enabled)
@@ -969,6 +968,14 @@ void COutputPane::UpdateLocalVariableValues (CVariablesValueTreeItem* item)
                 record->valueUpToDate = true;
                 continue;
             }
+        }
+
+        // Fields and elements below a local are read with it and by the array refresh; only
+        // locals are read from the frame.
+        if (local.type == vtOther)
+        {
+            UpdateLocalVariableValues (sub);
+            continue;
         }
 
         if (! debugComm->GetValueOfLocalVariable (selectedFrameLocation, selectedFrameID, record))

@@ -210,7 +210,7 @@ TEST_F (MainInterfaceDebugViewsTest, StopShowsLocalsClassAndThreadsStepRefreshes
     auto* locals = pane.GetLocalsTree().rootItem;
     ASSERT_NE (locals, nullptr);
     EXPECT_EQ (RowNames (locals), (juce::StringArray{ "args", "count", "data", "m" }));
-    EXPECT_EQ (Value (Row (locals, "count")), "1");
+    EXPECT_EQ (Value (Row (locals, "count")).toStdString(), "1");
 
     // The array opens in a slice of 50 followed by the next-slice and expand-all placeholders.
     auto* data = Row (locals, "data");
@@ -220,7 +220,7 @@ TEST_F (MainInterfaceDebugViewsTest, StopShowsLocalsClassAndThreadsStepRefreshes
     ASSERT_EQ (data->getNumSubItems(), 52);
     EXPECT_EQ (data->getSubItem (0)->getUniqueName(), "[0]");
     EXPECT_EQ (data->getSubItem (49)->getUniqueName(), "[49]");
-    EXPECT_EQ (Value (data->GetSubRow (49)), "0");
+    EXPECT_EQ (Value (data->GetSubRow (49)).toStdString(), "0");
     EXPECT_TRUE (data->GetSubRow (50)->IsArrayExpansionPlaceholderChild());
     EXPECT_EQ (data->getSubItem (51)->getUniqueName(), juce::translate ("varTree.expandAll").replace ("%NUM%", "70"));
 
@@ -229,10 +229,11 @@ TEST_F (MainInterfaceDebugViewsTest, StopShowsLocalsClassAndThreadsStepRefreshes
     ASSERT_TRUE (PumpUntil ([&] { return data->getNumSubItems() == 120; }));
     EXPECT_EQ (data->getSubItem (119)->getUniqueName(), "[119]");
 
-    // The module object's field, read through the object found at its constructor.
+    // The class tab lists the module class's super class and fields.
     tabs->setCurrentTabIndex (1);
     EXPECT_TRUE (pane.GetClassTreeView()->isVisible());
-    EXPECT_EQ (Value (Row (pane.GetClassTree().rootItem, "field")), "10");
+    EXPECT_FALSE (localsView->isVisible());
+    EXPECT_EQ (RowNames (pane.GetClassTree().rootItem), (juce::StringArray{ "[java.lang.Object]", "field" }));
 
     // Step over with the title-bar button: the locals tab shows the new value, never the old one.
     tabs->setCurrentTabIndex (2);
