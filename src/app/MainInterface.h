@@ -677,6 +677,19 @@ public:
     void OnStepCompleted (const TLocation& location) override;
     void OnExecutionPaused() override;
     void OnExecutionResumed() override;
+    void OnCachedCallStackReply (juce::int64 threadID) override;
+
+    // The debugger's class table and wire client, for the output pane's views.
+    CDebugComm* GetDebuggerComm() override;
+    juce::String GetModuleClassName() const override;
+    juce::int64 GetClassID (int index) const override;
+    juce::int64 GetClassReferenceTypeID (int index) const override;
+    juce::OwnedArray<CJavaVariable>* GetCachedVariablesForClass (const juce::String& name) override;
+    void SetProjectModuleDebuggerObjectID (juce::int64 id) override;
+
+    // COutputPane::Listener: a stack frame picked in the threads tab shows in its editor.
+    void OnNewStackFrameSelected (const TLocation& location) override;
+
     /** With no debugger connected, the editors learn the API classes from their description files. */
     CCodeEditorDebugLink* GetDebugComm() override { return &CAPIClassDetails::GetInstance(); }
 
@@ -1042,6 +1055,13 @@ private:
 
     /** The debugger's stops and resumes as the message thread learns of them; false for other texts. */
     bool HandleDebuggerAction (const juce::String& message);
+
+    /** After a stop: the class tab's values, the enabled views, the threads tab, then the
+        locals tab and the buttons through the output pane's messages. */
+    void RefreshDebuggerViewsOnStop();
+
+    /** While the program runs the views show their last stop, disabled. */
+    void DisableDebuggerViewsOnResume();
     bool DoClientMenuCommand (int id);
     void OpenProjectFromMenu (const juce::File& file);
     void ReportSaveFailure (const juce::File& file);

@@ -42,6 +42,9 @@ void CMainInterface::StopDebugging()
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();
 
+    if (outputPane != nullptr)
+        outputPane->StopDebugging();
+
     UpdateMenus();
 }
 
@@ -129,6 +132,10 @@ void CMainInterface::HandleClientReadyForDebugInit()
         return;
 
     sourcePane->InitializeDebugging (false);
+
+    if (outputPane != nullptr)
+        outputPane->InitializeDebugging (false);
+
     UpdateMenus();
 }
 
@@ -312,6 +319,163 @@ void CMainInterface::OnExecutionResumed()
     sendActionMessage (executionResumedAction);
 }
 
+void CMainInterface::OnCachedCallStackReply (juce::int64 threadID)
+{
+    if (outputPane != nullptr && IsDebuggingUnderway() && IsDebugExecutionPaused())
+        outputPane->OnCachedCallStackReply (threadID);
+}
+
+CDebugComm* CMainInterface::GetDebuggerComm()
+{
+    return sourcePane != nullptr ? sourcePane->GetDebugComm() : nullptr;
+}
+
+juce::String CMainInterface::GetModuleClassName() const
+{
+    return moduleDocument != nullptr ? moduleDocument->GetModuleClassName() : juce::String();
+}
+
+juce::int64 CMainInterface::GetClassID (int index) const
+{
+    auto* editor = sourcePane != nullptr ? sourcePane->GetEditor (index) : nullptr;
+
+    if (editor == nullptr)
+        return 0;
+
+    const juce::ScopedLock lock (sourcePane->GetDebugComm()->m_debuggerLock);
+    return editor->classObjectID;
+}
+
+juce::int64 CMainInterface::GetClassReferenceTypeID (int index) const
+{
+    auto* editor = sourcePane != nullptr ? sourcePane->GetEditor (index) : nullptr;
+
+    if (editor == nullptr)
+        return 0;
+
+    const juce::ScopedLock lock (sourcePane->GetDebugComm()->m_debuggerLock);
+    return editor->referenceTypeID;
+}
+
+juce::OwnedArray<CJavaVariable>* CMainInterface::GetCachedVariablesForClass (const juce::String& name)
+{
+    if (sourcePane == nullptr || name.isEmpty())
+        return nullptr;
+
+    for (int i = 0; i < sourcePane->GetNumEditors(); ++i)
+        if (auto* editor = sourcePane->GetEditor (i); editor != nullptr && editor->className == name)
+            return &editor->cachedClassVariables;
+
+    return nullptr;
+}
+
+void CMainInterface::SetProjectModuleDebuggerObjectID (juce::int64 id)
+{
+    if (outputPane != nullptr)
+        outputPane->SetProjectModuleDebuggerObjectID (id);
+}
+
+void CMainInterface::OnNewStackFrameSelected (const TLocation& location)
+{
+    if (sourcePane == nullptr)
+        return;
+
+    sourcePane->SetCurrentExecutionLocation (location);
+    sourcePane->sendActionMessage (CSourcePane::executionStoppedMessage);
+}
+
+void CMainInterface::RefreshDebuggerViewsOnStop()
+{
+    auto* debugComm = sourcePane != nullptr ? sourcePane->GetDebugComm() : nullptr;
+
+    if (outputPane == nullptr || debugComm == nullptr)
+        return;
+
+    const auto location = sourcePane->GetCurrentExecutionLocation();
+    outputPane->SetSelectedFrame (location, 0);
+
+    // Every value shown so far belongs to the previous stop.
+    auto& classTree = outputPane->GetClassTree();
+
+    for (auto* record : classTree.variables)
+        if (record != nullptr)
+            record->SetValuesOutOfDate();
+
+    for (auto* record : outputPane->GetSuperClassRecord().classVars)
+        if (record != nullptr)
+            record->SetValuesOutOfDate();
+
+    if (auto* root = classTree.rootItem)
+    {
+        root->SetBatchMode (true);
+        outputPane->UpdateVisibleVariableValues (root, classTree.objectID, classTree.variables);
+        root->UpdateArrayValuesAndSizes();
+        root->SetBatchMode (false);
+    }
+
+    for (auto* view : { outputPane->GetClassTreeView(), outputPane->GetLocalsTreeView() })
+    {
+        if (view != nullptr)
+        {
+            view->setEnabled (true);
+            view->repaint();
+        }
+    }
+
+    // The threads tab: every thread, the stopped one selected with its call stack.
+    auto& threads = outputPane->GetThreadsSubPane();
+    threads.ClearLists();
+    threads.ClearSelectedThreadID();
+
+    if (location.threadID != 0)
+        debugComm->UpdateThreadInfo (location);
+
+    auto& list = threads.GetThreadList();
+    int stoppedRow = -1;
+
+    {
+        const juce::ScopedLock lock (debugComm->m_debuggerLock);
+
+        for (auto* thread : debugComm->GetThreadInfo()->threads)
+        {
+            if (thread == nullptr)
+                continue;
+
+            const auto row = list.GetModel()->AppendItem (thread->name, thread->uuid, nullptr);
+
+            if (thread->threadID == location.threadID)
+                stoppedRow = row;
+        }
+    }
+
+    list.updateContent();
+    list.repaint();
+
+    TCallStack stack;
+
+    if (location.threadID != 0 && debugComm->GetCachedCallStack (location.threadID, stack) && ! stack.frames.isEmpty())
+        outputPane->SetSelectedFrame (location, stack.frames.getFirst()->frameID);
+
+    if (stoppedRow >= 0)
+        list.selectRow (stoppedRow);
+
+    outputPane->sendActionMessage (COutputPane::tabUpdateMessage);
+    outputPane->sendActionMessage (COutputPane::executionPausedMessage);
+}
+
+void CMainInterface::DisableDebuggerViewsOnResume()
+{
+    if (outputPane == nullptr)
+        return;
+
+    for (auto* view : { outputPane->GetClassTreeView(), outputPane->GetLocalsTreeView() })
+        if (view != nullptr)
+            view->setEnabled (false);
+
+    outputPane->SetDebugButtonsEnabled (false);
+    outputPane->GetThreadsSubPane().repaint();
+}
+
 bool CMainInterface::HandleDebuggerAction (const juce::String& message)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -331,7 +495,14 @@ bool CMainInterface::HandleDebuggerAction (const juce::String& message)
 
     // A client instance runs the debugged module: it comes to the front while its code runs.
     if (message == executionResumedAction)
+    {
+        DisableDebuggerViewsOnResume();
         SendResumeToClient();
+    }
+    else
+    {
+        RefreshDebuggerViewsOnStop();
+    }
 
     if (outputPane != nullptr)
         outputPane->PostOutputString (text);

@@ -139,6 +139,16 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     for (int i = 0; i < juce::jmin (recent.size(), maxRecentProjects); ++i)
         file.setValue (recentlyOpenedKey + juce::String (i), recent[i]);
 
+    // The column widths of the output pane's variables tabs.
+    if (outputPane != nullptr)
+    {
+        if (auto* view = outputPane->GetClassTreeView())
+            view->SaveToPropertiesFile (file, "class");
+
+        if (auto* view = outputPane->GetLocalsTreeView())
+            view->SaveToPropertiesFile (file, "locals");
+    }
+
     SavePaneLayout (file);
 }
 
@@ -168,6 +178,15 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
 
         if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             recentProjects.add (path);
+    }
+
+    if (outputPane != nullptr)
+    {
+        if (auto* view = outputPane->GetClassTreeView())
+            view->LoadFromPropertiesFile (file, "class");
+
+        if (auto* view = outputPane->GetLocalsTreeView())
+            view->LoadFromPropertiesFile (file, "locals");
     }
 
     LoadPaneLayout (file);

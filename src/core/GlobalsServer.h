@@ -19,6 +19,8 @@ class CPropertyComponentBase;
 class CListenerBase;
 struct TButtonOverlay;
 class CBasePane;
+class CDebugComm;
+class CJavaVariable;
 class CPropertyPanel;
 class CControlSet;
 class Module;
@@ -176,6 +178,25 @@ public:
 
     /** Reads the browse-information cache into the debugger; any thread. */
     virtual void LoadJavaBrowseData() {}
+
+    /** The debugger's wire client; null without a source pane. */
+    virtual CDebugComm* GetDebuggerComm() { return nullptr; }
+
+    /** The module's class name as the module document holds it ("MyModule"). */
+    virtual juce::String GetModuleClassName() const { return {}; }
+
+    /** The object id and the reference-type id of the class of the source pane's editor at that
+        index, as the start of debugging (and the module constructor's stop) found them; 0 when
+        unknown. */
+    virtual juce::int64 GetClassID (int) const { return 0; }
+    virtual juce::int64 GetClassReferenceTypeID (int) const { return 0; }
+
+    /** The fields the debugger read for the editor's class of that name; null when none has it. */
+    virtual juce::OwnedArray<CJavaVariable>* GetCachedVariablesForClass (const juce::String&) { return nullptr; }
+
+    /** The module object's id, found at the module constructor's stop: the output pane reads the
+        class tab's values through it. */
+    virtual void SetProjectModuleDebuggerObjectID (juce::int64) {}
 
     /** The JNI signature of the module's class as the start of debugging recorded it. */
     virtual juce::String GetModuleFullClassName() const { return {}; }

@@ -158,6 +158,15 @@ void CBasePaneTitleBar::AddTextButton (const juce::String& text, juce::Uuid id)
     resized();
 }
 
+void CBasePaneTitleBar::RemoveAllTextButtons()
+{
+    for (auto* button : textButtons)
+        removeChildComponent (button);
+
+    textButtons.clear (true);
+    resized();
+}
+
 void CBasePaneTitleBar::AddTab (const juce::String& name)
 {
     if (tabBar == nullptr)

@@ -47,6 +47,9 @@ public:
 
     void AddTextButton (const juce::String& text, juce::Uuid id);
 
+    /** Removes and deletes every text button. */
+    void RemoveAllTextButtons();
+
     /** Appends a tab, creating the tab bar on first use. */
     void AddTab (const juce::String& name);
 

@@ -169,6 +169,9 @@ public:
     /** Where execution last stopped; an unset location after a pause. Any thread. */
     TLocation GetCurrentExecutionLocation() const;
 
+    /** Marks another location as the one shown (a frame picked in the threads tab). Any thread. */
+    void SetCurrentExecutionLocation (const TLocation& location);
+
     // CDebugComm::Listener (any thread)
     void OnBreakpointHit (const TLocation& location, juce::Uuid breakpointID) override;
     void OnStepCompleted (const TLocation& location) override;

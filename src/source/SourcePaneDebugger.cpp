@@ -85,6 +85,12 @@ TLocation CSourcePane::GetCurrentExecutionLocation() const
     return currentExecutionLocation;
 }
 
+void CSourcePane::SetCurrentExecutionLocation (const TLocation& location)
+{
+    const juce::ScopedLock lock (locationLock);
+    currentExecutionLocation = location;
+}
+
 int CSourcePane::GetLineNumberInfoFromLocation (const TLocation& location, juce::String& className,
                                                 juce::String& methodName, int& line, bool translate)
 {
@@ -442,8 +448,13 @@ void CSourcePane::OnBreakpointHit (const TLocation& location, juce::Uuid breakpo
                 debugComm->GetValueOfLocalVariable (location, stack.frames.getFirst()->frameID, self) &&
                 self->objectID != 0 && ! editors.isEmpty())
             {
-                const juce::ScopedLock lock (debugComm->m_debuggerLock);
-                editors.getFirst()->classObjectID = self->objectID;
+                {
+                    const juce::ScopedLock lock (debugComm->m_debuggerLock);
+                    editors.getFirst()->classObjectID = self->objectID;
+                }
+
+                if (globalsServer != nullptr)
+                    globalsServer->SetProjectModuleDebuggerObjectID (self->objectID);
             }
         }
 

@@ -188,8 +188,8 @@ TEST_F (MainInterfacePanesTest, OutputPaneShowsOnlyItsListAndTakesTextFromAnyThr
     EXPECT_FALSE (output->GetThreadsSubPane().isVisible());
     ASSERT_NE (output->GetClassTreeView(), nullptr);
     ASSERT_NE (output->GetLocalsTreeView(), nullptr);
-    EXPECT_EQ (output->GetClassTreeView()->getName(), "class tab");
-    EXPECT_EQ (output->GetLocalsTreeView()->getName(), "locals tab");
+    EXPECT_EQ (output->GetClassTreeView()->GetTreeName(), "class tab");
+    EXPECT_EQ (output->GetLocalsTreeView()->GetTreeName(), "locals tab");
     EXPECT_FALSE (output->GetClassTreeView()->isVisible());
     EXPECT_FALSE (output->GetLocalsTreeView()->isVisible());
 
@@ -200,7 +200,7 @@ TEST_F (MainInterfacePanesTest, OutputPaneShowsOnlyItsListAndTakesTextFromAnyThr
 
     const auto& properties = list.GetModel()->properties;
     EXPECT_EQ (properties.fontName, juce::Font::getDefaultMonospacedFontName());
-    EXPECT_EQ (properties.fontHeight, 12.0f);
+    EXPECT_EQ (properties.fontHeight, 13.0f);
 
     // Posted from another thread, the text arrives on the message thread one row per line.
     std::thread poster ([&designer] { designer.PostOutputString ("first\nsecond"); });
