@@ -52,6 +52,7 @@ ChooseBusDialog::ChooseBusDialog (KorvaleObjects* objectsToUse) : objects (objec
     nameEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff242424));
     nameEditor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00101010));
     nameEditor->setText ("Channel 15", false);
+    nameEditor->onReturnKey = [this] { buttonClicked (okButton.get()); };
     nameEditor->setBounds (84, 117, 176, 24);
     addAndMakeVisible (*nameEditor);
 
@@ -208,7 +209,8 @@ void ChooseBusDialog::OnSafeDialogShow()
 
 void ChooseBusDialog::buttonClicked (juce::Button* button)
 {
-    if (button != okButton.get())
+    // Return may reach both the name editor and the button's shortcut: only the showing form applies.
+    if (button != okButton.get() || frame == nullptr || frame->GetContent() != this)
         return;
 
     UpdateBus();

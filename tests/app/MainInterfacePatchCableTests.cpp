@@ -331,7 +331,7 @@ TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscA
     EXPECT_EQ (buses.GetNumBuses (0), 0);
     EXPECT_EQ (in->busAssignment, 0);
     const auto steps = undo.getUndoDescriptions();
-    EXPECT_EQ (steps[steps.size() - 1], juce::translate ("Convert Buss To Cables"));
+    EXPECT_EQ (steps[0], juce::translate ("Convert Buss To Cables")); // the latest step first
 
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ (cables->GetNumCables(), 0);
