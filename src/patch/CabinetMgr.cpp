@@ -396,6 +396,7 @@ void CabinetMgr::DeleteAll (bool keepPermanent)
         qwertyKeyboard->SetSustain (false);
 
     cableMgr->DeleteAll();
+    busManager.Clear();
     selectedCabinetIDs.clear();
 
     for (int i = GetNumCabinets(); --i >= 0;)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusManager.h"
 #include "CabinetUndo.h"
 #include "CableMgr.h"
 #include "DragModuleContainer.h"
@@ -85,6 +86,9 @@ public:
     ThreadSafeKorvaleComponentManager& GetUpdateQueue() { return *updateQueue; }
 
     CableMgr* GetCableMgr() const { return cableMgr.get(); }
+
+    /** The buses of the patch. */
+    BusManager& GetBusManager() { return busManager; }
 
     //==============================================================================
     // The cabinet list and layout.
@@ -284,6 +288,10 @@ public:
     KorvaleObjects* objects = nullptr;
     juce::UndoManager undoManager;
 
+private:
+    BusManager busManager{ objects };
+
+public:
     /** The move record of the current drag, add or duplicate: every module's place before and after. */
     ModulePosition currentModuleMove{ objects };
 

@@ -383,6 +383,16 @@ void CableMgr::paint (juce::Graphics& g)
     for (auto* cable : cables)
         if (cable->getJack1 (false) != nullptr && cable->getJack2 (false) != nullptr)
             cable->paintPlugEnds (g, true, true, false);
+
+    if (cabinetManager != nullptr)
+        for (auto& strip : cabinetManager->GetBusManager().GetAllBusJacks())
+            if (auto* s = strip.get(); s != nullptr && s->isShowing())
+                s->PaintBusAssignment (g);
+}
+
+void CableMgr::EnableCableDrawingCacheMode (bool)
+{
+    repaint();
 }
 
 void CableMgr::timerCallback (int timerID)

@@ -114,7 +114,11 @@ public:
     /** The side of the plug picture of a cable kind. */
     int PlugSize (TCableType type) const;
 
+    /** The cables, then the bus discs of the strips on a bus. */
     void paint (juce::Graphics& g) override;
+
+    /** The layer is painted afresh on every paint, so turning its caching on only repaints it whole. */
+    void EnableCableDrawingCacheMode (bool on);
 
     KorvaleObjects* objects = nullptr;
     float transparency = 0.3f;

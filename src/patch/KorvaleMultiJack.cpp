@@ -1,14 +1,18 @@
 #include "KorvaleMultiJack.h"
+#include "BusManager.h"
 #include "Cable.h"
 #include "CabinetMgr.h"
 #include "KorvaleJack.h"
+#include "ChooseBusDialog.h"
 #include "core/KorvaleObjects.h"
+#include "host_ui/DialogLayer.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 
 namespace
 {
 constexpr int deleteTimer = 13;
+constexpr int highlightTimer = 15;
 
 juce::UndoManager* PatchUndo (KorvaleObjects* objects)
 {
@@ -25,6 +29,8 @@ KorvaleMultiJack::KorvaleMultiJack (KorvaleObjects* objects, int type)
 
 KorvaleMultiJack::~KorvaleMultiJack()
 {
+    SetBusAssignment (0, false);
+
     for (auto& jack : jacks)
         if (auto* j = jack.get())
         {
@@ -127,6 +133,24 @@ void KorvaleMultiJack::RemoveJack (unsigned int jackId, bool undoable)
 
 void KorvaleMultiJack::timerCallback (int timerID)
 {
+    if (timerID == highlightTimer)
+    {
+        highlight += bHighlightRising ? 0.25f : -0.25f;
+
+        if (highlight >= 1.0f || highlight <= 0.0f)
+        {
+            highlight = juce::jlimit (0.0f, 1.0f, highlight);
+            stopTimer (highlightTimer);
+        }
+
+        if (auto* rack = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr)
+            if (auto* cables = rack->GetCableMgr())
+                cables->repaint (cables->getLocalArea (getParentComponent(), getBounds()).expanded (10));
+
+        repaint();
+        return;
+    }
+
     if (timerID == deleteTimer)
     {
         stopTimer (deleteTimer);
@@ -298,6 +322,16 @@ MultiJackUndo::MultiJackUndo (KorvaleObjects* objectsToUse, TMultiJackUndoType u
     }
 }
 
+MultiJackUndo::MultiJackUndo (KorvaleObjects* objectsToUse, KorvaleMultiJack* strip, int oldBusChannel,
+                              int newBusChannel)
+    : objects (objectsToUse), type (busChanged), oldBus (oldBusChannel), newBus (newBusChannel)
+{
+    if (auto* module = strip->module.get())
+        moduleId = module->moduleID.toString();
+
+    stripName = strip->name;
+}
+
 KorvaleMultiJack* MultiJackUndo::FindStrip() const
 {
     if (objects == nullptr || objects->cabinetMgr == nullptr)
@@ -337,6 +371,12 @@ bool MultiJackUndo::perform()
     if (strip == nullptr)
         return false;
 
+    if (type == busChanged)
+    {
+        strip->SetBusAssignment (newBus, false);
+        return true;
+    }
+
     if (type == jackRemoved)
     {
         strip->RemoveJack (jackId, false);
@@ -356,6 +396,12 @@ bool MultiJackUndo::undo()
 
     if (strip == nullptr)
         return false;
+
+    if (type == busChanged)
+    {
+        strip->SetBusAssignment (oldBus, false);
+        return true;
+    }
 
     if (type == jackAdded)
     {
@@ -449,6 +495,8 @@ void KorvaleMultiJack::mouseEnter (const juce::MouseEvent&)
     if (auto* withCable = FirstJackWithCable())
         if (auto* cables = CableLayerOf (korvaleObjects))
             cables->SetHoverJack (withCable->serialID);
+
+    AnimateAllBusJacks (true);
 }
 
 void KorvaleMultiJack::mouseExit (const juce::MouseEvent& e)
@@ -461,6 +509,8 @@ void KorvaleMultiJack::mouseExit (const juce::MouseEvent& e)
         if (! bOpen && ! dragging)
             if (auto* cables = CableLayerOf (korvaleObjects))
                 cables->SetHoverJack (0);
+
+        AnimateAllBusJacks (false);
     }
 
     ProcessMouseExitForNotifications (e);
@@ -516,6 +566,20 @@ void KorvaleMultiJack::mouseUp (const juce::MouseEvent& e)
 {
     auto* cables = CableLayerOf (korvaleObjects);
 
+    if (e.mods.isPopupMenu())
+    {
+        AnimateAllBusJacks (false);
+        juce::Component::SafePointer<KorvaleMultiJack> safeThis (this);
+
+        if (bContextMenu)
+            ShowMenu (e);
+
+        if (safeThis != nullptr)
+            ProcessMouseUpForNotifications (e);
+
+        return;
+    }
+
     if (cables != nullptr && ! e.mods.isPopupMenu() && IsEnabledForMouse())
     {
         if (cables->IsInQuickConnectMode())
@@ -542,4 +606,252 @@ void KorvaleMultiJack::modifierKeysChanged (const juce::ModifierKeys& mods)
     if (! mods.isCommandDown())
         if (auto* cables = CableLayerOf (korvaleObjects); cables != nullptr && cables->IsInQuickConnectMode())
             cables->SetQuickConnectMode (false);
+}
+
+//==============================================================================
+namespace
+{
+BusManager* BusesOf (KorvaleObjects* objects)
+{
+    return objects != nullptr && objects->cabinetMgr != nullptr ? &objects->cabinetMgr->GetBusManager() : nullptr;
+}
+
+enum MenuResults
+{
+    menuDisconnectCables = 2,
+    menuConvertBus = 5,
+    menuBusOff = 1000,
+    menuAddNewBus = 1033
+};
+} // namespace
+
+int KorvaleMultiJack::GetBusType() const
+{
+    return BusManager::BusTypeOfJackType (jackType);
+}
+
+void KorvaleMultiJack::SetBusAssignment (int channel, bool undoable)
+{
+    if (channel == busAssignment)
+        return;
+
+    if (auto* buses = BusesOf (korvaleObjects))
+    {
+        if (busAssignment > 0)
+            buses->OnRemoveJackFromBus (this, busAssignment);
+
+        if (channel > 0)
+            buses->OnAddJackToBus (this, channel);
+    }
+
+    if (undoable)
+        if (auto* undo = PatchUndo (korvaleObjects))
+            undo->perform (new MultiJackUndo (korvaleObjects, this, busAssignment, channel));
+
+    busAssignment = channel;
+
+    if (assignBusMethod != nullptr && javaObject != nullptr && ! IsShuttingDown (korvaleObjects))
+        if (auto* engine = JavaEngine::GetInstance())
+            engine->CallVoidMethod (javaObject, assignBusMethod, (jint) (channel - 1));
+
+    repaint();
+
+    if (auto* cables = CableLayerOf (korvaleObjects))
+        cables->EnableCableDrawingCacheMode (true);
+}
+
+juce::String KorvaleMultiJack::GetTooltipText()
+{
+    BusManager::_TBusInfo info;
+
+    if (auto* buses = BusesOf (korvaleObjects); buses != nullptr && busAssignment > 0)
+        if (buses->GetBusInfo (GetBusType(), busAssignment, info) >= 0)
+            return "Bus: (" + juce::String (busAssignment) + ") " + info.name;
+
+    return {};
+}
+
+void KorvaleMultiJack::SaveToPresetTree (juce::ValueTree& tree)
+{
+    auto* owner = module.get();
+
+    if (owner == nullptr || owner->loadingModulePreset || busAssignment < 1)
+        return;
+
+    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr &&
+        ! korvaleObjects->cabinetMgr->bSaveBusAssignments)
+        return;
+
+    tree.setProperty (name + "-busAssignment", busAssignment, nullptr);
+}
+
+void KorvaleMultiJack::LoadFromPresetTree (const juce::ValueTree& tree)
+{
+    auto* owner = module.get();
+    const juce::Identifier property (name + "-busAssignment");
+
+    if (owner == nullptr || owner->loadingModulePreset || ! tree.hasProperty (property))
+        return;
+
+    const int channel = (int) tree.getProperty (property);
+
+    if (channel < 1)
+        return;
+
+    if (auto* buses = BusesOf (korvaleObjects))
+    {
+        BusManager::_TBusInfo info;
+
+        if (buses->GetBusInfo (GetBusType(), channel, info) < 0)
+        {
+            info.channel = channel;
+            info.name = name;
+            info.colour = juce::Colours::green;
+            info.type = GetBusType();
+            info.jackCount = 0;
+            buses->EditBus (GetBusType(), channel, info, false);
+        }
+    }
+
+    SetBusAssignment (channel, false);
+}
+
+void KorvaleMultiJack::AnimateAllBusJacks (bool rising)
+{
+    auto* buses = BusesOf (korvaleObjects);
+
+    if (busAssignment < 1 || buses == nullptr)
+        return;
+
+    for (auto& other : buses->GetJacksOfType (GetBusType(), busAssignment))
+    {
+        auto* strip = other.get();
+
+        if (strip == nullptr || strip == this)
+            continue;
+
+        strip->bHighlightRising = rising;
+
+        if (! strip->isTimerRunning (highlightTimer))
+            strip->highlight = rising ? 0.0f : 1.0f;
+
+        strip->startTimer (highlightTimer, 70);
+    }
+}
+
+void KorvaleMultiJack::PaintBusAssignment (juce::Graphics& g)
+{
+    auto* buses = BusesOf (korvaleObjects);
+    auto* cables = CableLayerOf (korvaleObjects);
+
+    if (busAssignment < 1 || buses == nullptr || cables == nullptr || getParentComponent() == nullptr)
+        return;
+
+    const auto r = cables->getLocalArea (getParentComponent(), getBounds()).toFloat();
+    auto* first = GetJack (0);
+    const float p = (float) (first != nullptr ? first->plugDiscSize : 15);
+    const float d = highlight * (r.getWidth() - p) + p;
+    const juce::Rectangle<float> disc (r.getX() + (r.getWidth() - d) / 2.0f, r.getY() + (r.getHeight() - d) / 2.0f, d,
+                                       d);
+    const auto colour = buses->GetBusColor (this);
+    g.setColour (colour);
+    g.fillEllipse (disc);
+
+    const float red = colour.getFloatRed(), green = colour.getFloatGreen(), blue = colour.getFloatBlue();
+    const float brightness = std::sqrt (0.241f * red * red + 0.691f * green * green + 0.068f * blue * blue);
+    g.setColour (brightness >= 0.5f ? juce::Colours::black : juce::Colours::white);
+    const int side = juce::roundToInt (p - 2.0f);
+    const auto centre = disc.getCentre();
+    g.drawFittedText (juce::String (busAssignment),
+                      { juce::roundToInt (centre.x - (float) side / 2.0f),
+                        juce::roundToInt (centre.y - (float) side / 2.0f), side, side },
+                      juce::Justification::centred, 1, 0.1f);
+    g.setColour (juce::Colours::darkgrey);
+    g.drawEllipse (disc, 1.0f);
+}
+
+void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
+{
+    auto* buses = BusesOf (korvaleObjects);
+    auto* cables = CableLayerOf (korvaleObjects);
+    auto* undo = PatchUndo (korvaleObjects);
+
+    if (buses == nullptr || cables == nullptr || undo == nullptr)
+        return;
+
+    const auto kind = GetBusType();
+    const bool anyCable = FirstJackWithCable() != nullptr;
+    juce::PopupMenu menu;
+    menu.addItem (menuDisconnectCables, juce::translate ("Disconnect Cables"), anyCable);
+
+    if (jackType != 6)
+    {
+        menu.addSeparator();
+        juce::PopupMenu busMenu;
+        busMenu.addItem (menuBusOff, "Off", true, busAssignment == 0);
+        busMenu.addSeparator();
+        bool anyBus = false;
+
+        for (int n = 1; n <= BusManager::maxChannel; ++n)
+        {
+            BusManager::_TBusInfo info;
+
+            if (buses->GetBusInfo (kind, n, info) >= 0)
+            {
+                busMenu.addItem (menuBusOff + n, juce::String (n) + " (" + info.name + ")", true, busAssignment == n);
+                anyBus = true;
+            }
+        }
+
+        if (anyBus)
+            busMenu.addSeparator();
+
+        busMenu.addItem (menuAddNewBus, "Add New Bus...", buses->GetNumBuses (kind) < BusManager::maxChannel);
+        menu.addSubMenu (juce::translate ("Assign To " + buses->GetTypeName (kind) + " Bus"), busMenu);
+        menu.addItem (menuConvertBus, juce::translate ("Convert Bus To Cables"),
+                      busAssignment >= 1 && buses->BusHasInputAndOutputJacks (kind, busAssignment));
+    }
+
+    auto request = DialogLayer::MakePopupMenu (menu);
+    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea (
+        juce::Rectangle<int> (e.getMouseDownScreenPosition(), e.getMouseDownScreenPosition()));
+    juce::Component::SafePointer<KorvaleMultiJack> safeThis (this);
+    const int chosen = DialogLayer::ShowModal (request).result;
+
+    if (safeThis == nullptr)
+        return;
+
+    if (chosen == menuDisconnectCables)
+    {
+        undo->beginNewTransaction (juce::translate ("Disconnect Cables"));
+        juce::Array<unsigned int> ids;
+
+        for (auto& jack : jacks)
+            if (auto* j = jack.get())
+                if (auto* cable = j->GetCable())
+                    ids.add (cable->serialID);
+
+        for (auto id : ids)
+            cables->DeleteCable (id, true);
+    }
+    else if (chosen == menuConvertBus)
+    {
+        buses->ConvertBusToCables (kind, busAssignment);
+    }
+    else if (chosen == menuAddNewBus)
+    {
+        undo->beginNewTransaction (juce::translate ("Set Bus"));
+        buses->GetChooser().Show (korvaleObjects->cabinetMgr, this, -1, nullptr);
+    }
+    else if (chosen >= menuBusOff && chosen < menuAddNewBus)
+    {
+        undo->beginNewTransaction (juce::translate ("Set Bus"));
+        buses->OnSetBus (this, chosen - menuBusOff, true, nullptr);
+    }
+
+    if (safeThis != nullptr)
+    {
+        bMouseOver = hitTest (getMouseXYRelative().x, getMouseXYRelative().y);
+        repaint();
+    }
 }

@@ -18,7 +18,10 @@ class KorvaleJack;
 
     Message thread only.
 */
-class KorvaleMultiJack : public juce::Component, public KorvaleComponent, private juce::MultiTimer
+class KorvaleMultiJack : public juce::Component,
+                         public KorvaleComponent,
+                         private juce::MultiTimer,
+                         public juce::TooltipClient
 {
 public:
     KorvaleMultiJack (KorvaleObjects* objects, int jackType);
@@ -43,6 +46,31 @@ public:
 
     /** The first free jack, or a new one when every jack is plugged. */
     KorvaleJack* GetNextEmptyJack();
+
+    /** Puts the strip on a bus channel (0: on no bus), telling the bus manager and the Java strip. */
+    void SetBusAssignment (int channel, bool undoable);
+
+    /** The bus kind of the strip's jack type. */
+    int GetBusType() const;
+
+    /** Paints the bus disc in the cable layer's coordinates; nothing while on no bus. */
+    void PaintBusAssignment (juce::Graphics& g);
+
+    /** Makes the discs of the other strips of the bus swell (true) or shrink (false). */
+    void AnimateAllBusJacks (bool highlight);
+
+    /** The disc's size between the plug disc of jack 0 (0) and the strip's width (1). */
+    float highlight = 0.0f;
+    bool bHighlightRising = false;
+
+    juce::String getTooltip() override { return GetTooltipText(); }
+    juce::String GetTooltipText() override;
+    bool WantsToShowToolTips() override { return busAssignment > 0; }
+
+    /** The bus assignment lives in the module entry, under the strip's name + "-busAssignment". */
+    bool ShouldSaveToPresetTree() override { return true; }
+    void SaveToPresetTree (juce::ValueTree& tree) override;
+    void LoadFromPresetTree (const juce::ValueTree& tree) override;
 
     void SetName (juce::String newName) override;
     juce::String WantsSkinType() override;
@@ -91,6 +119,9 @@ public:
 private:
     void timerCallback (int timerID) override;
 
+    /** The strip's menu: its cables, its bus and converting the bus to cables. */
+    void ShowMenu (const juce::MouseEvent& e);
+
     juce::Point<float> DragPoint (const juce::MouseEvent& e) const;
 
     juce::Array<juce::WeakReference<KorvaleJack>> jacks;
@@ -116,6 +147,9 @@ public:
 
     MultiJackUndo (KorvaleObjects* objects, TMultiJackUndoType type, KorvaleJack* jack);
 
+    /** A change of the strip's bus assignment. */
+    MultiJackUndo (KorvaleObjects* objects, KorvaleMultiJack* strip, int oldBus, int newBus);
+
     bool perform() override;
     bool undo() override;
     int getSizeInUnits() override { return 32; }
@@ -130,6 +164,7 @@ private:
     int jackIndex = -1;
     unsigned int jackId = 0;
     bool firstCall = true;
+    int oldBus = 0, newBus = 0;
 
     /** Undoing an added jack removed it (the strip kept six jacks and one free). */
     bool removedByUndo = false;

@@ -6,11 +6,14 @@
 #include "document/GuiDesignerPanel.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
+#include "host_ui/SafeDialog.h"
+#include "patch/BusManager.h"
 #include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
 #include "patch/Cable.h"
 #include "patch/CableMgr.h"
 #include "patch/KorvaleJack.h"
+#include "patch/ChooseBusDialog.h"
 #include "patch/KorvaleMultiJack.h"
 #include "source/SourcePane.h"
 #include "support/JavaTestTools.h"
@@ -237,4 +240,105 @@ TEST_F (PatchCableAppTest, ALabelClickedOpenInTheTestCabinetHidesTheCableCrossin
     mi.GetCabinetManager()->undoManager.clearUndoHistory();
     cabinet->Remove (built.release(), true, false);
     EXPECT_EQ (cables->GetNumCables(), 0);
+}
+
+TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscAndConvertsToACable)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(100, 10); in.SetSize(30, 30);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
+    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
+    ASSERT_TRUE (out != nullptr && in != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+
+    auto* rack = mi.GetCabinetManager();
+    auto* cables = rack->GetCableMgr();
+    auto& buses = rack->GetBusManager();
+    auto& chooser = buses.GetChooser();
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+
+    // Right-click the input strip and pick "Add New Bus..." from its mono bus row.
+    responder.Clear();
+    responder.PushMenuItem ("Add New Bus...");
+    UiDriver::Click (*in, { 15, 15 }, false, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (PumpUntil ([&] { return chooser.isShowing(); }));
+    ASSERT_EQ (responder.GetNumRequests(), 1);
+    const auto& menu = responder.GetLastRequest().menu;
+    EXPECT_NE (ScriptedResponder::FindMenuItemId (menu, "Off"), 0);
+    EXPECT_EQ (ScriptedResponder::FindMenuItemId (menu, juce::translate ("Convert Bus To Cables")), 5);
+    EXPECT_EQ (chooser.GetFrame()->GetTitle(), "Add Bus");
+    EXPECT_EQ (chooser.GetChannelChooser().getText(), "1");
+    const auto colour = chooser.GetSwatch().colour;
+
+    // Return in the name editor acts as OK.
+    ASSERT_TRUE (PumpUntil ([&] { return chooser.GetNameEditor().hasKeyboardFocus (true); }));
+    UiDriver::TypeText ("Sends");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (PumpUntil ([&] { return ! chooser.isShowing(); }));
+
+    BusManager::_TBusInfo info;
+    ASSERT_GE (buses.GetBusInfo (0, 1, info), 0);
+    EXPECT_EQ (info.name, "Sends");
+    EXPECT_EQ (info.colour, colour);
+    EXPECT_EQ (in->busAssignment, 1);
+    EXPECT_EQ (in->getTooltip(), "Bus: (1) Sends");
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray (juce::translate ("Set Bus")));
+
+    // The output joins the bus from its menu; the cable layer paints a disc in the bus colour on each strip.
+    responder.PushMenuItem ("1 (Sends)");
+    UiDriver::Click (*out, { 15, 15 }, false, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (PumpUntil ([&] { return out->busAssignment == 1; }));
+    EXPECT_EQ (buses.GetAllBusJacks().size(), 2);
+    PumpFor (100);
+    const auto area = cables->getLocalArea (out, out->getLocalBounds());
+    auto picture = cables->createComponentSnapshot (area, false, 1.0f);
+    int inBusColour = 0;
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            inBusColour += picture.getPixelAt (x, y) == colour ? 1 : 0;
+
+    EXPECT_GT (inBusColour, 60);
+
+    // "Convert Bus To Cables" wires the output to the input in the bus colour, as one step.
+    responder.PushMenuItem (juce::translate ("Convert Bus To Cables"));
+    UiDriver::Click (*in, { 15, 15 }, false, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (PumpUntil ([&] { return cables->GetNumCables() == 1; }));
+    EXPECT_EQ (cables->GetCable (0)->colour, colour);
+    EXPECT_TRUE (JavaConnected (*built, "out", 0));
+    EXPECT_TRUE (JavaConnected (*built, "in", 0));
+    EXPECT_EQ (buses.GetNumBuses (0), 0);
+    EXPECT_EQ (in->busAssignment, 0);
+    const auto steps = undo.getUndoDescriptions();
+    EXPECT_EQ (steps[0], juce::translate ("Convert Buss To Cables")); // the latest step first
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (cables->GetNumCables(), 0);
+    EXPECT_EQ (out->busAssignment, 1);
+    EXPECT_EQ (buses.GetNumBuses (0), 1);
+
+    undo.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false);
+    EXPECT_TRUE (buses.GetAllBusJacks().isEmpty());
 }
