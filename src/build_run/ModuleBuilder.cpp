@@ -152,10 +152,8 @@ private:
 class CModuleBuilder::ProbeStarter : public juce::Thread
 {
 public:
-    ProbeStarter (CModuleBuilder& builder, juce::Array<std::pair<juce::ChildProcess*, juce::String>> toStart,
-                  juce::String folderOfJDK)
-        : juce::Thread ("version probes"), weakOwner (&builder), probes (std::move (toStart)),
-          jdkFolder (std::move (folderOfJDK))
+    ProbeStarter (CModuleBuilder& builder, juce::Array<std::pair<juce::ChildProcess*, juce::String>> toStart)
+        : juce::Thread ("version probes"), owner (builder), weakOwner (&builder), probes (std::move (toStart))
     {
     }
 
@@ -163,6 +161,9 @@ public:
 
     void run() override
     {
+        // The owner waits for this thread before it goes; the search below a chosen JDK folder may take a while.
+        auto jdkFolder = owner.GetJDKFolder();
+
         for (auto& [probe, tool] : probes)
         {
             auto command = jdkFolder.isNotEmpty() ? jdkFolder + tool : tool;
@@ -190,9 +191,9 @@ public:
     }
 
 private:
+    const CModuleBuilder& owner;
     juce::WeakReference<CModuleBuilder> weakOwner;
     juce::Array<std::pair<juce::ChildProcess*, juce::String>> probes;
-    juce::String jdkFolder;
 };
 
 //==============================================================================
@@ -638,7 +639,9 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
 
     Post ([] (CModuleBuilder& b) { b.listeners.call ([] (Listener& l) { l.OnBuildStarting(); }); });
 
-    if (JdkToolRun::CanRunInVirtualMachine (GetJDKFolder()))
+    // Background builds keep to child processes: a compile in the virtual machine would load its
+    // heap and collector while a test run may be playing through it.
+    if (! background && JdkToolRun::CanRunInVirtualMachine (GetJDKFolder()))
     {
         buildState = 1;
         Log ("Compile started");
@@ -799,7 +802,7 @@ void CModuleBuilder::StartVersionProbes()
     if (globalsServer != nullptr)
         globalsServer->versionAnswerPending = true;
 
-    probeStarter = std::make_unique<ProbeStarter> (*this, std::move (toStart), GetJDKFolder());
+    probeStarter = std::make_unique<ProbeStarter> (*this, std::move (toStart));
     probeStarter->startThread();
 }
 

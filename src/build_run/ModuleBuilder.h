@@ -11,10 +11,10 @@ class CGlobalsServer;
     in the designer's temporary folder).
 
     The tools run inside the process's Java virtual machine when it is the chosen JDK's own and
-    holds them (`JdkToolRun`), which spares each build two virtual machine start-ups; otherwise
-    (another JDK chosen, the tools module missing, the virtual machine under a debugger) they run
-    as child processes. Either way they get the same arguments, and their output and exit codes
-    are handled alike.
+    holds them (`JdkToolRun`), which spares each foreground build two virtual machine start-ups;
+    otherwise (a background build, another JDK chosen, the tools module missing, the virtual
+    machine under a debugger) they run as child processes. Either way they get the same arguments, and their output and
+   exit codes are handled alike.
 
     A build request is taken on the message thread; a launcher thread writes the sources and
     starts the compiler, reader threads (or the tool run's thread) collect each tool's output and

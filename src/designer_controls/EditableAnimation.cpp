@@ -2,6 +2,7 @@
 #include "ControlCodeFormat.h"
 #include "ImageControlFiles.h"
 #include "assets/AnimationsDlg.h"
+#include "code_editor/CodeEditor.h"
 #include "components/KorvResource.h"
 #include "components/ResourceManager.h"
 #include "designer_ui/ImageWrapper.h"
