@@ -6,8 +6,19 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace
+{
+// Never called: its presence makes the framework treat the process like the real application
+// (X error handlers, thread set-up), which the benchmarks that open the designer's window need.
+juce::JUCEApplicationBase* CreateNoApplication()
+{
+    return nullptr;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
+    juce::JUCEApplicationBase::createInstance = &CreateNoApplication;
     juce::ScopedJuceInitialiser_GUI framework;
     benchmark::Initialize (&argc, argv);
 

@@ -146,6 +146,57 @@ private:
 };
 
 //==============================================================================
+/** Starts the "-version" probes off the message thread (each start forks this process), then
+    looks the tools up in the virtual machine and has its compiler answer once, so that the first
+    build finds it ready. */
+class CModuleBuilder::ProbeStarter : public juce::Thread
+{
+public:
+    ProbeStarter (CModuleBuilder& builder, juce::Array<std::pair<juce::ChildProcess*, juce::String>> toStart)
+        : juce::Thread ("version probes"), owner (builder), weakOwner (&builder), probes (std::move (toStart))
+    {
+    }
+
+    ~ProbeStarter() override { stopThread (-1); }
+
+    void run() override
+    {
+        // The owner waits for this thread before it goes; the search below a chosen JDK folder may take a while.
+        auto jdkFolder = owner.GetJDKFolder();
+
+        for (auto& [probe, tool] : probes)
+        {
+            auto command = jdkFolder.isNotEmpty() ? jdkFolder + tool : tool;
+            auto started = probe->start (juce::StringArray{ command, "-version" },
+                                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+
+            if (started)
+                juce::Logger::writeToLog ("Requested " + tool + " version via command <" + command + " -version>");
+
+            PostTo (weakOwner,
+                    [probe = probe, started] (CModuleBuilder& b)
+                    {
+                        if (started)
+                            b.StartReader (*probe, [probe] (CModuleBuilder& builder) { builder.OnProbeEnded (probe); });
+                        else
+                            b.OnProbeEnded (probe);
+                    });
+        }
+
+        if (threadShouldExit() || ! JdkToolRun::CanRunInVirtualMachine (jdkFolder))
+            return;
+
+        JdkToolRun::TResult ignored;
+        JdkToolRun::RunHere ("javac", { "-version" }, ignored);
+    }
+
+private:
+    const CModuleBuilder& owner;
+    juce::WeakReference<CModuleBuilder> weakOwner;
+    juce::Array<std::pair<juce::ChildProcess*, juce::String>> probes;
+};
+
+//==============================================================================
 CModuleBuilder::CModuleBuilder (CGlobalsServer* server) : outputBuffer (outputBufferSize, true), globalsServer (server)
 {
     // Made here, so that the reader threads only ever copy it.
@@ -154,15 +205,24 @@ CModuleBuilder::CModuleBuilder (CGlobalsServer* server) : outputBuffer (outputBu
 
 CModuleBuilder::~CModuleBuilder()
 {
+    probeStarter.reset();
     launchers.clear();
     readers.clear();
+
+    if (toolRun != nullptr)
+        toolRun->Abandon();
+
     masterReference.clear();
     ClearTempJarFiles();
 }
 
 void CModuleBuilder::Post (std::function<void (CModuleBuilder&)> work)
 {
-    juce::WeakReference<CModuleBuilder> weak (this);
+    PostTo (juce::WeakReference<CModuleBuilder> (this), std::move (work));
+}
+
+void CModuleBuilder::PostTo (juce::WeakReference<CModuleBuilder> weak, std::function<void (CModuleBuilder&)> work)
+{
     juce::MessageManager::callAsync (
         [weak, work = std::move (work)]
         {
@@ -501,8 +561,14 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
         return fail ({});
     }
 
-    ClearBuildProcessFolder();
     juce::File buildFolder (GetBuildProcessFolder());
+
+    // A run abandoned by a builder that went may still write here; this build's products must not mix with its.
+    if (! JdkToolRun::WaitUntilFolderIsFree (buildFolder, 120000))
+        Log ("An abandoned build still works in " + buildFolder.getFullPathName());
+
+    ClearBuildProcessFolder();
+    buildFolder = juce::File (GetBuildProcessFolder());
     juce::StringArray copies;
     auto written = AtomicFile::WriteText (juce::File (GetModuleJavaFileNameWithPath()), r.moduleSource);
 
@@ -573,6 +639,24 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
 
     Post ([] (CModuleBuilder& b) { b.listeners.call ([] (Listener& l) { l.OnBuildStarting(); }); });
 
+    // Background builds keep to child processes: a compile in the virtual machine would load its
+    // heap and collector while a test run may be playing through it.
+    if (! background && JdkToolRun::CanRunInVirtualMachine (GetJDKFolder()))
+    {
+        buildState = 1;
+        Log ("Compile started");
+        PostOutput (TRANS ("compile.start"));
+
+        Post (
+            [arguments] (CModuleBuilder& b)
+            {
+                b.preparing = false;
+                b.toolsRunInVirtualMachine = true;
+                b.StartToolRun ("javac", arguments, [] (CModuleBuilder& builder) { builder.OnCompileComplete(); });
+            });
+        return;
+    }
+
     auto found = juce::File::isAbsolutePath (javac) ? juce::File (javac).existsAsFile() : IsOnSearchPath (javac);
 
     if (! found || ! compileProcess.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -613,6 +697,7 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
         [] (CModuleBuilder& b)
         {
             b.preparing = false;
+            b.toolsRunInVirtualMachine = false;
             b.StartReader (b.compileProcess, [] (CModuleBuilder& builder) { builder.OnCompileComplete(); });
         });
 }
@@ -620,6 +705,68 @@ void CModuleBuilder::CompileDirect (bool debug, bool background)
 void CModuleBuilder::StartReader (juce::ChildProcess& process, std::function<void (CModuleBuilder&)> onEnd)
 {
     readers.add (new ProcessReader (*this, process, std::move (onEnd)))->startThread();
+}
+
+void CModuleBuilder::StartToolRun (const juce::String& tool, const juce::StringArray& arguments,
+                                   std::function<void (CModuleBuilder&)> onEnd)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto number = ++toolRunNumber;
+    juce::WeakReference<CModuleBuilder> weak (this);
+    juce::StringArray toolArguments (arguments);
+    toolArguments.remove (0);
+
+    auto whenEnded = [weak, number, onEnd] (JdkToolRun::TResult result)
+    {
+        PostTo (weak,
+                [number, onEnd, result] (CModuleBuilder& b)
+                {
+                    // Only the run of the build under way reports; an abandoned one's result is dropped.
+                    if (b.toolRunNumber != number || b.toolRun == nullptr || b.toolRun->IsAbandoned())
+                        return;
+
+                    b.toolRun.reset();
+                    b.ProcessToolOutput (result.output);
+                    b.lastExitCode = result.exitCode;
+                    onEnd (b);
+                });
+    };
+
+    toolRun = JdkToolRun::Start (tool, toolArguments, juce::File (GetBuildProcessFolder()), whenEnded);
+
+    if (toolRun == nullptr)
+    {
+        toolRun = std::make_shared<JdkToolRun>();
+        whenEnded ({ 1, tool + ": could not be run in the Java virtual machine\n" });
+    }
+}
+
+void CModuleBuilder::ProcessToolOutput (const juce::String& text)
+{
+    auto bytes = text.toStdString();
+    size_t offset = 0;
+
+    // Reads end at a line feed where one lies within the buffer's size, else at a character's start.
+    while (offset < bytes.size())
+    {
+        auto size = std::min (bytes.size() - offset, (size_t) outputBufferSize);
+
+        if (offset + size < bytes.size())
+        {
+            auto lineEnd = bytes.rfind ('\n', offset + size - 1);
+
+            if (lineEnd != std::string::npos && lineEnd >= offset)
+                size = lineEnd + 1 - offset;
+            else
+                while (size > 1 && (bytes[offset + size] & 0xc0) == 0x80)
+                    --size;
+        }
+
+        memcpy (outputBuffer, bytes.data() + offset, size);
+        ProcessChildProcessOutputBuffer ((int) size);
+        offset += size;
+    }
 }
 
 void CModuleBuilder::actionListenerCallback (const juce::String& message)
@@ -646,41 +793,34 @@ void CModuleBuilder::StartVersionProbes()
         return;
 
     versionProbesStarted = true;
+    juce::Array<std::pair<juce::ChildProcess*, juce::String>> toStart;
 
     for (auto* tool : { "java", "javac" })
-    {
-        auto command = GetToolPath (tool);
-        auto* probe = versionProbes.add (new juce::ChildProcess());
+        toStart.add ({ versionProbes.add (new juce::ChildProcess()), tool });
 
-        if (probe->start (juce::StringArray{ command, "-version" },
-                          juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        {
-            Log (juce::String ("Requested ") + tool + " version via command <" + command + " -version>");
+    // Answers are awaited from now; a probe that cannot start ends the wait like one that ended.
+    if (globalsServer != nullptr)
+        globalsServer->versionAnswerPending = true;
 
-            if (globalsServer != nullptr && probe->isRunning())
-                globalsServer->versionAnswerPending = true;
+    probeStarter = std::make_unique<ProbeStarter> (*this, std::move (toStart));
+    probeStarter->startThread();
+}
 
-            StartReader (*probe,
-                         [probe] (CModuleBuilder& b)
-                         {
-                             b.versionProbes.removeObject (probe);
+void CModuleBuilder::OnProbeEnded (juce::ChildProcess* probe)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
 
-                             if (! b.versionProbes.isEmpty())
-                                 return;
+    versionProbes.removeObject (probe);
 
-                             if (b.globalsServer != nullptr)
-                                 b.globalsServer->versionAnswerPending = false;
+    if (! versionProbes.isEmpty())
+        return;
 
-                             // Builds asked for meanwhile start now, or are refused for want of a version.
-                             if (b.buildState == 0 && ! b.preparing)
-                                 b.StartHighestRankingPendingBuild();
-                         });
-        }
-        else
-        {
-            versionProbes.removeObject (probe);
-        }
-    }
+    if (globalsServer != nullptr)
+        globalsServer->versionAnswerPending = false;
+
+    // Builds asked for meanwhile start now, or are refused for want of a version.
+    if (buildState == 0 && ! preparing)
+        StartHighestRankingPendingBuild();
 }
 
 void CModuleBuilder::ProcessChildProcessOutputBuffer (int numBytes)
@@ -798,6 +938,20 @@ void CModuleBuilder::OnCompileComplete()
 
     auto found = juce::File::isAbsolutePath (arguments[0]) ? juce::File (arguments[0]).existsAsFile()
                                                            : IsOnSearchPath (arguments[0]);
+
+    if (toolsRunInVirtualMachine && found)
+    {
+        StartToolRun ("jar", arguments, [] (CModuleBuilder& b) { b.OnLinkComplete(); });
+
+        if (globalsServer == nullptr || ! globalsServer->IsDoingBackgroundCompile())
+            Log ("jar command line: " + arguments.joinIntoString (" "));
+
+        buildState = 3;
+        auto linkStart = TRANS ("link.start");
+        listeners.call ([&linkStart] (Listener& l) { l.OnBuildOutputReceived (linkStart); });
+        return;
+    }
+
     auto started =
         found && jarProcess.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
 

@@ -1,17 +1,27 @@
 #pragma once
 
 #include "CompilerLauncherThread.h"
+#include "JdkToolRun.h"
 
 class CGlobalsServer;
 
 /**
     Builds the module: compiles its Java source with the JDK's javac and packs the classes into
-    "<Class>.jar" with the jar tool, both run as child processes in the module's build folder
-    (a folder named after the class in the designer's temporary folder).
+    "<Class>.jar" with the jar tool, in the module's build folder (a folder named after the class
+    in the designer's temporary folder).
+
+    The tools run inside the process's Java virtual machine when it is the chosen JDK's own and
+    holds them (`JdkToolRun`), which spares each foreground build two virtual machine start-ups;
+    otherwise (a background build, another JDK chosen, the tools module missing, the virtual
+    machine under a debugger) they run as child processes. Either way they get the same arguments, and their output and
+   exit codes are handled alike.
 
     A build request is taken on the message thread; a launcher thread writes the sources and
-    starts the compiler, reader threads collect each tool's output and end, and everything they
-    report is handled on the message thread: the message thread never waits for a tool.
+    starts the compiler, reader threads (or the tool run's thread) collect each tool's output and
+    end, and everything they report is handled on the message thread: the message thread never
+    waits for a tool. A builder that goes while a tool runs stops a child process and abandons a
+    run in the virtual machine, whose result is then dropped; the next build in the same folder
+    waits until the abandoned run has left it.
 
     The source pane owns one and passes its listeners' calls on; what the build takes from the
     source pane (the module source text, the extra Java and jar files) and the debugger start
@@ -52,7 +62,9 @@ public:
     void CompileDirect (bool debug, bool background);
 
     /** Starts the "-version" probes of java and javac, whose answers let builds run, unless they
-        are running already; message thread. A build asked for before the answers waits for them. */
+        are running already; message thread. The processes are started on a thread of their own,
+        which then also readies the tools in the virtual machine. A build asked for before the
+        answers waits for them. */
     void StartVersionProbes();
 
     /** After a background build: starts the debugger in browse-only mode when it succeeded. */
@@ -138,6 +150,9 @@ public:
     /** The arguments of the last compiler and jar tool started. */
     juce::StringArray lastCompileArguments, lastJarArguments;
 
+    /** Whether the build under way (or the last one) runs its tools in the virtual machine. */
+    bool toolsRunInVirtualMachine = false;
+
 private:
     class ProcessReader;
 
@@ -152,6 +167,12 @@ private:
     };
 
     void Post (std::function<void (CModuleBuilder&)> work);
+
+    /** Hands work to the message thread for a builder that may have gone by then. */
+    static void PostTo (juce::WeakReference<CModuleBuilder> builder, std::function<void (CModuleBuilder&)> work);
+
+    /** A "-version" probe has ended or could not start; the last one lets waiting builds go. */
+    void OnProbeEnded (juce::ChildProcess* probe);
     void PostOutput (const juce::String& text);
     void StartHighestRankingPendingBuild();
     void ReportBuildEnd (bool succeeded, const juce::String& jarPath);
@@ -164,6 +185,16 @@ private:
     juce::String GetBuildPackageName() const;
     void StartReader (juce::ChildProcess& process, std::function<void (CModuleBuilder&)> onEnd);
 
+    /** Runs a tool in the virtual machine; its output and exit code come back as a child process's
+        would, then `onEnd` runs. `arguments` begins with the tool's path, as for a child process. */
+    void StartToolRun (const juce::String& tool, const juce::StringArray& arguments,
+                       std::function<void (CModuleBuilder&)> onEnd);
+
+    /** Hands a tool's whole output to ProcessChildProcessOutputBuffer in reads of the buffer's size. */
+    void ProcessToolOutput (const juce::String& text);
+
+    class ProbeStarter;
+
     CGlobalsServer* globalsServer;
     juce::ListenerList<Listener> listeners;
     std::unique_ptr<TBuildRequest> request;
@@ -172,6 +203,12 @@ private:
     bool preparing = false;
 
     juce::OwnedArray<ProcessReader> readers;
+
+    /** The tool run in the virtual machine of the build under way, and its number. */
+    std::shared_ptr<JdkToolRun> toolRun;
+    int toolRunNumber = 0;
+
+    std::unique_ptr<ProbeStarter> probeStarter;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CModuleBuilder)
     JUCE_DECLARE_NON_COPYABLE (CModuleBuilder)

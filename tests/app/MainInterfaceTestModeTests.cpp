@@ -7,6 +7,7 @@
 #include "audio/MTK.h"
 #include "java/JavaEngine.h"
 #include "patch/CabinetMgr.h"
+#include "build_run/JdkToolRun.h"
 #include "build_run/ModuleBuilder.h"
 #include "build_run/TestModeModule.h"
 #include "build_run/testSignalsModule.h"
@@ -161,6 +162,54 @@ TEST_F (TestModeTest, ACompileErrorReturnsToIdleWithTheDocumentShown)
     EXPECT_EQ (mi->GetDesignPane()->GetTestModeModule(), nullptr);
     EXPECT_TRUE (InTestCabinet (mi->GetModule()));
     EXPECT_EQ (RunItem().text, juce::translate ("menu:test mode"));
+
+    // The compiler ran in the designer's virtual machine; its error, naming the build copy at the
+    // line, and the exit code reach the output pane.
+    auto& builder = mi->GetSourceCodePane()->GetModuleBuilder();
+    EXPECT_TRUE (builder.toolsRunInVirtualMachine);
+    auto lines = mi->GetOutputPane()->GetOutputLines();
+    auto copy = builder.GetModuleJavaFileNameWithPath();
+    int errorLine = -1;
+
+    for (int i = 0; errorLine < 0 && i < lines.size(); ++i)
+        if (lines[i].startsWith (copy + ":") && lines[i].contains ("error:"))
+            errorLine = i;
+
+    ASSERT_GE (errorLine, 0) << lines.joinIntoString ("\n");
+    EXPECT_GT (lines.indexOf (juce::translate ("compile.fail") + " 1"), errorLine) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("1 error")) << lines.joinIntoString ("\n");
+}
+
+TEST_F (TestModeTest, AWindowClosedWhileItsModuleCompilesLeavesNothingBehindForTheNextRun)
+{
+    ASSERT_TRUE (WaitForCompiler());
+    auto buildFolder = juce::File (mi->GetSourceCodePane()->GetModuleBuilder().GetBuildProcessFolder());
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (PumpUntil (
+        [this]
+        {
+            auto& builder = mi->GetSourceCodePane()->GetModuleBuilder();
+            return builder.buildState == 1 && builder.toolsRunInVirtualMachine;
+        },
+        60000));
+
+    // The designer goes mid-compile: the compile is abandoned, nothing of it is launched.
+    window.reset();
+    PumpFor (200);
+
+    // A new designer's run of the same module waits for the abandoned compile and runs its own build.
+    window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
+    mi = window->GetMainInterface();
+    ASSERT_TRUE (WaitForCompiler());
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+    EXPECT_TRUE (InTestCabinet (mi->GetDesignPane()->GetTestModeModule()));
+    EXPECT_FALSE (JdkToolRun::IsFolderBusy (buildFolder));
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
 }
 
 TEST_F (TestModeTest, AProjectWithAFileIsSavedWithoutAQuestionAtEveryRequest)

@@ -748,3 +748,126 @@ TEST_F (ModuleBuilderTest, ExtraJavaAndJarFilesAreCopiedIntoTheBuildFolderOnly)
     extra.RemoveListener (&extraRecorder);
     extra.ClearBuildProcessFolder();
 }
+
+namespace
+{
+/** A JDK folder of links to the running JDK's javac and jar: the same tools, but not the virtual
+    machine's own folder, so builds with it run them as child processes. */
+juce::File MakeLinkedJDK (const juce::File& parent)
+{
+    auto bin = parent.getChildFile ("linked-jdk/bin");
+    bin.createDirectory();
+
+    for (auto* tool : { "javac", "jar" })
+        PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin").getChildFile (tool).createSymbolicLink (
+            bin.getChildFile (tool), true);
+
+    return bin.getParentDirectory();
+}
+
+juce::StringArray WithoutEmptyLines (juce::StringArray lines)
+{
+    lines.removeEmptyStrings();
+    return lines;
+}
+} // namespace
+
+TEST_F (ModuleBuilderTest, ToolsInTheVirtualMachineGiveTheChildProcessesOutputExitCodesAndLogLines)
+{
+    LogCapture log;
+    Generate();
+    AddUserLine ("user code and variables", "int broken = \"text\";");
+    AddUserLine ("user code and variables", "String unknown = Missing.TEXT;");
+
+    // The same broken source through the tools in the virtual machine, then through child processes.
+    ASSERT_TRUE (Build (false));
+    EXPECT_TRUE (builder.toolsRunInVirtualMachine);
+    auto inMachine = recorder.lines;
+    auto inMachineArguments = builder.lastCompileArguments;
+
+    recorder.lines.clear();
+    hub.jdkPreference = MakeLinkedJDK (home.GetFolder()).getFullPathName();
+    ASSERT_TRUE (Build (false));
+    EXPECT_FALSE (builder.toolsRunInVirtualMachine);
+    auto childProcess = recorder.lines;
+
+    EXPECT_EQ (recorder.results, juce::Array<bool> ({ false, false }));
+    EXPECT_EQ (WithoutEmptyLines (inMachine), WithoutEmptyLines (childProcess))
+        << inMachine.joinIntoString ("\n") << "\n----\n"
+        << childProcess.joinIntoString ("\n");
+
+    // The error lines name the build copy (which the output pane opens), and the exit code follows.
+    auto copy = BuildFolder().getChildFile (className + ".java").getFullPathName();
+    EXPECT_TRUE (ContainsLineStarting (inMachine, copy + ":")) << inMachine.joinIntoString ("\n");
+    EXPECT_TRUE (inMachine.contains ("2 errors")) << inMachine.joinIntoString ("\n");
+    EXPECT_TRUE (inMachine.contains ("compile.fail 1"));
+    EXPECT_FALSE (inMachine.contains ("link.start"));
+    EXPECT_TRUE (log.Contains ("Compiling command line: " + inMachineArguments.joinIntoString (" ")));
+
+    // Bad arguments end the tool in the virtual machine with its own exit code, as its program does.
+    JdkToolRun::TResult result;
+    ASSERT_TRUE (JdkToolRun::RunHere ("javac", { "-no-such-option" }, result));
+    EXPECT_EQ (result.exitCode, 2);
+    EXPECT_TRUE (result.output.contains ("-no-such-option")) << result.output;
+    EXPECT_FALSE (JdkToolRun::RunHere ("java", { "-version" }, result));
+}
+
+TEST_F (ModuleBuilderTest, ASuccessfulBuildInTheVirtualMachinePacksTheJarWithTheJarToolsListing)
+{
+    LogCapture log;
+    Generate();
+    ASSERT_TRUE (Build());
+    ASSERT_EQ (recorder.results, juce::Array<bool> ({ true })) << recorder.lines.joinIntoString ("\n");
+    EXPECT_TRUE (builder.toolsRunInVirtualMachine);
+
+    // The jar tool's verbose lines reach the listeners between its start and its success.
+    auto start = recorder.lines.indexOf ("link.start");
+    auto end = recorder.lines.indexOf ("link.success");
+    ASSERT_GE (start, 0);
+    ASSERT_GT (end, start);
+    EXPECT_TRUE (ContainsLineStarting (recorder.lines, "added manifest")) << recorder.lines.joinIntoString ("\n");
+    EXPECT_TRUE (log.Contains ("jar command line: " + builder.lastJarArguments.joinIntoString (" ")));
+
+    juce::ZipFile zip (BuildFolder().getChildFile (className + ".jar"));
+    EXPECT_NE (zip.getEntry ("com/mycompany/newmodule/" + className + ".class"), nullptr);
+}
+
+TEST_F (ModuleBuilderTest, ABuilderThatGoesWhileItsCompilerRunsDropsTheResultAndLeavesNoStaleClass)
+{
+    // The first build's source holds a marker that the second's lacks.
+    Generate();
+    AddUserLine ("user code and variables", "String marker = \"firstBuildMarker\";");
+
+    auto going = std::make_unique<CModuleBuilder> (&hub);
+    Recorder goingRecorder;
+    going->AddListener (&goingRecorder);
+    going->Compile (true, false);
+    ASSERT_TRUE (PumpUntil ([&] { return going->buildState == 1 && going->toolsRunInVirtualMachine; }, 60000));
+    EXPECT_TRUE (JdkToolRun::IsFolderBusy (BuildFolder()));
+
+    // Gone mid-compile: its compiler runs on, abandoned, and nobody hears of it.
+    auto linesHeard = goingRecorder.lines.size();
+    going.reset();
+
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+    AddUserLine ("user code and variables", "String marker = \"secondBuildMarker\";");
+    ASSERT_TRUE (Build());
+    ASSERT_EQ (recorder.results, juce::Array<bool> ({ true })) << recorder.lines.joinIntoString ("\n");
+    EXPECT_TRUE (goingRecorder.results.isEmpty());
+    EXPECT_FALSE (JdkToolRun::IsFolderBusy (BuildFolder()));
+
+    // The jar holds the second build's class only.
+    juce::ZipFile zip (BuildFolder().getChildFile (className + ".jar"));
+    auto* entry = zip.getEntry ("com/mycompany/newmodule/" + className + ".class");
+    ASSERT_NE (entry, nullptr);
+    std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (*entry));
+    juce::MemoryBlock bytes;
+    stream->readIntoMemoryBlock (bytes);
+    const std::string classBytes (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    EXPECT_NE (classBytes.find ("secondBuildMarker"), std::string::npos);
+    EXPECT_EQ (classBytes.find ("firstBuildMarker"), std::string::npos);
+    PumpFor (300);
+    EXPECT_TRUE (goingRecorder.results.isEmpty());
+    EXPECT_EQ (goingRecorder.lines.size(), linesHeard);
+}
