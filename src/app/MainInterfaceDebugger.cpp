@@ -61,6 +61,16 @@ juce::String CMainInterface::GetModuleFullClassName() const
 }
 
 //==============================================================================
+CCodeEditorDebugLink* CMainInterface::GetDebugComm()
+{
+    if (sourcePane != nullptr)
+        if (auto* link = sourcePane->GetDebuggerClassLink())
+            return link;
+
+    return &CAPIClassDetails::GetInstance();
+}
+
+//==============================================================================
 juce::String CMainInterface::GetJavaBrowseInfoFileName() const
 {
     const auto name = javaVersion.isNotEmpty()
