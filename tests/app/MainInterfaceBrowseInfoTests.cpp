@@ -185,24 +185,15 @@ TEST_F (MainInterfaceBrowseInfoTest, ASecondStartLoadsTheCacheInTheBackgroundAnd
     }
     ASSERT_TRUE (file.existsAsFile());
 
-    // With auto-completion off the cache is not read.
-    {
-        CMainInterface designer ("");
-        designer.GetSourceCodePane()->StartVersionProbes();
-        ASSERT_TRUE (PumpUntil ([&designer] { return designer.javaVersion.isNotEmpty(); }, 60000));
-        PumpFor (300);
-        EXPECT_FALSE (designer.GetSourceCodePane()->IsLoadingBrowseInfo());
-        EXPECT_EQ (Find (DebuggerOf (designer), "Ljava/lang/String;"), nullptr);
-    }
-
-    // The second start: the window's first paint asks for the version, the answer starts the
-    // loader, and the debugger knows the cached classes without any debug session.
-    LogCapture log;
+    // The second start: the main window's first paint asks for the version, the answer starts
+    // the loader, and the debugger knows the cached classes without any debug session.
     auto designer = std::make_unique<CMainInterface> ("");
+    LogCapture log;
     designer->EnableAutoComplete (true);
     designer->AssignDebuggerPort();
     auto window = std::make_unique<UiDriver::TestWindow> (*designer, 1280, 650);
     auto* pane = designer->GetSourceCodePane();
+    designer->OnMainWindowFirstPainted();
     ASSERT_TRUE (PumpUntil ([&] { return Find (DebuggerOf (*designer), "Ljava/lang/String;") != nullptr; }, 60000));
     EXPECT_EQ (designer->javaVersion, version);
     EXPECT_FALSE (pane->IsDebuggingUnderway());
@@ -248,8 +239,20 @@ TEST_F (MainInterfaceBrowseInfoTest, ASecondStartLoadsTheCacheInTheBackgroundAnd
         ASSERT_TRUE (PumpUntil ([&third] { return third->javaVersion.isNotEmpty(); }, 60000));
     }
 
-    juce::FileInputStream in (file);
-    ASSERT_TRUE (in.openedOk());
-    const auto tree = juce::ValueTree::readFromStream (in);
-    EXPECT_TRUE (tree.getChildWithProperty ("jniName", "Ljava/lang/String;").isValid()) << tree.toXmlString();
+    {
+        juce::FileInputStream in (file);
+        ASSERT_TRUE (in.openedOk());
+        const auto tree = juce::ValueTree::readFromStream (in);
+        EXPECT_TRUE (tree.getChildWithProperty ("jniName", "Ljava/lang/String;").isValid()) << tree.toXmlString();
+    }
+
+    // With auto-completion off the cache is not read.
+    {
+        CMainInterface off ("");
+        off.GetSourceCodePane()->StartVersionProbes();
+        ASSERT_TRUE (PumpUntil ([&off] { return off.javaVersion.isNotEmpty(); }, 60000));
+        PumpFor (300);
+        EXPECT_FALSE (off.GetSourceCodePane()->IsLoadingBrowseInfo());
+        EXPECT_EQ (Find (DebuggerOf (off), "Ljava/lang/String;"), nullptr);
+    }
 }

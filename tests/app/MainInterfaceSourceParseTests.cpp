@@ -472,11 +472,28 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
     UiDriver::TypeText ("length();\n");
     typeAfterMarker ("EditComponentValue.pre-user", "\n");
     editor->component->moveCaretUp (false);
+    const auto caret = editor->component->getCaretPos().getLineNumber();
+    auto parsedThere = [this, caret]
+    {
+        for (auto& top : editor->component->GetParseResults().classes)
+            for (auto& child : top.children)
+                if (child.name == "EditComponentValue")
+                    return child.startBracketLineNumber < caret && caret < child.endBracketLineNumber;
+
+        return false;
+    };
+    ASSERT_TRUE (PumpUntil (parsedThere, 10000));
     UiDriver::TypeText ("newText.isEm");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
     EXPECT_EQ (listed().joinIntoString (","), "isEmpty");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (caretLine().trim(), "newText.isEmpty");
+
+    // A word offers the parameters among the class's names.
+    UiDriver::TypeText ("();\nnewV");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "newValue");
 }
 
 TEST (JDKClassDetails, CandidateNamesFollowJavasImportRules)
