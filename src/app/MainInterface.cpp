@@ -159,6 +159,10 @@ CMainInterface::~CMainInterface()
     if (sourcePane != nullptr)
         sourcePane->StopDebugging();
 
+    // A cache still being read is read whole first, so that the file written now keeps its classes.
+    if (sourcePane != nullptr)
+        sourcePane->StopLoadingBrowseInfo();
+
     if (! IsRunningAsChildProcess())
         SaveJavaBrowseData();
 

@@ -690,8 +690,10 @@ public:
     // COutputPane::Listener: a stack frame picked in the threads tab shows in its editor.
     void OnNewStackFrameSelected (const TLocation& location) override;
 
-    /** With no debugger connected, the editors learn the API classes from their description files. */
-    CCodeEditorDebugLink* GetDebugComm() override { return &CAPIClassDetails::GetInstance(); }
+    /** The classes the source pane's debugger has gathered or loaded from the browse-information
+        cache, then the API classes of their description files; the API classes alone without a
+        source pane. */
+    CCodeEditorDebugLink* GetDebugComm() override;
 
     // CPaneManager::Listener
     void OnPaneClosed() override { UpdateMenus(); }

@@ -64,6 +64,16 @@ juce::String CMainInterface::GetModuleFullClassName() const
 }
 
 //==============================================================================
+CCodeEditorDebugLink* CMainInterface::GetDebugComm()
+{
+    if (sourcePane != nullptr)
+        if (auto* link = sourcePane->GetDebuggerClassLink())
+            return link;
+
+    return &CAPIClassDetails::GetInstance();
+}
+
+//==============================================================================
 juce::String CMainInterface::GetJavaBrowseInfoFileName() const
 {
     const auto name = javaVersion.isNotEmpty()

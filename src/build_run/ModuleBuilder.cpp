@@ -871,7 +871,10 @@ void CModuleBuilder::ProcessChildProcessOutputBuffer (int numBytes)
             auto version = line.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false);
 
             if (version.isNotEmpty())
+            {
                 hub.javaVersion = version;
+                listeners.call ([] (Listener& l) { l.OnJavaVersionKnown(); });
+            }
         }
         else if (line.startsWith ("javac") && hub.javacVersion.isEmpty())
         {

@@ -41,6 +41,9 @@ public:
         virtual void OnBuildStarting() {}
         virtual void OnBuildOutputReceived (const juce::String& text) {}
         virtual void OnBuildFinished (bool succeeded, const juce::String& jarPath) {}
+
+        /** The start-up probe has just told the hub the Java version. */
+        virtual void OnJavaVersionKnown() {}
     };
 
     void AddListener (Listener* listener) { listeners.add (listener); }

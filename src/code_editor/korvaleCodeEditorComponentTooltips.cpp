@@ -507,6 +507,10 @@ void CKorvaleCodeEditorComponent::ParseClassesAndFunctions (CClassParser* parser
 
     parseLines.swapWith (freshLines);
     classParser.CopyResultsFrom (fresh);
+
+    // The link the hub hands out now: the debugger's, once the source pane has made it.
+    if (debugLink != nullptr)
+        classParser.debugComm = debugLink;
 }
 
 CClassParser CKorvaleCodeEditorComponent::GetParseResults() const

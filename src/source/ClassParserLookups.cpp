@@ -305,6 +305,24 @@ bool CClassParser::ResolveParentListToClass (int line, const juce::StringArray& 
                 FindClassOfVariable (v, result))
                 return true;
 
+    // A parameter of the method that holds the line, as the developer wrote its type.
+    if (methodRecord.name.isNotEmpty() &&
+        (line < 0 || HoldsLine (methodRecord.startBracketLineNumber, methodRecord.endBracketLineNumber, line)))
+    {
+        for (auto& parameter : methodRecord.parameters)
+        {
+            if (parameter.name != first)
+                continue;
+
+            TVariable asVariable;
+            asVariable.type = parameter.type;
+            asVariable.name = parameter.name;
+
+            if (FindClassOfVariable (asVariable, result))
+                return true;
+        }
+    }
+
     for (auto& v : classRecord.variables)
         if (v.name == first && FindClassOfVariable (v, result))
             return true;

@@ -66,6 +66,7 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
 
     debugComm = std::make_unique<CDebugComm> (server);
     debugComm->AddListener (this);
+    debuggerClassLink = std::make_unique<CDebuggerClassLink> (*debugComm, CAPIClassDetails::GetInstance());
 
     autoCompleteList = std::make_unique<COruListbox> (juce::String());
     autoCompleteList->setAlwaysOnTop (true);
@@ -85,13 +86,18 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
 
 CSourcePane::~CSourcePane()
 {
-    // The session's thread calls into the pane: it ends before anything of the pane goes.
-    debugComm->RemoveListener (this);
-    debugComm.reset();
-
-    // A parse under way ends before the editors it reads go; its hand-over message is dropped.
+    // A parse under way ends before the editors and the class link it reads go; its hand-over
+    // message is dropped. The cache loader fills the debugger: it ends before the debugger goes.
     signalThreadShouldExit();
     stopThread (10000);
+    StopLoadingBrowseInfo();
+
+    // The session's thread calls into the pane: it ends before anything of the pane goes. The
+    // editors' outlines keep a pointer to the class link: they are not read from here on.
+    debugComm->RemoveListener (this);
+    debuggerClassLink.reset();
+    debugComm.reset();
+
     removeActionListener (this);
     autoCompleteList->RemoveListener (this);
     autoCompleteList.reset();

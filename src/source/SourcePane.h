@@ -7,6 +7,7 @@
 #include "designer_ui/BasePane.h"
 #include "document/EditableModule.h"
 #include "build_run/ModuleBuilder.h"
+#include "source/DebuggerClassLink.h"
 #include "source/FunctionsAndVariablesPane.h"
 #include "source/SearchInterface.h"
 
@@ -136,6 +137,9 @@ public:
 
     CDebugComm* GetDebugComm() const { return debugComm.get(); }
 
+    /** The editors' view of the debugger's classes and the API classes. */
+    CCodeEditorDebugLink* GetDebuggerClassLink() const { return debuggerClassLink.get(); }
+
     /** Starts a session (nothing in a client instance): the client's thread, a wait of up to
         2 s for the handshake, then the class, signature and ids of every editor's source.
         Message thread or a launcher thread. */
@@ -248,6 +252,15 @@ public:
     /** Sent when the browse-information cache has been handed to the debugger. */
     static constexpr const char* browseInfoLoadedMessage = "browse info loaded";
     static constexpr const char* parseUnchangedMessage = "source:parse complete, no func/class def changes";
+
+    /** Starts reading the browse-information cache on the loader thread when auto-completion is
+        on; nothing while a load runs. Message thread. */
+    void StartLoadingBrowseInfo();
+
+    /** Waits for a running load of the browse-information cache to end. */
+    void StopLoadingBrowseInfo();
+
+    bool IsLoadingBrowseInfo() const { return browseInfoLoader.isThreadRunning(); }
 
     //==============================================================================
     // Auto-completion.
@@ -462,6 +475,7 @@ private:
     juce::Uuid moduleEditorId;
 
     std::unique_ptr<CDebugComm> debugComm;
+    std::unique_ptr<CDebuggerClassLink> debuggerClassLink;
 
     // Passes the builder's reports on to the pane's listeners.
     struct BuildForwarder : CModuleBuilder::Listener
@@ -470,9 +484,25 @@ private:
         void OnBuildStarting() override;
         void OnBuildOutputReceived (const juce::String& text) override;
         void OnBuildFinished (bool succeeded, const juce::String& jarPath) override;
+        void OnJavaVersionKnown() override;
         CSourcePane& pane;
     };
     BuildForwarder buildForwarder{ *this };
+
+    // Reads the browse-information cache through the hub, once per start, off the message thread.
+    class CLoadBrowseInfoThread : public juce::Thread
+    {
+    public:
+        explicit CLoadBrowseInfoThread (CSourcePane& owner) : juce::Thread ("Load Java Browse Info"), ownerPane (&owner)
+        {
+        }
+        ~CLoadBrowseInfoThread() override { stopThread (-1); }
+        void run() override;
+
+    private:
+        CSourcePane* ownerPane;
+    };
+    CLoadBrowseInfoThread browseInfoLoader{ *this };
     std::unique_ptr<CModuleBuilder> moduleBuilder;
     std::atomic<bool> bDebuggingUnderway{ false }, bExecutionPaused{ false }, bBrowseOnly{ false };
 

@@ -42,3 +42,33 @@ void CSourcePane::BuildForwarder::OnBuildFinished (bool succeeded, const juce::S
 {
     pane.listeners.Call ([succeeded, &jarPath] (CSourcePane::Listener& l) { l.OnBuildFinished (succeeded, jarPath); });
 }
+
+void CSourcePane::BuildForwarder::OnJavaVersionKnown()
+{
+    pane.StartLoadingBrowseInfo();
+}
+
+//==============================================================================
+void CSourcePane::StartLoadingBrowseInfo()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // A client instance neither loads nor keeps the cache.
+    if (globalsServer == nullptr || ! globalsServer->IsAutoCompleteEnabled() || IsRunningAsChildProcess())
+        return;
+
+    browseInfoLoader.startThread();
+}
+
+void CSourcePane::StopLoadingBrowseInfo()
+{
+    // The load is not cut short: the classes it has not added yet would be missing from the cache
+    // written at exit.
+    browseInfoLoader.stopThread (-1);
+}
+
+void CSourcePane::CLoadBrowseInfoThread::run()
+{
+    if (ownerPane != nullptr && ownerPane->globalsServer != nullptr)
+        ownerPane->globalsServer->LoadJavaBrowseData();
+}

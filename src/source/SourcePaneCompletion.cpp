@@ -3,6 +3,8 @@
 #include "designer_ui/OruListBoxItem.h"
 #include "designer_ui/mdUtilities.h"
 
+#include <optional>
+
 namespace
 {
 const int listWidth = 250;
@@ -111,6 +113,13 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
 
     // The outline of the last finished parse; a running parse is not waited for.
     const auto parser = currentEditor->component->GetParseResults();
+
+    // The look-ups below may read the debugger's class tables, which its threads fill.
+    std::optional<juce::ScopedLock> classListScope;
+
+    if (parser.debugComm != nullptr)
+        classListScope.emplace (parser.debugComm->GetClassListLock());
+
     TParsedClassInfo classInScope, methodInScope;
     auto found = false;
 
@@ -201,6 +210,12 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
     for (auto& v : methodInScope.variables)
         offer (v.name);
 
+    // While a word is typed, the parameters of the method too.
+    if (! bAfterDot)
+        for (auto& parameter : methodInScope.parameters)
+            offer (parameter.name);
+
+    classListScope.reset();
     names.sortNatural();
 
     for (auto& name : names)

@@ -4,7 +4,10 @@
 #include "debugger/DebugComm.h"
 #include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
+#include "support/JavaTokenLines.h"
+#include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/UiDriver.h"
 
 namespace
 {
@@ -156,5 +159,100 @@ TEST_F (MainInterfaceBrowseInfoTest, OtherVersionsAndDamagedFilesAreIgnored)
         designer.javaVersion = "17.0.2";
         designer.LoadJavaBrowseData();
         EXPECT_EQ (Find (DebuggerOf (designer), "Ljava/lang/String;"), nullptr);
+    }
+}
+
+TEST_F (MainInterfaceBrowseInfoTest, ASecondStartLoadsTheCacheInTheBackgroundAndCompletionUsesIt)
+{
+    // A first run learns the real Java version, as every start does, and leaves at exit a cache
+    // whose String has a method no runtime String has.
+    juce::String version;
+    juce::File file;
+    {
+        auto first = std::make_unique<CMainInterface> ("");
+        first->GetSourceCodePane()->StartVersionProbes();
+        ASSERT_TRUE (PumpUntil ([&first] { return first->javaVersion.isNotEmpty(); }, 60000));
+        version = first->javaVersion;
+        auto& comm = DebuggerOf (*first);
+        AddClass (comm, "Ljava/lang/String;");
+        {
+            const juce::ScopedLock lock (comm.m_debuggerLock);
+            TMethodCombinedInfo method;
+            method.methodInfo.methodName = "cachedOnlyMethod";
+            comm.m_permClassDetails.getLast()->methods.add (method);
+        }
+        file = juce::File (first->GetJavaBrowseInfoFileName());
+    }
+    ASSERT_TRUE (file.existsAsFile());
+
+    // The second start: the main window's first paint asks for the version, the answer starts
+    // the loader, and the debugger knows the cached classes without any debug session.
+    auto designer = std::make_unique<CMainInterface> ("");
+    LogCapture log;
+    designer->EnableAutoComplete (true);
+    designer->AssignDebuggerPort();
+    auto window = std::make_unique<UiDriver::TestWindow> (*designer, 1280, 650);
+    auto* pane = designer->GetSourceCodePane();
+    designer->OnMainWindowFirstPainted();
+    ASSERT_TRUE (PumpUntil ([&] { return Find (DebuggerOf (*designer), "Ljava/lang/String;") != nullptr; }, 60000));
+    EXPECT_EQ (designer->javaVersion, version);
+    EXPECT_FALSE (pane->IsDebuggingUnderway());
+    ASSERT_TRUE (PumpUntil ([&] { return ! pane->IsLoadingBrowseInfo(); }, 10000));
+    EXPECT_TRUE (log.GetLines().joinIntoString ("\n").contains ("LoadJavaBrowseInfo took "))
+        << log.GetLines().joinIntoString ("\n");
+
+    // Completion on a local String lists the cached class's methods.
+    auto* editor = pane->GetModuleCodeEditor();
+    const auto marker = editor->document.GetLineNumberContainingValue ("ID", "Initialize.pre-user");
+    ASSERT_GE (marker, 0);
+    ASSERT_TRUE (UiDriver::Focus (*editor->component));
+    editor->component->MoveCaretToLineNumber (marker + 1);
+    UiDriver::TypeText ("String w = \"hi\";\n");
+    auto parsedLocal = [editor]
+    {
+        for (auto& top : editor->component->GetParseResults().classes)
+            for (auto& child : top.children)
+                if (child.name == "Initialize" && DescribeVariables (child).contains ("String w@"))
+                    return true;
+
+        return false;
+    };
+    ASSERT_TRUE (PumpUntil (parsedLocal, 10000)) << DescribeOutline (editor->component->GetParseResults().classes);
+
+    UiDriver::TypeText ("w.");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    juce::StringArray rows;
+
+    for (auto* row : pane->GetAutoCompleteList()->GetModel()->rows)
+        rows.add (row->text);
+
+    EXPECT_TRUE (rows.contains ("cachedOnlyMethod") && rows.contains ("length")) << rows.joinIntoString (",");
+
+    // Closing while a load runs waits for it, so the cache written at exit keeps every class.
+    window.reset();
+    designer.reset();
+
+    {
+        auto third = std::make_unique<CMainInterface> ("");
+        third->EnableAutoComplete (true);
+        third->GetSourceCodePane()->StartVersionProbes();
+        ASSERT_TRUE (PumpUntil ([&third] { return third->javaVersion.isNotEmpty(); }, 60000));
+    }
+
+    {
+        juce::FileInputStream in (file);
+        ASSERT_TRUE (in.openedOk());
+        const auto tree = juce::ValueTree::readFromStream (in);
+        EXPECT_TRUE (tree.getChildWithProperty ("jniName", "Ljava/lang/String;").isValid()) << tree.toXmlString();
+    }
+
+    // With auto-completion off the cache is not read.
+    {
+        CMainInterface off ("");
+        off.GetSourceCodePane()->StartVersionProbes();
+        ASSERT_TRUE (PumpUntil ([&off] { return off.javaVersion.isNotEmpty(); }, 60000));
+        PumpFor (300);
+        EXPECT_FALSE (off.GetSourceCodePane()->IsLoadingBrowseInfo());
+        EXPECT_EQ (Find (DebuggerOf (off), "Ljava/lang/String;"), nullptr);
     }
 }

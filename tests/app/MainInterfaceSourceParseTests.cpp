@@ -379,6 +379,123 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheI
     EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
 }
 
+TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParameterInScope)
+{
+    designer->EnableAutoComplete (true);
+    designer->AssignDebuggerPort();
+    ASSERT_GE (designer->GetDebuggerPort(), 1);
+
+    auto* list = pane->GetAutoCompleteList();
+    auto listed = [list]
+    {
+        juce::StringArray rows;
+
+        for (auto* row : list->GetModel()->rows)
+            rows.add (row->text);
+
+        return rows;
+    };
+    auto caretLine = [this] {
+        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
+    };
+    auto typeAfterMarker = [this] (const char* marker, const juce::String& text)
+    {
+        const auto line = editor->document.GetLineNumberContainingValue ("ID", marker);
+        ASSERT_GE (line, 0) << marker;
+        ASSERT_TRUE (UiDriver::Focus (*editor->component));
+        editor->component->MoveCaretToLineNumber (line + 1);
+        UiDriver::TypeText (text);
+    };
+    auto methodVariables = [this] (const char* method)
+    {
+        const auto outline = editor->component->GetParseResults();
+
+        for (auto& top : outline.classes)
+            for (auto& child : top.children)
+                if (! child.bIsClass && child.name == method)
+                    return DescribeVariables (child);
+
+        return juce::String();
+    };
+
+    // Locals in the module's Initialize(): one of java.lang, one of an imported runtime class,
+    // one of a module API class, and one whose block has closed above the caret.
+    const auto imports = editor->document.GetLineNumberContainingValue ("ID", "user imports");
+    ASSERT_GE (imports, 0);
+    ASSERT_TRUE (UiDriver::Focus (*editor->component));
+    editor->component->MoveCaretToLineNumber (imports + 1);
+    UiDriver::TypeText ("import java.util.*;\n");
+    typeAfterMarker ("Initialize.pre-user", "String w = \"hi\";\nArrayList<Integer> numbers = new ArrayList<>();\n"
+                                            "KorvaleKnob knob = null;\nif (w != null) { String gone = w; }\n\n");
+    ASSERT_TRUE (PumpUntil ([&] { return methodVariables ("Initialize").contains ("gone"); }, 10000))
+        << DescribeOutline (editor->component->GetParseResults().classes);
+    editor->component->moveCaretUp (false);
+
+    UiDriver::TypeText ("w.");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible()) << methodVariables ("Initialize");
+    const auto stringMembers = listed();
+    for (auto* name : { "length", "substring", "isEmpty", "w", "numbers" })
+        EXPECT_TRUE (stringMembers.contains (name)) << name << " in " << stringMembers.joinIntoString (",");
+    auto sorted = stringMembers;
+    sorted.sortNatural();
+    EXPECT_EQ (stringMembers, sorted);
+
+    UiDriver::TypeText ("subs");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "subSequence,substring");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (caretLine().trim(), "w.substring");
+
+    UiDriver::TypeText ("(1);\nnumbers.ensure");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "ensureCapacity");
+
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    UiDriver::TypeText ("(3);\nknob.SetKnobR");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "SetKnobRange");
+
+    // A word typed without a dot offers the method's locals among the class's own names.
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    UiDriver::TypeText ("(0, 1);\nnum");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_TRUE (listed().contains ("numbers")) << listed().joinIntoString (",");
+
+    // The local of the closed block is out of scope here.
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    UiDriver::TypeText ("bers.clear();\ngone.");
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible()) << listed().joinIntoString (",");
+
+    // A parameter of the method that holds the caret: EditComponentValue's String newText.
+    UiDriver::TypeText ("length();\n");
+    typeAfterMarker ("EditComponentValue.pre-user", "\n");
+    editor->component->moveCaretUp (false);
+    const auto caret = editor->component->getCaretPos().getLineNumber();
+    auto parsedThere = [this, caret]
+    {
+        for (auto& top : editor->component->GetParseResults().classes)
+            for (auto& child : top.children)
+                if (child.name == "EditComponentValue")
+                    return child.startBracketLineNumber < caret && caret < child.endBracketLineNumber;
+
+        return false;
+    };
+    ASSERT_TRUE (PumpUntil (parsedThere, 10000));
+    UiDriver::TypeText ("newText.isEm");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "isEmpty");
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
+    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (caretLine().trim(), "newText.isEmpty");
+
+    // A word offers the parameters among the class's names.
+    UiDriver::TypeText ("();\nnewV");
+    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
+    EXPECT_EQ (listed().joinIntoString (","), "newValue");
+}
+
 TEST (JDKClassDetails, CandidateNamesFollowJavasImportRules)
 {
     const juce::StringArray imports{ "java.util.*", "java.util.concurrent.atomic.AtomicInteger" };

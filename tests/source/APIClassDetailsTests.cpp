@@ -1,6 +1,7 @@
 #include "designer_ui/csvReader.h"
 #include "prefs/PlatformPaths.h"
 #include "source/APIClassDetails.h"
+#include "source/DebuggerClassLink.h"
 #include "support/JavaTokenLines.h"
 #include "support/TestHome.h"
 #include "support/ToolProcess.h"
@@ -260,4 +261,86 @@ TEST (APIClassDetails, AVariableOfAnAPIOrOutlineClassResolvesThroughItsWrittenTy
 
     EXPECT_FALSE (parser.ResolveParentListToClass (5, { "title" }, cls, method, found));
     EXPECT_FALSE (parser.ResolveParentListToClass (5, { "missing" }, cls, method, found));
+}
+
+TEST (APIClassDetails, AParameterResolvesAfterTheMethodsLocalsAndBeforeTheClassesFields)
+{
+    JavaTokenLines text ("class M {\n"                                          // 0
+                         "  KorvaleKnob knob;\n"                                // 1
+                         "  void Tick(KorvaleLED knob, KorvaleLabel label) {\n" // 2
+                         "    KorvaleButton label = null;\n"                    // 3
+                         "  }\n"                                                // 4
+                         "  void Tock() { }\n"                                  // 5
+                         "}\n");
+    const auto parser = text.Parse (&CAPIClassDetails::GetInstance());
+    ASSERT_EQ (parser.classes.size(), 1u);
+    const auto& cls = parser.classes[0];
+    ASSERT_EQ (cls.children.size(), 2u);
+    TParsedClassInfo found;
+
+    ASSERT_TRUE (parser.ResolveParentListToClass (3, { "knob" }, cls, cls.children[0], found));
+    EXPECT_EQ (found.jniName, "Lkorvale/core/KorvaleLED;") << "the parameter hides the field";
+    ASSERT_TRUE (parser.ResolveParentListToClass (3, { "label" }, cls, cls.children[0], found));
+    EXPECT_EQ (found.jniName, "Lkorvale/core/KorvaleButton;") << "the local comes first";
+    ASSERT_TRUE (parser.ResolveParentListToClass (5, { "knob" }, cls, cls.children[1], found));
+    EXPECT_EQ (found.jniName, "Lkorvale/core/KorvaleKnob;") << "another method's parameter is out of scope";
+}
+
+TEST (DebuggerClassLink, TheDebuggersClassesComeFirstThenTheAPIClassesItLacks)
+{
+    CDebugComm comm (nullptr);
+    auto& api = CAPIClassDetails::GetInstance();
+    CDebuggerClassLink link (comm, api);
+    EXPECT_EQ (&link.GetClassListLock(), &comm.m_debuggerLock);
+
+    {
+        const juce::ScopedLock lock (link.GetClassListLock());
+        EXPECT_EQ (link.GetPermClassDetails(), api.GetPermClassDetails()) << "before any gathering";
+        EXPECT_TRUE (link.GetLocalClassDetails().isEmpty());
+    }
+
+    // A runtime class from the cache, an API class a session gathered, and the module's own class.
+    auto add =
+        [] (juce::OwnedArray<TJDWPClassDetails>& table, const char* jniName, const char* method, const char* signature)
+    {
+        auto* record = table.add (new TJDWPClassDetails());
+        record->jniName = jniName;
+        TMethodCombinedInfo info;
+        info.methodInfo.methodName = method;
+        info.signature = signature;
+        record->methods.add (info);
+        return record;
+    };
+    const TJDWPClassDetails *string, *knob, *module;
+    {
+        const juce::ScopedLock lock (comm.m_debuggerLock);
+        string = add (comm.m_permClassDetails, "Ljava/lang/String;", "length", "int length()");
+        knob = add (comm.m_permClassDetails, "Lkorvale/core/KorvaleKnob;", "SetPosition",
+                    "void SetPosition(int a, int b)");
+        module = add (comm.m_localClassDetails, "Lmine/Mod;", "Tick", "void Tick()");
+    }
+
+    {
+        const juce::ScopedLock lock (link.GetClassListLock());
+        const auto& perm = link.GetPermClassDetails();
+        ASSERT_EQ (perm.size(), api.GetPermClassDetails().size() + 1);
+        EXPECT_EQ (perm[0], string);
+        EXPECT_EQ (perm[1], knob);
+        EXPECT_EQ (perm.indexOf (nullptr), -1);
+        EXPECT_EQ (std::count_if (perm.begin(), perm.end(),
+                                  [] (auto* d) { return d->jniName == "Lkorvale/core/KorvaleKnob;"; }),
+                   1)
+            << "the gathered record stands for the described one";
+        EXPECT_EQ (link.GetLocalClassDetails(),
+                   juce::Array<TJDWPClassDetails*>{ const_cast<TJDWPClassDetails*> (module) });
+    }
+
+    // Signatures: the gathered record's when the debugger has the class, the descriptions' otherwise.
+    juce::StringArray signatures;
+    EXPECT_TRUE (link.GetMethodSignatures ("Lkorvale/core/KorvaleKnob;", "SetPosition", signatures));
+    EXPECT_EQ (signatures.joinIntoString ("|"), "void SetPosition(int a, int b)");
+    signatures.clear();
+    EXPECT_TRUE (link.GetMethodSignatures ("Lkorvale/core/KorvaleLED;", "SetPosition", signatures));
+    EXPECT_EQ (signatures.joinIntoString ("|"), "void SetPosition(int x, int y)");
+    EXPECT_FALSE (link.GetMethodSignatures ("Lnothing/Here;", "SetPosition", signatures));
 }
