@@ -55,6 +55,15 @@ void CCodeEditor::FillLinePropertiesTree (juce::ValueTree& tree) const
     document.FillLinePropertiesTree (tree);
 }
 
+namespace
+{
+// Looked up once: a large source has one record per line, each read through these keys.
+const juce::Identifier lineNumberKey ("line number");
+const juce::Identifier readOnlyKey ("read only");
+const juce::Identifier breakpointKey ("breakpoint");
+const juce::Identifier lineTextKey ("line text");
+} // namespace
+
 void CCodeEditor::LoadSourceFromValueTree (const juce::ValueTree& source)
 {
     auto text = source.getProperty ("MODULE.SOURCE", juce::String()).toString();
@@ -85,16 +94,16 @@ void CCodeEditor::LoadSourceFromValueTree (const juce::ValueTree& source)
 
     for (const auto& info : lineProperties)
     {
-        auto n = (int) info.getProperty ("line number", -1);
+        auto n = (int) info.getProperty (lineNumberKey, -1);
         auto* line = n >= 0 && n < numLines ? document.getLineObject (n) : nullptr;
 
         if (line == nullptr)
             continue;
 
-        if ((int) info.getProperty ("read only", 0) == 1)
+        if ((int) info.getProperty (readOnlyKey, 0) == 1)
             line->readOnly = true;
 
-        if (info.hasProperty ("breakpoint"))
+        if (info.hasProperty (breakpointKey))
             line->hasBreakpoint = true;
 
         if (info.getNumChildren() > 0)
@@ -111,15 +120,15 @@ void CCodeEditor::UpdateBreakpointsFromSourceValueTree (const juce::ValueTree& s
 
     for (auto info : lineProperties)
     {
-        if (! (info.hasProperty ("breakpoint") && info.hasProperty ("read only") && info.hasProperty ("line text")))
+        if (! (info.hasProperty (breakpointKey) && info.hasProperty (readOnlyKey) && info.hasProperty (lineTextKey)))
             continue;
 
-        auto lineText = info["line text"].toString();
+        auto lineText = info[lineTextKey].toString();
 
-        if (! info.hasProperty ("line number"))
+        if (! info.hasProperty (lineNumberKey))
             continue;
 
-        auto n = (int) info["line number"];
+        auto n = (int) info[lineNumberKey];
 
         if (auto* line = document.getLineObject (n); line != nullptr && line->text == lineText)
             line->hasBreakpoint = true;

@@ -56,6 +56,7 @@ const juce::Identifier CEditableControl::idFunction ("function");
 namespace
 {
 const juce::String propertiesPanelMark ("properties panel");
+const juce::Identifier linkedControlsType ("linked controls");
 
 /** The text-overlay keys with the values a new control gets, in the order they are written. */
 struct TDefault
@@ -246,7 +247,7 @@ void CEditableControl::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (tree.getProperty (idFunction).toString() != propertiesPanelMark)
     {
-        if (tree.hasType ("linked controls"))
+        if (tree.hasType (linkedControlsType))
         {
             if (globalsServer != nullptr)
                 globalsServer->InvalidateAllControls();
