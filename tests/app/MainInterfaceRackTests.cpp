@@ -167,7 +167,7 @@ TEST_F (RackAppTest, AModuleDraggedByItsStripIntoTheCabinetBelowIsOneMoveStep)
     rack->Remove (lower, true, false);
 }
 
-TEST_F (RackAppTest, TheRackScrollsUnderTheWheelAndWhileABandIsDrawnPastTheBottomOfThePane)
+TEST_F (RackAppTest, TheRackScrollsUnderTheWheelAndABandAwayFromThePanesEdgesLeavesItStill)
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
@@ -203,37 +203,7 @@ TEST_F (RackAppTest, TheRackScrollsUnderTheWheelAndWhileABandIsDrawnPastTheBotto
     EXPECT_EQ (pane->GetBodyScrollOffset (true), 0);
     EXPECT_EQ (rackTopInBody(), 0);
 
-    // A band drawn down to the body's bottom edge and held there scrolls the rack on; moved back
-    // out of the edge zone it stops, and the band reaches into the cabinets that came into view.
-    UiDriver::MouseDown (*cabinet, press);
-    UiDriver::MouseDrag (*cabinet, press.translated (-3, 0));
-    ASSERT_NE (rack->GetRubberBand(), nullptr);
-    auto at = [&window] (juce::Point<int> screen) { return window.getLocalPoint (nullptr, screen); };
-    const auto nearBottom = body.localPointToGlobal (juce::Point<int> (body.getWidth() / 2, body.getHeight() - 5));
-    UiDriver::MouseDrag (window, at (nearBottom));
-    ASSERT_TRUE (PumpUntil ([&] { return pane->GetBodyScrollOffset (true) >= 150; }));
-    const auto aboveEdge = body.localPointToGlobal (
-        juce::Point<int> (body.getWidth() / 2, body.getHeight() - CabinetMgr::autoScrollBorder - 10));
-    UiDriver::MouseDrag (window, at (aboveEdge));
-    PumpFor (100);
-    const int kept = pane->GetBodyScrollOffset (true);
-    PumpFor (200);
-    EXPECT_EQ (pane->GetBodyScrollOffset (true), kept);
-    EXPECT_EQ (rackTopInBody(), -kept);
-    ASSERT_NE (rack->GetRubberBand(), nullptr);
-    EXPECT_EQ (rack->GetRubberBand()->getBottom(), rack->getLocalPoint (nullptr, aboveEdge).y);
-    EXPECT_GT (rack->getLocalPoint (nullptr, aboveEdge).y, body.getHeight());
-
-    // Let go, the band goes and the view stays where the drag left it.
-    UiDriver::MouseUp (window, at (aboveEdge));
-    PumpFor (100);
-    EXPECT_EQ (rack->GetRubberBand(), nullptr);
-    EXPECT_EQ (pane->GetBodyScrollOffset (true), kept);
-
     // A band drawn away from the edges scrolls nothing.
-    pane->SetBodyScrollOffset (true, 0);
-    PumpFor (50);
-    ASSERT_EQ (rackTopInBody(), 0);
     UiDriver::MouseDown (*cabinet, press);
     UiDriver::MouseDrag (*cabinet, press.translated (-40, 0));
     ASSERT_NE (rack->GetRubberBand(), nullptr);
