@@ -217,6 +217,33 @@ void CBasePane::UpdateScrollBars()
     RestoreScrollPositions (positions);
 }
 
+int CBasePane::GetBodyScrollOffset (bool vertical) const
+{
+    auto& bar = vertical ? verticalScrollBar : horizontalScrollBar;
+    auto limit = vertical ? verticalOffsetLimit : horizontalOffsetLimit;
+    auto rangeEnd = vertical ? verticalRangeEnd : horizontalRangeEnd;
+
+    if (! bar.isVisible() || limit <= 0 || rangeEnd <= 0)
+        return 0;
+
+    return juce::jmin (limit, (int) ((double) limit / (double) rangeEnd * bar.getCurrentRangeStart()));
+}
+
+void CBasePane::SetBodyScrollOffset (bool vertical, int offset)
+{
+    auto& bar = vertical ? verticalScrollBar : horizontalScrollBar;
+    auto limit = vertical ? verticalOffsetLimit : horizontalOffsetLimit;
+    auto rangeEnd = vertical ? verticalRangeEnd : horizontalRangeEnd;
+
+    if (! bar.isVisible() || limit <= 0 || rangeEnd <= 0)
+        return;
+
+    // The bar maps its range linearly onto the offsets and truncates: aim at the middle of the pixel.
+    offset = juce::jlimit (0, limit, offset);
+    auto start = juce::jmin ((double) rangeEnd, ((double) offset + 0.5) * (double) rangeEnd / (double) limit);
+    bar.setCurrentRangeStart (start, juce::sendNotificationSync);
+}
+
 void CBasePane::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
 {
     if (bar == nullptr || ! bar->isVisible())

@@ -80,6 +80,13 @@ public:
     /** Sizes the body and shows, hides and ranges the scroll bars. */
     void UpdateScrollBars();
 
+    /** How far the content is scrolled along one axis, in content pixels; 0 without that bar. */
+    int GetBodyScrollOffset (bool vertical) const;
+
+    /** Scrolls the content along one axis to the offset (kept within the scrollable span) through
+        the scroll bar, so OnScrollBarMoved follows before this returns; nothing without that bar. */
+    void SetBodyScrollOffset (bool vertical, int offset);
+
     /** Back to the normal state, at least at the minimum size. */
     void Restore();
 

@@ -26,6 +26,7 @@ CGuiDesignerPanel::CGuiDesignerPanel (CGlobalsServer* server, KorvaleObjects* ob
         manager->setVisible (true);
         body.addAndMakeVisible (manager);
         manager->addComponentListener (this);
+        manager->scrollView = this;
 
         // The test cabinet is as narrow as what it shows, and only its modules are picked.
         manager->bAllowCabinetDrag = false;
@@ -68,6 +69,9 @@ CGuiDesignerPanel::~CGuiDesignerPanel()
     if (auto* manager = GetCabinetManager())
     {
         manager->removeComponentListener (this);
+
+        if (manager->scrollView == this)
+            manager->scrollView = nullptr;
 
         if (manager->getParentComponent() == &body)
             body.removeChildComponent (manager);
@@ -407,6 +411,39 @@ void CGuiDesignerPanel::OnScrollBarMoved (bool bVertical, double offset)
 
     PlaceCabinetManager();
     repaint();
+}
+
+bool CGuiDesignerPanel::AutoScrollRack (juce::Point<int> screenPoint, int border, int maxSpeed)
+{
+    const auto p = body.getLocalPoint (nullptr, screenPoint);
+
+    // Deeper into the edge zone (or past the edge) scrolls faster, up to maxSpeed.
+    auto step = [border, maxSpeed] (int position, int size)
+    {
+        if (position < border)
+            return juce::jmax (-maxSpeed, position - border);
+
+        if (position > size - border)
+            return juce::jmin (maxSpeed, position - (size - border));
+
+        return 0;
+    };
+
+    bool moved = false;
+
+    for (bool vertical : { false, true })
+    {
+        const int delta = vertical ? step (p.y, body.getHeight()) : step (p.x, body.getWidth());
+
+        if (delta == 0)
+            continue;
+
+        const int before = GetBodyScrollOffset (vertical);
+        SetBodyScrollOffset (vertical, before + delta);
+        moved = moved || GetBodyScrollOffset (vertical) != before;
+    }
+
+    return moved;
 }
 
 void CGuiDesignerPanel::componentMovedOrResized (juce::Component& component, bool, bool wasResized)

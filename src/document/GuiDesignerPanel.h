@@ -2,6 +2,7 @@
 
 #include "designer_ui/BasePane.h"
 #include "document/EditableModule.h"
+#include "patch/RackScrollView.h"
 
 class Cabinet;
 class Module;
@@ -20,6 +21,7 @@ class CGuiDesignerPanel : public CBasePane,
                           public CEditableModule::Listener,
                           public juce::DragAndDropContainer,
                           public juce::FileDragAndDropTarget,
+                          public RackScrollView,
                           private juce::ComponentListener
 {
 public:
@@ -91,6 +93,9 @@ public:
     void resized() override;
     void OnBodyResized() override;
     void OnScrollBarMoved (bool bVertical, double offset) override;
+
+    /** The body scrolls the rack when a drag comes within `border` pixels of its edge. */
+    bool AutoScrollRack (juce::Point<int> screenPoint, int border, int maxSpeed) override;
 
 private:
     void PlaceCabinetManager();

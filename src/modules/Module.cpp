@@ -13,6 +13,8 @@
 #include "modules/ModuleTapeUndo.h"
 #include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
+#include "patch/Cable.h"
+#include "patch/KorvaleJack.h"
 #include "prefs/KorvalePrefs.h"
 
 #include <iostream>
@@ -122,8 +124,32 @@ void Module::UpdateJackCables (bool animate, bool force)
 
 void Module::DeleteJackCables (bool undoable)
 {
-    if (auto* cables = CableManager())
-        cables->DeleteCablesOfJacks (jacks, undoable);
+    auto* cables = CableManager();
+
+    if (cables == nullptr)
+        return;
+
+    // Losing a cable can take a free jack out of its strip: the list is read again each time.
+    for (;;)
+    {
+        Cable* cable = nullptr;
+
+        for (auto* jack : jacks)
+            if ((cable = jack->GetCable()) != nullptr)
+                break;
+
+        if (cable == nullptr || ! cables->DeleteCable (cable->serialID, undoable))
+            return;
+    }
+}
+
+bool Module::HasJackCables() const
+{
+    for (auto* jack : jacks)
+        if (jack->GetCable() != nullptr)
+            return true;
+
+    return false;
 }
 
 Cabinet* Module::GetCabinet()
@@ -897,8 +923,7 @@ juce::PopupMenu Module::BuildContextMenu (const juce::StringArray& presetNames)
 
     menu.addItem (menuEnableVariations, TRANS ("Enable Variations"), true, bVariationsAffectThisModule);
 
-    // No jacks are registered with modules yet, so no cable can be disconnected.
-    menu.addItem (menuDisconnectCables, TRANS ("Disconnect Cables"), false);
+    menu.addItem (menuDisconnectCables, TRANS ("Disconnect Cables"), HasJackCables());
     menu.addItem (menuRemove, TRANS ("Remove"), CanBeDeletedByUser());
     return menu;
 }
@@ -954,6 +979,10 @@ void Module::ShowContextMenu (juce::Point<int> position)
             RandomizeModule();
             break;
 
+        case menuDisconnectCables:
+            DisconnectCablesOfSelection();
+            break;
+
         case menuReset:
             ResetModule();
             break;
@@ -994,6 +1023,22 @@ void Module::ShowContextMenu (juce::Point<int> position)
 
             break;
     }
+}
+
+void Module::DisconnectCablesOfSelection()
+{
+    if (korvaleObjects == nullptr || korvaleObjects->cabinetMgr == nullptr)
+        return;
+
+    auto* manager = korvaleObjects->cabinetMgr;
+    manager->undoManager.beginNewTransaction ("Disconnect Cables");
+
+    for (auto id : juce::Array<unsigned int> (manager->selectedModuleIDs))
+        if (auto* module = manager->FindModule (id))
+            module->DeleteJackCables (true);
+
+    if (! manager->selectedModuleIDs.contains (serialID))
+        DeleteJackCables (true);
 }
 
 void Module::LoadModulePresetWithUndo (const juce::String& presetName)

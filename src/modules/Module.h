@@ -101,6 +101,9 @@ public:
     /** Deletes the cables at the module's jacks, in jack order. */
     void DeleteJackCables (bool undoable);
 
+    /** Whether a cable is plugged into any of the module's jacks. */
+    bool HasJackCables() const;
+
     /** The cable ends follow the module. */
     void moved() override;
 
@@ -167,6 +170,9 @@ public:
     /** The module's pop-up menu at a point in its own coordinates; runs the chosen command
         before it returns. */
     void ShowContextMenu (juce::Point<int> position);
+
+    /** "Disconnect Cables": the cables of every selected module and of this one, as one undo step. */
+    void DisconnectCablesOfSelection();
 
     /** The module menu for a sorted list of module presets; empty when it would hold no item. */
     juce::PopupMenu BuildContextMenu (const juce::StringArray& presetNames);

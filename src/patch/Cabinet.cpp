@@ -436,8 +436,11 @@ void Cabinet::Remove (Module* module, bool deleteIt, bool undoable)
         else
             record = new ModuleRemoval (korvaleObjects, module);
 
+        // The record's first perform deletes the module: its name is read before.
+        const auto name = juce::translate ("Remove") + " " + module->name;
+
         if (manager->undoManager.perform (record))
-            manager->undoManager.setCurrentTransactionName (juce::translate ("Remove") + " " + module->name);
+            manager->undoManager.setCurrentTransactionName (name);
 
         return;
     }
@@ -1024,7 +1027,10 @@ void Cabinet::ShowContextMenu (juce::Point<int> where)
 
         case menuRemoveCabinet:
             undo.beginNewTransaction (TRANS ("Remove Cabinet"));
-            manager->Remove (this, true, true);
+            manager->Remove (this, true, true); // deletes this cabinet
+
+            // Its modules' removals named the step after themselves; it is the cabinet's.
+            undo.setCurrentTransactionName (TRANS ("Remove Cabinet"));
             break;
 
         case menuSelectModulesInCabinet:

@@ -762,8 +762,8 @@ void CabinetMgr::SelectAllModules (Cabinet* only)
 
 void CabinetMgr::RemoveSelectedModules()
 {
-    undoManager.beginNewTransaction (
-        juce::translate (selectedModuleIDs.size() == 1 ? "Remove Module" : "Remove Modules"));
+    const auto name = juce::translate (selectedModuleIDs.size() == 1 ? "Remove Module" : "Remove Modules");
+    undoManager.beginNewTransaction (name);
     juce::Array<Cabinet*> toAlign;
 
     for (auto id : juce::Array<unsigned int> (selectedModuleIDs))
@@ -782,6 +782,8 @@ void CabinetMgr::RemoveSelectedModules()
     for (auto* cabinet : toAlign)
         cabinet->AlignModules (Cabinet::left, false);
 
+    // Each removal names the step after its own module; the step holds them all.
+    undoManager.setCurrentTransactionName (name);
     selectedModuleIDs.clear();
 }
 
@@ -870,7 +872,36 @@ void CabinetMgr::HideSelectionRect (const juce::MouseEvent& e)
     rubberBandSourceIndex = -1;
 }
 
-void CabinetMgr::timerCallback() {}
+void CabinetMgr::EnableAutoScroll (bool enable)
+{
+    if (enable)
+    {
+        beginDragAutoRepeat (50);
+        startTimer (50);
+    }
+    else
+    {
+        beginDragAutoRepeat (0);
+        stopTimer();
+    }
+}
+
+void CabinetMgr::timerCallback()
+{
+    // Runs every 50 ms during module drags and rubber bands: a mouse held near the edge of the
+    // view that shows the rack scrolls it, and the drag follows through its auto-repeat.
+    if (scrollView == nullptr)
+        return;
+
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        if (source.isDragging())
+        {
+            scrollView->AutoScrollRack (source.getScreenPosition().roundToInt(), autoScrollBorder, autoScrollMaxSpeed);
+            return;
+        }
+    }
+}
 
 //==============================================================================
 juce::ApplicationCommandTarget* CabinetMgr::getNextCommandTarget()

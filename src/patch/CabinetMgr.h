@@ -5,6 +5,7 @@
 #include "CableMgr.h"
 #include "DragModuleContainer.h"
 #include "ModuleUndo.h"
+#include "RackScrollView.h"
 #include "host_ui/SafeMsgDialog.h"
 #include "mapping/SnapshotManager.h"
 #include "modules/AboutModuleBox.h"
@@ -47,6 +48,16 @@ public:
         addLabelCommand = 0x8003,
         randomizeModuleCommand = 0x8004
     };
+
+    /** The view that shows the rack, or null; set by that view. */
+    RackScrollView* scrollView = nullptr;
+
+    /** Starts (or stops) the auto-scroll that drags and rubber bands run, for a cable drag. */
+    void EnableAutoScroll (bool enable);
+
+    /** The edge zone and the largest step of the auto-scroll during drags and rubber bands. */
+    static constexpr int autoScrollBorder = 30;
+    static constexpr int autoScrollMaxSpeed = 80;
 
     /** With builtIns the host's own cabinets with the built-in modules are made too (the designer passes false). */
     CabinetMgr (KorvaleObjects* objects, bool builtIns);

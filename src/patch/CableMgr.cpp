@@ -441,7 +441,10 @@ void CableMgr::OnCableDrag_Start (KorvaleJack* jack, juce::Point<float> point, b
     bNoDrag = false;
 
     if (cabinetManager != nullptr)
+    {
         cabinetManager->undoManager.beginNewTransaction (juce::translate ("Connect Cable"));
+        cabinetManager->EnableAutoScroll (true);
+    }
 
     Cable* cable = nullptr;
 
@@ -583,6 +586,9 @@ void CableMgr::Drop (Cable* cable, bool isNew, unsigned int id1, unsigned int id
 void CableMgr::OnCableDrag_End (KorvaleJack*, juce::Point<float> point, const juce::MouseEvent&)
 {
     bNoDrag = true;
+
+    if (cabinetManager != nullptr)
+        cabinetManager->EnableAutoScroll (false);
     const bool isNew = bNewCableDrag;
     auto inHand = dragLayer.cables;
 

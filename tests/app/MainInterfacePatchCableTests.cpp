@@ -342,3 +342,132 @@ TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscA
     cabinet->Remove (built.release(), true, false);
     EXPECT_TRUE (buses.GetAllBusJacks().isEmpty());
 }
+
+TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelectionAsOneUndoStep)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(60, 10); in.SetSize(30, 30);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+
+    // Three modules of the built package in a row of their own below the test cabinet.
+    auto* rack = mi.GetCabinetManager();
+    auto* row = rack->Add (-1, false);
+    juce::Array<JavaModule*> modules;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+        juce::MemoryInputStream packageStream (package, false);
+        ASSERT_TRUE (built->Load (&packageStream));
+        row->Add (built.get(), { i * (built->getWidth() + 1), 0 }, true);
+        modules.add (built.release());
+    }
+
+    auto strip = [] (JavaModule* module, const char* name)
+    { return dynamic_cast<KorvaleMultiJack*> (module->GetKorvaleComponentByName (name)->component); };
+    auto* cables = rack->GetCableMgr();
+    auto connect = [&] (JavaModule* from, int fromJack, JavaModule* to, int toJack)
+    {
+        return cables->AddAndConnectCable (strip (from, "out")->GetJack (fromJack)->serialID,
+                                           strip (to, "in")->GetJack (toJack)->serialID, false, nullptr) != nullptr;
+    };
+
+    // a feeds b and itself, b feeds c: c is never selected, yet its input loses b's cable.
+    auto* a = modules[0];
+    auto* b = modules[1];
+    auto* c = modules[2];
+    ASSERT_TRUE (connect (a, 0, b, 0));
+    ASSERT_TRUE (connect (a, 1, a, 0));
+    ASSERT_TRUE (connect (b, 0, c, 0));
+    ASSERT_EQ (cables->GetNumCables(), 3);
+
+    auto itemEnabled = [] (const juce::PopupMenu& menu, const juce::String& text)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == text)
+                return it.getItem().isEnabled;
+
+        ADD_FAILURE() << "no item " << text;
+        return false;
+    };
+
+    // A module without cables offers the item disabled, whatever else is selected.
+    auto* loose = rack->Add (-1, false);
+    auto spare = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    juce::MemoryInputStream spareStream (package, false);
+    ASSERT_TRUE (spare->Load (&spareStream));
+    loose->Add (spare.get(), { 0, 0 }, true);
+    auto* d = spare.release();
+    rack->SelectModule (a->serialID, true, true);
+    rack->SelectModule (d->serialID, true, false);
+    EXPECT_FALSE (d->HasJackCables());
+    EXPECT_FALSE (itemEnabled (d->BuildContextMenu ({}), "Disconnect Cables"));
+    rack->Remove (loose, true, false);
+
+    ASSERT_TRUE (ShowInDesignPane (mi, *row));
+
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+
+    // A bare spot of a module's panel, below its strips.
+    auto bare = [] (Module& module)
+    {
+        for (int y = module.getHeight() - 5; y > 45; y -= 7)
+            for (int x = 5; x < module.getWidth() - 5; x += 7)
+                if (module.getComponentAt (x, y) == &module)
+                    return juce::Point<int> (x, y);
+
+        ADD_FAILURE() << "no bare point";
+        return juce::Point<int>();
+    };
+
+    // Click a, Command-click b, then "Disconnect Cables" from b's menu: all three cables go.
+    UiDriver::Click (*a, bare (*a));
+    UiDriver::MouseDown (*b, bare (*b), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    UiDriver::MouseUp (*b, bare (*b), juce::ModifierKeys::ctrlModifier);
+    ASSERT_EQ (rack->selectedModuleIDs, juce::Array<unsigned int> ({ a->serialID, b->serialID }));
+    responder.PushMenuItem ("Disconnect Cables");
+    UiDriver::Click (*b, bare (*b), false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (100);
+    ASSERT_EQ (responder.GetNumRequests(), 1);
+    EXPECT_TRUE (itemEnabled (responder.GetLastRequest().menu, "Disconnect Cables"));
+    EXPECT_EQ (cables->GetNumCables(), 0);
+    EXPECT_FALSE (a->HasJackCables() || b->HasJackCables() || c->HasJackCables());
+    EXPECT_FALSE (JavaConnected (*c, "in", 0));
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Disconnect Cables"));
+
+    // One undo puts every cable back between the same jacks, on both sides of the bridge.
+    ASSERT_TRUE (undo.undo());
+    ASSERT_EQ (cables->GetNumCables(), 3);
+    EXPECT_NE (strip (b, "in")->GetJack (0)->GetCable(), nullptr);
+    EXPECT_NE (strip (a, "in")->GetJack (0)->GetCable(), nullptr);
+    EXPECT_NE (strip (c, "in")->GetJack (0)->GetCable(), nullptr);
+    EXPECT_TRUE (JavaConnected (*c, "in", 0));
+    EXPECT_TRUE (JavaConnected (*a, "out", 1));
+    ASSERT_TRUE (undo.redo());
+    EXPECT_EQ (cables->GetNumCables(), 0);
+
+    // With only c selected, its own menu takes only the cable at c.
+    ASSERT_TRUE (undo.undo());
+    UiDriver::Click (*c, bare (*c));
+    responder.PushMenuItem ("Disconnect Cables");
+    UiDriver::Click (*c, bare (*c), false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (100);
+    EXPECT_EQ (cables->GetNumCables(), 2);
+    EXPECT_EQ (strip (c, "in")->GetJack (0)->GetCable(), nullptr);
+
+    undo.clearUndoHistory();
+    rack->Remove (row, true, false);
+    EXPECT_EQ (cables->GetNumCables(), 0);
+}

@@ -166,3 +166,51 @@ TEST_F (RackAppTest, AModuleDraggedByItsStripIntoTheCabinetBelowIsOneMoveStep)
     rack->Remove (upper, true, false);
     rack->Remove (lower, true, false);
 }
+
+TEST_F (RackAppTest, TheRackScrollsUnderTheWheelAndABandAwayFromThePanesEdgesLeavesItStill)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+    auto* rack = mi.GetCabinetManager();
+    auto* pane = mi.GetDesignPane();
+    auto& body = pane->GetBody();
+
+    // Empty cabinets below the test cabinet make the rack much taller than the pane.
+    while (rack->getHeight() <= body.getHeight() + 600)
+        rack->Add (-1, false);
+
+    PumpFor (50);
+    ASSERT_TRUE (pane->GetVerticalScrollBar().isVisible());
+    ASSERT_EQ (pane->GetBodyScrollOffset (true), 0);
+    auto rackTopInBody = [&] { return body.getLocalPoint (rack, juce::Point<int>()).y; };
+    EXPECT_EQ (rackTopInBody(), 0);
+
+    // The first cabinet below the test cabinet, a point of its right side that the body shows.
+    auto* cabinet = rack->GetCabinetAt (1);
+    const juce::Point<int> press (cabinet->getWidth() - juce::jmax (1, cabinet->rightWidth / 2), 40);
+    ASSERT_TRUE (
+        body.getLocalBounds().reduced (0, CabinetMgr::autoScrollBorder).contains (body.getLocalPoint (cabinet, press)));
+
+    // The wheel over the cabinet moves the rack up, and back.
+    UiDriver::Wheel (*cabinet, press, -0.5f);
+    PumpFor (50);
+    const int wheeled = pane->GetBodyScrollOffset (true);
+    EXPECT_GT (wheeled, 0);
+    EXPECT_EQ (rackTopInBody(), -wheeled);
+    UiDriver::Wheel (*cabinet, press, 1.0f);
+    PumpFor (50);
+    EXPECT_EQ (pane->GetBodyScrollOffset (true), 0);
+    EXPECT_EQ (rackTopInBody(), 0);
+
+    // A band drawn away from the edges scrolls nothing.
+    UiDriver::MouseDown (*cabinet, press);
+    UiDriver::MouseDrag (*cabinet, press.translated (-40, 0));
+    ASSERT_NE (rack->GetRubberBand(), nullptr);
+    PumpFor (200);
+    EXPECT_EQ (pane->GetBodyScrollOffset (true), 0);
+    UiDriver::MouseUp (*cabinet, press.translated (-40, 0));
+
+    while (rack->GetNumCabinets() > 1)
+        rack->Remove (rack->GetCabinetAt (rack->GetNumCabinets() - 1), true, false);
+}

@@ -21,6 +21,7 @@
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
 #include "source/SourcePane.h"
+#include "support/JavaTestTools.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/UiDriver.h"
@@ -662,4 +663,111 @@ TEST_F (TestModeTest, ASavedModuleWhosePackageIsGoneStandsInItsCabinetAndTheRunG
     EXPECT_TRUE (mi->GetDesignPane()->IsTestModeModuleInCabinet());
     ASSERT_TRUE (Invoke (CommandIDs::stop));
     EXPECT_EQ (rack->GetNumCabinets(), 1);
+}
+
+TEST_F (TestModeTest, ModulesOfAnAutoAlignedRowAreSelectedAndRemovedAndTheRestCloseUpAsOneStep)
+{
+    // The designed module, built and entered in the user's library before the run.
+    auto jar = BuildModuleJar (*mi);
+    ASSERT_FALSE (jar.isEmpty());
+    auto package = home.GetFolder().getChildFile ("Tester.module");
+    WriteTree (MakePackage (TopLevelClassOf (jar), jar, 360), package);
+    TCatItem item;
+    item.productID = "301";
+    item.name = "Tester";
+    item.productType = "modules";
+    item.bOwnedByUser = true;
+    item.fullyQualifiedPackage = TopLevelClassOf (jar);
+    item.filePath = package.getFullPathName();
+    item.revisionNumber = 1;
+    KorvaleWeb::GetInstance()->GetCatalog().AddItem (item);
+
+    ASSERT_TRUE (WaitForCompiler());
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    responder.Clear();
+    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
+
+    // A row below the test cabinet that packs its modules to the left, as a loaded patch can set.
+    auto* rack = mi->GetCabinetManager();
+    auto* row = rack->Add (-1, false);
+    row->bAutoAlign = true;
+
+    for (int i = 0; i < 3; ++i)
+        rack->AddModule ("301");
+
+    ASSERT_EQ (row->GetNumModules(), 3);
+    Module* a = row->GetModuleAt (0);
+    Module* b = row->GetModuleAt (1);
+    Module* c = row->GetModuleAt (2);
+    const int w = a->getWidth();
+    ASSERT_TRUE (PumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    EXPECT_EQ (b->getX(), w + 1);
+    EXPECT_EQ (c->getX(), 2 * w + 2);
+
+    // The row is brought into the design pane's body, where the mouse can reach it.
+    ASSERT_TRUE (ShowInDesignPane (*mi, *row));
+
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+    using Ids = juce::Array<unsigned int>;
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+
+    // Click a, Command-click b: both selected, in that order, with the row as the one cabinet.
+    UiDriver::Click (*a, BarePointOf (*a));
+    UiDriver::MouseDown (*b, BarePointOf (*b), juce::ModifierKeys::leftButtonModifier | ctrl);
+    UiDriver::MouseUp (*b, BarePointOf (*b), ctrl);
+    EXPECT_EQ (rack->selectedModuleIDs, Ids ({ a->serialID, b->serialID }));
+    EXPECT_EQ (rack->selectedCabinetIDs, Ids ({ row->serialID }));
+
+    // "Remove" from b's own menu takes both; c closes up to the left edge in the same step.
+    responder.PushMenuItem ("Remove");
+    UiDriver::Click (*b, BarePointOf (*b), false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (100);
+    ASSERT_EQ (row->GetNumModules(), 1);
+    EXPECT_EQ (row->GetModuleAt (0), c);
+    EXPECT_EQ (Cabinet::EffectiveBounds (c).getX(), 0);
+    EXPECT_TRUE (rack->selectedModuleIDs.isEmpty());
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Remove Modules"));
+
+    // One undo brings both back where they were and c back after them.
+    ASSERT_TRUE (undo.undo());
+    ASSERT_EQ (row->GetNumModules(), 3);
+    ASSERT_TRUE (PumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    EXPECT_EQ (row->GetModuleAt (0)->getX(), 0);
+    EXPECT_EQ (row->GetModuleAt (1)->getX(), w + 1);
+    EXPECT_EQ (row->GetModuleAt (2), c);
+    EXPECT_EQ (c->getX(), 2 * w + 2);
+    a = row->GetModuleAt (0);
+    b = row->GetModuleAt (1);
+
+    // A click on a, then a band with Command held drawn from the right side into c only adds c.
+    UiDriver::Click (*a, BarePointOf (*a));
+    const juce::Point<int> press (row->getWidth() - juce::jmax (1, row->rightWidth / 2), row->getHeight() / 2);
+    const auto inC = row->getLocalPoint (c, juce::Point<int> (c->getWidth() - 10, 0)).withY (press.y);
+    ASSERT_GT (press.x, inC.x);
+    UiDriver::MouseDown (*row, press, juce::ModifierKeys::leftButtonModifier | ctrl);
+    UiDriver::MouseDrag (*row, press.translated (-3, 0), juce::ModifierKeys::leftButtonModifier | ctrl);
+    UiDriver::MouseDrag (*row, inC, juce::ModifierKeys::leftButtonModifier | ctrl);
+    ASSERT_NE (rack->GetRubberBand(), nullptr);
+    EXPECT_EQ (rack->selectedModuleIDs, Ids ({ a->serialID, c->serialID }));
+    UiDriver::MouseUp (*row, inC, ctrl);
+    PumpFor (50);
+    EXPECT_EQ (rack->GetRubberBand(), nullptr);
+
+    // The rack's own "Remove Selected Modules" command: b, the one left, moves to the left edge.
+    ASSERT_TRUE (
+        rack->perform (juce::ApplicationCommandTarget::InvocationInfo (CabinetMgr::removeSelectedModulesCommand)));
+    ASSERT_EQ (row->GetNumModules(), 1);
+    EXPECT_EQ (row->GetModuleAt (0), b);
+    EXPECT_EQ (Cabinet::EffectiveBounds (b).getX(), 0);
+    EXPECT_EQ (undo.getUndoDescriptions()[0], "Remove Modules");
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (row->GetNumModules(), 3);
+    EXPECT_EQ (Cabinet::EffectiveBounds (b).getX(), w + 1);
+
+    undo.clearUndoHistory();
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
 }

@@ -1,6 +1,7 @@
 #include "MainInterfaceTestTools.h"
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
+#include "document/GuiDesignerPanel.h"
 #include "support/MessagePump.h"
 #include "java/JavaEngine.h"
 #include "prefs/KorvalePrefs.h"
@@ -111,4 +112,32 @@ bool DrawQueuedSkinThumbnails (CMainInterface& mi)
             return mi.thumbnailQueue.isEmpty();
         },
         60000);
+}
+
+bool ShowInDesignPane (CMainInterface& mi, juce::Component& component)
+{
+    auto* pane = mi.GetDesignPane();
+    auto& body = pane->GetBody();
+    auto area = [&] { return body.getLocalArea (&component, component.getLocalBounds()); };
+    auto fits = [&] { return component.isShowing() && body.getLocalBounds().expanded (1).contains (area()); };
+
+    for (int step = 0; step < 40 && ! fits(); ++step)
+    {
+        if (area().getWidth() > body.getWidth() || area().getHeight() > body.getHeight())
+        {
+            pane->ZoomOut();
+        }
+        else
+        {
+            pane->SetBodyScrollOffset (false, pane->GetBodyScrollOffset (false) + area().getX());
+            pane->SetBodyScrollOffset (true, pane->GetBodyScrollOffset (true) + area().getY());
+        }
+
+        PumpFor (50);
+    }
+
+    if (! fits())
+        ADD_FAILURE() << "shown at " << area().toString() << " in a body of " << body.getLocalBounds().toString();
+
+    return fits();
 }

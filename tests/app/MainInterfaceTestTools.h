@@ -47,3 +47,7 @@ juce::MemoryBlock BuildModuleJar (CMainInterface& mi);
 
 /** Runs the message loop until the skin thumbnail queue is empty; false when it never empties. */
 bool DrawQueuedSkinThumbnails (CMainInterface& mi);
+
+/** Zooms the design pane out and scrolls it, as a user would, until the component shows whole
+    in the pane's body; false when it never does. */
+bool ShowInDesignPane (CMainInterface& mi, juce::Component& component);
