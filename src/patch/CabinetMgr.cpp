@@ -765,6 +765,7 @@ void CabinetMgr::RemoveSelectedModules()
     const auto name = juce::translate (selectedModuleIDs.size() == 1 ? "Remove Module" : "Remove Modules");
     undoManager.beginNewTransaction (name);
     juce::Array<Cabinet*> toAlign;
+    int removed = 0;
 
     for (auto id : juce::Array<unsigned int> (selectedModuleIDs))
     {
@@ -777,13 +778,16 @@ void CabinetMgr::RemoveSelectedModules()
             toAlign.addIfNotAlreadyThere (module->cabinet);
 
         module->cabinet->Remove (module, true, true);
+        ++removed;
     }
 
     for (auto* cabinet : toAlign)
         cabinet->AlignModules (Cabinet::left, false);
 
-    // Each removal names the step after its own module; the step holds them all.
-    undoManager.setCurrentTransactionName (name);
+    // Each removal names the step after its own module: one module keeps that name, a step that
+    // holds several is named for them all.
+    if (removed > 1)
+        undoManager.setCurrentTransactionName (name);
     selectedModuleIDs.clear();
 }
 

@@ -334,7 +334,7 @@ TEST_F (RunningTestModeTest, TheQwertyKeyboardPlaysTheRunningModuleFromTheComput
     // focus events settle first, as before a user's first key.
     ASSERT_TRUE (PumpUntil ([panel] { return panel->keyboard->keyboard->hasKeyboardFocus (false); }, 2000));
     PumpFor (300);
-    ASSERT_TRUE (UiDriver::Focus (*panel->keyboard->keyboard));
+    ASSERT_TRUE (UiDriver::FocusForSynthesizedKeys (*panel->keyboard->keyboard));
 
     auto* env = JavaEngine::GetInstance()->GetJNIEnv();
     auto java = [env, testSignals] (const char* field, const char* type)

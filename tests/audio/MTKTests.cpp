@@ -62,7 +62,7 @@ protected:
         panel->Show();
         PumpFor (50);
         ASSERT_TRUE (panel->dialog != nullptr && panel->dialog->isShowing());
-        ASSERT_TRUE (UiDriver::Focus (*panel->keyboard->keyboard));
+        ASSERT_TRUE (UiDriver::FocusForSynthesizedKeys (*panel->keyboard->keyboard));
     }
 
     void Key (unsigned long keysym, bool down, bool shift = false)

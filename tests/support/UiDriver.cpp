@@ -205,11 +205,18 @@ bool Focus (juce::Component& component)
     PumpUntil ([&] { return component.getPeer() != nullptr && component.getPeer()->isFocused(); }, 1000);
 
     component.grabKeyboardFocus();
+    return component.hasKeyboardFocus (true);
+}
 
-    // The window remembers the component as its focus, as when the user had switched away and
-    // back, so that a later focus-in event of the window (synthesized keys bring some) returns
-    // the focus to it instead of to the window itself.
-    if (auto* peer = component.getPeer(); peer != nullptr && component.hasKeyboardFocus (true))
+bool FocusForSynthesizedKeys (juce::Component& component)
+{
+    if (! Focus (component))
+        return false;
+
+    // Synthesized key events can bring the window a late focus-in event, which would hand the
+    // focus to the window itself; the window now remembers the component as its focus, as after
+    // the user had switched away and back.
+    if (auto* peer = component.getPeer())
     {
         peer->handleFocusLoss();
         peer->handleFocusGain();

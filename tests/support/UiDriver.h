@@ -59,4 +59,8 @@ bool XKey (juce::Component& component, unsigned long keysym, bool down, bool shi
 
 /** Gives the component's window the keyboard focus and then the component. */
 bool Focus (juce::Component& component);
+
+/** Focus, for a component that then takes keys through XKey: the focus stays with it when its
+    window gets a late focus-in event. */
+bool FocusForSynthesizedKeys (juce::Component& component);
 } // namespace UiDriver

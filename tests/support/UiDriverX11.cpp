@@ -26,12 +26,14 @@ bool XKey (juce::Component& component, unsigned long keysym, bool down, bool shi
     using KeysymToKeycode = KeyCode (*) (Display*, KeySym);
     using SendEvent = Status (*) (Display*, Window, Bool, long, XEvent*);
     using Flush = int (*) (Display*);
+    using SetInputFocus = int (*) (Display*, Window, int, Time);
     using DefaultRoot = Window (*) (Display*);
     auto openDisplay = (OpenDisplay) dlsym (x11, "XOpenDisplay");
     auto closeDisplay = (CloseDisplay) dlsym (x11, "XCloseDisplay");
     auto toKeycode = (KeysymToKeycode) dlsym (x11, "XKeysymToKeycode");
     auto sendEvent = (SendEvent) dlsym (x11, "XSendEvent");
     auto flush = (Flush) dlsym (x11, "XFlush");
+    auto setInputFocus = (SetInputFocus) dlsym (x11, "XSetInputFocus");
     auto defaultRoot = (DefaultRoot) dlsym (x11, "XDefaultRootWindow");
     auto* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
 
@@ -48,6 +50,13 @@ bool XKey (juce::Component& component, unsigned long keysym, bool down, bool shi
     key.same_screen = True;
     key.state = shift ? ShiftMask : 0;
     key.keycode = toKeycode (display, (KeySym) keysym);
+
+    // The key goes to the window that has the input focus, as a typed key would; without a
+    // window manager the focus can have moved on (it then comes back to the window's own
+    // focused component).
+    if (setInputFocus != nullptr)
+        setInputFocus (display, key.window, RevertToParent, CurrentTime);
+
     sendEvent (display, key.window, True, down ? KeyPressMask : KeyReleaseMask, &event);
     flush (display);
     closeDisplay (display);

@@ -96,7 +96,7 @@ public class TestSignals extends KorvaleModule
         Labelled(new KorvaleButton("playButton", "Play", this), "Play", 10, 166, 45, 20);
         Labelled(new KorvaleButton("stopButton", "Stop", this), "Stop", 62, 166, 45, 20);
         Labelled(new KorvaleButton("rewindButton", "Rewind", this), "Rewind", 114, 166, 45, 20);
-        Caption("Loop", 40, 194, 40);
+        Caption("Loop", 48, 197, 36);
         Skinned(new KorvaleToggle("loopButton", "Loop", this, false, 0), toggleSkin, 12, 196, 32, 16);
         midiLight = Skinned(new KorvaleLED("midi light", "MIDI", this), lightSkin, 130, 196, 16, 16);
         Caption("MIDI", 110, 214, 56);
@@ -145,7 +145,7 @@ public class TestSignals extends KorvaleModule
         displayTimer = null;
     }
 
-    /** A jack at a place of the panel; its size comes from its skin. */
+    /** A jack at a place of the panel. */
     private Jack Socket(String name, Jack.JackType type, int x, int y)
     {
         Jack jack = new Jack(name, this, type);
@@ -153,6 +153,7 @@ public class TestSignals extends KorvaleModule
                      : type == Jack.JackType.JackType_PolyOutput ? polyJackSkin
                                                                  : audioJackSkin);
         jack.SetPosition(x, y);
+        jack.SetSize(28, 28);
         AddComponent(jack);
         return jack;
     }
