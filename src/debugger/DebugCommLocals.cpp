@@ -109,7 +109,9 @@ void CDebugComm::CompleteLocalVariable (CJavaVariable& variable, bool loadFields
 
 bool CDebugComm::GetValueOfLocalVariable (const TLocation& location, juce::int64 frameID, CJavaVariable* variable)
 {
-    if (frameID == 0 || variable == nullptr || location.threadID == 0)
+    // An all-zero frame id is a real frame: the virtual machine numbers the innermost frame of a
+    // thread's first suspension 0.
+    if (variable == nullptr || location.threadID == 0)
         return false;
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);

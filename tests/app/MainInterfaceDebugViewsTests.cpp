@@ -235,6 +235,10 @@ TEST_F (MainInterfaceDebugViewsTest, StopShowsLocalsClassAndThreadsStepRefreshes
     EXPECT_FALSE (localsView->isVisible());
     EXPECT_EQ (RowNames (pane.GetClassTree().rootItem), (juce::StringArray{ "[java.lang.Object]", "field" }));
 
+    // The instance field's value is read from the module object the constructor stop captured:
+    // 7 from its initialiser plus 3 from the constructor, not the class's default of 0.
+    EXPECT_EQ (Value (Row (pane.GetClassTree().rootItem, "field")).toStdString(), "10");
+
     // Step over with the title-bar button: the locals tab shows the new value, never the old one.
     tabs->setCurrentTabIndex (2);
     pane.GetTitleBar().GetTextButtons()[2]->triggerClick();
