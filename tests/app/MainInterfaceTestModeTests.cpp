@@ -113,6 +113,31 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_EQ (underTest->getX(), CTestSignalsModule::panelWidth);
     EXPECT_TRUE (document->IsInTestMode());
 
+    // The test-signal panel wears the built-in skins: every part that takes a skin has one,
+    // and each of its eleven jacks shows at a size.
+    int skinned = 0, jacks = 0;
+
+    for (auto& reference : signals->components)
+    {
+        auto* part = reference.get();
+
+        if (part == nullptr || part == signals || part->WantsSkinType().isEmpty())
+            continue;
+
+        SCOPED_TRACE (part->WantsSkinType());
+        EXPECT_FALSE (part->skin.skinID.isNull());
+        ++skinned;
+
+        if (auto* jack = dynamic_cast<KorvaleJack*> (part))
+        {
+            EXPECT_FALSE (jack->getBounds().isEmpty());
+            ++jacks;
+        }
+    }
+
+    EXPECT_EQ (jacks, 11);
+    EXPECT_GT (skinned, jacks);
+
     // Stop: back to the document, whose controls are editable again.
     ASSERT_TRUE (Invoke (CommandIDs::stop));
     EXPECT_EQ (mi->GetBuildAndRunState(), 2);
