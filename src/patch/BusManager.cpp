@@ -420,7 +420,7 @@ void BusManager::SaveToPresetTree (juce::ValueTree& tree) const
         for (int i = 0; i < table.size(); ++i)
         {
             const auto& bus = table.getReference (i);
-            juce::ValueTree entry { juce::Identifier (juce::String (i)) };
+            juce::ValueTree entry{ juce::Identifier (juce::String (i)) };
             entry.setProperty ("channel", bus.channel, nullptr);
             entry.setProperty ("color", juce::String::toHexString ((juce::int64) bus.colour.getARGB()), nullptr);
             entry.setProperty ("name", bus.name, nullptr);
