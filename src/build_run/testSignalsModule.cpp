@@ -66,36 +66,8 @@ juce::File CTestSignalsModule::GetPackageJarFile()
 
 juce::MemoryBlock CTestSignalsModule::MakePackage() const
 {
-    juce::MemoryBlock jarBytes;
-
-    if (! GetPackageJarFile().loadFileAsData (jarBytes) || jarBytes.getSize() == 0)
-    {
-        juce::Logger::writeToLog ("ERROR: The test-signal module's jar is missing: " +
-                                  GetPackageJarFile().getFullPathName());
-        return {};
-    }
-
-    juce::ValueTree jar ("java 0");
-    jar.setProperty ("class", javaClassName, nullptr);
-    jar.setProperty ("jarData", jarBytes, nullptr);
-
-    juce::ValueTree code ("code");
-    code.appendChild (jar, nullptr);
-
-    juce::ValueTree info ("info");
-    info.setProperty ("class", javaClassName, nullptr);
-    info.setProperty ("width", panelWidth, nullptr);
-    info.setProperty ("height", panelHeight, nullptr);
-
-    juce::ValueTree root ("module");
-    root.appendChild (info, nullptr);
-    root.appendChild (code, nullptr);
-    root.appendChild (juce::ValueTree ("resources"), nullptr);
-    root.appendChild (NameBuiltInSkins(), nullptr);
-
-    juce::MemoryOutputStream out;
-    root.writeToStream (out);
-    return out.getMemoryBlock();
+    return MakeShippedPackage (GetPackageJarFile(), "The test-signal module", javaClassName, panelWidth, panelHeight,
+                               NameBuiltInSkins());
 }
 
 void CTestSignalsModule::ConnectJavaSide()

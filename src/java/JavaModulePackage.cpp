@@ -72,6 +72,41 @@ bool JavaModule::Save (juce::String path, bool withHeight)
     return true;
 }
 
+juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, const juce::String& whatForLog,
+                                                  const juce::String& className, int width, int height,
+                                                  const juce::ValueTree& resourceLookup)
+{
+    juce::MemoryBlock jarBytes;
+
+    if (! jarFile.loadFileAsData (jarBytes) || jarBytes.getSize() == 0)
+    {
+        juce::Logger::writeToLog ("ERROR: " + whatForLog + "'s jar is missing: " + jarFile.getFullPathName());
+        return {};
+    }
+
+    juce::ValueTree jar ("java 0");
+    jar.setProperty ("class", className, nullptr);
+    jar.setProperty ("jarData", jarBytes, nullptr);
+
+    juce::ValueTree code ("code");
+    code.appendChild (jar, nullptr);
+
+    juce::ValueTree info ("info");
+    info.setProperty ("class", className, nullptr);
+    info.setProperty ("width", width, nullptr);
+    info.setProperty ("height", height, nullptr);
+
+    juce::ValueTree root ("module");
+    root.appendChild (info, nullptr);
+    root.appendChild (code, nullptr);
+    root.appendChild (juce::ValueTree ("resources"), nullptr);
+    root.appendChild (resourceLookup.createCopy(), nullptr);
+
+    juce::MemoryOutputStream out;
+    root.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
 bool JavaModule::SaveResources (juce::ValueTree& resources)
 {
     auto used = CollectResourcesInUse();

@@ -86,36 +86,8 @@ juce::File IOModule::GetPackageJarFile()
 
 juce::MemoryBlock IOModule::MakePackage()
 {
-    juce::MemoryBlock jarBytes;
-
-    if (! GetPackageJarFile().loadFileAsData (jarBytes) || jarBytes.getSize() == 0)
-    {
-        juce::Logger::writeToLog ("ERROR: The input/output panel's jar is missing: " +
-                                  GetPackageJarFile().getFullPathName());
-        return {};
-    }
-
-    juce::ValueTree jar ("java 0");
-    jar.setProperty ("class", javaClassName, nullptr);
-    jar.setProperty ("jarData", jarBytes, nullptr);
-
-    juce::ValueTree code ("code");
-    code.appendChild (jar, nullptr);
-
-    juce::ValueTree info ("info");
-    info.setProperty ("class", javaClassName, nullptr);
-    info.setProperty ("width", 921, nullptr);
-    info.setProperty ("height", 149, nullptr);
-
-    juce::ValueTree root ("module");
-    root.appendChild (code, nullptr);
-    root.appendChild (juce::ValueTree ("resources"), nullptr);
-    root.appendChild (juce::ValueTree ("resourceLookup"), nullptr);
-    root.appendChild (info, nullptr);
-
-    juce::MemoryOutputStream out;
-    root.writeToStream (out);
-    return out.getMemoryBlock();
+    return MakeShippedPackage (GetPackageJarFile(), "The input/output panel", javaClassName, 921, 149,
+                               juce::ValueTree ("resourceLookup"));
 }
 
 void IOModule::ResolveJavaSide()
