@@ -448,18 +448,7 @@ bool CEditableButtonBase::HandlePropertyPanelValueTreePropertyChange (const juce
     if (undoKey == nullptr)
         return false;
 
-    if (IsUndoSuspended() || isColorDialogOpen)
-    {
-        controlTree.setProperty (key, propertyPanelTree.getProperty (key), nullptr);
-    }
-    else
-    {
-        GenerateUndoEvent (key, GenerateUndoString (undoKey), propertyPanelTree.getPropertyAsValue (key, nullptr),
-                           true);
-        auto value = controlTree.getProperty (key);
-        CallListeners ([this, &key, &value] (CEditableControl::Listener& l)
-                       { l.ChangePropertyForSelectedControls (this, key, value); });
-    }
+    WriteButtonEdit (key, undoKey);
 
     UpdateOverlayStateFromTree (propertyPanelTree);
     UpdateImageOverlayRect (true, true);
@@ -1050,4 +1039,12 @@ void CEditableButtonBase::UpdateCustomInitializationCode (CCodeEditor* editor, b
 
     if (auto start = GetLineNumberWhereCustomInitializationCodeShouldStart(); start >= 0)
         AddCustomInitializationCodeToEditor (editor, start);
+}
+
+void CEditableButtonBase::WriteButtonEdit (const juce::Identifier& key, const char* undoKey)
+{
+    if (isColorDialogOpen)
+        controlTree.setProperty (key, propertyPanelTree.getProperty (key), nullptr);
+    else
+        WriteEditWithUndo (key, undoKey);
 }

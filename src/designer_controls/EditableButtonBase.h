@@ -111,6 +111,9 @@ public:
     /** The overlay-id property the image file is for. */
     juce::Identifier queuedOverlayProperty;
 
+    /** Writes a button setting from the property panel; while a colour dialog previews, without an undo record. */
+    void WriteButtonEdit (const juce::Identifier& key, const char* undoKey);
+
 private:
     const juce::Identifier* StateTextColourProperty (juce::Uuid rowId) const;
 

@@ -259,18 +259,7 @@ bool CEditableToggleButton::HandlePropertyPanelValueTreePropertyChange (const ju
         return true;
     }
 
-    if (IsUndoSuspended() || isColorDialogOpen)
-    {
-        controlTree.setProperty (key, propertyPanelTree.getProperty (key), nullptr);
-    }
-    else
-    {
-        GenerateUndoEvent (key, GenerateUndoString (undoKey), propertyPanelTree.getPropertyAsValue (key, nullptr),
-                           true);
-        auto value = controlTree.getProperty (key);
-        CallListeners ([this, &key, &value] (CEditableControl::Listener& l)
-                       { l.ChangePropertyForSelectedControls (this, key, value); });
-    }
+    WriteButtonEdit (key, undoKey);
 
     if (! isColorDialogOpen)
         CallListeners ([this] (CEditableControl::Listener& l) { l.OnPropertyChanged (this, "button setting"); });

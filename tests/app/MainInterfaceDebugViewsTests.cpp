@@ -8,8 +8,8 @@
 #include "debugger/DebugComm.h"
 #include "debugger/OutputPane.h"
 #include "document/EditableModule.h"
-#include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
+#include "support/JdwpDebuggee.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -47,44 +47,17 @@ protected:
         source = juce::String (viewsSource).replace ("%CLASS%", className);
 
         auto folder = home.GetFolder().getChildFile ("debuggee");
-        auto file = folder.getChildFile ("dbgv/" + className + ".java");
-        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (file.replaceWithText (source));
         goFile = folder.getChildFile ("go");
+        auto failure = debuggee.Launch (folder, { { "dbgv/" + className + ".java", source } }, "dbgv." + className,
+                                        false, { goFile.getFullPathName() });
+        ASSERT_TRUE (failure.isEmpty()) << failure;
 
-        auto bin = PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin");
-        juce::ChildProcess javac;
-        ASSERT_TRUE (javac.start (juce::StringArray{ bin.getChildFile ("javac").getFullPathName(), "-g", "-d",
-                                                     folder.getFullPathName(), file.getFullPathName() }));
-        auto output = javac.readAllProcessOutput();
-        ASSERT_EQ (javac.getExitCode(), 0u) << output;
-
-        juce::StreamingSocket probe;
-        ASSERT_TRUE (probe.createListener (0, "127.0.0.1"));
-        port = probe.getBoundPort();
-        probe.close();
-
-        ASSERT_TRUE (debuggee.start (juce::StringArray{
-            bin.getChildFile ("java").getFullPathName(),
-            "-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=127.0.0.1:" + juce::String (port), "-cp",
-            folder.getFullPathName(), "dbgv." + className, goFile.getFullPathName() }));
-
-        for (char c = 0; c != '\n';)
-            if (debuggee.readProcessOutput (&c, 1) != 1)
-                break;
-
-        auto& document = Editor().document;
-        document.remove (0, document.getNumCharacters(), false, false);
-        auto lines = juce::StringArray::fromLines (source);
-
-        for (int i = 0; i < lines.size(); ++i)
-            document.AddLine (lines[i], -1, false, nullptr, i < lines.size() - 1);
+        ReplaceModuleSource (*mi, source);
     }
 
     void TearDown() override
     {
         mi->StopDebugging();
-        debuggee.kill();
         MainInterfaceTest::TearDown();
     }
 
@@ -136,8 +109,8 @@ protected:
 
     juce::String className, source;
     juce::File goFile;
-    juce::ChildProcess debuggee;
-    int port = 0;
+    JdwpProcess debuggee;
+    const int& port = debuggee.port;
     CMainWindow window{ "Korvale Module Designer", "" };
     CMainInterface* mi = window.GetMainInterface();
 };

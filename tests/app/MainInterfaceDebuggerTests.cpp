@@ -4,8 +4,8 @@
 #include "core/CommandIDs.h"
 #include "app/MainWindow.h"
 #include "code_editor/CodeEditor.h"
-#include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
+#include "support/JdwpDebuggee.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -42,45 +42,17 @@ class MainInterfaceDebuggerTest : public MainInterfaceTest
 protected:
     void SetUp() override
     {
-        auto folder = home.GetFolder().getChildFile ("debuggee");
-        auto source = folder.getChildFile ("dbge/Main.java");
-        ASSERT_TRUE (source.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (source.replaceWithText (debuggedSource));
-
-        auto bin = PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin");
-        juce::ChildProcess javac;
-        ASSERT_TRUE (javac.start (juce::StringArray{ bin.getChildFile ("javac").getFullPathName(), "-g", "-d",
-                                                     folder.getFullPathName(), source.getFullPathName() }));
-        auto output = javac.readAllProcessOutput();
-        ASSERT_EQ (javac.getExitCode(), 0u) << output;
-
-        juce::StreamingSocket probe;
-        ASSERT_TRUE (probe.createListener (0, "127.0.0.1"));
-        port = probe.getBoundPort();
-        probe.close();
-
-        ASSERT_TRUE (debuggee.start (juce::StringArray{
-            bin.getChildFile ("java").getFullPathName(),
-            "-agentlib:jdwp=transport=dt_socket,server=y,suspend=y,address=127.0.0.1:" + juce::String (port), "-cp",
-            folder.getFullPathName(), "dbge.Main" }));
-
-        for (char c = 0; c != '\n';)
-            if (debuggee.readProcessOutput (&c, 1) != 1)
-                break;
+        auto failure = debuggee.Launch (home.GetFolder().getChildFile ("debuggee"),
+                                        { { "dbge/Main.java", debuggedSource } }, "dbge.Main", true);
+        ASSERT_TRUE (failure.isEmpty()) << failure;
 
         // The module's source is the debugged class.
-        auto& document = Editor().document;
-        document.remove (0, document.getNumCharacters(), false, false);
-        auto lines = juce::StringArray::fromLines (debuggedSource);
-
-        for (int i = 0; i < lines.size(); ++i)
-            document.AddLine (lines[i], -1, false, nullptr, i < lines.size() - 1);
+        ReplaceModuleSource (*mi, debuggedSource);
     }
 
     void TearDown() override
     {
         mi->StopDebugging();
-        debuggee.kill();
         MainInterfaceTest::TearDown();
     }
 
@@ -101,8 +73,8 @@ protected:
 
     bool Invoke (int id) { return mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (id), false); }
 
-    juce::ChildProcess debuggee;
-    int port = 0;
+    JdwpProcess debuggee;
+    const int& port = debuggee.port;
     CMainWindow window{ "Korvale Module Designer", "" };
     CMainInterface* mi = window.GetMainInterface();
 };

@@ -38,14 +38,41 @@ protected:
         MainInterfaceTest::TearDown();
     }
 
-    /** Puts the caret at the start of the first line of the user's own code and types there. */
-    void TypeInUserArea (const juce::String& text)
+    /** Puts the caret at the start of the line after the source's marker line and types there. */
+    void TypeAfterMarker (const char* marker, const juce::String& text)
     {
-        const auto marker = editor->document.GetLineNumberContainingValue ("ID", "user code and variables");
-        ASSERT_GE (marker, 0);
+        const auto line = editor->document.GetLineNumberContainingValue ("ID", marker);
+        ASSERT_GE (line, 0) << marker;
         ASSERT_TRUE (UiDriver::Focus (*editor->component));
-        editor->component->MoveCaretToLineNumber (marker + 1);
+        editor->component->MoveCaretToLineNumber (line + 1);
         UiDriver::TypeText (text);
+    }
+
+    /** Types at the start of the first line of the user's own code. */
+    void TypeInUserArea (const juce::String& text) { TypeAfterMarker ("user code and variables", text); }
+
+    void EnableCompletion()
+    {
+        designer->EnableAutoComplete (true);
+        designer->AssignDebuggerPort();
+        ASSERT_GE (designer->GetDebuggerPort(), 1);
+    }
+
+    /** The texts of the completion list's rows. */
+    juce::StringArray Listed() const
+    {
+        juce::StringArray rows;
+
+        for (auto* row : pane->GetAutoCompleteList()->GetModel()->rows)
+            rows.add (row->text);
+
+        return rows;
+    }
+
+    /** The caret's line, without its line end. */
+    juce::String CaretLine() const
+    {
+        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
     }
 
     /** The row of the module-functions tree with that text, or null. */
@@ -164,9 +191,7 @@ TEST_F (SourceParseTest, TheOutlinesOfTheEditorsRoundTripThroughTheParseInfoTree
 
 TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
 {
-    designer->EnableAutoComplete (true);
-    designer->AssignDebuggerPort();
-    ASSERT_GE (designer->GetDebuggerPort(), 1);
+    ASSERT_NO_FATAL_FAILURE (EnableCompletion());
 
     TypeInUserArea ("int countField = 0;\nKorvaleKnob knobRef;\nvoid counter() { }\nvoid count2() { }\n"
                     "void Cover() { }\nvoid countDown() { }\nvoid Tick() {\nint colour = 1;\n\n}\n");
@@ -180,15 +205,6 @@ TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
     EXPECT_TRUE (DescribeVariables (outline.classes[0]).contains ("KorvaleKnob knobRef@"));
 
     auto* list = pane->GetAutoCompleteList();
-    auto listed = [list]
-    {
-        juce::StringArray rows;
-
-        for (auto* row : list->GetModel()->rows)
-            rows.add (row->text);
-
-        return rows;
-    };
 
     // Inside Tick's body: "co" offers the methods, fields and locals that start with it, in
     // either case, sorted.
@@ -199,7 +215,7 @@ TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
     UiDriver::TypeText ("  co");
 
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "colour,count2,countDown,counter,countField,Cover");
+    EXPECT_EQ (Listed().joinIntoString (","), "colour,count2,countDown,counter,countField,Cover");
     EXPECT_EQ (list->getWidth(), 250);
     EXPECT_EQ (list->getHeight(), 6 * list->getRowHeight());
     const auto caretLineBottom = designer->getLocalPoint (
@@ -213,16 +229,13 @@ TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_FALSE (pane->IsAutoCompleteWindowVisible());
-    auto caretLine = [this] {
-        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
-    };
-    EXPECT_EQ (caretLine(), "  count2");
+    EXPECT_EQ (CaretLine(), "  count2");
 
     // After a dot behind a field of an API class: every method of the class and of the
     // component class it extends, and Tick's locals; the choice goes right after the dot.
     UiDriver::TypeText (";\nknobRef.");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    const auto members = listed();
+    const auto members = Listed();
     EXPECT_TRUE (members.contains ("SetKnobRange") && members.contains ("SetPosition") && members.contains ("colour"))
         << members.joinIntoString (",");
     EXPECT_FALSE (members.contains ("countField")) << "the enclosing class's fields are not the knob's";
@@ -231,18 +244,18 @@ TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
     EXPECT_EQ (members, sorted);
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_EQ (caretLine(), "  knobRef." + members[0]);
+    EXPECT_EQ (CaretLine(), "  knobRef." + members[0]);
 
     // Two letters after the dot list only the names that begin with them, in either case; the
     // choice replaces them.
     UiDriver::TypeText ("();\nknobRef.sE");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    const auto setters = listed();
+    const auto setters = Listed();
     EXPECT_TRUE (setters.contains ("SetKnobRange") && setters.contains ("SetVisible")) << setters.joinIntoString (",");
     EXPECT_FALSE (setters.contains ("GetValue"));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_EQ (caretLine(), "  knobRef." + setters[0]);
+    EXPECT_EQ (CaretLine(), "  knobRef." + setters[0]);
 
     // Escape dismisses the list for this word; a new word on another line opens it again.
     UiDriver::TypeText ("();\nT");
@@ -301,37 +314,17 @@ TEST_F (SourceParseTest, EveryOpaqueComponentOfTheDesignerPaintsAllOfItself)
 
 TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheImports)
 {
-    designer->EnableAutoComplete (true);
-    designer->AssignDebuggerPort();
-    ASSERT_GE (designer->GetDebuggerPort(), 1);
+    ASSERT_NO_FATAL_FAILURE (EnableCompletion());
 
     // The user's own import, then fields of runtime types: one of java.lang, one imported on
     // demand with type arguments, one imported by name, one nested (written qualified: a
     // qualified name with type arguments is read as its last part).
-    const auto imports = editor->document.GetLineNumberContainingValue ("ID", "user imports");
-    ASSERT_GE (imports, 0);
-    ASSERT_TRUE (UiDriver::Focus (*editor->component));
-    editor->component->MoveCaretToLineNumber (imports + 1);
-    UiDriver::TypeText ("import java.util.*;\nimport java.util.concurrent.atomic.AtomicInteger;\n");
+    TypeAfterMarker ("user imports", "import java.util.*;\nimport java.util.concurrent.atomic.AtomicInteger;\n");
     TypeInUserArea ("String word;\nNoSuchType ghost;\nArrayList<Float> values;\nAtomicInteger "
                     "counted;\nMap.Entry entry;\n"
                     "void Tock() {\n\n}\n");
     ASSERT_TRUE (PumpUntil ([this] { return Row ("Tock()").isValid(); }, 10000));
     EXPECT_TRUE (editor->component->GetParseResults().imports.contains ("java.util.*"));
-
-    auto* list = pane->GetAutoCompleteList();
-    auto listed = [list]
-    {
-        juce::StringArray rows;
-
-        for (auto* row : list->GetModel()->rows)
-            rows.add (row->text);
-
-        return rows;
-    };
-    auto caretLine = [this] {
-        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
-    };
 
     const int body = (int) Row ("Tock()")[CModuleFunctionsTreeView::openingBracketLineKey] + 1;
     ASSERT_EQ (editor->document.getLine (body).trim(), "");
@@ -340,7 +333,7 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheI
     // After the dot: the runtime class's public methods, its inherited ones among them, sorted.
     UiDriver::TypeText ("word.");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    const auto stringMembers = listed();
+    const auto stringMembers = Listed();
     for (auto* name : { "length", "substring", "isEmpty", "hashCode", "valueOf" })
         EXPECT_TRUE (stringMembers.contains (name)) << name << " in " << stringMembers.joinIntoString (",");
     EXPECT_FALSE (stringMembers.contains ("<init>") || stringMembers.contains ("String"));
@@ -351,26 +344,26 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheI
     // Letters after the dot narrow the list; Return puts the choice in place of them.
     UiDriver::TypeText ("subs");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "subSequence,substring");
+    EXPECT_EQ (Listed().joinIntoString (","), "subSequence,substring");
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_EQ (caretLine(), "word.substring");
+    EXPECT_EQ (CaretLine(), "word.substring");
 
     UiDriver::TypeText ("(0);\nvalues.");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_TRUE (listed().contains ("add") && listed().contains ("ensureCapacity") && listed().contains ("stream"))
-        << listed().joinIntoString (",");
+    EXPECT_TRUE (Listed().contains ("add") && Listed().contains ("ensureCapacity") && Listed().contains ("stream"))
+        << Listed().joinIntoString (",");
 
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     UiDriver::TypeText ("size();\ncounted.inc");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "incrementAndGet");
+    EXPECT_EQ (Listed().joinIntoString (","), "incrementAndGet");
 
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     UiDriver::TypeText ("();\nentry.getV");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "getValue");
+    EXPECT_EQ (Listed().joinIntoString (","), "getValue");
 
     // A type that names no class of the source, the module API or the runtime offers nothing
     // after its dot.
@@ -381,31 +374,8 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheI
 
 TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParameterInScope)
 {
-    designer->EnableAutoComplete (true);
-    designer->AssignDebuggerPort();
-    ASSERT_GE (designer->GetDebuggerPort(), 1);
+    ASSERT_NO_FATAL_FAILURE (EnableCompletion());
 
-    auto* list = pane->GetAutoCompleteList();
-    auto listed = [list]
-    {
-        juce::StringArray rows;
-
-        for (auto* row : list->GetModel()->rows)
-            rows.add (row->text);
-
-        return rows;
-    };
-    auto caretLine = [this] {
-        return editor->document.getLine (editor->component->getCaretPos().getLineNumber()).trimCharactersAtEnd ("\r\n");
-    };
-    auto typeAfterMarker = [this] (const char* marker, const juce::String& text)
-    {
-        const auto line = editor->document.GetLineNumberContainingValue ("ID", marker);
-        ASSERT_GE (line, 0) << marker;
-        ASSERT_TRUE (UiDriver::Focus (*editor->component));
-        editor->component->MoveCaretToLineNumber (line + 1);
-        UiDriver::TypeText (text);
-    };
     auto methodVariables = [this] (const char* method)
     {
         const auto outline = editor->component->GetParseResults();
@@ -420,12 +390,8 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
 
     // Locals in the module's Initialize(): one of java.lang, one of an imported runtime class,
     // one of a module API class, and one whose block has closed above the caret.
-    const auto imports = editor->document.GetLineNumberContainingValue ("ID", "user imports");
-    ASSERT_GE (imports, 0);
-    ASSERT_TRUE (UiDriver::Focus (*editor->component));
-    editor->component->MoveCaretToLineNumber (imports + 1);
-    UiDriver::TypeText ("import java.util.*;\n");
-    typeAfterMarker ("Initialize.pre-user", "String w = \"hi\";\nArrayList<Integer> numbers = new ArrayList<>();\n"
+    TypeAfterMarker ("user imports", "import java.util.*;\n");
+    TypeAfterMarker ("Initialize.pre-user", "String w = \"hi\";\nArrayList<Integer> numbers = new ArrayList<>();\n"
                                             "KorvaleKnob knob = null;\nif (w != null) { String gone = w; }\n\n");
     ASSERT_TRUE (PumpUntil ([&] { return methodVariables ("Initialize").contains ("gone"); }, 10000))
         << DescribeOutline (editor->component->GetParseResults().classes);
@@ -433,7 +399,7 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
 
     UiDriver::TypeText ("w.");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible()) << methodVariables ("Initialize");
-    const auto stringMembers = listed();
+    const auto stringMembers = Listed();
     for (auto* name : { "length", "substring", "isEmpty", "w", "numbers" })
         EXPECT_TRUE (stringMembers.contains (name)) << name << " in " << stringMembers.joinIntoString (",");
     auto sorted = stringMembers;
@@ -442,35 +408,35 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
 
     UiDriver::TypeText ("subs");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "subSequence,substring");
+    EXPECT_EQ (Listed().joinIntoString (","), "subSequence,substring");
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_EQ (caretLine().trim(), "w.substring");
+    EXPECT_EQ (CaretLine().trim(), "w.substring");
 
     UiDriver::TypeText ("(1);\nnumbers.ensure");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "ensureCapacity");
+    EXPECT_EQ (Listed().joinIntoString (","), "ensureCapacity");
 
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     UiDriver::TypeText ("(3);\nknob.SetKnobR");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "SetKnobRange");
+    EXPECT_EQ (Listed().joinIntoString (","), "SetKnobRange");
 
     // A word typed without a dot offers the method's locals among the class's own names.
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     UiDriver::TypeText ("(0, 1);\nnum");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_TRUE (listed().contains ("numbers")) << listed().joinIntoString (",");
+    EXPECT_TRUE (Listed().contains ("numbers")) << Listed().joinIntoString (",");
 
     // The local of the closed block is out of scope here.
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
     UiDriver::TypeText ("bers.clear();\ngone.");
-    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible()) << listed().joinIntoString (",");
+    EXPECT_FALSE (pane->IsAutoCompleteWindowVisible()) << Listed().joinIntoString (",");
 
     // A parameter of the method that holds the caret: EditComponentValue's String newText.
     UiDriver::TypeText ("length();\n");
-    typeAfterMarker ("EditComponentValue.pre-user", "\n");
+    TypeAfterMarker ("EditComponentValue.pre-user", "\n");
     editor->component->moveCaretUp (false);
     const auto caret = editor->component->getCaretPos().getLineNumber();
     auto parsedThere = [this, caret]
@@ -485,15 +451,15 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
     ASSERT_TRUE (PumpUntil (parsedThere, 10000));
     UiDriver::TypeText ("newText.isEm");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "isEmpty");
+    EXPECT_EQ (Listed().joinIntoString (","), "isEmpty");
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_EQ (caretLine().trim(), "newText.isEmpty");
+    EXPECT_EQ (CaretLine().trim(), "newText.isEmpty");
 
     // A word offers the parameters among the class's names.
     UiDriver::TypeText ("();\nnewV");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (listed().joinIntoString (","), "newValue");
+    EXPECT_EQ (Listed().joinIntoString (","), "newValue");
 }
 
 TEST (JDKClassDetails, CandidateNamesFollowJavasImportRules)

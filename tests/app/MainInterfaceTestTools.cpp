@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "java/JavaEngine.h"
 #include "prefs/KorvalePrefs.h"
+#include "source/SourcePane.h"
 #include "store/KorvaleWeb.h"
 
 ScopedEnvironment::ScopedEnvironment (const char* nameToSet, const juce::String& value) : name (nameToSet)
@@ -70,6 +71,16 @@ void AddToSourceBlock (CMainInterface& mi, const juce::String& opening, const ju
 
     ASSERT_LT (index, document.getNumLines()) << opening;
     document.AddLine (line, index + 1, false, nullptr, true);
+}
+
+void ReplaceModuleSource (CMainInterface& mi, const juce::String& text)
+{
+    auto& document = mi.GetSourceCodePane()->GetModuleCodeEditor()->document;
+    document.remove (0, document.getNumCharacters(), false, false);
+    auto lines = juce::StringArray::fromLines (text);
+
+    for (int i = 0; i < lines.size(); ++i)
+        document.AddLine (lines[i], -1, false, nullptr, i < lines.size() - 1);
 }
 
 juce::MemoryBlock BuildModuleJar (CMainInterface& mi)

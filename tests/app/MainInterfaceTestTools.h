@@ -41,6 +41,9 @@ protected:
     a failure when there is no such block. */
 void AddToSourceBlock (CMainInterface& mi, const juce::String& opening, const juce::String& line);
 
+/** Puts the text in the module's code editor in place of its source, line by line as the editor keeps it. */
+void ReplaceModuleSource (CMainInterface& mi, const juce::String& text);
+
 /** Builds the designed module with the designer's own build (the real javac and jar): the jar's
     bytes, empty when the build failed (a failure with the build's output). */
 juce::MemoryBlock BuildModuleJar (CMainInterface& mi);

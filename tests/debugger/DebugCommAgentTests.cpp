@@ -1,7 +1,7 @@
 // The JDWP client against the real debug agent of the JDK: breakpoints in classes loaded later,
 // the constructor's "this", stepping by javac's line tables, threads and call stacks.
 #include "debugger/DebugComm.h"
-#include "prefs/PlatformPaths.h"
+#include "support/JdwpDebuggee.h"
 #include "support/LogCapture.h"
 #include "support/TestHome.h"
 
@@ -48,167 +48,29 @@ public class Holder {
 }
 )";
 
-/** The 1-based line of a marker. */
 int LineOf (const char* source, const juce::String& marker)
 {
-    auto lines = juce::StringArray::fromLines (source);
-
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains ("// " + marker))
-            return i + 1;
-
-    return -1;
+    return JdwpDebuggee::LineOf (source, marker);
 }
-
-/** One event the client reported. */
-struct TSeenEvent
-{
-    juce::String kind;
-    TLocation location;
-    juce::Uuid breakpointID;
-};
-
-class EventQueue : public CDebugComm::Listener
-{
-public:
-    void OnBreakpointHit (const TLocation& location, juce::Uuid id) override { Add ({ "hit", location, id }); }
-    void OnStepCompleted (const TLocation& location) override { Add ({ "step", location, {} }); }
-
-    /** The next event, waiting for it; an empty kind when none came. */
-    TSeenEvent Next (int timeoutMs = 10000)
-    {
-        for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-             juce::Time::getMillisecondCounter() < end;)
-        {
-            {
-                const juce::ScopedLock sl (lock);
-
-                if (! events.empty())
-                {
-                    auto event = events.front();
-                    events.erase (events.begin());
-                    return event;
-                }
-            }
-
-            arrived.wait (50);
-        }
-
-        return {};
-    }
-
-private:
-    void Add (const TSeenEvent& event)
-    {
-        const juce::ScopedLock sl (lock);
-        events.push_back (event);
-        arrived.signal();
-    }
-
-    juce::CriticalSection lock;
-    std::vector<TSeenEvent> events;
-    juce::WaitableEvent arrived;
-};
 
 class DebugCommAgentTest : public KorvaleTest
 {
 protected:
     void SetUp() override
     {
-        auto folder = home.GetFolder().getChildFile ("debuggee");
-        auto sources = folder.getChildFile ("dbgt");
-        ASSERT_TRUE (sources.createDirectory().wasOk());
-        ASSERT_TRUE (sources.getChildFile ("Main.java").replaceWithText (mainSource));
-        ASSERT_TRUE (sources.getChildFile ("Holder.java").replaceWithText (holderSource));
-
-        auto bin = PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin");
-        juce::ChildProcess javac;
-        ASSERT_TRUE (javac.start (juce::StringArray{ bin.getChildFile ("javac").getFullPathName(), "-g", "-d",
-                                                     folder.getFullPathName(),
-                                                     sources.getChildFile ("Main.java").getFullPathName(),
-                                                     sources.getChildFile ("Holder.java").getFullPathName() }));
-        auto output = javac.readAllProcessOutput();
-        ASSERT_EQ (javac.getExitCode(), 0u) << output;
-
-        // A free port of our own: the agent listens there, suspended until the client resumes it.
-        juce::StreamingSocket probe;
-        ASSERT_TRUE (probe.createListener (0, "127.0.0.1"));
-        port = probe.getBoundPort();
-        probe.close();
-
-        ASSERT_TRUE (debuggee.start (juce::StringArray{
-            bin.getChildFile ("java").getFullPathName(),
-            "-agentlib:jdwp=transport=dt_socket,server=y,suspend=y,address=127.0.0.1:" + juce::String (port), "-cp",
-            folder.getFullPathName(), "dbgt.Main" }));
-
-        // The agent prints one line once it listens.
-        for (char c = 0; c != '\n';)
-            if (debuggee.readProcessOutput (&c, 1) != 1)
-                break;
-
-        comm.AddListener (&events);
-        comm.m_port = port;
-        comm.m_classPrefix = "Ldbgt";
-        comm.startThread();
-
-        ASSERT_TRUE (WaitForStartUp());
-    }
-
-    void TearDown() override
-    {
-        comm.StopDebugThread (2000);
-        comm.RemoveListener (&events);
-        debuggee.kill();
-    }
-
-    bool WaitForStartUp()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            if (log.Contains ("GetIDSizes: frame ID size = 8"))
-            {
-                // The start-up holds the lock until the class-prepare request is out.
-                const juce::ScopedLock sl (comm.m_debuggerLock);
-                return comm.m_bConnected.load();
-            }
-
-            juce::Thread::sleep (50);
-        }
-
-        return false;
+        auto failure = debuggee.Start (home.GetFolder().getChildFile ("debuggee"),
+                                       { { "dbgt/Main.java", mainSource }, { "dbgt/Holder.java", holderSource } },
+                                       "dbgt.Main", "Ldbgt");
+        ASSERT_TRUE (failure.isEmpty()) << failure;
     }
 
     void QueueBreakpoint (const juce::String& signature, int oneBasedLine, bool add = true)
     {
-        auto request = std::make_unique<TBreakpointRequest>();
-        request->className = signature;
-        request->line = oneBasedLine - 1;
-        request->bAdd = add;
-        comm.QueueRequest (std::move (request));
+        debuggee.QueueBreakpoint (signature, oneBasedLine, add);
     }
 
-    /** Lets the session thread take up the queue. */
-    void SettleQueue()
-    {
-        for (int i = 0; i < 100; ++i)
-        {
-            {
-                const juce::ScopedLock sl (comm.m_debuggerLock);
-
-                if (comm.m_requestQueue.isEmpty())
-                    return;
-            }
-
-            juce::Thread::sleep (20);
-        }
-    }
-
-    void Resume()
-    {
-        comm.ClearSingleStepRequests();
-        comm.ClearCallStackRequestQueue();
-        EXPECT_NE (comm.SendHeaderOnlyMessage (1, 9, ltResume), 0xffffffffu);
-    }
+    void SettleQueue() { debuggee.SettleQueue(); }
+    void Resume() { debuggee.Resume(); }
 
     /** The source line and class of a location, as the client reads them. */
     std::pair<juce::String, int> Where (const TLocation& location)
@@ -220,10 +82,9 @@ protected:
     }
 
     LogCapture log;
-    juce::ChildProcess debuggee;
-    int port = 0;
-    EventQueue events;
-    CDebugComm comm{ nullptr };
+    JdwpDebuggee debuggee;
+    CDebugComm& comm = debuggee.comm;
+    JdwpEventQueue& events = debuggee.events;
 };
 } // namespace
 

@@ -31,9 +31,9 @@ void JdwpEventQueue::Add (const TEvent& event)
 }
 
 //==============================================================================
-juce::String JdwpDebuggee::Start (const juce::File& folder,
+juce::String JdwpProcess::Launch (const juce::File& folder,
                                   const std::vector<std::pair<juce::String, juce::String>>& sources,
-                                  const juce::String& mainClass, const juce::String& classPrefix)
+                                  const juce::String& mainClass, bool suspended, const juce::StringArray& arguments)
 {
     auto bin = PlatformPaths::GetJavaRuntimeFolder().getChildFile ("bin");
     juce::StringArray javac{ bin.getChildFile ("javac").getFullPathName(), "-g", "-d", folder.getFullPathName() };
@@ -58,30 +58,50 @@ juce::String JdwpDebuggee::Start (const juce::File& folder,
     if (compiler.getExitCode() != 0)
         return output;
 
-    // A free port of our own: the agent listens there, suspended until the client resumes it.
+    // A free port of our own for the agent to listen on.
     juce::StreamingSocket probe;
 
     if (! probe.createListener (0, "127.0.0.1"))
         return "no free port";
 
-    const auto port = probe.getBoundPort();
+    port = probe.getBoundPort();
     probe.close();
 
-    if (! debuggee.start (juce::StringArray{
-            bin.getChildFile ("java").getFullPathName(),
-            "-agentlib:jdwp=transport=dt_socket,server=y,suspend=y,address=127.0.0.1:" + juce::String (port), "-cp",
-            folder.getFullPathName(), mainClass }))
+    juce::StringArray command{ bin.getChildFile ("java").getFullPathName(),
+                               "-agentlib:jdwp=transport=dt_socket,server=y,suspend=" +
+                                   juce::String (suspended ? "y" : "n") + ",address=127.0.0.1:" + juce::String (port),
+                               "-cp", folder.getFullPathName(), mainClass };
+    command.addArray (arguments);
+
+    if (! process.start (command))
         return "java did not start";
 
     started = true;
 
     // The agent prints one line once it listens.
     for (char c = 0; c != '\n';)
-        if (debuggee.readProcessOutput (&c, 1) != 1)
+        if (process.readProcessOutput (&c, 1) != 1)
             break;
 
+    return {};
+}
+
+JdwpProcess::~JdwpProcess()
+{
+    if (started)
+        process.kill();
+}
+
+//==============================================================================
+juce::String JdwpDebuggee::Start (const juce::File& folder,
+                                  const std::vector<std::pair<juce::String, juce::String>>& sources,
+                                  const juce::String& mainClass, const juce::String& classPrefix)
+{
+    if (auto failure = process.Launch (folder, sources, mainClass, true); failure.isNotEmpty())
+        return failure;
+
     comm.AddListener (&events);
-    comm.m_port = port;
+    comm.m_port = process.port;
     comm.m_classPrefix = classPrefix;
     comm.startThread();
 
@@ -105,16 +125,14 @@ JdwpDebuggee::~JdwpDebuggee()
 {
     comm.StopDebugThread (2000);
     comm.RemoveListener (&events);
-
-    if (started)
-        debuggee.kill();
 }
 
-void JdwpDebuggee::QueueBreakpoint (const juce::String& signature, int oneBasedLine)
+void JdwpDebuggee::QueueBreakpoint (const juce::String& signature, int oneBasedLine, bool add)
 {
     auto request = std::make_unique<TBreakpointRequest>();
     request->className = signature;
     request->line = oneBasedLine - 1;
+    request->bAdd = add;
     comm.QueueRequest (std::move (request));
 }
 

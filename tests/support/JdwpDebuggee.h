@@ -28,22 +28,37 @@ private:
     juce::WaitableEvent arrived;
 };
 
-/**
-    A Java program compiled with javac -g and started under the JDK's debug agent on a free
-    loopback port, suspended until a client resumes it, and a debugger client connected to it.
-*/
+/** A Java program compiled with javac -g and started under the JDK's debug agent on a free loopback port. */
+class JdwpProcess
+{
+public:
+    /** Compiles the sources (file path inside the source folder, text) and starts mainClass with the
+        arguments, suspended until a client resumes it when asked; the text of what failed, empty when
+        the agent listens. */
+    juce::String Launch (const juce::File& folder, const std::vector<std::pair<juce::String, juce::String>>& sources,
+                         const juce::String& mainClass, bool suspended, const juce::StringArray& arguments = {});
+
+    ~JdwpProcess();
+
+    int port = 0;
+
+private:
+    juce::ChildProcess process;
+    bool started = false;
+};
+
+/** A debuggee suspended at start and a debugger client connected to it. */
 class JdwpDebuggee
 {
 public:
-    /** Compiles the sources (file path inside the source folder, text) and starts mainClass;
-        the text of what failed, empty when the client is connected. */
+    /** Launches the program and connects; the text of what failed, empty when the client is connected. */
     juce::String Start (const juce::File& folder, const std::vector<std::pair<juce::String, juce::String>>& sources,
                         const juce::String& mainClass, const juce::String& classPrefix);
 
     ~JdwpDebuggee();
 
-    /** Sets a breakpoint at a 1-based line of a loaded or later class. */
-    void QueueBreakpoint (const juce::String& signature, int oneBasedLine);
+    /** Sets or clears a breakpoint at a 1-based line of a loaded or later class. */
+    void QueueBreakpoint (const juce::String& signature, int oneBasedLine, bool add = true);
 
     /** Lets the session thread take up the queued requests. */
     void SettleQueue();
@@ -63,6 +78,5 @@ public:
     JdwpEventQueue events;
 
 private:
-    juce::ChildProcess debuggee;
-    bool started = false;
+    JdwpProcess process;
 };
