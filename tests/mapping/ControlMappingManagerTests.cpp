@@ -117,7 +117,7 @@ TEST_F (MappingTest, APerformanceKnobDrivesItsControlThroughTheMappingsRangeAndC
     EXPECT_TRUE (mappings->OnSoftwarePerformanceControl ("Knob 2", 0.9));
 }
 
-TEST_F (MappingTest, APlainToggleFlipsOnEachRiseAndARadioToggleFollowsTheLevel)
+TEST_F (MappingTest, APlainToggleFlipsOnEachRiseAndARadioToggleIsSetInstead)
 {
     mappings->MapToPerformanceControl (power, "Button 1");
     mappings->MapToPerformanceControl (mode, "Knob 5");
@@ -134,6 +134,7 @@ TEST_F (MappingTest, APlainToggleFlipsOnEachRiseAndARadioToggleFollowsTheLevel)
     button->triggerClick();
     ASSERT_TRUE (PumpUntil ([&] { return clicked; }));
     EXPECT_TRUE (IsOn (power));
+    button->setState (juce::Button::buttonNormal); // the click's flash may still hold it down
     button->setState (juce::Button::buttonDown);
     EXPECT_FALSE (IsOn (power));
 
@@ -146,10 +147,13 @@ TEST_F (MappingTest, APlainToggleFlipsOnEachRiseAndARadioToggleFollowsTheLevel)
         EXPECT_EQ (IsOn (power), on) << level;
     }
 
-    mappings->OnSoftwarePerformanceControl ("Knob 5", 1.0);
-    EXPECT_TRUE (IsOn (mode));
-    mappings->OnSoftwarePerformanceControl ("Knob 5", 0.0);
-    EXPECT_FALSE (IsOn (mode));
+    // A toggle in a radio group is set, not flipped: a second rise leaves it on (and, being a
+    // radio member, a low level does not switch it off).
+    for (auto level : { 1.0, 0.0, 1.0 })
+    {
+        mappings->OnSoftwarePerformanceControl ("Knob 5", level);
+        EXPECT_TRUE (IsOn (mode)) << level;
+    }
 }
 
 TEST_F (MappingTest, UnlearningAndClearingRemoveMappingsAndGiveTheDefaultBackUndoably)
