@@ -51,6 +51,10 @@ Module::Module (Module* source) : Module (source->korvaleObjects, source->getWid
 
 Module::~Module()
 {
+    if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
+        if (auto* mappings = korvaleObjects->cabinetMgr->mappingManager.get())
+            mappings->UnlearnControlsForModule (this, false);
+
     // The cables go while the jacks they end at still exist.
     DeleteJackCables (false);
     DeleteComponents();

@@ -427,6 +427,9 @@ void Cabinet::Remove (Module* module, bool deleteIt, bool undoable)
     if (undoable && manager != nullptr && IndexOf (module) >= 0)
     {
         module->DeleteJackCables (true);
+
+        if (manager->mappingManager != nullptr)
+            manager->mappingManager->UnlearnControlsForModule (module, true);
         juce::UndoableAction* record = nullptr;
 
         // A module the catalog can load again is recorded by its class and state; any other

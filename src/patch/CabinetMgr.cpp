@@ -8,6 +8,7 @@
 #include "host_ui/KorvaleToolTipManager.h"
 #include "java/JavaModule.h"
 #include "modules/IOModule.h"
+#include "modules/PerformPanelModule.h"
 #include "modules/Module.h"
 #include "presets/PresetDB.h"
 
@@ -43,6 +44,8 @@ CabinetMgr::CabinetMgr (KorvaleObjects* objectsToUse, bool builtIns)
     SetCaseSkin ("Vinyl");
     setComponentID ("CABINET_MGR");
 
+    mappingManager = std::make_unique<ControlMappingManager> (objects);
+
     if (builtIns)
         AddBuiltInCabinets();
 }
@@ -59,6 +62,16 @@ void CabinetMgr::AddBuiltInCabinets()
     auto* module = new IOModule (objects);
     ioModule = module;
     cabinet->Add (module, { 0, 0 }, true);
+
+    // The performance panel takes the next cabinet, just as fixed.
+    auto* panelCabinet = CreateNewCabinet (objects, defaultWidth);
+    panelCabinet->bRemovable = false;
+    panelCabinet->bModulesMovable = false;
+    Add (panelCabinet, -1, false);
+
+    auto* panel = new PerformPanelModule (objects);
+    performPanel = panel;
+    panelCabinet->Add (panel, { 0, 0 }, true);
     UpdateCabinetSizes (true);
 }
 
@@ -103,6 +116,7 @@ CabinetMgr::~CabinetMgr()
     updateQueue.reset();
     cableMgr.reset();
     cabinets.clear();
+    mappingManager.reset();
 
     if (objects != nullptr && objects->cabinetMgr == this)
         objects->cabinetMgr = nullptr;
@@ -398,6 +412,9 @@ void CabinetMgr::DeleteAll (bool keepPermanent)
     cableMgr->DeleteAll();
     busManager.Clear();
     selectedCabinetIDs.clear();
+
+    if (auto* panel = performPanel.get())
+        panel->ClearNames();
 
     for (int i = GetNumCabinets(); --i >= 0;)
     {

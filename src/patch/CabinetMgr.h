@@ -7,6 +7,7 @@
 #include "ModuleUndo.h"
 #include "RackScrollView.h"
 #include "host_ui/SafeMsgDialog.h"
+#include "mapping/ControlMappingManager.h"
 #include "mapping/SnapshotManager.h"
 #include "modules/AboutModuleBox.h"
 #include "modules/ThreadSafeOperations.h"
@@ -19,6 +20,7 @@ struct TCatItem;
 class Module;
 class Cabinet;
 class IOModule;
+class PerformPanelModule;
 class MTK;
 class KorvaleToolTipManager;
 class KorvaleTransport;
@@ -342,6 +344,12 @@ public:
 
     /** The built-in input/output module; null unless the built-in cabinets were made. */
     juce::WeakReference<IOModule> ioModule;
+
+    /** The built-in performance panel; null unless the built-in cabinets were made. */
+    juce::WeakReference<PerformPanelModule> performPanel;
+
+    /** The control mappings of the patch; lives until every module is gone. */
+    std::unique_ptr<ControlMappingManager> mappingManager;
 
     /** The QWERTY keyboard panel, made by the first command that shows it. */
     std::unique_ptr<MTK> qwertyKeyboard;

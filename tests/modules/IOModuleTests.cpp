@@ -123,7 +123,7 @@ protected:
 
 TEST_F (IOModuleTest, TheBuiltInCabinetHoldsTheFixedPanelThatResetKeeps)
 {
-    ASSERT_EQ (rack->GetNumCabinets(), 1);
+    ASSERT_EQ (rack->GetNumCabinets(), 2);
     auto* ioCabinet = rack->GetCabinetAt (0);
     EXPECT_FALSE (ioCabinet->bRemovable);
     EXPECT_FALSE (ioCabinet->bModulesMovable);
@@ -139,11 +139,11 @@ TEST_F (IOModuleTest, TheBuiltInCabinetHoldsTheFixedPanelThatResetKeeps)
 
     // A user cabinet takes new modules; a reset removes it and keeps the panel, mixing again.
     EXPECT_NE (rack->GetAvailableCabinet(), ioCabinet);
-    ASSERT_EQ (rack->GetNumCabinets(), 2);
+    ASSERT_EQ (rack->GetNumCabinets(), 3);
     io->AddModuleNote ("note", { 5, 5 }, false, false);
     rack->undoManager.clearUndoHistory();
     rack->Reset();
-    EXPECT_EQ (rack->GetNumCabinets(), 1);
+    EXPECT_EQ (rack->GetNumCabinets(), 2);
     EXPECT_EQ (rack->ioModule.get(), io);
     EXPECT_FALSE (io->IsMixingPaused());
     EXPECT_FALSE (JavaBool ("paused"));
