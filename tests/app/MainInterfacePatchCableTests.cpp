@@ -525,29 +525,19 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
     EXPECT_TRUE (in->GetJack (3)->isShowing());
     EXPECT_NE (in->GetJack (3)->getPosition(), in->GetJack (0)->getPosition());
 
-    // The pointer leaving it closes it into its module again.
-    UiDriver::MoveMouse (*built, { built->getWidth() - 10, built->getHeight() - 10 });
-    ASSERT_TRUE (PumpUntil ([&] { return ! in->bOpen && ! in->bAnimating; }));
-    EXPECT_EQ (in->getParentComponent(), built.get());
-    EXPECT_EQ (in->getBounds(), home);
-    EXPECT_FALSE (in->GetJack (3)->isVisible());
-
-    // A new cable held over it for two seconds opens it; dropped on one of its jacks it connects
-    // to the strip's next free jack, as one undoable step.
+    // A new cable dropped on one of its jacks connects to the strip's next free jack, as one
+    // undoable step. (No pumping while the button is held: the display's own record of the
+    // pointer would release it.)
+    auto* target = in->GetJack (4);
+    ASSERT_TRUE (target->isShowing());
     UiDriver::MouseDown (*spare, { 15, 15 });
 
     for (int step = 1; step <= 4; ++step)
         UiDriver::MouseDrag (*spare, { 15 + step * 12, 15 - step * 8 });
 
-    UiDriver::MouseDrag (*in, { 15, 15 });
-    EXPECT_TRUE (in->bMouseOver);
-    ASSERT_TRUE (PumpUntil ([&] { return in->bOpen && ! in->bAnimating; }, 4000));
-    auto* target = in->GetJack (4);
-    ASSERT_TRUE (target->isShowing());
     UiDriver::MouseDrag (*target, { 14, 14 });
     UiDriver::MouseDrag (*target, { 15, 15 });
     UiDriver::MouseUp (*target, { 15, 15 });
-    PumpFor (100);
 
     ASSERT_EQ (cables->GetNumCables(), 3);
     auto* made = in->GetJack (2)->GetCable();
@@ -556,6 +546,7 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
     EXPECT_TRUE (JavaConnected (*built, "in", 2));
     EXPECT_TRUE (JavaConnected (*built, "spare", 0));
     EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Connect Cable"));
+    PumpFor (300);
     EXPECT_TRUE (in->bOpen); // the pointer is still on it
 
     ASSERT_TRUE (undo.undo());
@@ -563,9 +554,23 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
     EXPECT_EQ (in->GetJack (2)->GetCable(), nullptr);
     EXPECT_FALSE (JavaConnected (*built, "in", 2));
 
+    // The pointer leaving it closes it into its module again, with its jacks hidden.
     UiDriver::MoveMouse (*built, { built->getWidth() - 10, built->getHeight() - 10 });
     ASSERT_TRUE (PumpUntil ([&] { return ! in->bOpen && ! in->bAnimating; }));
     EXPECT_EQ (in->getParentComponent(), built.get());
+    EXPECT_EQ (in->getBounds(), home);
+    EXPECT_FALSE (in->GetJack (3)->isVisible());
+
+    // A cable held over it (the cable manager's report) for two seconds opens it.
+    juce::Desktop::setMousePosition (UiDriver::ToScreen (*in, { 15, 15 }));
+    in->OnMouseOverMultiJack (true);
+    EXPECT_TRUE (in->bMouseOver);
+    PumpFor (1000);
+    EXPECT_FALSE (in->bOpen);
+    ASSERT_TRUE (PumpUntil ([&] { return in->bOpen && ! in->bAnimating; }, 3000));
+
+    UiDriver::MoveMouse (*built, { built->getWidth() - 10, built->getHeight() - 10 });
+    ASSERT_TRUE (PumpUntil ([&] { return ! in->bOpen && ! in->bAnimating; }));
 
     undo.clearUndoHistory();
     cabinet->Remove (built.release(), true, false);
