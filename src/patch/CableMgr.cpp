@@ -623,8 +623,12 @@ void CableMgr::OnCableDrag_End (KorvaleJack*, juce::Point<float> point, const ju
         {
             target = underStrip->GetNextEmptyJack();
 
+            // A full strip opens so that the user sees which of its cables to replace.
             if (target == nullptr)
+            {
                 juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+                underStrip->AnimateToPlatter (false);
+            }
         }
 
         if (target == nullptr)
@@ -786,9 +790,22 @@ void CableMgr::OnQuickConnectJack (KorvaleJack* jack)
     auto* from = sourceJack != nullptr ? freeOf (sourceJack) : sourceStrip->GetNextEmptyJack();
 
     if (from != nullptr && clicked != nullptr)
+    {
         AddAndConnectCable (from->serialID, clicked->serialID, true, nullptr);
-    else
-        juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+        return;
+    }
+
+    juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+
+    // Each strip that had no free jack opens on its platter.
+    auto* fromStrip = sourceJack != nullptr ? StripOfJack (sourceJack) : sourceStrip;
+
+    if (from == nullptr && fromStrip != nullptr)
+        fromStrip->AnimateToPlatter (false);
+
+    if (clicked == nullptr)
+        if (auto* clickedStrip = StripOfJack (jack))
+            clickedStrip->AnimateToPlatter (false);
 }
 
 void CableMgr::OnQuickConnectJack (KorvaleMultiJack* strip)
@@ -804,6 +821,7 @@ void CableMgr::OnQuickConnectJack (KorvaleMultiJack* strip)
         if (strip->GetNextEmptyJack() == nullptr)
         {
             juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+            strip->AnimateToPlatter (false);
             return;
         }
 
@@ -833,9 +851,16 @@ void CableMgr::OnQuickConnectJack (KorvaleMultiJack* strip)
                 from = sourceJackStrip->GetNextEmptyJack();
 
         if (from != nullptr)
+        {
             AddAndConnectCable (target->serialID, from->serialID, true, nullptr);
+        }
         else
+        {
             juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+
+            if (auto* sourceJackStrip = StripOfJack (sourceJack))
+                sourceJackStrip->AnimateToPlatter (false);
+        }
 
         return;
     }
@@ -844,7 +869,16 @@ void CableMgr::OnQuickConnectJack (KorvaleMultiJack* strip)
     auto* target = strip->GetNextEmptyJack();
 
     if (from != nullptr && target != nullptr)
+    {
         AddAndConnectCable (from->serialID, target->serialID, true, nullptr);
-    else
-        juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+        return;
+    }
+
+    juce::LookAndFeel::getDefaultLookAndFeel().playAlertSound();
+
+    if (from == nullptr)
+        sourceStrip->AnimateToPlatter (false);
+
+    if (target == nullptr)
+        strip->AnimateToPlatter (false);
 }

@@ -11,8 +11,15 @@
 
 namespace
 {
+constexpr int openTimer = 10;
+constexpr int slideTimer = 11;
+constexpr int leaveTimer = 12;
 constexpr int deleteTimer = 13;
 constexpr int highlightTimer = 15;
+
+constexpr int slideMillis = 300;
+constexpr float halfPi = 1.5707964f;
+constexpr float twoPi = 6.2831855f;
 
 juce::UndoManager* PatchUndo (KorvaleObjects* objects)
 {
@@ -21,9 +28,10 @@ juce::UndoManager* PatchUndo (KorvaleObjects* objects)
 } // namespace
 
 KorvaleMultiJack::KorvaleMultiJack (KorvaleObjects* objects, int type)
-    : KorvaleComponent (objects, this), jackType (type), jackPicture (this)
+    : KorvaleComponent (objects, this), jackType (type), jackPicture (this), platterPicture (this, "jackplatter")
 {
     jackPicture.ownerComponent = this;
+    platterPicture.ownerComponent = this;
     setBufferedToImage (true);
 }
 
@@ -159,7 +167,29 @@ void KorvaleMultiJack::timerCallback (int timerID)
 
         for (auto& jack : doomed)
             delete jack.get();
+
+        return;
     }
+
+    if (timerID == openTimer)
+    {
+        stopTimer (openTimer);
+
+        if (bMouseOver && PointerInside())
+            AnimateToPlatter (false);
+
+        return;
+    }
+
+    if (timerID == leaveTimer)
+    {
+        if (bOpen && ! PointerInside())
+            AnimateToHome();
+
+        return;
+    }
+
+    ContinueAnimation();
 }
 
 void KorvaleMultiJack::MoveJackToIndex (KorvaleJack* jack, int index)
@@ -249,9 +279,30 @@ void KorvaleMultiJack::paint (juce::Graphics& g)
     for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
         disabled = disabled || ! c->isEnabled();
 
+    const int state = disabled ? 3 : (bMouseOver ? 1 : 0);
+
+    if (bOpen)
+    {
+        if (jacks.size() == 6)
+        {
+            platterPicture.Paint (g, state);
+            return;
+        }
+
+        const auto w = getWidth(), h = getHeight();
+        g.setColour (juce::Colour (0xff3d3d3d));
+        g.fillEllipse (getLocalBounds().toFloat());
+        g.setColour (juce::Colour (0xff8f8f8e));
+        g.drawEllipse (getLocalBounds().toFloat(), 2.0f);
+        g.setColour (juce::Colour (0xff232323));
+        g.fillEllipse ((float) (w / 4), (float) (w / 4), (float) juce::jmax (0, w - w / 2),
+                       (float) juce::jmax (0, h - w / 2));
+        return;
+    }
+
     if (jackPicture.bHasMainSet)
     {
-        jackPicture.Paint (g, disabled ? 3 : 0);
+        jackPicture.Paint (g, state);
     }
     else
     {
@@ -282,8 +333,17 @@ void KorvaleMultiJack::paint (juce::Graphics& g)
             }
 }
 
+void KorvaleMultiJack::moved()
+{
+    if (! bOpen && ! bAnimating)
+        homeRect = getBounds();
+}
+
 void KorvaleMultiJack::resized()
 {
+    if (! bOpen && ! bAnimating)
+        homeRect = getBounds();
+
     for (auto& jack : jacks)
         if (auto* j = jack.get())
         {
@@ -430,7 +490,297 @@ CableMgr* CableLayerOf (KorvaleObjects* objects)
 {
     return objects != nullptr && objects->cabinetMgr != nullptr ? objects->cabinetMgr->GetCableMgr() : nullptr;
 }
+
+/** The right button, or a touch held still for a second. */
+bool IsPopupGesture (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+        return true;
+
+    return e.source.isTouch() && juce::roundToInt (e.getDistanceFromDragStart()) == 0 &&
+           e.getLengthOfMousePress() >= 1000;
+}
 } // namespace
+
+juce::Rectangle<int> KorvaleMultiJack::HomeInRack() const
+{
+    auto* rack = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
+    auto* owner = module.get();
+
+    if (rack == nullptr || owner == nullptr)
+        return homeRect;
+
+    return rack->getLocalArea (owner, homeRect);
+}
+
+bool KorvaleMultiJack::PointerInside() const
+{
+    const auto p = getMouseXYRelative();
+    return p.x >= 0 && p.x < getWidth() && p.y >= 0 && p.y < getHeight();
+}
+
+void KorvaleMultiJack::AnimateToPlatter (bool touch)
+{
+    auto* rack = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
+    auto* parent = getParentComponent();
+
+    if (rack == nullptr || parent == nullptr)
+        return;
+
+    toFront (false);
+    stopTimer (openTimer);
+    bOpen = true;
+    bAnimating = true;
+    startRect = HomeInRack();
+
+    // Into the rack without moving on screen, under the cable layer so cables stay above the platter.
+    const auto topLeft = rack->getLocalPoint (parent, getPosition());
+    const int w = getWidth(), h = getHeight();
+    parent->removeChildComponent (this);
+    setVisible (true);
+    rack->addChildComponent (this);
+    setBounds (topLeft.x, topLeft.y, w, h);
+
+    if (auto* cables = rack->GetCableMgr())
+        cables->toFront (false);
+
+    targetRect = getBounds();
+
+    if (auto* first = GetJack (0))
+    {
+        const int jackW = first->getWidth(), jackH = first->getHeight();
+        targetRect = juce::Rectangle<int> (targetRect.getX() - jackW, targetRect.getY() - jackH,
+                                           juce::jmax (0, targetRect.getWidth() + 2 * jackW),
+                                           juce::jmax (0, targetRect.getHeight() + 2 * jackH));
+
+        // With seven or more jacks the circle must give each one and a half jack widths.
+        if (jacks.size() >= 7)
+        {
+            const float diameter = 2.0f * (1.5f * (float) jackW * (float) jacks.size() / twoPi);
+            const int excess = (int) (diameter - (float) targetRect.getWidth());
+
+            if (diameter > (float) targetRect.getWidth() && excess >= 2)
+            {
+                const int half = excess / 2;
+                targetRect = juce::Rectangle<int> (targetRect.getX() - half, targetRect.getY() - half,
+                                                   targetRect.getWidth() + 2 * half, targetRect.getHeight() + 2 * half);
+            }
+        }
+    }
+
+    if (targetRect.getX() < 0)
+        targetRect.setX (0);
+    else if (targetRect.getRight() > rack->getWidth())
+        targetRect.setX (rack->getWidth() - targetRect.getWidth());
+
+    if (targetRect.getY() < 0)
+        targetRect.setY (0);
+    else if (targetRect.getBottom() > rack->getHeight())
+        targetRect.setY (rack->getHeight() - targetRect.getHeight());
+
+    startTime = juce::Time::currentTimeMillis();
+
+    for (auto& jack : jacks)
+        if (auto* j = jack.get())
+            j->setVisible (true);
+
+    startTimer (slideTimer, 40);
+    startTimer (leaveTimer, touch ? 2200 : 200);
+    ContinueAnimation();
+}
+
+void KorvaleMultiJack::AnimateToHome()
+{
+    stopTimer (leaveTimer);
+    stopTimer (openTimer);
+    bAnimating = true;
+    bMouseOver = false;
+    bOpen = false;
+    startRect = getBounds();
+    targetRect = HomeInRack();
+    startTime = juce::Time::currentTimeMillis();
+    startTimer (slideTimer, 40);
+    ContinueAnimation();
+}
+
+void KorvaleMultiJack::ContinueAnimation()
+{
+    // From the wall clock, so that a late step catches up instead of slowing the slide.
+    const auto elapsed = juce::Time::currentTimeMillis() - startTime;
+    const float t = elapsed <= slideMillis ? (float) juce::jmax ((juce::int64) 0, elapsed) / (float) slideMillis : 1.0f;
+
+    // Closing follows home: the rack may have scrolled or the module moved since the slide began.
+    if (! bOpen)
+        targetRect = HomeInRack();
+
+    auto bounds = targetRect;
+
+    if (t < 1.0f)
+    {
+        auto between = [t] (int from, int to) { return from - (int) ((float) (from - to) * t); };
+        bounds = juce::Rectangle<int> (between (startRect.getX(), targetRect.getX()),
+                                       between (startRect.getY(), targetRect.getY()),
+                                       between (startRect.getWidth(), targetRect.getWidth()),
+                                       between (startRect.getHeight(), targetRect.getHeight()));
+    }
+
+    setBounds (bounds);
+    LayOutJacksOnCircle();
+    repaint();
+
+    if (t < 1.0f)
+        return;
+
+    bAnimating = false;
+    stopTimer (slideTimer);
+
+    if (bOpen)
+        return;
+
+    // Closed: the jacks lie hidden at the origin again, so every cable ends at the socket.
+    for (auto& jack : jacks)
+        if (auto* j = jack.get())
+        {
+            j->setVisible (false);
+            j->setTopLeftPosition (0, 0);
+        }
+
+    auto* owner = module.get();
+    auto* parent = getParentComponent();
+
+    if (owner != nullptr && parent != nullptr && parent != owner)
+    {
+        const auto topLeft = owner->getLocalPoint (parent, getPosition());
+        const int w = getWidth(), h = getHeight();
+        parent->removeChildComponent (this);
+        setVisible (true);
+        owner->addChildComponent (this);
+        setBounds (topLeft.x, topLeft.y, w, h);
+    }
+
+    for (auto& jack : jacks)
+        if (auto* j = jack.get())
+            if (auto* cable = j->GetCable())
+                cable->Update (true, false);
+}
+
+void KorvaleMultiJack::LayOutJacksOnCircle()
+{
+    auto* rack = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
+    auto* first = GetJack (0);
+
+    if (rack == nullptr || first == nullptr || getParentComponent() == nullptr)
+        return;
+
+    struct Entry
+    {
+        KorvaleJack* jack = nullptr;
+        float angle = 0.0f;
+        bool hasCable = false;
+        juce::Point<int> farPoint;
+    };
+
+    const auto area = rack->getLocalArea (getParentComponent(), getBounds());
+    const juce::Point<int> centre (area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2);
+    juce::Array<Entry> entries;
+
+    for (auto& reference : jacks)
+    {
+        auto* jack = reference.get();
+
+        if (jack == nullptr)
+            continue;
+
+        Entry entry;
+        entry.jack = jack;
+
+        if (auto* cable = jack->GetCable())
+        {
+            auto* far = cable->getJack1 (false);
+
+            if (far == jack)
+                far = cable->getJack2 (false);
+
+            if (far != nullptr && far != jack)
+            {
+                const juce::Point<int> farHalf (far->getWidth() / 2, far->getHeight() / 2);
+                auto* farStrip = dynamic_cast<KorvaleMultiJack*> (far->getParentComponent());
+                const juce::Component* farOrigin = farStrip != nullptr ? static_cast<juce::Component*> (farStrip) : far;
+                const auto farCentre = rack->getLocalPoint (farOrigin, farHalf);
+                float angle = std::atan2 ((float) (centre.y - farCentre.y), (float) (centre.x - farCentre.x)) - halfPi;
+
+                if (angle < 0.0f)
+                    angle += twoPi;
+
+                entry.angle = std::fmod (angle, twoPi);
+                entry.hasCable = true;
+                entry.farPoint = farCentre;
+            }
+        }
+
+        // Sorted by angle; an equal angle goes after those already there.
+        int at = 0;
+
+        while (at < entries.size() && entries.getReference (at).angle <= entry.angle)
+            ++at;
+
+        entries.insert (at, entry);
+    }
+
+    const int count = entries.size();
+    const int jackWidth = first->getWidth();
+    const int w = getWidth(), h = getHeight();
+    const int radius = juce::jmax (w / 2 - jackWidth / 2, 1);
+    const float step = twoPi / (float) count;
+    const int cx = w / 2 - jackWidth / 2;
+    const int cy = h / 2 - jackWidth / 2;
+
+    for (int k = 0; k < count; ++k)
+    {
+        const float a = (float) k * step + halfPi;
+        const int px = cx + (int) (std::sin (a) * (float) radius);
+        const int py = cy - (int) (std::cos (a) * (float) radius);
+        const auto q = rack->getLocalPoint (this, juce::Point<int> (px, py));
+
+        // The cabled jack pointing within one step of this slot whose far end lies nearest to it.
+        int chosen = -1;
+        double nearest = 2000000.0;
+
+        for (int i = 0; i < entries.size(); ++i)
+        {
+            const auto& entry = entries.getReference (i);
+
+            if (! entry.hasCable || std::abs (entry.angle - a) >= step)
+                continue;
+
+            const auto dx = (double) (entry.farPoint.x - q.x), dy = (double) (entry.farPoint.y - q.y);
+            const double distance = std::sqrt (dx * dx + dy * dy);
+
+            if (distance < nearest)
+            {
+                nearest = distance;
+                chosen = i;
+            }
+        }
+
+        for (int i = 0; chosen < 0 && i < entries.size(); ++i)
+            if (! entries.getReference (i).hasCable)
+                chosen = i;
+
+        if (chosen < 0)
+            chosen = 0;
+
+        auto* jack = entries.getReference (chosen).jack;
+        entries.remove (chosen);
+        jack->setBounds (px, py, jack->getWidth(), jack->getHeight());
+
+        if (auto* cable = jack->GetCable())
+        {
+            cable->Update (true, false);
+            cable->UpdateAnimation (true);
+        }
+    }
+}
 
 bool KorvaleMultiJack::IsEnabledWithParents() const
 {
@@ -448,11 +798,28 @@ KorvaleJack* KorvaleMultiJack::FirstJackWithCable() const
 
 void KorvaleMultiJack::OnMouseOverMultiJack (bool over)
 {
-    if (! IsEnabledWithParents() || bMouseOver == over)
+    if (! IsEnabledWithParents())
         return;
 
-    bMouseOver = over;
-    repaint();
+    if (! over)
+    {
+        if (bMouseOver)
+        {
+            bMouseOver = false;
+            repaint();
+        }
+
+        return;
+    }
+
+    if (! bMouseOver && ! bAnimating && FirstJackWithCable() != nullptr)
+    {
+        bMouseOver = true;
+        repaint();
+        startTimer (openTimer, 2000);
+    }
+
+    AnimateAllBusJacks (false);
 }
 
 juce::Point<float> KorvaleMultiJack::DragPoint (const juce::MouseEvent& e) const
@@ -476,7 +843,7 @@ void KorvaleMultiJack::mouseMove (const juce::MouseEvent& e)
     {
         cables->HandleMouseMoveCableLogic (e);
 
-        if (! e.mods.isAnyMouseButtonDown() && ! bOpen && IsEnabledForMouse())
+        if (! e.mods.isAnyMouseButtonDown() && ! bOpen && ! bAnimating && IsEnabledForMouse())
             if (auto* withCable = FirstJackWithCable())
                 cables->SetHoverJack (withCable->serialID);
     }
@@ -489,7 +856,7 @@ void KorvaleMultiJack::mouseEnter (const juce::MouseEvent&)
     bMouseOver = true;
     repaint();
 
-    if (dragging || bOpen || ! IsEnabledForMouse())
+    if (dragging || bOpen || bAnimating || ! IsEnabledForMouse())
         return;
 
     if (auto* withCable = FirstJackWithCable())
@@ -503,13 +870,26 @@ void KorvaleMultiJack::mouseExit (const juce::MouseEvent& e)
 {
     if (IsEnabledForMouse())
     {
-        bMouseOver = false;
-        repaint();
+        // Onto one of the platter's own jacks: the platter stays as it is.
+        const auto where = e.getEventRelativeTo (this).getPosition();
+
+        if (! (bOpen && getLocalBounds().contains (where)))
+        {
+            stopTimer (openTimer);
+
+            if (! bOpen)
+                stopTimer (leaveTimer);
+
+            bMouseOver = false;
+            repaint();
+        }
 
         if (! bOpen && ! dragging)
             if (auto* cables = CableLayerOf (korvaleObjects))
                 cables->SetHoverJack (0);
 
+        dragging = false;
+        dragJack = nullptr;
         AnimateAllBusJacks (false);
     }
 
@@ -518,16 +898,22 @@ void KorvaleMultiJack::mouseExit (const juce::MouseEvent& e)
 
 void KorvaleMultiJack::mouseDown (const juce::MouseEvent& e)
 {
-    if (IsEnabledForMouse() && ! e.mods.isPopupMenu() && ! bOpen)
+    bPressOpenedPlatter = false;
+
+    if (IsEnabledForMouse() && ! IsPopupGesture (e) && ! bOpen && ! bAnimating)
     {
         if (e.mods.isCommandDown())
         {
             if (auto* cables = CableLayerOf (korvaleObjects))
                 cables->SetQuickConnectMode (true);
         }
+        else if (CountJacksWithCables() >= 2 && ! e.mods.isShiftDown())
+        {
+            bPressOpenedPlatter = true;
+            AnimateToPlatter (e.source.isTouch());
+        }
         else
         {
-            // Without the platter view, a press always takes the first plugged jack (or jack 0).
             dragging = false;
             dragJack = FirstJackWithCable();
 
@@ -543,9 +929,10 @@ void KorvaleMultiJack::mouseDrag (const juce::MouseEvent& e)
 {
     auto* cables = CableLayerOf (korvaleObjects);
 
-    if (cables != nullptr && IsEnabledForMouse() && ! e.mods.isPopupMenu() && ! cables->IsInQuickConnectMode() &&
+    if (cables != nullptr && IsEnabledForMouse() && ! IsPopupGesture (e) && ! cables->IsInQuickConnectMode() &&
         dragJack != nullptr && (dragging || juce::roundToInt (e.getDistanceFromDragStart()) >= 3))
     {
+        stopTimer (openTimer);
         const auto point = DragPoint (e);
 
         if (! dragging)
@@ -566,7 +953,7 @@ void KorvaleMultiJack::mouseUp (const juce::MouseEvent& e)
 {
     auto* cables = CableLayerOf (korvaleObjects);
 
-    if (e.mods.isPopupMenu())
+    if (IsPopupGesture (e))
     {
         AnimateAllBusJacks (false);
         juce::Component::SafePointer<KorvaleMultiJack> safeThis (this);
@@ -580,7 +967,9 @@ void KorvaleMultiJack::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (cables != nullptr && ! e.mods.isPopupMenu() && IsEnabledForMouse())
+    juce::Component::SafePointer<KorvaleMultiJack> safeThis (this);
+
+    if (cables != nullptr && IsEnabledForMouse())
     {
         if (cables->IsInQuickConnectMode())
         {
@@ -594,11 +983,34 @@ void KorvaleMultiJack::mouseUp (const juce::MouseEvent& e)
             if (auto* jack = dragJack.get())
                 cables->OnCableDrag_End (jack, DragPoint (e), e);
         }
+        else if (! bPressOpenedPlatter && ! bAnimating)
+        {
+            if (bOpen)
+                AnimateToHome();
+            else
+                AnimateToPlatter (e.source.isTouch());
+        }
     }
+
+    if (safeThis == nullptr)
+        return;
 
     dragging = false;
     dragJack = nullptr;
     ProcessMouseUpForNotifications (e);
+}
+
+void KorvaleMultiJack::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (IsEnabledForMouse() && ! bAnimating)
+    {
+        if (bOpen)
+            AnimateToHome();
+        else
+            AnimateToPlatter (e.source.isTouch());
+    }
+
+    ProcessMouseDoubleClickForNotifications (e);
 }
 
 void KorvaleMultiJack::modifierKeysChanged (const juce::ModifierKeys& mods)

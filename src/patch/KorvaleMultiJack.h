@@ -78,6 +78,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
     bool hitTest (int x, int y) override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -86,10 +87,21 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void modifierKeysChanged (const juce::ModifierKeys& mods) override;
 
-    /** Marks the strip as the one a dragged cable hovers. */
+    /** Marks the strip as the one a dragged cable hovers; a cabled strip hovered for two seconds opens. */
     void OnMouseOverMultiJack (bool over);
+
+    /** Lifts the strip out of its module into the rack and slides it open into a platter with its
+        jacks on a circle. A touch gives the pointer 2200 ms instead of 200 ms before a leave closes it. */
+    void AnimateToPlatter (bool touch);
+
+    /** Slides an open platter back home into its module. */
+    void AnimateToHome();
+
+    /** One step of the running slide, from the wall clock, with the jacks laid out anew. */
+    void ContinueAnimation();
 
     /** The strip and all its parents are enabled. */
     bool IsEnabledWithParents() const;
@@ -106,12 +118,28 @@ public:
     /** Set while a dragged cable hovers the strip. */
     bool bMouseOver = false;
 
-    /** The strip's platter is open (the platter view is not built: it stays closed). */
+    /** The platter is open or opening. */
     bool bOpen = false;
+
+    /** A slide, open or closed, is running. */
+    bool bAnimating = false;
+
+    /** The current press opened the platter: its release is no click. */
+    bool bPressOpenedPlatter = false;
+
+    /** The bounds inside the module while closed and at rest; frozen during slides and while open. */
+    juce::Rectangle<int> homeRect;
+
+    /** Where the running slide began and where it ends, in the rack's coordinates. */
+    juce::Rectangle<int> startRect, targetRect;
+
+    /** Wall-clock milliseconds when the running slide began. */
+    juce::int64 startTime = 0;
 
     int jackType = 0;
     int busAssignment = 0;
     StateImage jackPicture;
+    StateImage platterPicture;
     jmethodID assignBusMethod = nullptr;
     jmethodID addJackMethod = nullptr;
     jmethodID removeJackMethod = nullptr;
@@ -123,6 +151,14 @@ private:
     void ShowMenu (const juce::MouseEvent& e);
 
     juce::Point<float> DragPoint (const juce::MouseEvent& e) const;
+
+    /** The home rectangle in the rack's coordinates. */
+    juce::Rectangle<int> HomeInRack() const;
+
+    /** Places the jacks on the circle of the current bounds, each near the direction of its cable. */
+    void LayOutJacksOnCircle();
+
+    bool PointerInside() const;
 
     juce::Array<juce::WeakReference<KorvaleJack>> jacks;
     juce::Array<juce::WeakReference<KorvaleJack>> jacksToDelete;

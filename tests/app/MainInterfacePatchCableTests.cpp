@@ -471,3 +471,108 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
     rack->Remove (row, true, false);
     EXPECT_EQ (cables->GetNumCables(), 0);
 }
+
+TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACableDroppedOnOneOfItsJacks)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public MultiJack out, spare, in;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " spare.SetPosition(10, 120); spare.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(100, 60); in.SetSize(30, 30);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto strip = [&] (const char* name)
+    { return dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName (name)->component); };
+    auto* out = strip ("out");
+    auto* spare = strip ("spare");
+    auto* in = strip ("in");
+    ASSERT_TRUE (out != nullptr && spare != nullptr && in != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+
+    auto* rack = mi.GetCabinetManager();
+    auto* cables = rack->GetCableMgr();
+    auto& undo = rack->undoManager;
+    ASSERT_NE (cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, false, nullptr),
+               nullptr);
+    ASSERT_NE (cables->AddAndConnectCable (out->GetJack (1)->serialID, in->GetJack (1)->serialID, false, nullptr),
+               nullptr);
+    undo.clearUndoHistory();
+    const auto home = in->getBounds();
+
+    // A press on a strip with two cables opens it: it floats in the rack with its jacks on a circle.
+    UiDriver::MouseDown (*in, { 15, 15 });
+    UiDriver::MouseUp (*in, { 15, 15 });
+    ASSERT_TRUE (PumpUntil ([&] { return in->bOpen && ! in->bAnimating; }));
+    EXPECT_EQ (in->getParentComponent(), rack);
+    EXPECT_EQ (in->getWidth(), 90);
+    EXPECT_TRUE (in->GetJack (3)->isShowing());
+    EXPECT_NE (in->GetJack (3)->getPosition(), in->GetJack (0)->getPosition());
+
+    // A new cable dropped on one of its jacks connects to the strip's next free jack, as one
+    // undoable step. (No pumping while the button is held: the display's own record of the
+    // pointer would release it.)
+    auto* target = in->GetJack (4);
+    ASSERT_TRUE (target->isShowing());
+    UiDriver::MouseDown (*spare, { 15, 15 });
+
+    for (int step = 1; step <= 4; ++step)
+        UiDriver::MouseDrag (*spare, { 15 + step * 12, 15 - step * 8 });
+
+    UiDriver::MouseDrag (*target, { 14, 14 });
+    UiDriver::MouseDrag (*target, { 15, 15 });
+    UiDriver::MouseUp (*target, { 15, 15 });
+
+    ASSERT_EQ (cables->GetNumCables(), 3);
+    auto* made = in->GetJack (2)->GetCable();
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (made->getJack2 (true), spare->GetJack (0));
+    EXPECT_TRUE (JavaConnected (*built, "in", 2));
+    EXPECT_TRUE (JavaConnected (*built, "spare", 0));
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Connect Cable"));
+    PumpFor (300);
+    EXPECT_TRUE (in->bOpen); // the pointer is still on it
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (cables->GetNumCables(), 2);
+    EXPECT_EQ (in->GetJack (2)->GetCable(), nullptr);
+    EXPECT_FALSE (JavaConnected (*built, "in", 2));
+
+    // The pointer leaving it closes it into its module again, with its jacks hidden.
+    UiDriver::MoveMouse (*built, { built->getWidth() - 10, built->getHeight() - 10 });
+    ASSERT_TRUE (PumpUntil ([&] { return ! in->bOpen && ! in->bAnimating; }));
+    EXPECT_EQ (in->getParentComponent(), built.get());
+    EXPECT_EQ (in->getBounds(), home);
+    EXPECT_FALSE (in->GetJack (3)->isVisible());
+
+    // A cable held over it (the cable manager's report) for two seconds opens it.
+    juce::Desktop::setMousePosition (UiDriver::ToScreen (*in, { 15, 15 }));
+    in->OnMouseOverMultiJack (true);
+    EXPECT_TRUE (in->bMouseOver);
+    PumpFor (1000);
+    EXPECT_FALSE (in->bOpen);
+    ASSERT_TRUE (PumpUntil ([&] { return in->bOpen && ! in->bAnimating; }, 3000));
+
+    UiDriver::MoveMouse (*built, { built->getWidth() - 10, built->getHeight() - 10 });
+    ASSERT_TRUE (PumpUntil ([&] { return ! in->bOpen && ! in->bAnimating; }));
+
+    undo.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false);
+    EXPECT_EQ (cables->GetNumCables(), 0);
+}

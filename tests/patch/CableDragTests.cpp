@@ -180,7 +180,7 @@ TEST_F (CableDragTest, StripsThatCannotTakeTheCableAreGreyedOnlyAfterTenPixelsAn
     EXPECT_TRUE (in2->isEnabled());
     EXPECT_TRUE (cables->getChildren().contains (&cables->GetDragLayer()));
     UiDriver::MouseDrag (*in2, { 16, 16 });
-    EXPECT_TRUE (in2->bMouseOver);
+    EXPECT_FALSE (in2->bMouseOver); // without cables it has no platter worth opening: no hover mark
     UiDriver::MouseUp (*in2, { 16, 16 });
     PumpFor (50);
 
