@@ -197,7 +197,7 @@ TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLan
                       "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
                       " out.SetPosition(10, 10); out.SetSize(30, 30);"
                       " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " in.SetPosition(130, 10); in.SetSize(30, 30);");
+                      " in.SetPosition(100, 10); in.SetSize(30, 30);");
 
     auto jar = BuildModuleJar (mi);
     ASSERT_FALSE (jar.isEmpty());
@@ -213,7 +213,7 @@ TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLan
     auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
     auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
     ASSERT_TRUE (out != nullptr && in != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 130 && in->isShowing(); }));
+    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
 
     auto* cables = mi.GetCabinetManager()->GetCableMgr();
     auto& cableLayer = cables->GetCableLayer();
@@ -231,10 +231,13 @@ TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLan
     };
 
     // Drawn out of the output and held below it: only the drag layer shows it, fully opaque.
+    // The window's own enter and move events settle first, so that none ends the drag.
+    UiDriver::MoveMouse (*out, { 15, 15 });
+    PumpFor (300);
     UiDriver::MouseDown (*out, { 15, 15 });
 
     for (int step = 1; step <= 5; ++step)
-        UiDriver::MouseDrag (*out, { 15 + step * 4, 15 + step * 25 });
+        UiDriver::MouseDrag (*out, { 15 + step * 4, 15 + step * 12 });
 
     PumpFor (50);
     auto* inHand = cables->GetDraggedCable();
