@@ -451,6 +451,24 @@ bool JavaEngine::CallBooleanMethod (jobject object, jmethodID method, ...)
     return result == JNI_TRUE;
 }
 
+double JavaEngine::CallDoubleMethod (jobject object, jmethodID method, ...)
+{
+    auto* env = GetJNIEnv();
+
+    if (env == nullptr || object == nullptr || method == nullptr)
+        return 0.0;
+
+    env->ExceptionClear();
+
+    va_list args;
+    va_start (args, method);
+    auto result = env->CallDoubleMethodV (object, method, args);
+    va_end (args);
+
+    ReportCallException (*this, env, "Exception occurred calling double method.");
+    return (double) result;
+}
+
 jobject JavaEngine::CallObjectMethod (jobject object, jmethodID method)
 {
     auto* env = GetJNIEnv();

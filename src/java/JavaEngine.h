@@ -89,6 +89,9 @@ public:
     void CallVoidMethod (jobject object, jmethodID method, ...);
     bool CallBooleanMethod (jobject object, jmethodID method, ...);
 
+    /** 0 when the call cannot be made; a Java exception is reported and cleared. */
+    double CallDoubleMethod (jobject object, jmethodID method, ...);
+
     /** The result is a local reference the caller deletes; null on failure. */
     jobject CallObjectMethod (jobject object, jmethodID method);
     jobject CallObjectMethod (jobject object, jmethodID method, void* argument);

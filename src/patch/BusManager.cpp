@@ -76,7 +76,10 @@ void BusManager::RefreshCableLayer()
 {
     if (objects != nullptr && objects->cabinetMgr != nullptr)
         if (auto* cables = objects->cabinetMgr->GetCableMgr())
+        {
+            cables->EnableCableDrawingCacheMode (false);
             cables->EnableCableDrawingCacheMode (true);
+        }
 }
 
 void BusManager::Clear()

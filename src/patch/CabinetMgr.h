@@ -193,6 +193,9 @@ public:
 
     DragModContainer& GetModuleDragLayer() { return moduleDragLayer; }
 
+    /** The cabinets of the running cabinet drag, top to bottom. */
+    const juce::Array<Cabinet*>& GetDraggedCabinets() const { return draggedCabinets; }
+
     //==============================================================================
     // Cabinet drags: the selected cabinets ride in a layer while the others close up around
     // the gap they will drop into; the drop is one undo step.

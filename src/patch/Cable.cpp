@@ -77,6 +77,7 @@ Cable::Cable (KorvaleObjects* objects, CableMgr* manager, TCableType type)
 
 Cable::~Cable()
 {
+    ants.clear();
     masterReference.clear();
 }
 
@@ -172,6 +173,7 @@ bool Cable::setJacks (unsigned int id1, unsigned int id2, bool undoable)
     {
         connectedJack1ID = id1;
         connectedJack2ID = id2;
+        ClearAnyAnts();
         dotDirection = JackTypes::IsOutput (j1->jackType) ? 1.0f : -1.0f;
 
         // A cable dropped exactly on the jack's centre has not moved, but it must still drop from
@@ -374,6 +376,8 @@ void Cable::Invalidate()
         for (auto p : { startPoint, endPoint })
             cableMgr->InvalidateCable (
                 this, juce::Rectangle<int> ((int) p.x - plug / 2 - 1, (int) p.y - plug / 2 - 1, plug + 2, plug + 2));
+
+    InvalidateDots();
 }
 
 juce::Rectangle<int> Cable::getBounds (bool withPlugs) const
@@ -487,4 +491,110 @@ void Cable::paintPlugEnds (juce::Graphics& g, bool end1, bool end2, bool inJack)
 
     if (end2)
         plug (end, disc2, j1 != nullptr ? disc1 : disc2);
+}
+
+//==============================================================================
+bool Cable::IsPlugged()
+{
+    return getJack1 (false) != nullptr && getJack2 (false) != nullptr;
+}
+
+juce::Rectangle<int> Cable::DotSquare (const TAntOnALog& ant) const
+{
+    const int r = juce::jmax (1, (int) thickness / 4);
+    return { (int) ant.x - r - 1, (int) ant.y - r - 1, 2 * r + 2, 2 * r + 2 };
+}
+
+void Cable::InvalidateDots()
+{
+    if (! cableMgr->settings.bSignalDots || ! IsPlugged())
+        return;
+
+    for (auto* ant : ants)
+        cableMgr->InvalidateSignal (this, DotSquare (*ant));
+}
+
+void Cable::AddAntSignalIfNecessary()
+{
+    if (getHighValueMethod == nullptr || javaObject == nullptr)
+        return;
+
+    auto* engine = JavaEngine::GetInstance();
+
+    if (engine == nullptr)
+        return;
+
+    if (auto* env = engine->GetJNIEnv())
+        env->ExceptionClear();
+
+    if ((float) engine->CallDoubleMethod (javaObject, getHighValueMethod) == 0.0f)
+        return;
+
+    auto* ant = ants.add (new TAntOnALog());
+    ant->distance = dotDirection > 0.0f ? 0.0f : drawnLength;
+    const auto at = drawnPath.getPointAlongPath (ant->distance);
+    ant->x = at.x;
+    ant->y = at.y;
+}
+
+void Cable::ClearAnyAnts()
+{
+    if (ants.isEmpty())
+        return;
+
+    InvalidateDots();
+    ants.clear();
+}
+
+void Cable::UpdateSignalAnimation (bool force)
+{
+    const auto& s = cableMgr->settings;
+
+    if (force && s.bSignalDots && IsPlugged())
+    {
+        InvalidateDots();
+        const float step = s.dotSpeed * (float) cableMgr->dotStepInterval / 1000.0f;
+
+        for (int i = ants.size(); --i >= 0;)
+        {
+            auto* ant = ants.getUnchecked (i);
+            ant->distance += step * dotDirection;
+
+            if (ant->distance < 0.0f || ant->distance > drawnLength)
+            {
+                ants.remove (i);
+                continue;
+            }
+
+            const auto at = drawnPath.getPointAlongPath (ant->distance);
+            ant->x = at.x;
+            ant->y = at.y;
+        }
+
+        InvalidateDots();
+    }
+
+    if (s.bFlicker)
+    {
+        const float f = 1.0f / (1.0f + juce::Random::getSystemRandom().nextFloat());
+        auto lift = [f] (juce::uint8 c) { return (juce::uint8) (255.0f - f * (255.0f - (float) c)); };
+        displayColour =
+            juce::Colour (lift (colour.getRed()), lift (colour.getGreen()), lift (colour.getBlue()), colour.getAlpha());
+        Invalidate();
+    }
+}
+
+void Cable::paintSignal (juce::Graphics& g)
+{
+    if (drawnPath.isEmpty() || ! cableMgr->settings.bSignalDots || ! IsPlugged() || ants.isEmpty())
+        return;
+
+    const int r = juce::jmax (1, (int) (thickness / 4.0f));
+
+    for (auto* ant : ants)
+    {
+        const juce::Rectangle<int> square (juce::roundToInt (ant->x - (float) r), juce::roundToInt (ant->y - (float) r),
+                                           2 * r, 2 * r);
+        cableMgr->dotPicture.Paint (g, StateImage::stateNormal, false, 0.0f, &square);
+    }
 }

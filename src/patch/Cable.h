@@ -59,6 +59,31 @@ public:
     void mypaint (juce::Graphics& g, float alpha);
     void paintPlugEnds (juce::Graphics& g, bool end1, bool end2, bool inJack);
 
+    //==============================================================================
+    // Signal dots: while the Java cable reports a signal, dots start at the sending end and
+    // travel along the cable; they are painted by the cable manager's signal layer.
+
+    /** One dot: its distance along the drawn path and its position. */
+    struct TAntOnALog
+    {
+        float distance = 0.0f;
+        float x = 0.0f, y = 0.0f;
+    };
+
+    /** Adds a dot at the sending end when the Java cable carries a signal. */
+    void AddAntSignalIfNecessary();
+
+    /** Removes every dot at once. */
+    void ClearAnyAnts();
+
+    /** forced: moves the dots one step; always: the flicker of the display colour. */
+    void UpdateSignalAnimation (bool force);
+
+    void paintSignal (juce::Graphics& g);
+
+    /** Both ends are plugged into registered jacks. */
+    bool IsPlugged();
+
     CableMgr* cableMgr = nullptr;
     unsigned int jack1ID = 0, jack2ID = 0;
     unsigned int connectedJack1ID = 0, connectedJack2ID = 0;
@@ -70,6 +95,7 @@ public:
     bool pathBuilt = false;
     juce::Colour colour, displayColour;
     float dotDirection = 1.0f;
+    juce::OwnedArray<TAntOnALog> ants;
     juce::Path drawnPath, trimmedPath, restPath, shadowPath;
     float drawnLength = 0.0f;
     int countdown = 0;
@@ -84,6 +110,10 @@ private:
     KorvaleJack* LookUp (unsigned int id, juce::WeakReference<KorvaleJack>& cache, bool relookup);
     void ThicknessFromJacks();
     void BuildDrawnPath();
+
+    /** The square of a dot, for its dirty area. */
+    juce::Rectangle<int> DotSquare (const TAntOnALog& ant) const;
+    void InvalidateDots();
 
     juce::WeakReference<KorvaleJack> jack1, jack2;
 

@@ -4,12 +4,26 @@
 #include "CableUndo.h"
 #include "KorvaleJack.h"
 #include "KorvaleMultiJack.h"
+#include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
 
 namespace
 {
+constexpr int dotStepTimer = 0;
+constexpr int dotTimer = 1;
 constexpr int animationTimer = 2;
+
+/** A 5 x 5 dot: a yellow centre in a dark brown rim. */
+juce::Image MakeDotPicture()
+{
+    juce::Image image (juce::Image::ARGB, 5, 5, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff4a2a0c));
+    g.setColour (juce::Colour (0xffffe040));
+    g.fillRect (1, 1, 3, 3);
+    return image;
+}
 
 /** A 49 x 49 lattice of dark diagonal lines, stroked along poly cables. */
 juce::Image MakeStripePicture()
@@ -32,15 +46,36 @@ CableMgr::CableMgr (KorvaleObjects* objectsRecord, CabinetMgr* manager)
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
+    cableLayer = std::make_unique<CableMgrCableDrawer> (this, false);
+    signalLayer = std::make_unique<CableMgrSignalDrawer> (this);
+    addAndMakeVisible (*cableLayer);
+    addAndMakeVisible (*signalLayer);
+
+    stripePicture = MakeStripePicture();
+    dotPicture.LoadImageToState (MakeDotPicture(), StateImage::stateNormal, juce::Uuid());
+
+    settings.bSignalDots = true;
     settings.dotSpeed = 152.0f;
     settings.dotInterval = 1290;
-    stripePicture = MakeStripePicture();
+
+    if (isTimerRunning (dotTimer))
+        bDotRestartPending = true;
+    else
+    {
+        startTimer (dotTimer, settings.dotInterval);
+        startTimer (dotStepTimer, dotStepInterval);
+    }
+
     startTimer (animationTimer, 20);
+    EnableCableDrawingCacheMode (true);
 }
 
 CableMgr::~CableMgr()
 {
     DeleteAll();
+    signalLayer.reset();
+    cableLayer.reset();
+    secondCableLayer.reset();
 }
 
 //==============================================================================
@@ -334,16 +369,174 @@ void CableMgr::LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPair
 }
 
 //==============================================================================
-void CableMgr::InvalidateCable (Cable*, juce::Rectangle<int> area)
+bool CableMgr::IsInHand (Cable* cable) const
+{
+    if (cable == nullptr)
+        return false;
+
+    if (cable == draggedCable.get())
+        return true;
+
+    // Every cable of a whole-strip drag is drawn by the drag layer too.
+    return dragLayer.getParentComponent() == this && dragLayer.cables.contains (cable);
+}
+
+bool CableMgr::IsMoving (Cable* cable) const
+{
+    if (secondCableLayer == nullptr || cabinetManager == nullptr || cable == nullptr)
+        return false;
+
+    auto* first = cable->getJack1 (false);
+    auto* second = cable->getJack2 (false);
+    juce::Array<Module*> ends;
+
+    for (auto* jack : { first, second })
+        if (jack != nullptr)
+            if (auto* module = jack->module.get())
+                ends.add (module);
+
+    if (cabinetManager->bModuleDragActive)
+    {
+        for (auto* module : ends)
+            if (module->selected)
+                return true;
+
+        return false;
+    }
+
+    if (cabinetManager->bCabinetDragActive)
+        for (auto* module : ends)
+            if (auto* cabinet = module->GetCabinet(); cabinet != nullptr && cabinet->IsSelected())
+                return true;
+
+    return false;
+}
+
+void CableMgr::InvalidateCable (Cable* cable, juce::Rectangle<int> area)
 {
     if (cabinetManager != nullptr)
         area.setWidth (juce::jmin (area.getWidth(), cabinetManager->CabinetWidthSize()));
 
-    repaint (area.getIntersection (getLocalBounds()));
+    if (IsInHand (cable))
+        dragLayer.repaint (area.getIntersection (dragLayer.getLocalBounds()));
+    else if (IsMoving (cable))
+        secondCableLayer->InvalidateRect (area);
+    else
+        cableLayer->InvalidateRect (area);
+}
+
+void CableMgr::InvalidateSignal (Cable*, juce::Rectangle<int> area)
+{
+    if (cabinetManager != nullptr)
+        area.setWidth (juce::jmin (area.getWidth(), cabinetManager->CabinetWidthSize()));
+
+    signalLayer->repaint (area.getIntersection (signalLayer->getLocalBounds()));
+}
+
+void CableMgr::resized()
+{
+    cableLayer->setBounds (getLocalBounds());
+    signalLayer->setBounds (getLocalBounds());
+
+    if (secondCableLayer != nullptr)
+    {
+        if (settings.bHideCablesDuringModuleDrag)
+            secondCableLayer.reset();
+        else
+            secondCableLayer->setBounds (getLocalBounds());
+    }
+}
+
+void CableMgr::SetDragMode (bool on, juce::Component* dragged)
+{
+    if (! on)
+    {
+        if (dragged != nullptr)
+            cableLayer->removeChildComponent (dragged);
+
+        if (secondCableLayer != nullptr)
+        {
+            cableLayer->removeChildComponent (secondCableLayer.get());
+
+            if (settings.bHideCablesDuringModuleDrag)
+                secondCableLayer.reset();
+        }
+
+        return;
+    }
+
+    if (cabinetManager != nullptr)
+        for (int i = 0; i < cabinetManager->GetNumCabinets(); ++i)
+            if (auto* cabinet = cabinetManager->GetCabinetAt (i))
+                cabinet->toFront (false);
+
+    toFront (false);
+
+    if (dragged != nullptr)
+    {
+        dragged->setVisible (true);
+        cableLayer->addChildComponent (dragged);
+    }
+
+    cableLayer->InvalidateRect (cableLayer->getLocalBounds());
+
+    if (! settings.bHideCablesDuringModuleDrag)
+    {
+        if (secondCableLayer == nullptr)
+            secondCableLayer = std::make_unique<CableMgrCableDrawer> (this, true);
+
+        secondCableLayer->setBounds (cableLayer->getBounds());
+        secondCableLayer->setVisible (true);
+        cableLayer->addChildComponent (secondCableLayer.get());
+    }
+}
+
+void CableMgr::EnableCableDrawingCacheMode (bool enable)
+{
+    if (! enable)
+    {
+        cableLayer->setBufferedToImage (false);
+        return;
+    }
+
+    // A display that magnifies the rack would blur a picture cached at scale 1. The host window
+    // that could magnify it offers no zoom of its own, so only the display's scale counts.
+    if (objects != nullptr && objects->mainWindow != nullptr)
+        if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+            display != nullptr && display->scale > 1.0)
+            return;
+
+    if (cableLayer->getCachedComponentImage() == nullptr)
+        cableLayer->setBufferedToImage (true);
+}
+
+Module* CableMgr::HoveredModule() const
+{
+    if (cabinetManager == nullptr || hoveredModuleID == 0)
+        return nullptr;
+
+    for (auto* module : cabinetManager->modules)
+        if (module->serialID == hoveredModuleID)
+            return module;
+
+    return nullptr;
 }
 
 void CableMgr::SetHoverJack (unsigned int jackId)
 {
+    if (jackId != hoveredJackID && (settings.bCablesOnlyAtHoveredJack || settings.bTransButCurJack))
+    {
+        // The cached cable layer must repaint the cables that change their opacity.
+        for (auto id : { hoveredJackID, jackId })
+            if (auto* jack = id != 0 ? FindJack (id) : nullptr)
+            {
+                if (auto* strip = dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()))
+                    strip->InvalidateJackAndCables();
+                else if (auto* cable = jack->GetCable())
+                    cable->Invalidate();
+            }
+    }
+
     hoveredJackID = jackId;
 
     if (jackId == 0)
@@ -361,13 +554,49 @@ void CableMgr::HandleMouseMoveCableLogic (const juce::MouseEvent& e)
 {
     const auto point = getLocalPoint (e.eventComponent, e.getPosition());
     hoveredCableID = 0;
+    Module* found = nullptr;
 
-    if (! getLocalBounds().contains (point))
-        return;
+    if (getLocalBounds().contains (point))
+    {
+        if (cabinetManager != nullptr)
+            for (auto* module : cabinetManager->modules)
+                if (cabinetManager->getLocalArea (module, module->getLocalBounds())
+                        .contains (cabinetManager->getLocalPoint (this, point)))
+                {
+                    found = module;
+                    break;
+                }
 
-    for (auto* cable : cables)
-        if (! cable->stretched && cable->drawnPath.contains (point.toFloat(), 1.0f))
-            hoveredCableID = cable->serialID;
+        // An opened strip lies outside its module.
+        if (found == nullptr)
+            for (auto* c = e.eventComponent; c != nullptr; c = c->getParentComponent())
+                if (auto* strip = dynamic_cast<KorvaleMultiJack*> (c))
+                {
+                    auto* first = strip->GetJack (0);
+                    found = first != nullptr ? first->module.get() : strip->findParentComponentOfClass<Module>();
+                    break;
+                }
+
+        for (auto* cable : cables)
+            if (! cable->stretched && cable->drawnPath.contains (point.toFloat(), 1.0f))
+                hoveredCableID = cable->serialID;
+    }
+
+    const unsigned int foundId = found != nullptr ? found->serialID : 0u;
+    const bool rackDragging =
+        cabinetManager != nullptr && (cabinetManager->bModuleDragActive || cabinetManager->bCabinetDragActive);
+
+    if (foundId != hoveredModuleID && ! rackDragging)
+    {
+        if (settings.bTransButCurModule)
+            for (auto* module : { found, HoveredModule() })
+                if (module != nullptr)
+                    for (auto* jack : module->jacks)
+                        if (auto* cable = jack->GetCable())
+                            cable->Invalidate();
+
+        hoveredModuleID = foundId;
+    }
 }
 
 int CableMgr::PlugSize (TCableType type) const
@@ -375,28 +604,59 @@ int CableMgr::PlugSize (TCableType type) const
     return type == kCableTypeMidi ? 49 : (type == kCableTypePoly ? 25 : 21);
 }
 
-void CableMgr::paint (juce::Graphics& g)
-{
-    for (auto* cable : cables)
-        cable->mypaint (g, 1.0f);
-
-    for (auto* cable : cables)
-        if (cable->getJack1 (false) != nullptr && cable->getJack2 (false) != nullptr)
-            cable->paintPlugEnds (g, true, true, false);
-
-    if (cabinetManager != nullptr)
-        for (auto& strip : cabinetManager->GetBusManager().GetAllBusJacks())
-            if (auto* s = strip.get(); s != nullptr && s->isShowing())
-                s->PaintBusAssignment (g);
-}
-
-void CableMgr::EnableCableDrawingCacheMode (bool)
-{
-    repaint();
-}
-
 void CableMgr::timerCallback (int timerID)
 {
+    if (timerID == dotStepTimer)
+    {
+        if (auto* module = HoveredModule())
+        {
+            juce::Array<Cable*> stepped;
+
+            for (auto* jack : module->jacks)
+                if (auto* cable = jack->GetCable(); cable != nullptr && ! stepped.contains (cable))
+                {
+                    stepped.add (cable);
+                    cable->UpdateSignalAnimation (true);
+                }
+        }
+
+        return;
+    }
+
+    if (timerID == dotTimer)
+    {
+        auto* module = HoveredModule();
+
+        for (auto* cable : cables)
+        {
+            auto* first = cable->getJack1 (false);
+            auto* second = cable->getJack2 (false);
+            bool wanted = false;
+
+            if (module == nullptr)
+                wanted = false;
+            else if (settings.bTransButCurJack)
+                wanted = (first != nullptr ? first->serialID : 0u) == hoveredJackID ||
+                         (second != nullptr ? second->serialID : 0u) == hoveredJackID;
+            else if (settings.bTransButCurModule)
+                wanted = (first != nullptr && first->module.get() == module) ||
+                         (second != nullptr && second->module.get() == module);
+
+            if (wanted)
+                cable->AddAntSignalIfNecessary();
+            else
+                cable->ClearAnyAnts();
+        }
+
+        if (bDotRestartPending)
+        {
+            startTimer (dotTimer, settings.dotInterval);
+            bDotRestartPending = false;
+        }
+
+        return;
+    }
+
     if (timerID != animationTimer)
         return;
 
@@ -407,7 +667,10 @@ void CableMgr::timerCallback (int timerID)
         return;
 
     for (auto* cable : cables)
+    {
         cable->UpdateAnimation (false);
+        cable->UpdateSignalAnimation (false);
+    }
 }
 
 //==============================================================================
@@ -446,6 +709,7 @@ void CableMgr::OnCableDrag_Start (KorvaleJack* jack, juce::Point<float> point, b
         cabinetManager->EnableAutoScroll (true);
     }
 
+    EnableCableDrawingCacheMode (false);
     Cable* cable = nullptr;
 
     // Pulls the plug out of the grabbed jack: the far end keeps its jack in the slot it had.
@@ -547,8 +811,6 @@ void CableMgr::OnCableDrag_Continue (KorvaleJack*, juce::Point<float> point, con
     for (auto& reference : dragLayer.cables)
         if (auto* c = reference.get())
             c->StretchCableDuringDragTo (point);
-
-    dragLayer.repaint();
 
     if (auto* strip = dynamic_cast<KorvaleMultiJack*> (under))
     {
@@ -682,7 +944,7 @@ void CableMgr::OnCableDrag_End (KorvaleJack*, juce::Point<float> point, const ju
             InvalidateCable (cable, cable->getBounds (true));
 
     dragLayer.Clear();
-    repaint();
+    EnableCableDrawingCacheMode (true);
 }
 
 void CableMgr::UpdateJacksForDrag (bool dragging, KorvaleJack* jack)

@@ -3,6 +3,7 @@
 #include "Cable.h"
 #include "CableMgrCableDrawer.h"
 #include "TCableSettings.h"
+#include "components/StateImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -107,21 +108,43 @@ public:
     DragCableDrawer& GetDragLayer() { return dragLayer; }
 
     //==============================================================================
+    // Drawing. The cables lie in the cable layer (cached), the cable in hand in the drag layer,
+    // the signal dots in the signal layer above them; a cable reports the areas it dirties and
+    // the manager sends each to the layer that draws it.
+
+    /** Routes a dirty area of a cable's body or plugs to the layer that draws the cable. */
     void InvalidateCable (Cable* cable, juce::Rectangle<int> area);
+
+    /** A dirty area of a cable's dots, for the signal layer. */
+    void InvalidateSignal (Cable* cable, juce::Rectangle<int> area);
+
+    /** Module and cabinet drags: the layer of what is dragged goes into the cable layer, and
+        the second cable layer (only while cables show during drags) in front of it. */
+    void SetDragMode (bool on, juce::Component* dragged);
+
+    /** Switches the cable layer's cached picture on (kept when it exists) or off. */
+    void EnableCableDrawingCacheMode (bool enable);
+
+    CableMgrCableDrawer& GetCableLayer() { return *cableLayer; }
+    CableMgrCableDrawer* GetSecondCableLayer() { return secondCableLayer.get(); }
+    CableMgrSignalDrawer& GetSignalLayer() { return *signalLayer; }
+
+    /** The cable a cable drag moves, or null. */
+    Cable* GetDraggedCable() const { return draggedCable.get(); }
+
     void SetHoverJack (unsigned int jackId);
     void HandleMouseMoveCableLogic (const juce::MouseEvent& e);
 
     /** The side of the plug picture of a cable kind. */
     int PlugSize (TCableType type) const;
 
-    /** The cables, then the bus discs of the strips on a bus. */
-    void paint (juce::Graphics& g) override;
-
-    /** The layer is painted afresh on every paint, so turning its caching on only repaints it whole. */
-    void EnableCableDrawingCacheMode (bool on);
+    void resized() override;
 
     KorvaleObjects* objects = nullptr;
     float transparency = 0.3f;
+
+    /** The transparency value applies to the cables in the cable layer. */
+    bool bTransparent = true;
     bool bRandomColor = true;
     juce::Colour globalCableColor{ 0xFFFFB300 };
     CabinetMgr* cabinetManager = nullptr;
@@ -133,8 +156,26 @@ public:
     unsigned int hoveredJackID = 0, hoveredCableID = 0, hoveredModuleID = 0;
     juce::Image stripePicture;
 
+    /** The picture of one signal dot. */
+    StateImage dotPicture;
+
+    /** Interval of the dot step timer in milliseconds, and the time of one dot step. */
+    int dotStepInterval = 150;
+
+    /** The dot timer restarts with the settings' dot interval at its next tick. */
+    bool bDotRestartPending = false;
+
 private:
     void timerCallback (int timerID) override;
+
+    /** The registered module with the hovered module id, or null. */
+    Module* HoveredModule() const;
+
+    /** The cable is in hand in the current cable drag. */
+    bool IsInHand (Cable* cable) const;
+
+    /** The cable lies at a module or in a cabinet that is being dragged. */
+    bool IsMoving (Cable* cable) const;
 
     /** The component of the rack under a point of this layer. */
     juce::Component* ComponentUnder (juce::Point<float> point) const;
@@ -145,6 +186,8 @@ private:
     /** A new cable disappears; a pulled one is put back and then removed as an undoable step. */
     void Drop (Cable* cable, bool isNew, unsigned int id1, unsigned int id2);
 
+    std::unique_ptr<CableMgrCableDrawer> cableLayer, secondCableLayer;
+    std::unique_ptr<CableMgrSignalDrawer> signalLayer;
     DragCableDrawer dragLayer;
     juce::WeakReference<Cable> draggedCable;
     juce::WeakReference<KorvaleJack> anchorJack;

@@ -153,7 +153,8 @@ void KorvaleMultiJack::timerCallback (int timerID)
 
         if (auto* rack = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr)
             if (auto* cables = rack->GetCableMgr())
-                cables->repaint (cables->getLocalArea (getParentComponent(), getBounds()).expanded (10));
+                cables->GetCableLayer().InvalidateRect (
+                    cables->GetCableLayer().getLocalArea (getParentComponent(), getBounds()).expanded (10));
 
         repaint();
         return;
@@ -1068,8 +1069,12 @@ void KorvaleMultiJack::SetBusAssignment (int channel, bool undoable)
 
     repaint();
 
+    // A fresh cached picture of the cable layer shows the disc.
     if (auto* cables = CableLayerOf (korvaleObjects))
+    {
+        cables->EnableCableDrawingCacheMode (false);
         cables->EnableCableDrawingCacheMode (true);
+    }
 }
 
 juce::String KorvaleMultiJack::GetTooltipText()
@@ -1266,4 +1271,14 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
         bMouseOver = hitTest (getMouseXYRelative().x, getMouseXYRelative().y);
         repaint();
     }
+}
+
+void KorvaleMultiJack::InvalidateJackAndCables()
+{
+    for (auto& reference : jacks)
+        if (auto* jack = reference.get())
+            if (auto* cable = jack->GetCable())
+                cable->Invalidate();
+
+    repaint();
 }

@@ -112,6 +112,9 @@ public:
     /** The first jack holding a cable, or null. */
     KorvaleJack* FirstJackWithCable() const;
 
+    /** Has the cable layer redraw the cables of the strip's jacks, and repaints the strip. */
+    void InvalidateJackAndCables();
+
     /** Set while the strip is greyed out because the cable in hand cannot go into it. */
     bool bGreyedForDrag = false;
 

@@ -75,6 +75,11 @@ void CabinetMgr::OnStartDrag_Module (Module* grabbed, juce::Point<int> grabPoint
         GetCabinetAt (i)->UpdateOriginalLocations();
 
     currentModuleMove.PrepareForMove (nullptr);
+
+    // The cached cables would stay on screen while the drag hides them.
+    if (cableMgr->settings.bHideCablesDuringModuleDrag)
+        cableMgr->EnableCableDrawingCacheMode (false);
+
     cableMgr->UpdateOtherCablesIfNecessary (true, false);
 
     auto& layer = moduleDragLayer;
@@ -133,6 +138,7 @@ void CabinetMgr::OnStartDrag_Module (Module* grabbed, juce::Point<int> grabPoint
     {
         bModuleDragActive = false;
         removeChildComponent (&layer);
+        cableMgr->EnableCableDrawingCacheMode (true);
         lastModuleDragPoint = mousePoint;
         return;
     }
@@ -140,6 +146,7 @@ void CabinetMgr::OnStartDrag_Module (Module* grabbed, juce::Point<int> grabPoint
     beginDragAutoRepeat (50);
     startTimer (50);
     layer.grabOffset = grabPoint;
+    cableMgr->SetDragMode (true, &layer);
     lastModuleDragPoint = { std::numeric_limits<int>::min(), 0 };
     OnContinueDrag_Module (mousePoint);
     lastModuleDragPoint = mousePoint;
@@ -314,6 +321,7 @@ void CabinetMgr::OnEndDrag_Module (juce::Point<int> p)
         drop->ClearDropTarget();
 
     layer.targetCabinet = nullptr;
+    cableMgr->SetDragMode (false, &layer);
 
     if (drop != nullptr && drop->bAutoAlign)
         drop->AlignModules (Cabinet::left, true);
@@ -326,6 +334,7 @@ void CabinetMgr::OnEndDrag_Module (juce::Point<int> p)
     AddAnyModuleMoveUndos (! madeCabinet);
     HideNewCabinetOutline();
     removeChildComponent (&layer);
+    cableMgr->EnableCableDrawingCacheMode (true);
 }
 
 void CabinetMgr::AddAnyModuleMoveUndos (bool newTransaction)
@@ -399,7 +408,7 @@ void CabinetMgr::OnStartDrag_Cabinet (juce::Point<int> grabPoint, juce::Point<in
     draggedCabinets.clear();
     cabinetDragLayer.setBounds (cabinetDragLayer.getX(), cabinetDragLayer.getY(), 0, 0);
     addAndMakeVisible (cabinetDragLayer);
-    cabinetDragLayer.toFront (false);
+    cableMgr->SetDragMode (true, &cabinetDragLayer);
     beginDragAutoRepeat (50);
     startTimer (50);
 
@@ -458,6 +467,7 @@ void CabinetMgr::OnEndDrag_Cabinet (juce::Point<int> p, const juce::MouseEvent&)
     }
 
     draggedCabinets.clear();
+    cableMgr->SetDragMode (false, &cabinetDragLayer);
     bCabinetDragActive = false;
     UpdateCabinetSizes (true);
     cableMgr->UpdateOtherCablesIfNecessary (false, true);

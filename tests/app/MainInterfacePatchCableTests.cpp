@@ -186,6 +186,86 @@ TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCa
     EXPECT_EQ (cables->GetNumCables(), 0);
 }
 
+TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLandsInTheCachedCableLayer)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(100, 10); in.SetSize(30, 30);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
+    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
+    ASSERT_TRUE (out != nullptr && in != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+
+    auto* cables = mi.GetCabinetManager()->GetCableMgr();
+    auto& cableLayer = cables->GetCableLayer();
+    auto& dragLayer = cables->GetDragLayer();
+    ASSERT_NE (cableLayer.getCachedComponentImage(), nullptr);
+
+    // The alpha a layer shows at the middle of the cable, as the screen would.
+    auto alphaAt = [&] (juce::Component& layer, Cable* cable)
+    {
+        const auto p = cable->drawnPath.getPointAlongPath (cable->drawnLength * 0.5f).roundToInt();
+        const auto local = layer.getLocalPoint (cables, p);
+        return (int) layer.createComponentSnapshot ({ local.x, local.y, 1, 1 }, false, 1.0f)
+            .getPixelAt (0, 0)
+            .getAlpha();
+    };
+
+    // Drawn out of the output and held below it: only the drag layer shows it, fully opaque.
+    // The window's own enter and move events settle first, so that none ends the drag.
+    UiDriver::MoveMouse (*out, { 15, 15 });
+    PumpFor (300);
+    UiDriver::MouseDown (*out, { 15, 15 });
+
+    for (int step = 1; step <= 5; ++step)
+        UiDriver::MouseDrag (*out, { 15 + step * 4, 15 + step * 12 });
+
+    PumpFor (50);
+    auto* inHand = cables->GetDraggedCable();
+    ASSERT_NE (inHand, nullptr);
+    EXPECT_TRUE (cables->getChildren().contains (&dragLayer));
+    EXPECT_EQ (cableLayer.getCachedComponentImage(), nullptr);
+    EXPECT_GT (alphaAt (dragLayer, inHand), 245);
+    EXPECT_LT (alphaAt (cableLayer, inHand), 10);
+
+    // Dropped on the input: the drag layer goes; the cable is in the cached layer at the transparency value.
+    UiDriver::MouseDrag (*in, { 15, 15 });
+    UiDriver::MouseUp (*in, { 15, 15 });
+    UiDriver::MoveMouse (*built, { 80, 70 }); // off the jacks: no cable is drawn opaque for the hover
+    PumpFor (100);
+    ASSERT_EQ (cables->GetNumCables(), 1);
+    auto* landed = cables->GetCable (0);
+    EXPECT_FALSE (cables->getChildren().contains (&dragLayer));
+    EXPECT_TRUE (dragLayer.cables.isEmpty());
+    EXPECT_NE (cableLayer.getCachedComponentImage(), nullptr);
+    const int alpha = alphaAt (*cables, landed);
+    EXPECT_GT (alpha, 40);
+    EXPECT_LT (alpha, 200);
+
+    mi.GetCabinetManager()->undoManager.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false);
+    EXPECT_EQ (cables->GetNumCables(), 0);
+}
+
 TEST_F (PatchCableAppTest, ALabelClickedOpenInTheTestCabinetHidesTheCableCrossingItUntilTheTextIsEntered)
 {
     CMainWindow window ("Korvale Module Designer", "");
