@@ -6,6 +6,7 @@
 #include "document/GuiDesignerPanel.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
+#include "host_ui/PopupColorPicker.h"
 #include "host_ui/SafeDialog.h"
 #include "patch/BusManager.h"
 #include "patch/Cabinet.h"
@@ -470,4 +471,123 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
     undo.clearUndoHistory();
     rack->Remove (row, true, false);
     EXPECT_EQ (cables->GetNumCables(), 0);
+}
+
+namespace
+{
+/** Answers the next pop-up menus by picking the colour in their colour picker item. */
+class ColourPickingUser : public DialogLayer::Responder
+{
+public:
+    explicit ColourPickingUser (juce::Colour c) : colour (c), previous (DialogLayer::GetResponder())
+    {
+        DialogLayer::SetResponder (this);
+    }
+
+    ~ColourPickingUser() override { DialogLayer::SetResponder (previous); }
+
+    DialogLayer::Answer Respond (const DialogLayer::Request& request) override
+    {
+        menus.push_back (request.menu);
+        DialogLayer::Answer answer;
+
+        // Only a picker the user can reach: in an enabled sub-menu.
+        for (juce::PopupMenu::MenuItemIterator it (request.menu); it.next();)
+            if (auto* sub = it.getItem().subMenu.get(); sub != nullptr && it.getItem().isEnabled)
+                for (juce::PopupMenu::MenuItemIterator inner (*sub); inner.next();)
+                    if (auto* picker = dynamic_cast<PopupColorPicker*> (inner.getItem().customComponent.get()))
+                    {
+                        picker->SetColour (colour);
+                        answer.result = inner.getItem().itemID;
+                    }
+
+        return answer;
+    }
+
+    /** "text:on" or "text:off" of the menu's first row. */
+    juce::String FirstRow (size_t menu) const
+    {
+        juce::PopupMenu::MenuItemIterator it (menus.at (menu));
+
+        if (! it.next())
+            return {};
+
+        return it.getItem().text + (it.getItem().isEnabled ? ":on" : ":off");
+    }
+
+    std::vector<juce::PopupMenu> menus;
+
+private:
+    juce::Colour colour;
+    DialogLayer::Responder* previous = nullptr;
+};
+} // namespace
+
+TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUndoStep)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in, spare;");
+    AddToSourceBlock (mi, "public void Initialize()",
+                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " in.SetPosition(100, 10); in.SetSize(30, 30);"
+                      " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioInput, 6);"
+                      " spare.SetPosition(160, 10); spare.SetSize(30, 30);");
+
+    auto jar = BuildModuleJar (mi);
+    ASSERT_FALSE (jar.isEmpty());
+
+    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    juce::MemoryInputStream packageStream (package, false);
+    ASSERT_TRUE (built->Load (&packageStream));
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_NE (cabinet, nullptr);
+    cabinet->Add (built.get(), { 0, 250 }, true);
+
+    auto strip = [&] (const char* name)
+    { return dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName (name)->component); };
+    auto *out = strip ("out"), *in = strip ("in"), *spare = strip ("spare");
+    ASSERT_TRUE (out != nullptr && in != nullptr && spare != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return spare->getX() == 160 && spare->isShowing(); }));
+
+    auto* rack = mi.GetCabinetManager();
+    auto* cables = rack->GetCableMgr();
+    auto* first = cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, false, nullptr);
+    auto* second = cables->AddAndConnectCable (out->GetJack (1)->serialID, in->GetJack (1)->serialID, false, nullptr);
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    first->SetColor (juce::Colours::green);
+    second->SetColor (juce::Colours::yellow);
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+
+    const juce::Colour picked (0xff2040e0);
+    ColourPickingUser user (picked);
+    UiDriver::Click (*out, { 15, 15 }, false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (100);
+    ASSERT_EQ (user.menus.size(), 1u);
+    EXPECT_EQ (user.FirstRow (0), "Set Cable Color:on");
+    EXPECT_EQ (first->colour, picked);
+    EXPECT_EQ (second->colour, picked);
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Set Cable Color"));
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (first->colour, juce::Colours::green);
+    EXPECT_EQ (second->colour, juce::Colours::yellow);
+    ASSERT_TRUE (undo.redo());
+    EXPECT_EQ (first->colour, picked);
+
+    // Without cables the row would set the host's global colour, which the designer has not.
+    UiDriver::Click (*spare, { 15, 15 }, false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (100);
+    ASSERT_EQ (user.menus.size(), 2u);
+    EXPECT_EQ (user.FirstRow (1), "Set Global Cable Color:off");
+    EXPECT_EQ (undo.getUndoDescriptions().size(), 1);
+
+    undo.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false);
 }
