@@ -536,7 +536,7 @@ TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUn
                       " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
                       " in.SetPosition(100, 10); in.SetSize(30, 30);"
                       " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " spare.SetPosition(160, 10); spare.SetSize(30, 30);");
+                      " spare.SetPosition(10, 60); spare.SetSize(30, 30);");
 
     auto jar = BuildModuleJar (mi);
     ASSERT_FALSE (jar.isEmpty());
@@ -553,7 +553,7 @@ TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUn
     { return dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName (name)->component); };
     auto *out = strip ("out"), *in = strip ("in"), *spare = strip ("spare");
     ASSERT_TRUE (out != nullptr && in != nullptr && spare != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return spare->getX() == 160 && spare->isShowing(); }));
+    ASSERT_TRUE (PumpUntil ([&] { return spare->getY() == 60 && spare->isShowing(); }));
 
     auto* rack = mi.GetCabinetManager();
     auto* cables = rack->GetCableMgr();

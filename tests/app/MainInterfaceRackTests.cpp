@@ -246,10 +246,12 @@ TEST_F (RackAppTest, AModuleDraggedInFromTheLibraryLandsInTheCabinetUnderTheMous
     auto& undo = rack->undoManager;
     undo.clearUndoHistory();
 
-    // The mouse carries the row to a free spot of the cabinet, holding the module by its
-    // top-right corner 300 pixels into the cabinet's inner area.
+    // The mouse carries the row onto the (narrow) empty cabinet, away from the edges that
+    // scroll the pane; the module it holds by its top-right corner lands at the cabinet's start.
     auto& inner = cabinet->GetBackground();
-    const auto target = inner.localPointToGlobal (juce::Point<int> (300, 10));
+    const auto target = inner.localPointToGlobal (juce::Point<int> (inner.getWidth() - 20, 40));
+    ASSERT_TRUE (
+        mi.GetDesignPane()->GetBody().getScreenBounds().reduced (CabinetMgr::autoScrollBorder).contains (target));
     const auto start = row.localPointToGlobal (juce::Point<int> (10, 10));
     auto at = [&window] (juce::Point<int> screen) { return window.getLocalPoint (nullptr, screen); };
     UiDriver::MouseDown (row, { 10, 10 });
@@ -268,7 +270,8 @@ TEST_F (RackAppTest, AModuleDraggedInFromTheLibraryLandsInTheCabinetUnderTheMous
     PumpFor (200);
 
     auto* added = cabinet->GetModuleAt (0);
-    EXPECT_EQ (Cabinet::EffectiveBounds (added).getX(), 100);
+    EXPECT_EQ (Cabinet::EffectiveBounds (added).getX(), 0);
+    EXPECT_GE (cabinet->GetBackground().getWidth(), added->getWidth());
     EXPECT_EQ (rack->selectedModuleIDs, juce::Array<unsigned int> (added->serialID));
     EXPECT_FALSE (rack->bModuleDragActive);
     EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Add Tester"));

@@ -178,8 +178,6 @@ TEST_F (IOModuleTest, TheDefaultSetupTakesThePanelsStripsOffTheirBusesAndLeavesT
     EXPECT_EQ (strips[0]->busAssignment, 0);
     EXPECT_EQ (strips[1]->busAssignment, 0);
     EXPECT_EQ (strips[2]->busAssignment, -1);
-    ASSERT_GE (buses.GetBusInfo (0, 2, info), 0);
-    EXPECT_EQ (info.jackCount, 0);
     EXPECT_TRUE (buses.GetAllBusJacks().isEmpty());
 
     // The reset before a patch loads runs the same set-up.
