@@ -252,10 +252,17 @@ void IOModule::SetDefaultSetup()
 
     RemoveAllModuleNotes (false);
 
-    for (auto* jack : jacks)
-        if (auto* strip = dynamic_cast<KorvaleMultiJack*> (jack))
-            if (strip->busAssignment >= 1)
-                strip->busAssignment = 0;
+    // Strips are registered components, not jacks; taking them off through the strip keeps the
+    // bus manager's jack counts and the Java side in step.
+    juce::Array<KorvaleMultiJack*> onBus;
+
+    for (auto& reference : components)
+        if (auto* strip = dynamic_cast<KorvaleMultiJack*> (reference.get());
+            strip != nullptr && strip->busAssignment >= 1)
+            onBus.add (strip);
+
+    for (auto* strip : onBus)
+        strip->SetBusAssignment (0, false);
 }
 
 juce::String IOModule::GetHelpAddress()

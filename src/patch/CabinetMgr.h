@@ -38,7 +38,8 @@ class CabinetMgr : public juce::Viewport,
                    private juce::Timer,
                    public SafeDialogListener,
                    public juce::ActionBroadcaster,
-                   public juce::ApplicationCommandTarget
+                   public juce::ApplicationCommandTarget,
+                   public juce::DragAndDropTarget
 {
 public:
     /** The rack's own commands. */
@@ -195,6 +196,31 @@ public:
 
     /** The cabinets of the running cabinet drag, top to bottom. */
     const juce::Array<Cabinet*>& GetDraggedCabinets() const { return draggedCabinets; }
+
+    //==============================================================================
+    // Library drops: a module dragged in from the library browser (description "library-module "
+    // and its product id) is held by its top-right corner while the nearest cabinet makes room,
+    // and lands there, or in a new cabinet below the rack, as one "Add <name>" step.
+
+    /** The prefix of the drag description of a library module. */
+    static constexpr const char* libraryModuleDrag = "library-module";
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+    bool shouldDrawDragImageWhenOver() override { return true; }
+
+    /** The width and height of the module of a library drag, read from its package's "info"
+        (height 360 when missing); 0 by 0 when the package cannot be read. */
+    static juce::Point<int> ReadLibraryModuleSize (const juce::String& packagePath);
+
+    /** The size of the module of the running library drag. */
+    juce::Point<int> GetLibraryDragSize() const { return libraryDragSize; }
+
+    /** The cabinet making room for the running library drag, or null. */
+    Cabinet* GetLibraryDropTarget() const;
 
     //==============================================================================
     // Cabinet drags: the selected cabinets ride in a layer while the others close up around
@@ -398,6 +424,24 @@ private:
     /** Records an add (0) or removal (1) of the cabinet, done already. */
     void RecordCabinet (Cabinet* cabinet, int kind);
     void timerCallback() override;
+
+    /** The catalog product of a library drag description; false when it names none. */
+    static bool FindLibraryProduct (const juce::var& description, TCatItem& item);
+
+    /** The module rectangle of a library drag with the mouse at p (manager coordinates). */
+    juce::Rectangle<int> LibraryDragArea (juce::Point<int> p) const;
+
+    /** Moves the library drop target to the cabinet (null: none, showing the new-cabinet
+        outline for a non-empty rectangle) and lets it make room; area and mouse in the
+        manager's coordinates. */
+    void OnDragModuleToCabinetDestination (Cabinet* cabinet, juce::Rectangle<int> area, juce::Point<int> mouse);
+
+    /** Ends a library drag; with dropped the moves of the modules that made room join the open
+        transaction, else they go back. */
+    void AfterModuleDrag (bool dropped);
+
+    juce::Point<int> libraryDragSize;
+    juce::Component::SafePointer<Cabinet> libraryDropTarget;
 
     /** Parent of the cabinets, between the two rails. */
     juce::Component cabinetsContent;

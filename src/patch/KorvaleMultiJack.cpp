@@ -3,9 +3,12 @@
 #include "Cable.h"
 #include "CabinetMgr.h"
 #include "KorvaleJack.h"
+#include "CableUndo.h"
 #include "ChooseBusDialog.h"
 #include "core/KorvaleObjects.h"
 #include "host_ui/DialogLayer.h"
+#include "host_ui/KorvaleInterface.h"
+#include "host_ui/PopupColorPicker.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
 
@@ -1031,6 +1034,7 @@ BusManager* BusesOf (KorvaleObjects* objects)
 
 enum MenuResults
 {
+    menuCableColour = 1,
     menuDisconnectCables = 2,
     menuConvertBus = 5,
     menuBusOff = 1000,
@@ -1199,6 +1203,20 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
     const auto kind = GetBusType();
     const bool anyCable = FirstJackWithCable() != nullptr;
     juce::PopupMenu menu;
+
+    // The picker starts from the colour of the first cable, or of cables to come.
+    juce::ReferenceCountedObjectPtr<PopupColorPicker> picker (new PopupColorPicker (false));
+    auto* firstCabled = FirstJackWithCable();
+    auto* firstCable = firstCabled != nullptr ? firstCabled->GetCable() : nullptr;
+    picker->SetColour (firstCable != nullptr ? firstCable->colour : cables->globalCableColor);
+    juce::PopupMenu colourMenu;
+    juce::PopupMenu::Item pickerItem;
+    pickerItem.itemID = menuCableColour;
+    pickerItem.customComponent = picker;
+    colourMenu.addItem (std::move (pickerItem));
+    const bool hostWindow = korvaleObjects != nullptr && korvaleObjects->mainWindow != nullptr;
+    menu.addSubMenu (juce::translate (anyCable ? "Set Cable Color" : "Set Global Cable Color"), colourMenu,
+                     anyCable || hostWindow);
     menu.addItem (menuDisconnectCables, juce::translate ("Disconnect Cables"), anyCable);
 
     if (jackType != 6)
@@ -1238,7 +1256,25 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
     if (safeThis == nullptr)
         return;
 
-    if (chosen == menuDisconnectCables)
+    if (chosen == menuCableColour && anyCable)
+    {
+        const auto name = juce::translate ("Set Cable Color");
+        undo->beginNewTransaction (name);
+
+        for (auto& jack : jacks)
+            if (auto* j = jack.get())
+                if (auto* cable = j->GetCable())
+                {
+                    undo->perform (new CableUndo (korvaleObjects, CableUndo::colour, cable, picker->GetColour()));
+                    undo->setCurrentTransactionName (name);
+                }
+    }
+    else if (chosen == menuCableColour)
+    {
+        if (hostWindow)
+            korvaleObjects->mainWindow->SetGlobalCableColour (picker->GetColour(), picker->IsRandom());
+    }
+    else if (chosen == menuDisconnectCables)
     {
         undo->beginNewTransaction (juce::translate ("Disconnect Cables"));
         juce::Array<unsigned int> ids;

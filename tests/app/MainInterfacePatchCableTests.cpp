@@ -6,6 +6,7 @@
 #include "document/GuiDesignerPanel.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
+#include "host_ui/PopupColorPicker.h"
 #include "host_ui/SafeDialog.h"
 #include "patch/BusManager.h"
 #include "patch/Cabinet.h"
@@ -26,6 +27,44 @@ namespace
 class PatchCableAppTest : public MainInterfaceTest
 {
 protected:
+    /** Once the window shows, writes the fields into the designed module's class and the lines into its
+        Initialize(), and builds it with javac and jar: its package, empty (with a failure) when the build fails. */
+    static juce::MemoryBlock DesignedPackage (CMainWindow& window, const juce::String& fields,
+                                              const juce::String& initialize)
+    {
+        auto& mi = *window.GetMainInterface();
+        EXPECT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+        AddToSourceBlock (mi, "public class ", fields);
+        AddToSourceBlock (mi, "public void Initialize()", initialize);
+        auto jar = BuildModuleJar (mi);
+
+        if (jar.isEmpty())
+            return {};
+
+        return TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    }
+
+    /** The designed module built and placed in the test cabinet at (0, 250); null when that failed. */
+    static std::unique_ptr<JavaModule> BuildIntoTestCabinet (CMainWindow& window, const juce::String& fields,
+                                                             const juce::String& initialize)
+    {
+        auto& mi = *window.GetMainInterface();
+        auto package = DesignedPackage (window, fields, initialize);
+        auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+
+        if (package.isEmpty() || cabinet == nullptr)
+            return nullptr;
+
+        auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+        juce::MemoryInputStream packageStream (package, false);
+
+        if (! built->Load (&packageStream))
+            return nullptr;
+
+        cabinet->Add (built.get(), { 0, 250 }, true);
+        return built;
+    }
+
     /** Whether the Java jack at that index of the module's strip field holds a cable. */
     static bool JavaConnected (JavaModule& module, const char* field, int index)
     {
@@ -53,25 +92,14 @@ TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndU
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-
-    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
-    AddToSourceBlock (mi, "public void Initialize()",
-                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " in.SetPosition(60, 10); in.SetSize(30, 30);");
-
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built =
+        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
+                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                              " in.SetPosition(60, 10); in.SetSize(30, 30);");
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-    ASSERT_NE (cabinet, nullptr);
-    cabinet->Add (built.get(), { 0, 250 }, true);
 
     auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
     auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
@@ -118,25 +146,14 @@ TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCa
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-
-    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
-    AddToSourceBlock (mi, "public void Initialize()",
-                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " in.SetPosition(100, 10); in.SetSize(30, 30);");
-
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built =
+        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
+                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                              " in.SetPosition(100, 10); in.SetSize(30, 30);");
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-    ASSERT_NE (cabinet, nullptr);
-    cabinet->Add (built.get(), { 0, 250 }, true);
 
     auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
     auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
@@ -190,25 +207,14 @@ TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLan
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-
-    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
-    AddToSourceBlock (mi, "public void Initialize()",
-                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " in.SetPosition(100, 10); in.SetSize(30, 30);");
-
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built =
+        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
+                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                              " in.SetPosition(100, 10); in.SetSize(30, 30);");
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-    ASSERT_NE (cabinet, nullptr);
-    cabinet->Add (built.get(), { 0, 250 }, true);
 
     auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
     auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
@@ -270,28 +276,17 @@ TEST_F (PatchCableAppTest, ALabelClickedOpenInTheTestCabinetHidesTheCableCrossin
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-
-    AddToSourceBlock (mi, "public class ", "   public Jack out, in; public KorvaleLabel title;");
-    AddToSourceBlock (mi, "public void Initialize()",
-                      "      out = new Jack(\"out\", this, Jack.JackType.JackType_AudioOutput);"
-                      " out.SetPosition(20, 0); AddComponent(out);"
-                      " title = new KorvaleLabel(\"title\", \"Title\", this, \"Mix\");"
-                      " title.SetPosition(10, 45); title.SetSize(80, 20); title.SetEditable(true, false);"
-                      " AddComponent(title);"
-                      " in = new Jack(\"in\", this, Jack.JackType.JackType_AudioInput);"
-                      " in.SetPosition(20, 100); AddComponent(in);");
-
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built =
+        BuildIntoTestCabinet (window, "   public Jack out, in; public KorvaleLabel title;",
+                              "      out = new Jack(\"out\", this, Jack.JackType.JackType_AudioOutput);"
+                              " out.SetPosition(20, 0); AddComponent(out);"
+                              " title = new KorvaleLabel(\"title\", \"Title\", this, \"Mix\");"
+                              " title.SetPosition(10, 45); title.SetSize(80, 20); title.SetEditable(true, false);"
+                              " AddComponent(title);"
+                              " in = new Jack(\"in\", this, Jack.JackType.JackType_AudioInput);"
+                              " in.SetPosition(20, 100); AddComponent(in);");
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-    ASSERT_NE (cabinet, nullptr);
-    cabinet->Add (built.get(), { 0, 250 }, true);
 
     auto* out = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName ("out")->component);
     auto* in = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName ("in")->component);
@@ -326,25 +321,14 @@ TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscA
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-
-    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
-    AddToSourceBlock (mi, "public void Initialize()",
-                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " in.SetPosition(100, 10); in.SetSize(30, 30);");
-
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built =
+        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
+                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                              " in.SetPosition(100, 10); in.SetSize(30, 30);");
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-    ASSERT_NE (cabinet, nullptr);
-    cabinet->Add (built.get(), { 0, 250 }, true);
 
     auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
     auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
@@ -427,18 +411,12 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-
-    AddToSourceBlock (mi, "public class ", "   public MultiJack out, in;");
-    AddToSourceBlock (mi, "public void Initialize()",
-                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " in.SetPosition(60, 10); in.SetSize(30, 30);");
-
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+    auto package = DesignedPackage (window, "   public MultiJack out, in;",
+                                    "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                                    " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                                    " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                                    " in.SetPosition(60, 10); in.SetSize(30, 30);");
+    ASSERT_FALSE (package.isEmpty());
 
     // Three modules of the built package in a row of their own below the test cabinet.
     auto* rack = mi.GetCabinetManager();
@@ -556,27 +534,16 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-
-    AddToSourceBlock (mi, "public class ", "   public MultiJack out, spare, in;");
-    AddToSourceBlock (mi, "public void Initialize()",
-                      "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                      " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                      " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                      " spare.SetPosition(10, 120); spare.SetSize(30, 30);"
-                      " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                      " in.SetPosition(100, 60); in.SetSize(30, 30);");
-
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built =
+        BuildIntoTestCabinet (window, "   public MultiJack out, spare, in;",
+                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                              " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                              " spare.SetPosition(10, 120); spare.SetSize(30, 30);"
+                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                              " in.SetPosition(100, 60); in.SetSize(30, 30);");
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-    ASSERT_NE (cabinet, nullptr);
-    cabinet->Add (built.get(), { 0, 250 }, true);
 
     auto strip = [&] (const char* name)
     { return dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName (name)->component); };
@@ -655,4 +622,112 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
     undo.clearUndoHistory();
     cabinet->Remove (built.release(), true, false);
     EXPECT_EQ (cables->GetNumCables(), 0);
+}
+
+namespace
+{
+/** Answers the next pop-up menus by picking the colour in their colour picker item. */
+class ColourPickingUser : public DialogLayer::Responder
+{
+public:
+    explicit ColourPickingUser (juce::Colour c) : colour (c), previous (DialogLayer::GetResponder())
+    {
+        DialogLayer::SetResponder (this);
+    }
+
+    ~ColourPickingUser() override { DialogLayer::SetResponder (previous); }
+
+    DialogLayer::Answer Respond (const DialogLayer::Request& request) override
+    {
+        menus.push_back (request.menu);
+        DialogLayer::Answer answer;
+
+        // Only a picker the user can reach: in an enabled sub-menu.
+        for (juce::PopupMenu::MenuItemIterator it (request.menu); it.next();)
+            if (auto* sub = it.getItem().subMenu.get(); sub != nullptr && it.getItem().isEnabled)
+                for (juce::PopupMenu::MenuItemIterator inner (*sub); inner.next();)
+                    if (auto* picker = dynamic_cast<PopupColorPicker*> (inner.getItem().customComponent.get()))
+                    {
+                        picker->SetColour (colour);
+                        answer.result = inner.getItem().itemID;
+                    }
+
+        return answer;
+    }
+
+    /** "text:on" or "text:off" of the menu's first row. */
+    juce::String FirstRow (size_t menu) const
+    {
+        juce::PopupMenu::MenuItemIterator it (menus.at (menu));
+
+        if (! it.next())
+            return {};
+
+        return it.getItem().text + (it.getItem().isEnabled ? ":on" : ":off");
+    }
+
+    std::vector<juce::PopupMenu> menus;
+
+private:
+    juce::Colour colour;
+    DialogLayer::Responder* previous = nullptr;
+};
+} // namespace
+
+TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUndoStep)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    auto built =
+        BuildIntoTestCabinet (window, "   public MultiJack out, in, spare;",
+                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
+                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
+                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
+                              " in.SetPosition(100, 10); in.SetSize(30, 30);"
+                              " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioInput, 6);"
+                              " spare.SetPosition(10, 60); spare.SetSize(30, 30);");
+    ASSERT_NE (built, nullptr);
+    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+
+    auto strip = [&] (const char* name)
+    { return dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName (name)->component); };
+    auto *out = strip ("out"), *in = strip ("in"), *spare = strip ("spare");
+    ASSERT_TRUE (out != nullptr && in != nullptr && spare != nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return spare->getY() == 60 && spare->isShowing(); }));
+
+    auto* rack = mi.GetCabinetManager();
+    auto* cables = rack->GetCableMgr();
+    auto* first = cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, false, nullptr);
+    auto* second = cables->AddAndConnectCable (out->GetJack (1)->serialID, in->GetJack (1)->serialID, false, nullptr);
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+    first->SetColor (juce::Colours::green);
+    second->SetColor (juce::Colours::yellow);
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+
+    const juce::Colour picked (0xff2040e0);
+    ColourPickingUser user (picked);
+    UiDriver::Click (*out, { 15, 15 }, false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (100);
+    ASSERT_EQ (user.menus.size(), 1u);
+    EXPECT_EQ (user.FirstRow (0), "Set Cable Color:on");
+    EXPECT_EQ (first->colour, picked);
+    EXPECT_EQ (second->colour, picked);
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Set Cable Color"));
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (first->colour, juce::Colours::green);
+    EXPECT_EQ (second->colour, juce::Colours::yellow);
+    ASSERT_TRUE (undo.redo());
+    EXPECT_EQ (first->colour, picked);
+
+    // Without cables the row would set the host's global colour, which the designer has not.
+    UiDriver::Click (*spare, { 15, 15 }, false, juce::ModifierKeys::rightButtonModifier);
+    PumpFor (100);
+    ASSERT_EQ (user.menus.size(), 2u);
+    EXPECT_EQ (user.FirstRow (1), "Set Global Cable Color:off");
+    EXPECT_EQ (undo.getUndoDescriptions().size(), 1);
+
+    undo.clearUndoHistory();
+    cabinet->Remove (built.release(), true, false);
 }

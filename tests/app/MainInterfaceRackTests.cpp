@@ -214,3 +214,71 @@ TEST_F (RackAppTest, TheRackScrollsUnderTheWheelAndABandAwayFromThePanesEdgesLea
     while (rack->GetNumCabinets() > 1)
         rack->Remove (rack->GetCabinetAt (rack->GetNumCabinets() - 1), true, false);
 }
+
+namespace
+{
+/** A row of the user's library: dragging it starts a library drag of product 301. */
+class LibraryRow : public juce::Component
+{
+public:
+    void mouseDrag (const juce::MouseEvent&) override
+    {
+        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
+            if (! container->isDragAndDropActive())
+                container->startDragging ("library-module 301", this);
+    }
+};
+} // namespace
+
+TEST_F (RackAppTest, AModuleDraggedInFromTheLibraryLandsInTheCabinetUnderTheMouseAsOneAddStep)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto& mi = *window.GetMainInterface();
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+    PublishDesignedModule (mi);
+
+    auto* rack = mi.GetCabinetManager();
+    auto* cabinet = rack->Add (0, false);
+    LibraryRow row;
+    mi.addAndMakeVisible (row);
+    row.setBounds (mi.getWidth() - 120, mi.getHeight() - 40, 100, 30);
+    ASSERT_TRUE (PumpUntil ([&] { return cabinet->isShowing() && row.isShowing(); }));
+    auto& undo = rack->undoManager;
+    undo.clearUndoHistory();
+
+    // The mouse carries the row onto the (narrow) empty cabinet, away from the edges that
+    // scroll the pane; the module it holds by its top-right corner lands at the cabinet's start.
+    auto& inner = cabinet->GetBackground();
+    const auto target = inner.localPointToGlobal (juce::Point<int> (inner.getWidth() - 20, 40));
+    ASSERT_TRUE (
+        mi.GetDesignPane()->GetBody().getScreenBounds().reduced (CabinetMgr::autoScrollBorder).contains (target));
+    const auto start = row.localPointToGlobal (juce::Point<int> (10, 10));
+    auto at = [&window] (juce::Point<int> screen) { return window.getLocalPoint (nullptr, screen); };
+    UiDriver::MouseDown (row, { 10, 10 });
+
+    for (int step = 1; step <= 8; ++step)
+    {
+        UiDriver::MouseDrag (window, at (start + (target - start) * step / 8));
+        PumpFor (20);
+    }
+
+    EXPECT_TRUE (rack->bModuleDragActive);
+    EXPECT_EQ (rack->GetLibraryDropTarget(), cabinet);
+    EXPECT_EQ (rack->GetLibraryDragSize(), juce::Point<int> (200, 360));
+    UiDriver::MouseUp (window, at (target));
+    ASSERT_TRUE (PumpUntil ([&] { return cabinet->GetNumModules() == 1; }));
+    PumpFor (200);
+
+    auto* added = cabinet->GetModuleAt (0);
+    EXPECT_EQ (Cabinet::EffectiveBounds (added).getX(), 0);
+    EXPECT_GE (cabinet->GetBackground().getWidth(), added->getWidth());
+    EXPECT_EQ (rack->selectedModuleIDs, juce::Array<unsigned int> (added->serialID));
+    EXPECT_FALSE (rack->bModuleDragActive);
+    EXPECT_EQ (undo.getUndoDescriptions(), juce::StringArray ("Add Tester"));
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (cabinet->GetNumModules(), 0);
+
+    undo.clearUndoHistory();
+    rack->Remove (cabinet, true, false);
+}

@@ -11,6 +11,7 @@
 #include "patch/Cabinet.h"
 #include "patch/CabinetMgr.h"
 #include "patch/KorvaleJack.h"
+#include "patch/KorvaleMultiJack.h"
 #include "prefs/KorvalePrefs.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
@@ -149,6 +150,43 @@ TEST_F (IOModuleTest, TheBuiltInCabinetHoldsTheFixedPanelThatResetKeeps)
     EXPECT_FALSE (JavaBool ("paused"));
     EXPECT_TRUE (io->labels.isEmpty());
     EXPECT_FALSE (rack->undoManager.canUndo());
+}
+
+TEST_F (IOModuleTest, TheDefaultSetupTakesThePanelsStripsOffTheirBusesAndLeavesTheOthers)
+{
+    auto& buses = rack->GetBusManager();
+    BusManager::_TBusInfo info;
+    info.name = "Sends";
+    info.colour = juce::Colours::red;
+    ASSERT_TRUE (buses.EditBus (0, 2, info, false));
+
+    // Strips made the way a placeholder makes them, without Java, on bus 2, off (0) and -1.
+    std::vector<std::unique_ptr<KorvaleMultiJack>> strips;
+
+    for (int assignment : { 2, 0, -1 })
+    {
+        strips.push_back (std::make_unique<KorvaleMultiJack> (&objects, 0));
+        auto& strip = *strips.back();
+        io->addAndMakeVisible (strip);
+        io->AddKorvaleComponent (&strip);
+        strip.SetBusAssignment (assignment, false);
+    }
+
+    ASSERT_EQ (buses.GetJacksOfType (0, 2).size(), 1);
+
+    io->SetDefaultSetup();
+    EXPECT_EQ (strips[0]->busAssignment, 0);
+    EXPECT_EQ (strips[1]->busAssignment, 0);
+    EXPECT_EQ (strips[2]->busAssignment, -1);
+    EXPECT_TRUE (buses.GetAllBusJacks().isEmpty());
+
+    // The reset before a patch loads runs the same set-up.
+    strips[0]->SetBusAssignment (2, false);
+    rack->Reset();
+    EXPECT_EQ (strips[0]->busAssignment, 0);
+
+    for (auto& strip : strips)
+        io->RemoveKorvaleComponent (strip.get());
 }
 
 TEST_F (IOModuleTest, ControllerMappingsOfSnapshotComponentsStayWithThePatch)
