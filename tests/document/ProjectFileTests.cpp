@@ -1,6 +1,8 @@
 #include "support/DesignerDocumentTest.h"
 #include "support/LogCapture.h"
 
+#include <map>
+
 namespace
 {
 /** The captured log has a line beginning with the text. */
@@ -433,4 +435,96 @@ TEST_F (ProjectFileTest, StoredBackgroundImageIsSavedAsItsOwnBytesAndRestored)
     EXPECT_EQ (restored, original);
     EXPECT_NE (loaded.normalResBackgroundImage.GetImage(), nullptr);
     juce::File (temp).deleteFile();
+}
+
+namespace
+{
+/** The source line for line: flags, line key, the control a line belongs to (as its place in the
+    module) and the text. Control ids are random, their places are not. */
+juce::String DescribeSource (const CKorvaleCodeDocument& document, const CEditableModule& module)
+{
+    std::map<juce::String, int> places;
+
+    for (int c = 0; c < module.controls.size(); ++c)
+        places[module.controls[c]->controlTree[CEditableControl::UUID].toString()] = c;
+
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < document.getNumLines(); ++i)
+    {
+        auto* line = document.getLineObject (i);
+        out << (line->readOnly ? "ro " : "rw ") << (line->hasBreakpoint ? "bp " : "-- ");
+
+        if (auto* tree = line->properties.get())
+        {
+            out << "[" << tree->getType().toString() << "|" << tree->getProperty ("ID").toString();
+
+            if (auto id = tree->getProperty ("Control ID").toString(); id.isNotEmpty())
+                out << "|" << (places.count (id) > 0 ? places[id] : -1);
+
+            out << "] ";
+        }
+
+        out << line->text.trimCharactersAtEnd ("\r\n") << "\n";
+    }
+
+    return out.toString();
+}
+
+juce::MemoryBlock TreeBytes (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    tree.writeToStream (out);
+    return bytes;
+}
+} // namespace
+
+// A large module reads back to the same controls and source, and writes back to the same bytes.
+TEST_F (ProjectFileTest, AThousandControlsLoadAndSaveBackIdentically)
+{
+    const TControlTypes kinds[] = { kControlTypeKnob,  kControlTypeSlider,    kControlTypeButton,
+                                    kControlTypeToggleButton, kControlTypeLED, kControlTypeRectangle,
+                                    kControlTypeTextLabel };
+
+    for (int i = 0; i < 1000; ++i)
+        module->AddControl (kinds[i % 7], { 5 + (i % 40) * 20, 5 + (i / 40) * 20 }, false, nullptr, false, false,
+                            false);
+
+    // A background control, linked controls and a user line in the source.
+    module->controls[5]->controlTree.setProperty (CEditableControl::idIsBackgroundObject, true, nullptr);
+    module->controls[0]->linkedControlsTree.setProperty (module->controls[1]->GetUUID().toString(), 1, nullptr);
+
+    SetSource ("");
+    module->AddInitialModuleSourceToEditor (hub.codeEditor.get(), nullptr, false);
+    auto& source = hub.codeEditor->document;
+    source.ReplaceLine (source.GetLineNumberContainingValue ("ID", "user code and variables") + 1, "    int kept = 1;",
+                        false);
+
+    auto first = Project ("First.kmod"), second = Project ("Second.kmod");
+    ASSERT_TRUE (module->SaveAs (first, false));
+
+    auto& loaded = hub.MakeModule();
+    SetSource ("");
+    ASSERT_TRUE (loaded.LoadFromProjectFile (first));
+    ASSERT_EQ (loaded.controls.size(), 1000);
+
+    // Each control's property grid starts as a copy of its stored values.
+    for (auto* control : loaded.controls)
+    {
+        auto panel = control->propertyPanelTree.createCopy();
+        panel.removeProperty ("function", nullptr);
+        auto own = control->controlTree.createCopy();
+        own.removeProperty ("function", nullptr);
+        ASSERT_TRUE (panel.isEquivalentTo (own)) << control->controlTree["variable name"].toString();
+    }
+
+    // The source written on load, taken before the load was made faster.
+    auto description = DescribeSource (hub.codeEditor->document, loaded);
+    EXPECT_EQ (juce::SHA256 (description.toUTF8()).toHexString(), "") << description.substring (0, 4000);
+
+    ASSERT_TRUE (loaded.SaveAs (second, false));
+    auto before = CEditableModule::ReadProjectFile (first), after = CEditableModule::ReadProjectFile (second);
+    ASSERT_TRUE (after.isValid());
+    EXPECT_TRUE (TreeBytes (WithoutWriteDate (before)) == TreeBytes (WithoutWriteDate (after)));
 }
