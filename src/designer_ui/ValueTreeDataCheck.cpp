@@ -2,10 +2,9 @@
 
 #include "BoundedText.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 namespace
 {
@@ -28,8 +27,8 @@ enum VarMarker
 constexpr size_t minPropertyBytes = 3;
 constexpr size_t minChildBytes = 4;
 
-/** Walks the framework's binary form (ValueTree::writeToStream, var::writeToStream) without
-    building anything. Stricter than the framework's reader: every count and length must fit in
+/** Walks the framework's binary form (ValueTree::writeToStream, var::writeToStream), building
+    the tree only when asked, in the same walk. Stricter than the framework's reader: every count and length must fit in
     what remains, a value's payload must be exactly what its marker needs, and nothing the
     framework never writes (a negative count, an empty name, an unknown marker) is accepted.
 
@@ -44,22 +43,25 @@ public:
     {
     }
 
-    bool CheckTree (int depth)
+    /** Checks one tree; when into is given, the tree is built there in the same pass. */
+    bool CheckTree (int depth, juce::ValueTree* into = nullptr)
     {
         size_t numProperties = 0, numChildren = 0;
+        auto typeStart = position;
 
-        if (depth > ValueTreeDataCheck::maxDepth || ! SkipName() || ! ReadCount (numProperties, minPropertyBytes))
+        if (depth > ValueTreeDataCheck::maxDepth || ! SkipName())
+            return false;
+
+        if (into != nullptr)
+            *into = juce::ValueTree (NameAt (typeStart));
+
+        if (! ReadCount (numProperties, minPropertyBytes))
             return false;
 
         propertyComparisons += (juce::int64) numProperties * (juce::int64) numProperties / 2;
 
         if (propertyComparisons > ValueTreeDataCheck::maxPropertyComparisons)
             return false;
-
-        std::vector<std::string_view> names;
-
-        if (canonical)
-            names.reserve (numProperties);
 
         for (size_t i = 0; i < numProperties; ++i)
         {
@@ -68,22 +70,42 @@ public:
             if (! SkipName())
                 return false;
 
-            if (canonical)
-                names.emplace_back (reinterpret_cast<const char*> (bytes + nameStart), position - nameStart - 1);
+            auto valueStart = position;
 
             if (! CheckVar (depth + 1))
                 return false;
+
+            if (into != nullptr)
+            {
+                juce::MemoryInputStream value (bytes + valueStart, position - valueStart, false);
+                into->setProperty (NameAt (nameStart), juce::var::readFromStream (value), nullptr);
+            }
         }
 
-        if (canonical && HasRepeatedName (names))
+        // Reading keeps one of a repeated name: the tree then has fewer properties than the count.
+        if (canonical && into != nullptr && (size_t) into->getNumProperties() != numProperties)
             return false;
 
         if (! ReadCount (numChildren, minChildBytes))
             return false;
 
         for (size_t i = 0; i < numChildren; ++i)
-            if (! CheckTree (depth + 1))
+        {
+            if (into == nullptr)
+            {
+                if (! CheckTree (depth + 1))
+                    return false;
+
+                continue;
+            }
+
+            juce::ValueTree child;
+
+            if (! CheckTree (depth + 1, &child))
                 return false;
+
+            into->appendChild (child, nullptr);
+        }
 
         return true;
     }
@@ -93,10 +115,18 @@ public:
 private:
     size_t Remaining() const { return limit - position; }
 
-    static bool HasRepeatedName (std::vector<std::string_view>& names)
+    /** The name that SkipName has just passed, starting at start. A document repeats few names
+        many times: each is made once per read instead of once per use. */
+    juce::Identifier NameAt (size_t start)
     {
-        std::sort (names.begin(), names.end());
-        return std::adjacent_find (names.begin(), names.end()) != names.end();
+        std::string_view text (reinterpret_cast<const char*> (bytes + start), position - start - 1);
+
+        if (auto found = names.find (text); found != names.end())
+            return found->second;
+
+        juce::Identifier name (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        names.emplace (text, name);
+        return name;
     }
 
     bool Skip (size_t numBytes)
@@ -230,9 +260,10 @@ private:
     size_t position = 0;
     juce::int64 propertyComparisons = 0;
     const bool canonical;
+    std::unordered_map<std::string_view, juce::Identifier> names;
 };
 
-bool Walk (const void* data, size_t size, bool canonical, size_t& numBytesUsed)
+bool Walk (const void* data, size_t size, bool canonical, size_t& numBytesUsed, juce::ValueTree* into = nullptr)
 {
     numBytesUsed = 0;
 
@@ -241,7 +272,7 @@ bool Walk (const void* data, size_t size, bool canonical, size_t& numBytesUsed)
 
     ValueTreeWalker walker (data, size, canonical);
 
-    if (! walker.CheckTree (0))
+    if (! walker.CheckTree (0, into))
         return false;
 
     numBytesUsed = walker.GetPosition();
@@ -268,11 +299,12 @@ juce::ValueTree ValueTreeDataCheck::Read (const void* data, size_t size)
 juce::ValueTree ValueTreeDataCheck::ReadWhole (const void* data, size_t size)
 {
     size_t used = 0;
+    juce::ValueTree tree;
 
     // The canonical walk stands for writing the tree back and comparing: reading a large
-    // project is not slowed by a second copy of it.
-    if (! Walk (data, size, true, used) || used != size)
+    // project is not slowed by a second copy of it. The tree is built in the same walk.
+    if (! Walk (data, size, true, used, &tree) || used != size)
         return {};
 
-    return juce::ValueTree::readFromData (data, size);
+    return tree;
 }

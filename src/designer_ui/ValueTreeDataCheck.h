@@ -11,9 +11,10 @@
     when that character is cut short, and makes strings of damaged UTF-8 that its string
     iterators then step past the end of. Every reader of a value-tree stream from outside
     (projects, module packages, stored skins, presets, channel messages) therefore walks the
-    bytes here first, without building anything, and hands them over only when every count,
-    length and nesting level fits in the bytes that remain and within the bounds below.
-    Safe on any thread.
+    bytes here first and hands them over only when every count, length and nesting level fits
+    in the bytes that remain and within the bounds below (ReadWhole builds the tree in the
+    same walk, each item only after its bytes have passed, and gives it out only when all of
+    them have). Safe on any thread.
 */
 namespace ValueTreeDataCheck
 {

@@ -1,6 +1,8 @@
 #include "support/DesignerDocumentTest.h"
 #include "support/LogCapture.h"
 
+#include <map>
+
 namespace
 {
 /** The captured log has a line beginning with the text. */
@@ -433,4 +435,149 @@ TEST_F (ProjectFileTest, StoredBackgroundImageIsSavedAsItsOwnBytesAndRestored)
     EXPECT_EQ (restored, original);
     EXPECT_NE (loaded.normalResBackgroundImage.GetImage(), nullptr);
     juce::File (temp).deleteFile();
+}
+
+namespace
+{
+/** The source line for line: flags, line key, the control a line belongs to (as its place in the
+    module) and the text. Control ids are random, their places are not. */
+juce::String DescribeSource (const CKorvaleCodeDocument& document, const CEditableModule& module)
+{
+    std::map<juce::String, int> places;
+
+    for (int c = 0; c < module.controls.size(); ++c)
+        places[module.controls[c]->controlTree[CEditableControl::UUID].toString()] = c;
+
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < document.getNumLines(); ++i)
+    {
+        auto* line = document.getLineObject (i);
+        out << (line->readOnly ? "ro " : "rw ") << (line->hasBreakpoint ? "bp " : "-- ");
+
+        if (auto* tree = line->properties.get())
+        {
+            out << "[" << tree->getType().toString() << "|" << tree->getProperty ("ID").toString();
+
+            if (auto id = tree->getProperty ("Control ID").toString(); id.isNotEmpty())
+                out << "|" << (places.count (id) > 0 ? places[id] : -1);
+
+            out << "] ";
+        }
+
+        out << line->text.trimCharactersAtEnd ("\r\n") << "\n";
+    }
+
+    return out.toString();
+}
+
+/** Where two trees first differ, as a path of types and a property name; empty when they are alike. */
+juce::String FirstDifference (const juce::ValueTree& a, const juce::ValueTree& b, const juce::String& path = {})
+{
+    auto here = path + "/" + a.getType().toString();
+
+    if (a.getType() != b.getType())
+        return here + " vs " + b.getType().toString();
+
+    if (a.getNumProperties() != b.getNumProperties())
+        return here + " properties " + juce::String (a.getNumProperties()) + " vs " +
+               juce::String (b.getNumProperties());
+
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        auto name = a.getPropertyName (i);
+
+        if (! b.hasProperty (name) || ! a[name].equalsWithSameType (b[name]))
+            return here + " " + name.toString() + ": " + a[name].toString() + " vs " + b[name].toString();
+    }
+
+    if (a.getNumChildren() != b.getNumChildren())
+        return here + " children " + juce::String (a.getNumChildren()) + " vs " + juce::String (b.getNumChildren());
+
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (auto found = FirstDifference (a.getChild (i), b.getChild (i), here + "[" + juce::String (i) + "]");
+            found.isNotEmpty())
+            return found;
+
+    return {};
+}
+} // namespace
+
+// A large module reads back to the same controls and source, and writes back the same values.
+TEST_F (ProjectFileTest, AThousandControlsLoadAndSaveBackIdentically)
+{
+    const TControlTypes kinds[] = { kControlTypeKnob,         kControlTypeSlider, kControlTypeButton,
+                                    kControlTypeToggleButton, kControlTypeLED,    kControlTypeRectangle,
+                                    kControlTypeTextLabel };
+
+    for (int i = 0; i < 1000; ++i)
+        module->AddControl (kinds[i % 7], { 5 + (i % 40) * 20, 5 + (i / 40) * 20 }, false, nullptr, false, false,
+                            false);
+
+    // A background control, linked controls and a user line in the source.
+    module->controls[5]->controlTree.setProperty (CEditableControl::idIsBackgroundObject, true, nullptr);
+    module->controls[0]->linkedControlsTree.setProperty (module->controls[1]->GetUUID().toString(), 1, nullptr);
+
+    SetSource ("");
+    module->AddInitialModuleSourceToEditor (hub.codeEditor.get(), nullptr, false);
+    auto& source = hub.codeEditor->document;
+    source.ReplaceLine (source.GetLineNumberContainingValue ("ID", "user code and variables") + 1, "    int kept = 1;",
+                        false);
+
+    auto first = Project ("First.kmod"), second = Project ("Second.kmod");
+    ASSERT_TRUE (module->SaveAs (first, false));
+
+    auto& loaded = hub.MakeModule();
+    SetSource ("");
+    ASSERT_TRUE (loaded.LoadFromProjectFile (first));
+    ASSERT_EQ (loaded.controls.size(), 1000);
+
+    // Each control's property grid starts as a copy of its stored values.
+    for (auto* control : loaded.controls)
+    {
+        auto panel = control->propertyPanelTree.createCopy();
+        panel.removeProperty ("function", nullptr);
+        auto own = control->controlTree.createCopy();
+        own.removeProperty ("function", nullptr);
+        ASSERT_TRUE (panel.isEquivalentTo (own)) << control->controlTree["variable name"].toString();
+    }
+
+    // The source written on load, line for line. The module's background skin is made again on
+    // each load under a new id: the ids stand as one placeholder.
+    auto stored = CEditableModule::ReadProjectFile (first);
+    auto description = DescribeSource (hub.codeEditor->document, loaded)
+                           .replace (stored[CEditableModule::skinUUID].toString(), "<skin>")
+                           .replace (loaded.moduleTree[CEditableModule::skinUUID].toString(), "<skin>");
+    EXPECT_EQ (juce::SHA256 (description.toUTF8()).toHexString(),
+               "076d489197bb8e975ba1bce42e1ba00744dcee47b4af1e76813aa54aa3b839ca");
+
+    ASSERT_TRUE (loaded.SaveAs (second, false));
+    auto withoutSkin = [] (juce::ValueTree tree)
+    {
+        tree = WithoutWriteDate (tree);
+        tree.removeProperty (CEditableModule::skinUUID, nullptr);
+
+        // The next-number counters only have to stay ahead of the numbers in use.
+        for (auto* key : { &CEditableModule::nextKnobID, &CEditableModule::nextInputJackID,
+                           &CEditableModule::nextOutputJackID, &CEditableModule::nextButtonID })
+            tree.removeProperty (*key, nullptr);
+
+        return tree;
+    };
+    // A saved load reads and saves back to the same values.
+    auto third = Project ("Third.kmod");
+    auto& again = hub.MakeModule();
+    SetSource ("");
+    ASSERT_TRUE (again.LoadFromProjectFile (second));
+    ASSERT_TRUE (again.SaveAs (third, false));
+    auto before = withoutSkin (CEditableModule::ReadProjectFile (second)),
+         after = withoutSkin (CEditableModule::ReadProjectFile (third));
+    ASSERT_TRUE (after.isValid());
+    // The background skin travels under its new id in the art and the source: the controls are compared.
+    for (auto* child : { "controls" })
+        EXPECT_EQ (FirstDifference (before.getChildWithName (child), after.getChildWithName (child)), "") << child;
+
+    before.removeAllChildren (nullptr);
+    after.removeAllChildren (nullptr);
+    EXPECT_EQ (FirstDifference (before, after), "");
 }
