@@ -509,11 +509,17 @@ void CMainInterface::StartJavaEngine()
         std::thread typefaces ([] { juce::Font::findAllTypefaceNames(); });
         std::thread sweep;
 
+        // The strings file is read meanwhile too; nothing is translated before it is installed.
+        std::unique_ptr<juce::LocalisedStrings> strings;
+        std::thread stringsReader ([&strings] { strings = ReadStringsFile(); });
+
         if (! IsRunningAsChildProcess())
             sweep = std::thread ([] { CleanUpTempFolder (juce::Time::getCurrentTime()); });
 
         javaEngine = JavaEngine::GetInstance();
         typefaces.join();
+        stringsReader.join();
+        juce::LocalisedStrings::setCurrentMappings (strings.release());
 
         if (sweep.joinable())
             sweep.join();
@@ -560,8 +566,6 @@ void CMainInterface::CreateHostRuntimeParts()
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     setLookAndFeel (lookAndFeel.get());
 
-    InstallStringsFile();
-
     if (! IsRunningAsChildProcess())
     {
         LoadScrews();
@@ -574,9 +578,7 @@ void CMainInterface::CreateHostRuntimeParts()
         LoadSkins (false, GetUserSkinsFolder());
         LoadButtonOverlays();
 
-        const auto started = juce::Time::currentTimeMillis();
         CreateControlSkinThumbnails (true);
-        WriteLogLine ("CreateSkinThumbnails took " + juce::String (juce::Time::currentTimeMillis() - started) + " ms");
     }
 
     paneManager = std::make_unique<CPaneManager> (this);
@@ -648,6 +650,8 @@ void CMainInterface::ArrangePanes()
 
 void CMainInterface::OnMainWindowFirstPainted()
 {
+    HoldSkinThumbnails (false);
+
     // Builds need the compiler's version: asked now, while the user is still editing. Each probe
     // forks this process, which the first paint need not wait for; a build asked for sooner
     // starts them itself.
@@ -684,11 +688,11 @@ void CMainInterface::LoadScrews()
     }
 }
 
-void CMainInterface::InstallStringsFile()
+std::unique_ptr<juce::LocalisedStrings> CMainInterface::ReadStringsFile()
 {
-    // A missing file installs empty mappings: every key then reads as itself.
+    // A missing file gives empty mappings: every key then reads as itself.
     auto text = GetCommonAppDataFolder().getChildFile ("english.mds").loadFileAsString();
-    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, true));
+    return std::make_unique<juce::LocalisedStrings> (text, true);
 }
 
 void CMainInterface::ReportJavaEngineFailure()

@@ -356,9 +356,12 @@ public:
     /** Client, after the main window is built: tells the designer it runs (once). */
     void OnMainWindowBuilt();
 
-    /** Starts what the first paint need not wait for (the compiler's version probes); once, after
-        the main window is first drawn. */
+    /** Starts what the first paint need not wait for (the compiler's version probes, the skin
+        thumbnails); once, after the main window is first drawn. */
     void OnMainWindowFirstPainted();
+
+    /** Holds the skin thumbnail queue, or lets it go on; asking for a thumbnail still takes it. */
+    void HoldSkinThumbnails (bool hold);
 
     /** Client: one message from the designer, on the message thread. */
     void HandleMessageFromDebugMaster (const juce::ValueTree& message);
@@ -442,12 +445,20 @@ public:
         draws it now (and writes the file) or queues it for the paced queue. */
     void LoadControlSkinThumbnail (TLoadedSkin& loaded, bool createNow);
 
-    /** Takes every skin's thumbnail from its file, or queues it (switches last) and starts the
-        queue's timer; built-in skins only when asked. */
+    /** Takes a skin's thumbnail from its file when that is not older than the skin's file;
+        false when there is no such file or it cannot be read. */
+    bool TakeSkinThumbnailFromFile (TLoadedSkin& loaded);
+
+    /** Queues every skin's thumbnail (switches last) and starts the queue's timer unless the
+        queue is held; built-in skins only when asked. */
     void CreateControlSkinThumbnails (bool includeBuiltIn);
 
-    /** One step of the queue: draws the first queued skin's thumbnail and re-arms the timer. */
+    /** One step of the queue: takes the queued thumbnails kept in current files up to the first
+        that must be drawn, draws that one and re-arms the timer. */
     void ProcessSkinThumbnailsQueue();
+
+    /** A queued thumbnail asked for is taken from its file or drawn at once. */
+    void TakeQueuedSkinThumbnailNow (TLoadedSkin& loaded);
 
     /** Skins whose thumbnails wait to be drawn, in drawing order. Skins rather than records: the
         library's arrays move their records as they grow. Guarded by skinThumbnailsLock. */
@@ -458,6 +469,9 @@ public:
 
     /** The queue draws at most one thumbnail per this many milliseconds. */
     static constexpr int thumbnailQueueInterval = 20;
+
+    /** While held (from the main window's making to its first paint) the queue takes no step. */
+    bool skinThumbnailsHeld = false;
 
     /** Lets go of the user skins, and of the built-in skins too when asked. */
     void ClearSkins (bool includeBuiltIn);
@@ -872,7 +886,7 @@ private:
     void OpenLogFile (const juce::String& commandLine);
     void StartJavaEngine();
     void CreateHostRuntimeParts();
-    void InstallStringsFile();
+    static std::unique_ptr<juce::LocalisedStrings> ReadStringsFile();
     void ReportJavaEngineFailure();
     void LoadScrews();
 

@@ -109,8 +109,11 @@ SkinObj* CMainInterface::GetBuiltInSkin (int index)
 
 juce::Image* CMainInterface::GetBuiltInSkinThumbnail (int index)
 {
-    return juce::isPositiveAndBelow (index, builtInSkins.size()) ? builtInSkins.getReference (index).thumbnail
-                                                                 : nullptr;
+    if (! juce::isPositiveAndBelow (index, builtInSkins.size()))
+        return nullptr;
+
+    TakeQueuedSkinThumbnailNow (builtInSkins.getReference (index));
+    return builtInSkins.getReference (index).thumbnail;
 }
 
 SkinObj* CMainInterface::GetUserSkin (int index)
@@ -120,7 +123,23 @@ SkinObj* CMainInterface::GetUserSkin (int index)
 
 juce::Image* CMainInterface::GetUserSkinThumbnail (int index)
 {
-    return juce::isPositiveAndBelow (index, userSkins.size()) ? userSkins.getReference (index).thumbnail : nullptr;
+    if (! juce::isPositiveAndBelow (index, userSkins.size()))
+        return nullptr;
+
+    TakeQueuedSkinThumbnailNow (userSkins.getReference (index));
+    return userSkins.getReference (index).thumbnail;
+}
+
+void CMainInterface::TakeQueuedSkinThumbnailNow (TLoadedSkin& loaded)
+{
+    const juce::ScopedLock lock (skinThumbnailsLock);
+
+    // A thumbnail asked for before the queue came to it is taken or drawn at once.
+    if (loaded.thumbnail == nullptr && loaded.skin != nullptr && thumbnailQueue.contains (loaded.skin))
+    {
+        thumbnailQueue.removeAllInstancesOf (loaded.skin);
+        LoadControlSkinThumbnail (loaded, true);
+    }
 }
 
 juce::String CMainInterface::GetSkinName (juce::Uuid id) const
@@ -232,12 +251,16 @@ void CMainInterface::CreateControlSkinThumbnails (bool includeBuiltIn)
     const juce::ScopedLock lock (skinThumbnailsLock);
     thumbnailQueue.clear();
 
+    // Every thumbnail goes through the queue, those kept in files as well: none is read or drawn
+    // before the queue's first step, which the window's first paint does not wait for.
     if (includeBuiltIn)
         for (auto& loaded : builtInSkins)
-            LoadControlSkinThumbnail (loaded, false);
+            thumbnailQueue.add (loaded.skin);
 
     for (auto& loaded : userSkins)
-        LoadControlSkinThumbnail (loaded, false);
+        thumbnailQueue.add (loaded.skin);
+
+    thumbnailQueue.removeAllInstancesOf (nullptr);
 
     // Switches draw last: walking down from the second-last entry, each switch moves to the end.
     for (int i = thumbnailQueue.size() - 2; i >= 0; --i)
@@ -253,20 +276,33 @@ void CMainInterface::CreateControlSkinThumbnails (bool includeBuiltIn)
         skinThumbnailsTimer->addActionListener (this);
     }
 
-    skinThumbnailsTimer->startTimer (thumbnailQueueInterval);
+    if (! skinThumbnailsHeld)
+        skinThumbnailsTimer->startTimer (thumbnailQueueInterval);
+}
+
+void CMainInterface::HoldSkinThumbnails (bool hold)
+{
+    const juce::ScopedLock lock (skinThumbnailsLock);
+    skinThumbnailsHeld = hold;
+
+    if (skinThumbnailsTimer == nullptr)
+        return;
+
+    if (hold)
+        skinThumbnailsTimer->stopTimer();
+    else if (! thumbnailQueue.isEmpty())
+        skinThumbnailsTimer->startTimer (thumbnailQueueInterval);
 }
 
 void CMainInterface::ProcessSkinThumbnailsQueue()
 {
     const juce::ScopedLock lock (skinThumbnailsLock);
 
-    if (thumbnailQueue.isEmpty())
+    if (skinThumbnailsHeld)
         return;
 
-    auto* skin = thumbnailQueue.removeAndReturn (0);
-
     // The record is looked up now: the library's arrays may have moved it since it was queued.
-    auto findRecord = [this, skin]() -> TLoadedSkin*
+    auto findRecord = [this] (SkinObj* skin) -> TLoadedSkin*
     {
         for (auto* list : { &builtInSkins, &userSkins })
             for (auto& loaded : *list)
@@ -276,8 +312,20 @@ void CMainInterface::ProcessSkinThumbnailsQueue()
         return nullptr;
     };
 
-    if (auto* record = findRecord())
-        CreateControlSkinThumbnail (*record);
+    // Thumbnails kept in current files are all taken in one step; at most one is drawn.
+    while (! thumbnailQueue.isEmpty())
+    {
+        auto* record = findRecord (thumbnailQueue.removeAndReturn (0));
+
+        if (record == nullptr)
+            continue;
+
+        if (record->thumbnail == nullptr && ! TakeSkinThumbnailFromFile (*record))
+        {
+            CreateControlSkinThumbnail (*record);
+            break;
+        }
+    }
 
     if (! thumbnailQueue.isEmpty() && skinThumbnailsTimer != nullptr)
         skinThumbnailsTimer->startTimer (thumbnailQueueInterval);
@@ -288,27 +336,36 @@ void CMainInterface::LoadControlSkinThumbnail (TLoadedSkin& loaded, bool createN
     if (loaded.skin == nullptr)
         return;
 
-    const juce::ScopedLock lock (skinLock);
-    const auto file = GetFileNameForSkinThumbnail (*loaded.skin);
-
-    // Equal times count as current: the file was written from this very skin file. Both times
-    // are to the millisecond: a thumbnail drawn within the second its skin was written is current.
-    if (file.existsAsFile() && SkinObj::FileTimeOf (file.getFullPathName()) >= loaded.skin->fileTime)
-    {
-        CImageWrapper picture;
-
-        if (picture.LoadFromFile (file.getFullPathName(), false) && picture.GetImage() != nullptr)
-        {
-            delete loaded.thumbnail;
-            loaded.thumbnail = new juce::Image (picture.GetImage()->createCopy());
-            return;
-        }
-    }
+    if (TakeSkinThumbnailFromFile (loaded))
+        return;
 
     if (createNow)
         CreateControlSkinThumbnail (loaded);
     else
         thumbnailQueue.add (loaded.skin);
+}
+
+bool CMainInterface::TakeSkinThumbnailFromFile (TLoadedSkin& loaded)
+{
+    if (loaded.skin == nullptr)
+        return false;
+
+    const juce::ScopedLock lock (skinLock);
+    const auto file = GetFileNameForSkinThumbnail (*loaded.skin);
+
+    // Equal times count as current: the file was written from this very skin file. Both times
+    // are to the millisecond: a thumbnail drawn within the second its skin was written is current.
+    if (! file.existsAsFile() || SkinObj::FileTimeOf (file.getFullPathName()) < loaded.skin->fileTime)
+        return false;
+
+    CImageWrapper picture;
+
+    if (! picture.LoadFromFile (file.getFullPathName(), false) || picture.GetImage() == nullptr)
+        return false;
+
+    delete loaded.thumbnail;
+    loaded.thumbnail = new juce::Image (picture.GetImage()->createCopy());
+    return true;
 }
 
 bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)

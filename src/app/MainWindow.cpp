@@ -20,6 +20,9 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
         return;
 
     mainInterface->SetMainWindow (this);
+
+    // The skin thumbnails are read and drawn once the window is on the screen.
+    mainInterface->HoldSkinThumbnails (true);
     CreateMenuBar();
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());

@@ -337,7 +337,13 @@ bool XmlTextCheck::IsSafeToParse (const juce::String& text)
 bool XmlTextCheck::IsSafeToTryParsing (const juce::String& text)
 {
     auto start = text.getCharPointer().findEndOfWhitespace();
-    return *start != '<' || IsSafeToParse (text);
+
+    // One tag and no reference (a typeface placeholder such as "<Monospaced>") can neither nest
+    // nor expand: the parser refuses it at once.
+    auto isLoneTag = [&text]
+    { return ! text.containsChar ('&') && text.indexOfChar ('<') == text.lastIndexOfChar ('<'); };
+
+    return *start != '<' || isLoneTag() || IsSafeToParse (text);
 }
 
 std::unique_ptr<juce::XmlElement> XmlTextCheck::Parse (const juce::String& text, juce::StringRef requiredTag)

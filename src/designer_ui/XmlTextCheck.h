@@ -25,8 +25,8 @@ constexpr juce::int64 maxListComparisons = (juce::int64) 1 << 26;
 bool IsSafeToParse (const juce::String& text);
 
 /** True for text that the framework's parser may be given even if it is not XML (as the
-    properties-file writer gives it every value): text that passes IsSafeToParse, and text that
-    the parser stops at before it reads any markup. */
+    properties-file writer gives it every value): text that passes IsSafeToParse, text that
+    the parser stops at before it reads any markup, and text of one tag and no reference. */
 bool IsSafeToTryParsing (const juce::String& text);
 
 /** The document element of the text, parsed only when the text passes the check and, when a

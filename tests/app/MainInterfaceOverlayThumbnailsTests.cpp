@@ -182,8 +182,12 @@ TEST_F (OverlayThumbnailTest, AButtonSkinsThumbnailShowsItOffAndOnAndTheQueueDra
         if (mi.GetUserSkin (i)->skinID == buttonSkinId)
             button = i;
 
+    // Still queued; asking through the library's accessor would take it at once.
     ASSERT_GE (button, 0);
-    EXPECT_EQ (mi.GetUserSkinThumbnail (button), nullptr);
+    {
+        const juce::ScopedLock lock (mi.skinThumbnailsLock);
+        EXPECT_TRUE (mi.thumbnailQueue.contains (mi.GetUserSkin (button)));
+    }
     ASSERT_TRUE (DrawQueuedSkinThumbnails (mi));
 
     auto* picture = mi.GetUserSkinThumbnail (button);

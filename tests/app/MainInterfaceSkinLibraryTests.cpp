@@ -6,6 +6,7 @@
 #include "designer_controls/EditableSlider.h"
 #include "document/EditableModule.h"
 #include "prefs/PlatformPaths.h"
+#include "support/MessagePump.h"
 
 namespace
 {
@@ -261,4 +262,31 @@ TEST_F (SkinLibraryTest, EveryKindWithShippedArtworkStartsInABuiltInSkinOfItsTyp
             EXPECT_TRUE (drawsArtwork (*control));
         }
     }
+}
+
+TEST_F (SkinLibraryTest, HeldThumbnailsWaitButOneAskedForIsTakenAtOnce)
+{
+    CMainInterface mi ("");
+    mi.HoldSkinThumbnails (true);
+    auto queued = [&mi]
+    {
+        const juce::ScopedLock lock (mi.skinThumbnailsLock);
+        return mi.thumbnailQueue.size();
+    };
+
+    const auto all = queued();
+    ASSERT_EQ (all, mi.NumBuiltInSkins() + mi.NumUserSkins());
+    ASSERT_GT (all, 1);
+
+    PumpUntil ([] { return false; }, 300);
+    EXPECT_EQ (queued(), all);
+
+    EXPECT_NE (mi.GetBuiltInSkinThumbnail (0), nullptr);
+    EXPECT_EQ (queued(), all - 1);
+
+    mi.HoldSkinThumbnails (false);
+    ASSERT_TRUE (DrawQueuedSkinThumbnails (mi));
+
+    for (int i = 0; i < mi.NumBuiltInSkins(); ++i)
+        EXPECT_NE (mi.GetBuiltInSkinThumbnail (i), nullptr) << mi.GetBuiltInSkin (i)->skinName;
 }

@@ -164,3 +164,32 @@ TEST_F (MainWindowTest, ADamagedProjectOnTheCommandLineIsRefusedInsideTheShownWi
     // The answered box leaves the window.
     EXPECT_TRUE (PumpUntil ([&] { return FindMessageBox (window) == nullptr; }));
 }
+
+TEST_F (MainWindowTest, SkinThumbnailsAreAllTakenOnceTheWindowIsDrawn)
+{
+    CMainWindow window ("Korvale Module Designer", "");
+    auto* mi = window.GetMainInterface();
+    ASSERT_NE (mi, nullptr);
+    ASSERT_GT (mi->NumBuiltInSkins(), 0);
+
+    // Held while the window is built; let go by its first paint.
+    ASSERT_TRUE (DrawQueuedSkinThumbnails (*mi));
+
+    for (int i = 0; i < mi->NumBuiltInSkins(); ++i)
+        EXPECT_NE (mi->GetBuiltInSkinThumbnail (i), nullptr) << mi->GetBuiltInSkin (i)->skinName;
+}
+
+TEST_F (MainWindowTest, ASecondWindowKeepsTheSettingsTheFirstWrote)
+{
+    WriteDesignerFile ("<VALUE name=\"grid size\" val=\"20\"/>\n");
+
+    // The first window writes every setting, the editor's placeholder typeface among them.
+    for (int run = 0; run < 2; ++run)
+    {
+        CMainWindow window ("Korvale Module Designer", "");
+        ASSERT_NE (window.GetMainInterface(), nullptr);
+        EXPECT_FLOAT_EQ (window.GetMainInterface()->GetGridSize(), 20.0f) << run;
+    }
+
+    EXPECT_FALSE (Folder().getChildFile ("Korvale Module Designer.settings.damaged").exists());
+}

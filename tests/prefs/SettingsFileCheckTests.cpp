@@ -71,6 +71,7 @@ TEST_F (HostileSettingsTest, UnsafeFilesAreSetAsideAndSafeOnesKept)
         juce::PropertiesFile settings (written, options);
         settings.setValue ("grid size", 20);
         settings.setValue ("text", juce::String::fromUTF8 ("\xc3\xa9 <&> \"x\""));
+        settings.setValue ("typeface", juce::Font::getDefaultMonospacedFontName());
         ASSERT_TRUE (settings.save());
     }
 
