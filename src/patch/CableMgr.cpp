@@ -597,6 +597,10 @@ void CableMgr::HandleMouseMoveCableLogic (const juce::MouseEvent& e)
 
         hoveredModuleID = foundId;
     }
+
+    // Quick connect lasts only while Command is held.
+    if (bQuickConnectMode && ! e.mods.isCommandDown())
+        SetQuickConnectMode (false);
 }
 
 int CableMgr::PlugSize (TCableType type) const

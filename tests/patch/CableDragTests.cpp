@@ -224,6 +224,14 @@ TEST_F (CableDragTest, QuickConnectJoinsTheFirstStripClickedToEachLaterOneWhileC
     UiDriver::Click (*in2, { 16, 16 });
     EXPECT_EQ (Topology(), "out:0>in:0 out:1>in2:0 out:2>in:1");
 
+    // A mouse move without Command ends the mode too.
+    UiDriver::MouseDown (*out2, { 16, 16 }, commandLeft);
+    UiDriver::MouseUp (*out2, { 16, 16 }, command);
+    EXPECT_TRUE (cables->IsInQuickConnectMode());
+    UiDriver::MoveMouse (*in2, { 12, 12 });
+    EXPECT_FALSE (cables->IsInQuickConnectMode());
+    EXPECT_TRUE (out->isEnabled());
+
     ASSERT_TRUE (rack->undoManager.undo());
     EXPECT_EQ (Topology(), "");
 }

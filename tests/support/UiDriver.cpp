@@ -85,8 +85,9 @@ void MoveMouse (juce::Component& component, juce::Point<int> local)
 
 void MouseDown (juce::Component& component, juce::Point<int> local, juce::ModifierKeys buttons)
 {
+    // The keys held for the press are held while the pointer arrives too.
     auto screen = ToScreen (component, local);
-    Send (screen, juce::ModifierKeys(), 1000);
+    Send (screen, buttons.withoutMouseButtons(), 1000);
     Send (screen, buttons, 1);
 }
 
