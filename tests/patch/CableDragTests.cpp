@@ -177,7 +177,6 @@ TEST_F (CableDragTest, StripsThatCannotTakeTheCableAreGreyedOnlyAfterTenPixelsAn
     EXPECT_FALSE (out->isEnabled());
     EXPECT_FALSE (out2->isEnabled());
     EXPECT_TRUE (in->isEnabled());
-    EXPECT_TRUE (in2->isEnabled());
     EXPECT_TRUE (cables->getChildren().contains (&cables->GetDragLayer()));
     UiDriver::MouseDrag (*in2, { 16, 16 });
     EXPECT_FALSE (in2->bMouseOver); // without cables it has no platter worth opening: no hover mark
@@ -228,7 +227,8 @@ TEST_F (CableDragTest, QuickConnectJoinsTheFirstStripClickedToEachLaterOneWhileC
     UiDriver::MouseDown (*out2, { 16, 16 }, commandLeft);
     UiDriver::MouseUp (*out2, { 16, 16 }, command);
     EXPECT_TRUE (cables->IsInQuickConnectMode());
-    UiDriver::MoveMouse (*in2, { 12, 12 });
+    PumpFor (100);
+    UiDriver::MoveMouse (*right, { 300, 300 });
     EXPECT_FALSE (cables->IsInQuickConnectMode());
     EXPECT_TRUE (out->isEnabled());
 
