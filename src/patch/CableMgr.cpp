@@ -928,8 +928,9 @@ void CableMgr::OnCableDrag_End (KorvaleJack*, juce::Point<float> point, const ju
         PutBack (cable, l1, l2);
         auto colour = cable->colour;
         DeleteCable (cable->serialID, ! isNew);
-        auto* first = targetStrip != nullptr ? targetStrip->GetNextEmptyJack() : nullptr;
-        auto* second = fixedStrip != nullptr ? fixedStrip->GetNextEmptyJack() : nullptr;
+        // A jack outside any strip takes the cable itself: it was freed above.
+        auto* first = targetStrip != nullptr ? targetStrip->GetNextEmptyJack() : target;
+        auto* second = fixedStrip != nullptr ? fixedStrip->GetNextEmptyJack() : fixed;
 
         if (auto* made = AddAndConnectCable (IdOf (first), IdOf (second), true, &colour))
         {

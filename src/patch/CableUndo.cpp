@@ -62,8 +62,13 @@ KorvaleJack* CableUndo::Resolve (const TEnd& end) const
     if (module == nullptr)
         return nullptr;
 
-    auto* strip = dynamic_cast<KorvaleMultiJack*> (module->GetKorvaleComponentByName (end.name).get());
-    return strip != nullptr ? strip->GetJack (end.index) : nullptr;
+    // A jack in a strip is found by its place in the strip, a jack of its own by its name.
+    auto* component = module->GetKorvaleComponentByName (end.name).get();
+
+    if (auto* strip = dynamic_cast<KorvaleMultiJack*> (component))
+        return strip->GetJack (end.index);
+
+    return dynamic_cast<KorvaleJack*> (component);
 }
 
 bool CableUndo::Connect (KorvaleJack* a, KorvaleJack* b)

@@ -95,8 +95,10 @@ protected:
             auto end = [] (KorvaleJack* jack)
             {
                 auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
-                return strip == nullptr ? juce::String ("?")
-                                        : strip->name + ":" + juce::String (strip->IndexOfJack (jack));
+                if (strip == nullptr)
+                    return jack != nullptr ? jack->name : juce::String ("?");
+
+                return strip->name + ":" + juce::String (strip->IndexOfJack (jack));
             };
             lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)));
         }
@@ -197,6 +199,32 @@ TEST_F (CableDragTest, ShiftDragFromAStripCarriesAllItsCables)
     Drag (*in, *in2, { 16, 16 }, shiftLeft);
     EXPECT_EQ (Topology(), "in2:0>out:0 in2:1>out2:0");
     EXPECT_EQ (History(), juce::StringArray ("Connect Cable"));
+}
+
+TEST_F (CableDragTest, ACableBetweenAJackOutsideAnyStripAndAStripIsPluggedAtBothEnds)
+{
+    auto single = [] (Module* module, const char* name, TJackType type)
+    {
+        auto* jack = new KorvaleJack (module, type);
+        jack->SetName (name);
+        module->addAndMakeVisible (jack);
+        module->AddKorvaleComponent (jack);
+        jack->setBounds (20, 240, 32, 32);
+        return jack;
+    };
+    auto* solo = single (left, "solo", kJackTypeOutput);
+    auto* sink = single (right, "sink", kJackTypeInput);
+    PumpFor (50);
+
+    Drag (*solo, *in);
+    EXPECT_EQ (Topology(), "in:0>solo");
+    Drag (*out, *sink);
+    EXPECT_EQ (Topology(), "in:0>solo sink>out:0");
+    EXPECT_EQ (History(), juce::StringArray ("Connect Cable", "Connect Cable"));
+
+    ASSERT_TRUE (rack->undoManager.undo());
+    ASSERT_TRUE (rack->undoManager.undo());
+    EXPECT_EQ (Topology(), "");
 }
 
 TEST_F (CableDragTest, QuickConnectJoinsTheFirstStripClickedToEachLaterOneWhileCommandIsHeld)
