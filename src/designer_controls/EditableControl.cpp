@@ -169,6 +169,16 @@ void CEditableControl::InitializePropertyPanelValueTree()
         propertyPanelTree.setProperty (idFunction, propertiesPanelMark, nullptr);
 }
 
+void CEditableControl::LoadStoredValues (const juce::ValueTree& saved)
+{
+    // The working copy still follows each stored value, as the kinds' handlers read it, but its own
+    // listener is only needed for edits in the panel: it is off until the finished copy is made.
+    propertyPanelTree.removeListener (this);
+    CopyValuesFromTree (saved, nullptr);
+    InitializePropertyPanelValueTree();
+    propertyPanelTree.addListener (this);
+}
+
 juce::String CEditableControl::GetSkinUUID() const
 {
     if (! controlTree.isValid() || ! controlTree.hasProperty (skin))
