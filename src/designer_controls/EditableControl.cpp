@@ -132,7 +132,7 @@ CEditableControl::CEditableControl (juce::Component* c, CGlobalsServer* server, 
     controlTree.setProperty (idWantsMouseNotifications, false, nullptr);
     controlTree.setProperty (idIsHighResolution, false, nullptr);
 
-    linkedControlsTree = juce::ValueTree ("linked controls");
+    linkedControlsTree = juce::ValueTree (linkedControlsType);
     controlTree.appendChild (linkedControlsTree, nullptr);
 
     controlTree.addListener (this);
@@ -229,7 +229,7 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
     while (linkedControlsTree.getNumProperties() > 0)
         linkedControlsTree.removeProperty (linkedControlsTree.getPropertyName (0), undo);
 
-    auto savedLinks = saved.getChildWithName ("linked controls");
+    auto savedLinks = saved.getChildWithName (linkedControlsType);
 
     if (savedLinks.isValid())
         for (int i = 0; i < savedLinks.getNumProperties(); ++i)
@@ -238,7 +238,7 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
             linkedControlsTree.setProperty (name, savedLinks.getProperty (name), undo);
         }
 
-    if (! controlTree.getChildWithName ("linked controls").isValid())
+    if (! controlTree.getChildWithName (linkedControlsType).isValid())
         controlTree.appendChild (linkedControlsTree, undo);
 
     if (HasSkins())
