@@ -449,14 +449,18 @@ int CKorvaleCodeDocument::insert (const juce::String& text, int insertIndex, boo
 
         juce::OwnedArray<CKorvaleCodeDocumentLine> newLines;
         int offset = 0;
+        const auto pieces = SplitIntoLines (combined);
 
-        for (auto& piece : SplitIntoLines (combined))
+        for (int i = 0; i < pieces.size(); ++i)
         {
-            auto* l = newLines.add (new CKorvaleCodeDocumentLine (piece, offset));
+            auto* l = newLines.add (new CKorvaleCodeDocumentLine (pieces[i], offset));
             offset += l->length;
             l->readOnly = oldReadOnly;
 
-            if (oldTree != nullptr)
+            // The replaced line dies below: its last piece takes its tree over instead of a copy.
+            if (oldTree != nullptr && i == pieces.size() - 1 && i > 0)
+                l->properties = std::move (oldLine->properties);
+            else if (oldTree != nullptr)
                 l->properties = std::make_unique<juce::ValueTree> (oldTree->createCopy());
 
             l->SetSearchText (searchText, spacesPerTab);

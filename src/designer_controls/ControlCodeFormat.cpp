@@ -105,9 +105,11 @@ juce::String WithVariableName (const juce::String& lineTemplate, const CEditable
 
 juce::ValueTree LineTag (const juce::String& key, const CEditableControl& control)
 {
+    static const juce::Identifier idKey ("ID"), controlIdKey ("Control ID");
+
     juce::ValueTree tag (key);
-    tag.setProperty ("ID", key, nullptr);
-    tag.setProperty ("Control ID", control.controlTree.getProperty (CEditableControl::UUID).toString(), nullptr);
+    tag.setProperty (idKey, key, nullptr);
+    tag.setProperty (controlIdKey, control.controlTree.getProperty (CEditableControl::UUID).toString(), nullptr);
     return tag;
 }
 

@@ -101,8 +101,7 @@ bool CControlSet::Load()
         if (control == nullptr)
             continue;
 
-        control->CopyValuesFromTree (child, nullptr);
-        control->InitializePropertyPanelValueTree();
+        control->LoadStoredValues (child);
         control->Init();
         controls.add (control);
     }

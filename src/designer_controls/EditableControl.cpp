@@ -132,7 +132,7 @@ CEditableControl::CEditableControl (juce::Component* c, CGlobalsServer* server, 
     controlTree.setProperty (idWantsMouseNotifications, false, nullptr);
     controlTree.setProperty (idIsHighResolution, false, nullptr);
 
-    linkedControlsTree = juce::ValueTree ("linked controls");
+    linkedControlsTree = juce::ValueTree (linkedControlsType);
     controlTree.appendChild (linkedControlsTree, nullptr);
 
     controlTree.addListener (this);
@@ -167,6 +167,16 @@ void CEditableControl::InitializePropertyPanelValueTree()
 
     if (propertyPanelTree.isValid())
         propertyPanelTree.setProperty (idFunction, propertiesPanelMark, nullptr);
+}
+
+void CEditableControl::LoadStoredValues (const juce::ValueTree& saved)
+{
+    // The working copy still follows each stored value, as the kinds' handlers read it, but its own
+    // listener is only needed for edits in the panel: it is off until the finished copy is made.
+    propertyPanelTree.removeListener (this);
+    CopyValuesFromTree (saved, nullptr);
+    InitializePropertyPanelValueTree();
+    propertyPanelTree.addListener (this);
 }
 
 juce::String CEditableControl::GetSkinUUID() const
@@ -219,7 +229,7 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
     while (linkedControlsTree.getNumProperties() > 0)
         linkedControlsTree.removeProperty (linkedControlsTree.getPropertyName (0), undo);
 
-    auto savedLinks = saved.getChildWithName ("linked controls");
+    auto savedLinks = saved.getChildWithName (linkedControlsType);
 
     if (savedLinks.isValid())
         for (int i = 0; i < savedLinks.getNumProperties(); ++i)
@@ -228,7 +238,7 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
             linkedControlsTree.setProperty (name, savedLinks.getProperty (name), undo);
         }
 
-    if (! controlTree.getChildWithName ("linked controls").isValid())
+    if (! controlTree.getChildWithName (linkedControlsType).isValid())
         controlTree.appendChild (linkedControlsTree, undo);
 
     if (HasSkins())

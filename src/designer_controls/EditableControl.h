@@ -262,6 +262,9 @@ public:
     /** Replaces the working copy with a fresh deep copy of the control tree marked "properties panel". */
     void InitializePropertyPanelValueTree();
 
+    /** Takes a stored control's values (without undo) and then makes the working copy from them once. */
+    void LoadStoredValues (const juce::ValueTree& saved);
+
     /** Writes the kind's default skin, loads it and takes its size (or the fallback) as the default size. */
     void DoSkinInitialization (int fallbackWidth, int fallbackHeight, bool useUndo);
 

@@ -24,38 +24,34 @@ juce::String CEditableControl::GenerateDeclarationCode() const
 
 juce::String CEditableControl::GenerateAddComponentCode() const
 {
-    return juce::String ("AddComponent( %NAME% );")
-        .replace ("%NAME%", controlTree.getProperty (idVariableName).toString());
+    return "AddComponent( " + controlTree.getProperty (idVariableName).toString() + " );";
 }
 
 juce::String CEditableControl::GenerateWantsMouseNotificationCode() const
 {
-    return juce::String ("%VARIABLE_NAME%.SetWantsMouseNotifications( %WANT% );")
-        .replace ("%VARIABLE_NAME%", controlTree.getProperty (idVariableName).toString())
-        .replace ("%WANT%", BoolText (controlTree.getProperty (idWantsMouseNotifications, false)));
+    return controlTree.getProperty (idVariableName).toString() + ".SetWantsMouseNotifications( " +
+           BoolText (controlTree.getProperty (idWantsMouseNotifications, false)) + " );";
 }
 
 juce::String CEditableControl::GenerateHighResolutionCode() const
 {
-    return juce::String ("%VARIABLE_NAME%.SetHighDensity( %HIRES% );")
-        .replace ("%VARIABLE_NAME%", controlTree.getProperty (idVariableName).toString())
-        .replace ("%HIRES%", BoolText (controlTree.getProperty (idIsHighResolution, false)));
+    return controlTree.getProperty (idVariableName).toString() + ".SetHighDensity( " +
+           BoolText (controlTree.getProperty (idIsHighResolution, false)) + " );";
 }
 
 juce::String CEditableControl::GenerateSetPositionCode() const
 {
-    return juce::String ("%NAME%.SetPosition( %X%, %Y% );")
-        .replace ("%NAME%", controlTree.getProperty (idVariableName).toString())
-        .replace ("%X%", juce::String ((int) controlTree.getProperty (idLeft, 0)))
-        .replace ("%Y%", juce::String ((int) controlTree.getProperty (idTop, 0)));
+    // Written out directly: these lines are made for every control whenever the source is written.
+    return controlTree.getProperty (idVariableName).toString() + ".SetPosition( " +
+           juce::String ((int) controlTree.getProperty (idLeft, 0)) + ", " +
+           juce::String ((int) controlTree.getProperty (idTop, 0)) + " );";
 }
 
 juce::String CEditableControl::GenerateSetSizeCode() const
 {
-    return juce::String ("%NAME%.SetSize( %WIDTH%, %HEIGHT% );")
-        .replace ("%NAME%", controlTree.getProperty (idVariableName).toString())
-        .replace ("%WIDTH%", juce::String ((int) controlTree.getProperty (idWidth, 0)))
-        .replace ("%HEIGHT%", juce::String ((int) controlTree.getProperty (idHeight, 0)));
+    return controlTree.getProperty (idVariableName).toString() + ".SetSize( " +
+           juce::String ((int) controlTree.getProperty (idWidth, 0)) + ", " +
+           juce::String ((int) controlTree.getProperty (idHeight, 0)) + " );";
 }
 
 juce::String CEditableControl::GenerateSetSkinCode() const
@@ -68,9 +64,7 @@ juce::String CEditableControl::GenerateSetSkinCode() const
 
     auto skinName = globalsServer != nullptr ? globalsServer->GetSkinName (juce::Uuid (skinText)) : juce::String();
 
-    return juce::String ("%NAME%.SetSkin( \"%SKIN_ID%\" );")
-        .replace ("%NAME%", variableName)
-        .replace ("%SKIN_ID%", EscapeJavaStringText (skinName));
+    return variableName + ".SetSkin( \"" + EscapeJavaStringText (skinName) + "\" );";
 }
 
 //==============================================================================
@@ -93,9 +87,11 @@ void CEditableControl::WriteLine (CCodeEditor* editor, const juce::String& key, 
     if (anchor < 0)
         return;
 
+    static const juce::Identifier idKey ("ID"), controlIdKey ("Control ID");
+
     juce::ValueTree properties (key);
-    properties.setProperty ("ID", key, nullptr);
-    properties.setProperty ("Control ID", controlTree.getProperty (UUID).toString(), nullptr);
+    properties.setProperty (idKey, key, nullptr);
+    properties.setProperty (controlIdKey, controlTree.getProperty (UUID).toString(), nullptr);
     editor->document.AddLine (text, anchor + 1, true, &properties, true);
 }
 

@@ -32,8 +32,7 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
 
         if (savedTree != nullptr)
         {
-            control->CopyValuesFromTree (*savedTree, nullptr);
-            control->InitializePropertyPanelValueTree();
+            control->LoadStoredValues (*savedTree);
         }
         else
         {

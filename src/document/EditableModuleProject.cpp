@@ -733,12 +733,15 @@ bool CEditableModule::LoadFromProjectFile (const juce::File& file)
         for (int i = 0; i < count; ++i)
         {
             auto record = records.getChild (i);
-            auto type = record.hasProperty ("Control Type") ? (int) record.getProperty ("Control Type") : 37;
+            auto type = record.hasProperty (CEditableControl::controlType)
+                            ? (int) record.getProperty (CEditableControl::controlType)
+                            : 37;
 
             if (type < 0 || type > 36)
                 continue;
 
-            juce::Point<int> position ((int) record.getProperty ("left", 0), (int) record.getProperty ("top", 0));
+            juce::Point<int> position ((int) record.getProperty (CEditableControl::idLeft, 0),
+                                       (int) record.getProperty (CEditableControl::idTop, 0));
             AddControl ((TControlTypes) type, position, false, &record, false, false, true);
         }
     }

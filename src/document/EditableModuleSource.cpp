@@ -306,13 +306,31 @@ void WriteLine (CKorvaleCodeDocument& document, const juce::String& text, int in
         return;
     }
 
+    // Made once: a name made from text is looked up in the framework's shared pool each time.
+    static const juce::Identifier idKey ("ID"), controlIdKey ("Control ID");
+
     juce::ValueTree properties (treeType.isNotEmpty() ? treeType : key);
-    properties.setProperty ("ID", key, nullptr);
+    properties.setProperty (idKey, key, nullptr);
 
     if (controlID.isNotEmpty())
-        properties.setProperty ("Control ID", controlID, nullptr);
+        properties.setProperty (controlIdKey, controlID, nullptr);
 
     document.AddLine (text, index, readOnly, &properties, true);
+}
+
+/** Appends or inserts one read-only generated line of a control, keyed by a name made once. */
+void WriteControlLine (CKorvaleCodeDocument& document, const juce::String& text, int index, const juce::Identifier& key,
+                       const juce::String& controlID)
+{
+    static const juce::Identifier idKey ("ID"), controlIdKey ("Control ID");
+
+    juce::ValueTree properties (key);
+    properties.setProperty (idKey, key.toString(), nullptr);
+
+    if (controlID.isNotEmpty())
+        properties.setProperty (controlIdKey, controlID, nullptr);
+
+    document.AddLine (text, index, true, &properties, true);
 }
 
 /** The stored module type when it is one of the type choices; a damaged one would break the source. */
@@ -676,25 +694,29 @@ int CEditableModule::AddControlInitializationSourceToEditor (CEditableControl* c
     auto& document = editor->document;
     auto body = globalsServer != nullptr ? globalsServer->GetCodeIndentation (1) : juce::String();
     auto id = control->controlTree.getProperty (CEditableControl::UUID).toString();
-    auto add = [&] (const juce::String& key, const juce::String& text)
-    { WriteLine (document, text, line++, key, true, id); };
+    auto add = [&] (const juce::Identifier& key, const juce::String& text)
+    { WriteControlLine (document, text, line++, key, id); };
 
-    add ("blank line", {});
-    add ("control.new", body + control->GenerateNewStatement());
-    add ("AddComponent", body + control->GenerateAddComponentCode());
-    add ("wants mouse notifications", body + control->GenerateWantsMouseNotificationCode());
+    static const juce::Identifier blankLine ("blank line"), newLine ("control.new"), addLine ("AddComponent"),
+        mouseLine ("wants mouse notifications"), highResolutionLine ("control.high resolution"),
+        positionLine ("control.SetPosition"), sizeLine ("control.SetSize"), skinLine ("control.SetSkin");
+
+    add (blankLine, {});
+    add (newLine, body + control->GenerateNewStatement());
+    add (addLine, body + control->GenerateAddComponentCode());
+    add (mouseLine, body + control->GenerateWantsMouseNotificationCode());
 
     if ((bool) control->controlTree.getProperty (CEditableControl::idIsHighResolution, false))
-        add ("control.high resolution", body + control->GenerateHighResolutionCode());
+        add (highResolutionLine, body + control->GenerateHighResolutionCode());
 
     if (control->ShouldHaveSetPositionStatement())
-        add ("control.SetPosition", body + control->GenerateSetPositionCode());
+        add (positionLine, body + control->GenerateSetPositionCode());
 
     if (control->ShouldHaveSetSizeStatement())
-        add ("control.SetSize", body + control->GenerateSetSizeCode());
+        add (sizeLine, body + control->GenerateSetSizeCode());
 
     if (control->HasSkins())
-        add ("control.SetSkin", body + control->GenerateSetSkinCode());
+        add (skinLine, body + control->GenerateSetSkinCode());
 
     return control->AddCustomInitializationCodeToEditor (editor, line);
 }

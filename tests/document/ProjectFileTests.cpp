@@ -503,6 +503,23 @@ juce::String FirstDifference (const juce::ValueTree& a, const juce::ValueTree& b
 }
 } // namespace
 
+// A control read from a project answers edits in its property grid like one placed by hand.
+TEST_F (ProjectFileTest, ALoadedControlTakesEditsFromItsPropertyGrid)
+{
+    Add (kControlTypeKnob, 20, 30);
+    auto file = Project ("Edited.kmod");
+    ASSERT_TRUE (module->SaveAs (file, false));
+
+    auto& loaded = hub.MakeModule();
+    SetSource ("");
+    ASSERT_TRUE (loaded.LoadFromProjectFile (file));
+    ASSERT_EQ (loaded.controls.size(), 1);
+
+    auto* knob = loaded.controls[0];
+    knob->propertyPanelTree.setProperty (CEditableControl::notes, "centre detent", nullptr);
+    EXPECT_EQ (knob->controlTree[CEditableControl::notes].toString(), "centre detent");
+}
+
 // A large module reads back to the same controls and source, and writes back the same values.
 TEST_F (ProjectFileTest, AThousandControlsLoadAndSaveBackIdentically)
 {
