@@ -3,28 +3,19 @@
 #include "patch/CabinetMgr.h"
 #include "support/MessagePump.h"
 #include "support/PlainModule.h"
+#include "support/RackFixture.h"
 #include "support/TestHome.h"
 
 namespace
 {
 /** A rack with one user cabinet whose background is 1000 pixels wide. */
-class CabinetTest : public KorvaleTest
+class CabinetTest : public RackTest
 {
 protected:
     void SetUp() override
     {
-        KorvaleTest::SetUp();
-        rack = std::make_unique<CabinetMgr> (&objects, false);
-        cabinet = rack->Add (-1, false);
-        rack->defaultWidth = 1000 + cabinet->leftWidth + cabinet->rightWidth;
-        rack->UpdateCabinetSizes (true);
+        RackTest::SetUp();
         ASSERT_EQ (cabinet->GetBackground().getWidth(), 1000);
-    }
-
-    void TearDown() override
-    {
-        rack.reset();
-        KorvaleTest::TearDown();
     }
 
     /** A 100 x 360 module placed at x without search; the cabinet owns it. */
@@ -37,10 +28,6 @@ protected:
 
     /** Lets every move animation end. */
     static void Settle() { PumpFor (300); }
-
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> rack;
-    Cabinet* cabinet = nullptr;
 };
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
 #include "support/MessagePump.h"
-#include "support/PlainModule.h"
+#include "support/RackFixture.h"
 #include "support/TestHome.h"
 #include "support/UiDriver.h"
 
@@ -28,62 +28,9 @@ const char* LookName (Look look)
     return look == Look::clear ? "clear" : (look == Look::translucent ? "translucent" : "opaque");
 }
 
-class CableLayersTest : public KorvaleTest
+class CableLayersTest : public StripRackTest
 {
 protected:
-    void SetUp() override
-    {
-        KorvaleTest::SetUp();
-        rack = std::make_unique<CabinetMgr> (&objects, false);
-        cabinet = rack->Add (-1, false);
-        rack->defaultWidth = 1000 + cabinet->leftWidth + cabinet->rightWidth;
-        rack->UpdateCabinetSizes (true);
-        window = std::make_unique<UiDriver::TestWindow> (*rack, 1100, 450);
-        left = Place (0);
-        right = Place (500);
-        cables = rack->GetCableMgr();
-        cables->settings.bAnimateCables = false;
-        out = Strip (left, "out", kJackTypeOutput, 20);
-        out2 = Strip (left, "out2", kJackTypeOutput, 120);
-        in = Strip (right, "in", kJackTypeInput, 20);
-        in2 = Strip (right, "in2", kJackTypeInput, 120);
-        PumpFor (100);
-    }
-
-    void TearDown() override
-    {
-        rack->undoManager.clearUndoHistory();
-        window.reset();
-        rack.reset();
-        KorvaleTest::TearDown();
-    }
-
-    PlainModule* Place (int x)
-    {
-        auto* module = new PlainModule (&objects, 400, 360);
-        cabinet->Add (module, { x, 0 }, true);
-        PumpFor (200);
-        return module;
-    }
-
-    static KorvaleMultiJack* Strip (Module* module, const juce::String& name, TJackType type, int y, int x = 20)
-    {
-        auto* strip = new KorvaleMultiJack (module->korvaleObjects, type);
-        strip->SetName (name);
-        module->addAndMakeVisible (strip);
-        module->AddKorvaleComponent (strip);
-        strip->setBounds (x, y, 32, 32);
-
-        for (int i = 0; i < 6; ++i)
-        {
-            auto* jack = new KorvaleJack (module, type);
-            jack->setSize (32, 32);
-            strip->AddJack (jack);
-        }
-
-        return strip;
-    }
-
     Cable* Connect (KorvaleMultiJack* from, int fromIndex, KorvaleMultiJack* to, int toIndex)
     {
         auto* cable = cables->AddAndConnectCable (from->GetJack (fromIndex)->serialID, to->GetJack (toIndex)->serialID,
@@ -132,14 +79,6 @@ protected:
     }
 
     Look OnScreen (juce::Point<int> p) const { return LookAt (*cables, p); }
-
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> rack;
-    std::unique_ptr<UiDriver::TestWindow> window;
-    Cabinet* cabinet = nullptr;
-    PlainModule *left = nullptr, *right = nullptr;
-    CableMgr* cables = nullptr;
-    KorvaleMultiJack *out = nullptr, *out2 = nullptr, *in = nullptr, *in2 = nullptr;
 };
 } // namespace
 

@@ -7,32 +7,23 @@
 #include "patch/KorvaleMultiJack.h"
 #include "support/MessagePump.h"
 #include "support/PlainModule.h"
+#include "support/RackFixture.h"
 #include "support/TestHome.h"
 
 namespace
 {
 /** A rack with two modules side by side; each module gets strips or loose jacks as a test needs. */
-class CableTest : public KorvaleTest
+class CableTest : public RackTest
 {
 protected:
     void SetUp() override
     {
-        KorvaleTest::SetUp();
-        rack = std::make_unique<CabinetMgr> (&objects, false);
-        cabinet = rack->Add (-1, false);
-        rack->defaultWidth = 1000 + cabinet->leftWidth + cabinet->rightWidth;
-        rack->UpdateCabinetSizes (true);
+        RackTest::SetUp();
         left = Place (0);
         right = Place (500);
         cables = rack->GetCableMgr();
         ASSERT_NE (cables, nullptr);
         cables->settings.bAnimateCables = false;
-    }
-
-    void TearDown() override
-    {
-        rack.reset();
-        KorvaleTest::TearDown();
     }
 
     PlainModule* Place (int x)
@@ -93,9 +84,6 @@ protected:
         return lines;
     }
 
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> rack;
-    Cabinet* cabinet = nullptr;
     PlainModule *left = nullptr, *right = nullptr;
     CableMgr* cables = nullptr;
 };

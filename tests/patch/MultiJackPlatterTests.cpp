@@ -8,36 +8,25 @@
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
 #include "support/MessagePump.h"
+#include "support/RackFixture.h"
 #include "support/PlainModule.h"
 #include "support/TestHome.h"
 #include "support/UiDriver.h"
 
 namespace
 {
-class PlatterTest : public KorvaleTest
+class PlatterTest : public RackTest
 {
 protected:
     void SetUp() override
     {
-        KorvaleTest::SetUp();
-        rack = std::make_unique<CabinetMgr> (&objects, false);
-        cabinet = rack->Add (-1, false);
-        rack->defaultWidth = 1000 + cabinet->leftWidth + cabinet->rightWidth;
-        rack->UpdateCabinetSizes (true);
-        window = std::make_unique<UiDriver::TestWindow> (*rack, 1100, 450);
+        RackTest::SetUp();
+        ShowInWindow();
         module = new PlainModule (&objects, 400, 360);
         cabinet->Add (module, { 300, 0 }, true);
         cables = rack->GetCableMgr();
         cables->settings.bAnimateCables = false;
         PumpFor (100);
-    }
-
-    void TearDown() override
-    {
-        rack->undoManager.clearUndoHistory();
-        window.reset();
-        rack.reset();
-        KorvaleTest::TearDown();
     }
 
     /** A strip of 20-pixel jacks at a point of the module. */
@@ -78,10 +67,6 @@ protected:
         return rack->getLocalArea (c.getParentComponent(), c.getBounds());
     }
 
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> rack;
-    std::unique_ptr<UiDriver::TestWindow> window;
-    Cabinet* cabinet = nullptr;
     PlainModule* module = nullptr;
     CableMgr* cables = nullptr;
 };
