@@ -349,18 +349,7 @@ void Module::SaveToPresetTree (juce::ValueTree& tree)
 
     if (variations == nullptr || ! variations->isSavingSnapshot)
     {
-        if (! labels.isEmpty())
-        {
-            juce::ValueTree notes ("Module_Notes");
-            tree.appendChild (notes, nullptr);
-
-            for (int i = 0; i < labels.size(); ++i)
-            {
-                juce::ValueTree note ("note" + juce::String (i));
-                notes.appendChild (note, nullptr);
-                labels[i]->SaveToPresetTree (note);
-            }
-        }
+        SaveLabelsToPresetTree (tree);
 
         tree.setProperty ("bVariationsAffectThisModule", bVariationsAffectThisModule, nullptr);
     }
@@ -1062,4 +1051,20 @@ void Module::LoadModulePresetWithUndo (const juce::String& presetName)
     auto& undoManager = korvaleObjects->cabinetMgr->undoManager;
     undoManager.beginNewTransaction (TRANS ("Load Module Preset"));
     undoManager.perform (new ModuleStateUndo (korvaleObjects, moduleID.toString(), before, after));
+}
+
+void Module::SaveLabelsToPresetTree (juce::ValueTree& tree)
+{
+    if (labels.isEmpty())
+        return;
+
+    juce::ValueTree notes ("Module_Notes");
+    tree.appendChild (notes, nullptr);
+
+    for (int i = 0; i < labels.size(); ++i)
+    {
+        juce::ValueTree note ("note" + juce::String (i));
+        notes.appendChild (note, nullptr);
+        labels[i]->SaveToPresetTree (note);
+    }
 }

@@ -270,6 +270,9 @@ public:
 protected:
     CableMgr* CableManager() const;
 
+    /** Writes the module's note labels into a state tree as its "Module_Notes" child (none without labels). */
+    void SaveLabelsToPresetTree (juce::ValueTree& tree);
+
     /** The variations manager of the module's cabinet manager, if there is one. */
     SnapshotManager* GetSnapshotManager() const;
 

@@ -498,18 +498,7 @@ void PerformPanelModule::SaveToPresetTree (juce::ValueTree& tree)
             tree.setProperty (propertyName + "-value", control->GetComponentNormalizedValue(), nullptr);
     }
 
-    if (! labels.isEmpty())
-    {
-        juce::ValueTree notes ("Module_Notes");
-        tree.appendChild (notes, nullptr);
-
-        for (int i = 0; i < labels.size(); ++i)
-        {
-            juce::ValueTree note ("note" + juce::String (i));
-            notes.appendChild (note, nullptr);
-            labels[i]->SaveToPresetTree (note);
-        }
-    }
+    SaveLabelsToPresetTree (tree);
 }
 
 void PerformPanelModule::LoadFromPresetTree (const juce::ValueTree& tree)
