@@ -405,7 +405,7 @@ int PerformPanelModule::GetControlIndex (KorvaleComponent* control, bool sameKin
     return -1;
 }
 
-juce::StringArray PerformPanelModule::ListOfControlNames (TPPM_Control_Type type)
+juce::StringArray PerformPanelModule::ListNames (TPPM_Control_Type type, bool displayNames)
 {
     juce::StringArray names;
 
@@ -413,22 +413,19 @@ juce::StringArray PerformPanelModule::ListOfControlNames (TPPM_Control_Type type
         if (auto* parameter = reference.get())
             if (auto* c = parameter->control.get())
                 if ((type == kAll) || (type == kKnobs && IsKnobKind (c)) || (type == kButtons && IsButtonKind (c)))
-                    names.add (c->name);
+                    names.add (displayNames ? parameter->displayName : c->name);
 
     return names;
 }
 
+juce::StringArray PerformPanelModule::ListOfControlNames (TPPM_Control_Type type)
+{
+    return ListNames (type, false);
+}
+
 juce::StringArray PerformPanelModule::ListOfFriendlyControlNames (TPPM_Control_Type type)
 {
-    juce::StringArray names;
-
-    for (auto& reference : parameters)
-        if (auto* parameter = reference.get())
-            if (auto* c = parameter->control.get())
-                if ((type == kAll) || (type == kKnobs && IsKnobKind (c)) || (type == kButtons && IsButtonKind (c)))
-                    names.add (parameter->displayName);
-
-    return names;
+    return ListNames (type, true);
 }
 
 void PerformPanelModule::ClearControl (juce::String controlName)

@@ -140,6 +140,9 @@ private:
     ControlMappingManager* MappingManager() const;
     void ReportValue (const juce::String& controlName, double value, const juce::String& labelPrefix);
 
+    /** The control names, or the display names, of the performance controls the type selects. */
+    juce::StringArray ListNames (TPPM_Control_Type type, bool displayNames);
+
     juce::Image panelPicture;
     int minimumWidth = 0;
     juce::Array<juce::WeakReference<PerformParameter>> parameters;
