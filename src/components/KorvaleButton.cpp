@@ -7,10 +7,8 @@
 #include "modules/Module.h"
 
 KorvaleButton::KorvaleButton (KorvaleObjects* objects)
-    : juce::Button ({}), KorvaleComponent (objects, this), skinImage (this)
+    : juce::Button ({}), KorvaleComponent (objects, this), skinImage (this, this)
 {
-    skinImage.ownerComponent = this;
-
     for (auto& overlay : overlayImages)
     {
         overlay.owner = this;

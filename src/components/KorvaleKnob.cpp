@@ -8,15 +8,12 @@
 #include "patch/KorvaleComponentUndo.h"
 
 KorvaleKnob::KorvaleKnob (KorvaleObjects* objects)
-    : KorvaleValueSlider (objects), knobBackImage (this), knobTopImage (this), dialOffImage (this), dialOnImage (this)
+    : KorvaleValueSlider (objects, juce::Slider::RotaryVerticalDrag), knobBackImage (this, this),
+      knobTopImage (this, this), dialOffImage (this, this), dialOnImage (this, this)
 {
-    for (auto* image : { &knobBackImage, &knobTopImage, &dialOffImage, &dialOnImage })
-        image->ownerComponent = this;
-
     knobBackImage.bRoundShade = true;
     knobTopImage.bRoundShade = true;
 
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::commandModifier);
 
     // Made now, so that the weak references that Java threads take share one pointer.

@@ -15,12 +15,9 @@ bool HasSet (const StateImage& image)
 } // namespace
 
 KorvaleSlider::KorvaleSlider (KorvaleObjects* objects, bool vertical)
-    : KorvaleValueSlider (objects), trackBackImage (this), trackFilledImage (this), handleImage (this)
+    : KorvaleValueSlider (objects, vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal),
+      trackBackImage (this, this), trackFilledImage (this, this), handleImage (this, this)
 {
-    for (auto* image : { &trackBackImage, &trackFilledImage, &handleImage })
-        image->ownerComponent = this;
-
-    setSliderStyle (vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
     setRange (0.0, 1.0, 0.0);
     setVelocityModeParameters (1.0, 1, 0.0, true, juce::ModifierKeys::commandModifier);
 

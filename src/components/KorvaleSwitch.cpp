@@ -6,9 +6,8 @@
 #include "patch/CabinetMgr.h"
 #include "patch/KorvaleComponentUndo.h"
 
-KorvaleSwitch::KorvaleSwitch (KorvaleObjects* objects) : KorvaleValueSlider (objects)
+KorvaleSwitch::KorvaleSwitch (KorvaleObjects* objects) : KorvaleValueSlider (objects, juce::Slider::LinearVertical)
 {
-    setSliderStyle (juce::Slider::LinearVertical);
     setSliderSnapsToMousePosition (false);
     setMouseDragSensitivity (40);
 

@@ -9,10 +9,9 @@
 
 int KorvaleToggle::changesFromOutside = 0;
 
-KorvaleToggle::KorvaleToggle (KorvaleObjects* objects, int radioGroupId) : KorvaleButton (objects), onSkinImage (this)
+KorvaleToggle::KorvaleToggle (KorvaleObjects* objects, int radioGroupId)
+    : KorvaleButton (objects), onSkinImage (this, this)
 {
-    onSkinImage.ownerComponent = this;
-
     for (auto& overlay : onOverlayImages)
     {
         overlay.owner = this;

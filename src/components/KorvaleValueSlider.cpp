@@ -5,10 +5,34 @@
 #include "patch/CabinetMgr.h"
 #include "patch/KorvaleComponentUndo.h"
 
-KorvaleValueSlider::KorvaleValueSlider (KorvaleObjects* objects) : KorvaleComponent (objects, this)
+//==============================================================================
+void KorvaleValueSliderLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                      float position, float startAngle, float endAngle,
+                                                      juce::Slider& slider)
+{
+    if (auto* own = dynamic_cast<KorvaleValueSlider*> (&slider))
+        own->drawRotarySlider (g, x, y, width, height, position, startAngle, endAngle, slider);
+    else
+        LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, position, startAngle, endAngle, slider);
+}
+
+void KorvaleValueSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                      float sliderPos, float minSliderPos, float maxSliderPos,
+                                                      juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    if (auto* own = dynamic_cast<KorvaleValueSlider*> (&slider))
+        own->drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+    else
+        LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+}
+
+//==============================================================================
+// Built without a text box from the start, so the framework never makes one to throw away.
+KorvaleValueSlider::KorvaleValueSlider (KorvaleObjects* objects, juce::Slider::SliderStyle style)
+    : juce::Slider (style, juce::Slider::NoTextBox), KorvaleComponent (objects, this)
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    setLookAndFeel (this);
+    setLookAndFeel (&lookAndFeel.getObject());
     addListener (this);
     setBufferedToImage (true);
     bCanBeAutomated = true;
@@ -17,6 +41,20 @@ KorvaleValueSlider::KorvaleValueSlider (KorvaleObjects* objects) : KorvaleCompon
 KorvaleValueSlider::~KorvaleValueSlider()
 {
     setLookAndFeel (nullptr);
+}
+
+void KorvaleValueSlider::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                           float startAngle, float endAngle, juce::Slider& slider)
+{
+    lookAndFeel->LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, position, startAngle, endAngle, slider);
+}
+
+void KorvaleValueSlider::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                           juce::Slider& slider)
+{
+    lookAndFeel->LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                                   slider);
 }
 
 void KorvaleValueSlider::Destroy()

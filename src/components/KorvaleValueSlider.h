@@ -4,22 +4,34 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class KorvaleValueSlider;
+
+/**
+    The look-and-feel that every module-panel slider shares: the framework's own, except that the
+    slider drawing is handed to the slider being drawn. Nothing of a single slider is kept in it.
+*/
+class KorvaleValueSliderLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle,
+                           float endAngle, juce::Slider& slider) override;
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+};
+
 /**
     What the knob, the slider and the switch of a module panel share: a framework slider without
-    a text box that draws itself through its own look-and-feel, tells its Java object of every
+    a text box that draws itself through the shared look-and-feel, tells its Java object of every
     value change (except the echo of a value Java or a preset set), shows the value tooltip while
     it is pressed or dragged, opens the control menu on a quick right click, and records one undo
     step per drag that changed the value.
 
     Message thread only.
 */
-class KorvaleValueSlider : public juce::Slider,
-                           public KorvaleComponent,
-                           public juce::Slider::Listener,
-                           public juce::LookAndFeel_V4
+class KorvaleValueSlider : public juce::Slider, public KorvaleComponent, public juce::Slider::Listener
 {
 public:
-    explicit KorvaleValueSlider (KorvaleObjects* objects);
+    KorvaleValueSlider (KorvaleObjects* objects, juce::Slider::SliderStyle style);
     ~KorvaleValueSlider() override;
 
     //==============================================================================
@@ -52,6 +64,13 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     juce::String getTooltip() override { return GetTooltipText(); }
 
+    /** The slider's own drawing, called by the shared look-and-feel; by default the framework's. */
+    virtual void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                   float startAngle, float endAngle, juce::Slider& slider);
+    virtual void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                   float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                   juce::Slider& slider);
+
     //==============================================================================
     jmethodID javaSetValueMethod = nullptr;
     double valueAtDragStart = 0.0;
@@ -76,4 +95,8 @@ protected:
 
     /** A release of the main button without movement. */
     virtual void ClickedInPlace() {}
+
+private:
+    // Held by every slider, so the look-and-feel outlives the last slider that uses it.
+    juce::SharedResourcePointer<KorvaleValueSliderLookAndFeel> lookAndFeel;
 };

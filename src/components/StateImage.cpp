@@ -36,6 +36,11 @@ StateImage::StateImage() = default;
 
 StateImage::StateImage (juce::Component* ownerToUse) : StateImage (ownerToUse, {}) {}
 
+StateImage::StateImage (juce::Component* ownerToUse, KorvaleComponent* korvaleOwner)
+    : owner (ownerToUse), ownerComponent (korvaleOwner)
+{
+}
+
 StateImage::StateImage (juce::Component* ownerToUse, const juce::String& partName)
     : owner (ownerToUse), ownerComponent (dynamic_cast<KorvaleComponent*> (ownerToUse))
 {

@@ -37,6 +37,9 @@ public:
     StateImage();
     explicit StateImage (juce::Component* owner);
 
+    /** For a control that hands in both of its halves, so none has to be looked for. */
+    StateImage (juce::Component* owner, KorvaleComponent* ownerComponent);
+
     /** With the part name "jack" or "jackplatter" the built-in art of that part is loaded. */
     StateImage (juce::Component* owner, const juce::String& partName);
 
