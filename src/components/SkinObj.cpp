@@ -7,8 +7,23 @@
 
 const char* const skinTypeNames[5] = { "", "image", "color", "data", "audio" };
 
+const juce::Identifier SkinObj::ID_PROP ("ID");
+const juce::Identifier SkinObj::NAME_PROP ("Name");
+const juce::Identifier SkinObj::SECTIONS_PROP ("Sections");
+const juce::Identifier SkinObj::TYPE_PROP ("Type");
+const juce::Identifier SkinObj::DATA_PROP ("Data");
+
 namespace
 {
+const juce::Identifier skinTreeType ("skin");
+
+// The "ID" of a skin object that holds no skin.
+const juce::String& NoSkinIdText()
+{
+    static const juce::String text = juce::Uuid::null().toString();
+    return text;
+}
+
 // Far above any skin description.
 constexpr size_t maxSkinFileBytes = (size_t) 16 << 20;
 
@@ -27,11 +42,11 @@ juce::int64 SkinObj::FileTimeOf (const juce::String& path)
     return (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000;
 }
 
-SkinObj::SkinObj() : skinTree ("skin")
+SkinObj::SkinObj() : skinTree (skinTreeType)
 {
     sections = juce::ValueTree (SECTIONS_PROP);
     skinTree.appendChild (sections, nullptr);
-    skinTree.setProperty (ID_PROP, juce::Uuid::null().toString(), nullptr);
+    skinTree.setProperty (ID_PROP, NoSkinIdText(), nullptr);
 }
 
 SkinObj::SkinObj (const SkinObj& other)

@@ -68,11 +68,11 @@ public:
     /** Counts one more use of the skin's and its items' registered resources. */
     void IncrementRefCountOnSkinResources();
 
-    const juce::String ID_PROP{ "ID" };
-    const juce::String NAME_PROP{ "Name" };
-    const juce::String SECTIONS_PROP{ "Sections" };
-    const juce::String TYPE_PROP{ "Type" };
-    const juce::String DATA_PROP{ "Data" };
+    static const juce::Identifier ID_PROP;
+    static const juce::Identifier NAME_PROP;
+    static const juce::Identifier SECTIONS_PROP;
+    static const juce::Identifier TYPE_PROP;
+    static const juce::Identifier DATA_PROP;
 
     juce::ValueTree skinTree;
 

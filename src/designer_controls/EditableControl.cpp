@@ -87,13 +87,64 @@ const std::vector<TDefault>& GetTextOverlayDefaults()
 
     return defaults;
 }
+
+const juce::Identifier controlTreeType ("control");
+
+/** The properties every new control starts with, in the order they are written; the type, the
+    names and the id are filled in per control. Built once, copied for each control. */
+const juce::ValueTree& NewControlTree()
+{
+    static const juce::ValueTree tree = []
+    {
+        using C = CEditableControl;
+        juce::ValueTree t (controlTreeType);
+
+        const std::vector<TDefault> leading{
+            { &C::controlType, 0 },
+            { &C::idControlName, juce::String() },
+            { &C::idDisplayName, juce::String() },
+            { &C::idVariableName, juce::String() },
+            { &C::UUID, juce::String() },
+            { &C::skin, "DEFAULT" },
+            { &C::minValue, 0.0 },
+            { &C::maxValue, 1.0 },
+            { &C::defaultValue, 0.5 },
+            { &C::minValueString, "0.0" },
+            { &C::maxValueString, "1.0" },
+            { &C::defaultValueString, "0.5" },
+            { &C::canBeAutomated, true },
+            { &C::lockPosition, false },
+            { &C::lockSize, false },
+            { &C::lockAspectRatio, true },
+            { &C::notes, juce::String() },
+            { &C::hasImageOverlay, false },
+            { &C::overlayUUID, juce::String() },
+            { &C::overlayFileName, juce::String() },
+            { &C::zOrderPosition, -1 },
+            { &C::units, juce::String() },
+        };
+
+        for (auto& d : leading)
+            t.setProperty (*d.key, d.value, nullptr);
+
+        for (auto& d : GetTextOverlayDefaults())
+            t.setProperty (*d.key, d.value, nullptr);
+
+        t.setProperty (C::idIsBackgroundObject, false, nullptr);
+        t.setProperty (C::idWantsMouseNotifications, false, nullptr);
+        t.setProperty (C::idIsHighResolution, false, nullptr);
+        return t;
+    }();
+
+    return tree;
+}
 } // namespace
 
 //==============================================================================
 CEditableControl::CEditableControl (juce::Component* c, CGlobalsServer* server, TControlTypes type)
     : CGlobalsClient (server), component (c), controlKind (type)
 {
-    controlTree = juce::ValueTree ("control");
+    controlTree = NewControlTree().createCopy();
     controlTree.setProperty (controlType, (int) type, nullptr);
 
     addActionListener (this);
@@ -107,30 +158,6 @@ CEditableControl::CEditableControl (juce::Component* c, CGlobalsServer* server, 
     controlTree.setProperty (idDisplayName, displayName, nullptr);
     controlTree.setProperty (idVariableName, variableName, nullptr);
     controlTree.setProperty (UUID, juce::Uuid().toString(), nullptr);
-    controlTree.setProperty (skin, "DEFAULT", nullptr);
-    controlTree.setProperty (minValue, 0.0, nullptr);
-    controlTree.setProperty (maxValue, 1.0, nullptr);
-    controlTree.setProperty (defaultValue, 0.5, nullptr);
-    controlTree.setProperty (minValueString, "0.0", nullptr);
-    controlTree.setProperty (maxValueString, "1.0", nullptr);
-    controlTree.setProperty (defaultValueString, "0.5", nullptr);
-    controlTree.setProperty (canBeAutomated, true, nullptr);
-    controlTree.setProperty (lockPosition, false, nullptr);
-    controlTree.setProperty (lockSize, false, nullptr);
-    controlTree.setProperty (lockAspectRatio, true, nullptr);
-    controlTree.setProperty (notes, juce::String(), nullptr);
-    controlTree.setProperty (hasImageOverlay, false, nullptr);
-    controlTree.setProperty (overlayUUID, juce::String(), nullptr);
-    controlTree.setProperty (overlayFileName, juce::String(), nullptr);
-    controlTree.setProperty (zOrderPosition, -1, nullptr);
-    controlTree.setProperty (units, juce::String(), nullptr);
-
-    for (auto& d : GetTextOverlayDefaults())
-        controlTree.setProperty (*d.key, d.value, nullptr);
-
-    controlTree.setProperty (idIsBackgroundObject, false, nullptr);
-    controlTree.setProperty (idWantsMouseNotifications, false, nullptr);
-    controlTree.setProperty (idIsHighResolution, false, nullptr);
 
     linkedControlsTree = juce::ValueTree (linkedControlsType);
     controlTree.appendChild (linkedControlsTree, nullptr);

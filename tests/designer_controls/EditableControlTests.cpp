@@ -108,6 +108,24 @@ TEST_F (ControlTest, NewControlWritesTheBasePropertiesInOrder)
     EXPECT_TRUE (grid.getChildWithName ("linked controls").isValid());
 }
 
+// New controls start from the same properties, yet each owns its own tree.
+TEST_F (ControlTest, NewControlsStartAlikeButShareNoTree)
+{
+    auto* first = Add (kControlTypeKnob);
+    ASSERT_NE (first, nullptr);
+    first->controlTree.setProperty (C::notes, "first only", nullptr);
+    first->controlTree.setProperty (C::lockSize, true, nullptr);
+    first->linkedControlsTree.appendChild (juce::ValueTree ("link"), nullptr);
+
+    auto* second = Add (kControlTypeKnob);
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->controlTree[C::notes].toString(), "");
+    EXPECT_FALSE ((bool) second->controlTree[C::lockSize]);
+    EXPECT_EQ (second->linkedControlsTree.getNumChildren(), 0);
+    EXPECT_NE (second->controlTree[C::UUID].toString(), first->controlTree[C::UUID].toString());
+    EXPECT_EQ (second->controlTree.getNumProperties(), first->controlTree.getNumProperties());
+}
+
 TEST_F (ControlTest, SavedTreesOfOlderVersionsLoadWithTheirDefaults)
 {
     juce::ValueTree saved ("control");
