@@ -177,6 +177,11 @@ KorvaleButton* CEditableButtonBase::GetRuntimeButton() const
 
 void CEditableButtonBase::ClearOverlayImageResourceIDs()
 {
+    CEditableButtonBase::ForgetOverlayIds();
+}
+
+void CEditableButtonBase::ForgetOverlayIds()
+{
     normalOverlayID = hoverOverlayID = pushedOverlayID = disabledOverlayID = juce::Uuid::null();
 }
 
@@ -193,23 +198,28 @@ void CEditableButtonBase::actionListenerCallback (const juce::String& message)
 
 void CEditableButtonBase::CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo)
 {
+    // A second pass finds the defaults of the first in place.
     if (! skipControlLoad)
     {
         isCopyingValues = true;
         CEditableControl::CopyValuesFromTree (saved, undo);
         isCopyingValues = false;
+
+        // Projects saved before these properties existed get the defaults.
+        for (auto& d : ButtonBaseDefaults())
+            if (! controlTree.hasProperty (*d.key))
+                controlTree.setProperty (*d.key, d.value, nullptr);
     }
 
-    // Projects saved before these properties existed get the defaults.
-    for (auto& d : ButtonBaseDefaults())
-        if (! controlTree.hasProperty (*d.key))
-            controlTree.setProperty (*d.key, d.value, nullptr);
-
-    ClearOverlayImageResourceIDs();
+    // The pictures stay until UpdateButtonOverlayImages puts every state's again.
+    ForgetOverlayIds();
     LoadOverlayStateFromTree (saved, disabledStateOverlayName, disabledStateImageOverlayUUID, &disabledOverlayID, undo);
     LoadOverlayStateFromTree (saved, pushedStateOverlayName, pushedStateImageOverlayUUID, &pushedOverlayID, undo);
     LoadOverlayStateFromTree (saved, hoverStateOverlayName, hoverStateImageOverlayUUID, &hoverOverlayID, undo);
     LoadOverlayStateFromTree (saved, overlayName, overlayUUID, &normalOverlayID, undo);
+
+    if (buttonPassFollows)
+        return;
 
     UpdateButtonOverlayImages();
     UpdateImageOverlayRect (false, false);

@@ -34,6 +34,9 @@ public:
     /** Pushes the text overlay, and the state a colour dialog previews, to the runtime button. */
     virtual void UpdateParentControlTextOverlayProperties();
     virtual void ClearOverlayImageResourceIDs();
+
+    /** Forgets the states' overlay ids and leaves the runtime button's pictures as they are. */
+    virtual void ForgetOverlayIds();
     virtual void AddTextOverlayCodeToEditor (CCodeEditor* editor, int& line);
     virtual int AddSetImageOverlayCodeToEditor (CCodeEditor* editor, int line);
 
@@ -98,6 +101,10 @@ public:
 
     /** A load runs only the button part: the control tree already holds the saved properties. */
     bool skipControlLoad = false;
+
+    /** Set while a kind runs the button part of a load once more afterwards: the pictures and the
+        runtime button's overlay settings are only put by that last pass. */
+    bool buttonPassFollows = false;
 
     /** Where the next overlay line goes while the lines are written. */
     int codeInsertionLine = -1;

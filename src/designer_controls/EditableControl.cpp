@@ -198,10 +198,29 @@ void CEditableControl::InitializePropertyPanelValueTree()
 
 void CEditableControl::LoadStoredValues (const juce::ValueTree& saved)
 {
-    // The working copy still follows each stored value, as the kinds' handlers read it, but its own
-    // listener is only needed for edits in the panel: it is off until the finished copy is made.
+    // The working copy's listener is only needed for edits in the panel: it is off until the
+    // finished copy is made.
     propertyPanelTree.removeListener (this);
-    CopyValuesFromTree (saved, nullptr);
+
+    // An undo or redo replays its own records key by key: there the handlers follow each value.
+    if (globalsServer != nullptr && (globalsServer->IsUndoUnderway() || globalsServer->IsRedoUnderway()))
+    {
+        CopyValuesFromTree (saved, nullptr);
+    }
+    else
+    {
+        // The working copy still holds the values from before the load, so it tells what changed.
+        controlTree.removeListener (this);
+        CopyValuesFromTree (saved, nullptr);
+        controlTree.addListener (this);
+
+        if (globalsServer != nullptr &&
+            ! linkedControlsTree.isEquivalentTo (propertyPanelTree.getChildWithName (linkedControlsType)))
+            globalsServer->InvalidateAllControls();
+
+        FollowStoredValues (propertyPanelTree);
+    }
+
     InitializePropertyPanelValueTree();
     propertyPanelTree.addListener (this);
 }
@@ -228,10 +247,17 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
             controlTree.setProperty (key, value, undo);
     };
 
+    // The text of a value is only made when the stored control lacks it.
+    auto fillText = [this, undo] (const juce::Identifier& key, const juce::Identifier& number)
+    {
+        if (! controlTree.hasProperty (key))
+            controlTree.setProperty (key, juce::String ((double) controlTree.getProperty (number, 0.0), 2), undo);
+    };
+
     fill (lockAspectRatio, true);
-    fill (minValueString, juce::String ((double) controlTree.getProperty (minValue, 0.0), 2));
-    fill (maxValueString, juce::String ((double) controlTree.getProperty (maxValue, 0.0), 2));
-    fill (defaultValueString, juce::String ((double) controlTree.getProperty (defaultValue, 0.0), 2));
+    fillText (minValueString, minValue);
+    fillText (maxValueString, maxValue);
+    fillText (defaultValueString, defaultValue);
 
     if (! controlTree.hasProperty (idControlName) && controlTree.hasProperty (idOldNameField))
         controlTree.setProperty (idControlName, controlTree.getProperty (idOldNameField).toString(), undo);
@@ -282,7 +308,8 @@ void CEditableControl::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     if (component == nullptr || key == idFunction)
         return;
 
-    if (tree.getProperty (idFunction).toString() != propertiesPanelMark)
+    // Only the working copy itself carries the mark; its subtrees do not.
+    if (tree != propertyPanelTree)
     {
         if (tree.hasType (linkedControlsType))
         {
@@ -297,8 +324,8 @@ void CEditableControl::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
         ResetPropertyPaneValueTreeToValueTree (tree, key);
 
-        if (DoesPropertyAffectCode (key) && globalsServer != nullptr &&
-            (globalsServer->IsUndoUnderway() || globalsServer->IsRedoUnderway()))
+        if (globalsServer != nullptr && (globalsServer->IsUndoUnderway() || globalsServer->IsRedoUnderway()) &&
+            DoesPropertyAffectCode (key))
             codeUpdatePending = true;
 
         SendPropertyChangedNotification (key);

@@ -176,6 +176,11 @@ public:
     virtual void ResetPropertyPaneValueTreeToValueTree (juce::ValueTree& changedTree, const juce::Identifier& key);
     virtual void SendPropertyChangedNotification (const juce::Identifier& key);
     virtual void CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo);
+
+    /** After stored values came in with nothing listening: does once, from the finished tree, what
+        the property handlers do for a change and CopyValuesFromTree leaves undone. `before` holds the
+        values the control had until then. */
+    virtual void FollowStoredValues (const juce::ValueTree& before);
     virtual bool HandlePropertyPanelValueTreePropertyChange (const juce::Identifier& key);
     virtual bool NeedsSetSizeStatement() const { return true; }
     virtual int GetHorizontalOrientation() const { return 1; }
@@ -262,7 +267,9 @@ public:
     /** Replaces the working copy with a fresh deep copy of the control tree marked "properties panel". */
     void InitializePropertyPanelValueTree();
 
-    /** Takes a stored control's values (without undo) and then makes the working copy from them once. */
+    /** Takes a stored control's values (without undo) and then makes the working copy from them once.
+        Outside an undo or redo the values come in with nothing listening, and the control follows
+        the finished tree once (FollowStoredValues) instead of each value as it comes. */
     void LoadStoredValues (const juce::ValueTree& saved);
 
     /** Writes the kind's default skin, loads it and takes its size (or the fallback) as the default size. */

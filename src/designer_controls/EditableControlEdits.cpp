@@ -479,6 +479,27 @@ void CEditableControl::ResetPropertyPaneValueTreeToValueTree (juce::ValueTree&, 
     }
 }
 
+void CEditableControl::FollowStoredValues (const juce::ValueTree& before)
+{
+    if (component == nullptr)
+        return;
+
+    auto changed = [this, &before] (const juce::Identifier& key)
+    { return controlTree.getProperty (key) != before.getProperty (key); };
+
+    // A kind with skins has loaded the stored one in CopyValuesFromTree.
+    if (! HasSkins() && changed (skin))
+        OnUserSkinSelectionChanged (false);
+
+    if (changed (idIsBackgroundObject) &&
+        (globalsServer == nullptr || (! globalsServer->isOpeningProject && ! globalsServer->isLoadingControlSet)))
+        if (auto* module = globalsServer != nullptr ? globalsServer->GetModule() : nullptr)
+        {
+            module->OnBackgroundStatusChange (this);
+            module->UpdateZOrderStuffToMatchControlsArray (nullptr);
+        }
+}
+
 void CEditableControl::SendPropertyChangedNotification (const juce::Identifier& key)
 {
     auto value = controlTree.getProperty (key);

@@ -30,6 +30,8 @@ public:
     void OnColorUpdate (juce::Uuid rowId, juce::Colour colour) override;
     void ResetPropertyPaneValueTreeToValueTree (juce::ValueTree& source, const juce::Identifier& key) override;
     void CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo) override;
+    /** Its handlers wait while stored values come in: CopyValuesFromTree leaves it as they would. */
+    void FollowStoredValues (const juce::ValueTree&) override {}
     bool HandlePropertyPanelValueTreePropertyChange (const juce::Identifier& key) override;
 
     /** Sets the canvas scroll bar up from the control tree. */

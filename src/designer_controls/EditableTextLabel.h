@@ -51,6 +51,8 @@ public:
     bool CanEditAspectRatioFlag() const override { return false; }
     void ResetPropertyPaneValueTreeToValueTree (juce::ValueTree& source, const juce::Identifier& key) override;
     void CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo) override;
+    /** Its handlers wait while the stored values come in: CopyValuesFromTree leaves it as they would. */
+    void FollowStoredValues (const juce::ValueTree&) override {}
     bool HandlePropertyPanelValueTreePropertyChange (const juce::Identifier& key) override;
     int GetHorizontalOrientation() const override;
     int GetVerticalOrientation() const override;

@@ -194,7 +194,9 @@ void CEditableToggleButton::AddExtraStateTextColorControlsToPropertyPanel (TProp
 
 void CEditableToggleButton::CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo)
 {
+    buttonPassFollows = true;
     CEditableButtonBase::CopyValuesFromTree (saved, undo);
+    buttonPassFollows = false;
     setRadioGroupId (ControlCode::IntOf (controlTree, groupID));
 
     if ((bool) controlTree.getProperty (isInitiallyToggled, false) && ! isColorDialogOpen)
@@ -210,7 +212,7 @@ void CEditableToggleButton::CopyValuesFromTree (const juce::ValueTree& saved, ju
         if (! controlTree.hasProperty (*s.colourProperty))
             controlTree.setProperty (*s.colourProperty, "0", nullptr);
 
-    ClearOverlayImageResourceIDs();
+    ForgetOverlayIds();
 
     for (int s = StateImage::numStates; --s >= 0;)
         LoadOverlayStateFromTree (saved, *toggledStates[s].nameProperty, *toggledStates[s].idProperty,
@@ -391,12 +393,17 @@ void CEditableToggleButton::UpdateOverlayStateFromTree (const juce::ValueTree& t
     UpdateButtonOverlayImages();
 }
 
-void CEditableToggleButton::ClearOverlayImageResourceIDs()
+void CEditableToggleButton::ForgetOverlayIds()
 {
-    CEditableButtonBase::ClearOverlayImageResourceIDs();
+    CEditableButtonBase::ForgetOverlayIds();
 
     for (auto& id : toggledOverlayIDs)
         id = juce::Uuid::null();
+}
+
+void CEditableToggleButton::ClearOverlayImageResourceIDs()
+{
+    ForgetOverlayIds();
 
     for (int state = 0; state < StateImage::numStates; ++state)
     {

@@ -56,6 +56,7 @@ public:
     void UpdateOverlayStateFromTree (const juce::ValueTree& tree) override;
     using CEditableButtonBase::UpdateOverlayStateFromTree;
     void ClearOverlayImageResourceIDs() override;
+    void ForgetOverlayIds() override;
     void UpdateParentControlTextOverlayProperties() override;
     int AddSetImageOverlayCodeToEditor (CCodeEditor* editor, int line) override;
     void AddTextOverlayCodeToEditor (CCodeEditor* editor, int& line) override;

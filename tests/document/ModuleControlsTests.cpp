@@ -195,6 +195,28 @@ TEST_F (ModuleControlsTest, BackgroundControlsGoBelowTheForeground)
         EXPECT_EQ ((int) module->controls[i]->controlTree["Z-Order"], i);
 }
 
+// A copy takes its source's layer, whichever way the source was set, and the stacking numbers stay in order.
+TEST_F (ModuleControlsTest, ADuplicateSitsInItsSourcesLayer)
+{
+    auto* front = Add (kControlTypeRectangle);
+    Edit (front, C::idIsBackgroundObject, false);
+    auto* back = Add (kControlTypeEllipse);
+    Add (kControlTypeKnob);
+
+    for (auto* source : { front, back })
+    {
+        auto* copy = module->DuplicateControl (source, -1, -1, false);
+        ASSERT_NE (copy, nullptr);
+        EXPECT_EQ ((bool) copy->controlTree[C::idIsBackgroundObject], source == back);
+        EXPECT_EQ (copy->component->getParentComponent(), source->component->getParentComponent());
+    }
+
+    EXPECT_EQ (front->component->getParentComponent(), module->foregroundLayer.get());
+
+    for (int i = 0; i < module->controls.size(); ++i)
+        EXPECT_EQ ((int) module->controls[i]->controlTree["Z-Order"], i);
+}
+
 TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
 {
     auto* a = Add (kControlTypeKnob, 10, 10);

@@ -1,3 +1,10 @@
+#include "designer_controls/EditableDigitalCounter.h"
+#include "designer_controls/EditableKnob.h"
+#include "designer_controls/EditableScrollbar.h"
+#include "designer_controls/EditableSlider.h"
+#include "designer_controls/EditableSwitch.h"
+#include "designer_controls/EditableTextLabel.h"
+#include "designer_controls/EditableToggleButton.h"
 #include "support/DesignerDocumentTest.h"
 #include "support/LogCapture.h"
 
@@ -518,6 +525,122 @@ TEST_F (ProjectFileTest, ALoadedControlTakesEditsFromItsPropertyGrid)
     auto* knob = loaded.controls[0];
     knob->propertyPanelTree.setProperty (CEditableControl::notes, "centre detent", nullptr);
     EXPECT_EQ (knob->controlTree[CEditableControl::notes].toString(), "centre detent");
+}
+
+// Every kind read from a project looks and sits as it did when it was set up in the grid: the
+// values come in with nothing listening and each kind follows the finished tree once.
+TEST_F (ProjectFileTest, EveryKindLoadsLookingAsItWasSetUp)
+{
+    struct TEdit
+    {
+        TControlTypes kind;
+        const juce::Identifier* key;
+        juce::var value;
+    };
+
+    const TEdit edits[] = {
+        { kControlTypeSlider, &CEditableSlider::idIsVertical, false },
+        { kControlTypeKnob, &CEditableKnob::hasKnobRing, true },
+        { kControlTypeToggleButton, &CEditableToggleButton::isInitiallyToggled, true },
+        { kControlTypeToggleButton, &CEditableControl::hasTextOverlay, true },
+        { kControlTypeToggleButton, &CEditableControl::textOverlayText, "On" },
+        { kControlTypeButton, &CEditableControl::hasTextOverlay, true },
+        { kControlTypeButton, &CEditableControl::textOverlayText, "Go" },
+        { kControlTypeDigitalCounter, &CEditableDigitalCounter::numDigits, "4" },
+        { kControlTypeSwitch, &CEditableSwitch::initialState, 1 },
+        { kControlTypeTextLabel, &CEditableTextLabel::idText, "Hello" },
+        { kControlTypeScrollbar, &CEditableScrollbar::idIsVertical, true },
+        { kControlTypeRectangle, &CEditableControl::idIsBackgroundObject, false },
+        { kControlTypeLine, &CEditableControl::idIsBackgroundObject, false },
+    };
+
+    std::vector<CEditableControl*> placed;
+
+    for (int type = 0; type < 64; ++type)
+    {
+        if (GetControlKindInfo (type) == nullptr)
+            continue;
+
+        auto n = (int) placed.size();
+        auto* control = Add ((TControlTypes) type, 10 + (n % 6) * 130, 10 + (n / 6) * 110);
+
+        if (control == nullptr)
+            continue;
+
+        for (auto& edit : edits)
+            if (edit.kind == type && control->CanEditProperty (*edit.key))
+            {
+                Edit (control, *edit.key, edit.value);
+                EXPECT_EQ (control->controlTree[*edit.key].toString(), edit.value.toString())
+                    << control->GetControlTypeName() << " " << edit.key->toString();
+            }
+
+        placed.push_back (control);
+    }
+
+    ASSERT_GE (placed.size(), 20u);
+    auto file = Project ("Kinds.kmod");
+    ASSERT_TRUE (module->SaveAs (file, false));
+
+    struct TLook
+    {
+        juce::Rectangle<int> bounds;
+        juce::Image picture;
+        bool background;
+        juce::String name, state;
+    };
+
+    // The picture, and the runtime part's state where the picture may not tell it.
+    auto lookOf = [] (CEditableControl& control)
+    {
+        auto& c = *control.component;
+        juce::String state;
+
+        if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+            state << "style " << (int) slider->getSliderStyle() << " value " << slider->getValue() << " range "
+                  << slider->getMinimum() << ".." << slider->getMaximum();
+
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            state << "on " << (int) button->getToggleState() << " group " << button->getRadioGroupId();
+
+        return TLook{ c.getBounds(), c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f),
+                      (bool) control.controlTree[CEditableControl::idIsBackgroundObject], control.GetControlTypeName(),
+                      state };
+    };
+
+    // Neither module shows a selection while the pictures are taken.
+    module->OnNewForegroundControl (nullptr, false);
+    std::map<juce::String, TLook> before;
+
+    for (auto* control : placed)
+        before[control->GetUUID().toString()] = lookOf (*control);
+
+    auto& loaded = hub.MakeModule();
+    SetSource ("");
+    ASSERT_TRUE (loaded.LoadFromProjectFile (file));
+    loaded.OnNewForegroundControl (nullptr, false);
+    ASSERT_EQ ((size_t) loaded.controls.size(), before.size());
+
+    for (auto* control : loaded.controls)
+    {
+        auto found = before.find (control->GetUUID().toString());
+        ASSERT_NE (found, before.end());
+        auto& was = found->second;
+        auto now = lookOf (*control);
+        EXPECT_EQ (now.bounds, was.bounds) << was.name;
+        EXPECT_EQ (now.background, was.background) << was.name;
+        EXPECT_EQ (now.state, was.state) << was.name;
+        EXPECT_EQ (control->component->getParentComponent() == loaded.backgroundLayer.get(), was.background)
+            << was.name;
+
+        auto samePixels = now.picture.getBounds() == was.picture.getBounds();
+
+        for (int y = 0; samePixels && y < now.picture.getHeight(); ++y)
+            for (int x = 0; samePixels && x < now.picture.getWidth(); ++x)
+                samePixels = now.picture.getPixelAt (x, y) == was.picture.getPixelAt (x, y);
+
+        EXPECT_TRUE (samePixels) << was.name;
+    }
 }
 
 // A large module reads back to the same controls and source, and writes back the same values.
