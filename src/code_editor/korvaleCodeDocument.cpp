@@ -42,6 +42,24 @@ juce::StringArray SplitIntoLines (const juce::String& text)
     return pieces;
 }
 
+/** The number of characters of a text that holds no line break, or -1 when it holds one. */
+int LengthOfSingleLine (const juce::String& text) noexcept
+{
+    // Line breaks are single bytes in UTF-8, and every character has one byte that does not continue another.
+    int length = 0;
+
+    for (auto* byte = text.toRawUTF8(); *byte != 0; ++byte)
+    {
+        if (*byte == '\n' || *byte == '\r')
+            return -1;
+
+        if ((*byte & 0xc0) != 0x80)
+            ++length;
+    }
+
+    return length;
+}
+
 /** Word-break classes: 2 for letters, digits and the underscore, 0 for white space, 1 else. */
 int GetCharacterType (juce::juce_wchar character) noexcept
 {
@@ -325,6 +343,31 @@ void CKorvaleCodeDocument::removeListener (Listener* listener)
     listeners.remove (listener);
 }
 
+template <typename Callback> void CKorvaleCodeDocument::Notify (int firstChanged, Callback&& callback)
+{
+    if (bulkEditDepth > 0)
+        bulkFirstChange = juce::jmin (bulkFirstChange, firstChanged);
+    else
+        listeners.call (callback);
+}
+
+CKorvaleCodeDocument::ScopedBulkEdit::ScopedBulkEdit (CKorvaleCodeDocument& documentToEdit) : document (documentToEdit)
+{
+    ++document.bulkEditDepth;
+}
+
+CKorvaleCodeDocument::ScopedBulkEdit::~ScopedBulkEdit()
+{
+    if (--document.bulkEditDepth > 0)
+        return;
+
+    const auto first = std::exchange (document.bulkFirstChange, std::numeric_limits<int>::max());
+
+    if (first != std::numeric_limits<int>::max())
+        document.listeners.call ([first, end = document.getNumCharacters()] (Listener& l)
+                                 { l.codeDocumentTextChanged (first, juce::jmax (first, end)); });
+}
+
 int CKorvaleCodeDocument::getNumCharacters() const noexcept
 {
     if (auto* last = lines.getLast())
@@ -506,7 +549,7 @@ int CKorvaleCodeDocument::insert (const juce::String& text, int insertIndex, boo
                                  { return p >= insertIndex ? p + textLength : p; });
     }
 
-    listeners.call ([&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
+    Notify (insertIndex, [&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
     return firstLine;
 }
 
@@ -577,7 +620,7 @@ void CKorvaleCodeDocument::remove (int startIndex, int endIndex, bool undoable, 
             });
     }
 
-    listeners.call ([=] (Listener& l) { l.codeDocumentTextDeleted (startIndex, endIndex); });
+    Notify (startIndex, [=] (Listener& l) { l.codeDocumentTextDeleted (startIndex, endIndex); });
 }
 
 //==============================================================================
@@ -671,6 +714,14 @@ void CKorvaleCodeDocument::findTokenContaining (const Position& position, Positi
 int CKorvaleCodeDocument::AddLine (const juce::String& text, int lineIndex, bool readOnly, juce::ValueTree* properties,
                                    bool appendNewLine)
 {
+    // A whole line that lands at a line start goes in as it stands.
+    if (appendNewLine)
+        if (auto target = LineStartingAtAddLineIndex (lineIndex); target >= 0)
+            if (auto length = LengthOfSingleLine (text); length >= 0)
+                return InsertWholeLine (
+                    target, text + "\n", length + 1, readOnly,
+                    properties != nullptr ? std::make_unique<juce::ValueTree> (properties->createCopy()) : nullptr);
+
     auto numLines = lines.size();
     int position = 0;
 
@@ -695,6 +746,87 @@ int CKorvaleCodeDocument::AddLine (const juce::String& text, int lineIndex, bool
     }
 
     return insert (appendNewLine ? text + "\n" : text, position, false, readOnly, properties);
+}
+
+int CKorvaleCodeDocument::AddGeneratedLine (const juce::String& text, int lineIndex, bool readOnly,
+                                            juce::ValueTree properties)
+{
+    if (auto target = LineStartingAtAddLineIndex (lineIndex); target >= 0)
+        if (auto length = LengthOfSingleLine (text); length >= 0)
+            return InsertWholeLine (target, text + "\n", length + 1, readOnly,
+                                    properties.isValid() ? std::make_unique<juce::ValueTree> (std::move (properties))
+                                                         : nullptr);
+
+    return AddLine (text, lineIndex, readOnly, properties.isValid() ? &properties : nullptr, true);
+}
+
+int CKorvaleCodeDocument::LineStartingAtAddLineIndex (int lineIndex) const noexcept
+{
+    const auto numLines = lines.size();
+
+    if (numLines == 0)
+        return -1;
+
+    if (lineIndex >= 0 && lineIndex < numLines)
+        return lineIndex;
+
+    // Past the last line AddLine writes at the end of the text: a line start only after a final line break.
+    return lines.getUnchecked (numLines - 1)->lengthWithoutLineBreak == 0 ? numLines - 1 : -1;
+}
+
+int CKorvaleCodeDocument::InsertWholeLine (int lineIndex, const juce::String& text, int length, bool readOnly,
+                                           std::unique_ptr<juce::ValueTree> properties)
+{
+    int insertIndex = 0;
+
+    {
+        const juce::ScopedLock editScope (editLock);
+        auto& following = *lines.getUnchecked (lineIndex);
+        insertIndex = following.startPosition;
+
+        auto* added = new CKorvaleCodeDocumentLine();
+        added->text = text;
+        added->startPosition = insertIndex;
+        added->length = length;
+        added->lengthWithoutLineBreak = length - 1;
+        added->readOnly = readOnly;
+        added->hasBreakpoint = following.hasBreakpoint;
+        added->properties = std::move (properties);
+        added->SetSearchText (searchText, spacesPerTab);
+
+        if (maximumLineLength >= 0 && following.length < maximumLineLength)
+            maximumLineLength = juce::jmax (maximumLineLength, length);
+        else
+            maximumLineLength = -1;
+
+        // The following line ends as splitting it off the inserted text leaves it: without its
+        // breakpoint and execution mark, and the empty last line without anything at all.
+        following.hasBreakpoint = false;
+        following.isExecutionLine = false;
+
+        if (following.length == 0)
+        {
+            following.readOnly = false;
+            following.properties.reset();
+        }
+
+        following.SetSearchText (searchText, spacesPerTab);
+        lines.insert (lineIndex, added);
+        RecomputeStartPositions (lineIndex + 1);
+
+        // A position from the line's start on moves down a line and keeps its place in it.
+        for (auto* p : positionsToMaintain)
+        {
+            if (p->characterPos >= insertIndex)
+            {
+                p->characterPos += length;
+                ++p->line;
+            }
+        }
+    }
+
+    Notify (insertIndex, [&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
+    return lineIndex;
 }
 
 int CKorvaleCodeDocument::GetLineNumberStartingWithText (const juce::String& text) const
@@ -831,7 +963,7 @@ void CKorvaleCodeDocument::InsertLinesFrom (CKorvaleCodeDocument& source, int li
     }
 
     const auto text = pieces.joinIntoString ({});
-    listeners.call ([&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
+    Notify (insertIndex, [&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
 }
 
 void CKorvaleCodeDocument::FillLinePropertiesTree (juce::ValueTree& tree) const

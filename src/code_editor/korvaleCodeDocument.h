@@ -90,6 +90,8 @@ public:
         juce::String getLineText() const;
 
     private:
+        friend class CKorvaleCodeDocument;
+
         CKorvaleCodeDocument* owner = nullptr;
         int characterPos = 0, line = 0, indexInLine = 0;
         bool positionMaintained = false;
@@ -137,10 +139,29 @@ public:
         virtual ~Listener() = default;
         virtual void codeDocumentTextInserted (const juce::String& newText, int insertIndex) = 0;
         virtual void codeDocumentTextDeleted (int startIndex, int endIndex) = 0;
+
+        /** Told once at the end of a bulk edit in place of its edits: the text from startIndex
+            to endIndex, as it now stands, holds every change. */
+        virtual void codeDocumentTextChanged (int startIndex, int endIndex) = 0;
     };
 
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
+
+    /** While one lives, edits tell the listeners nothing; when the outermost ends, they are
+        told once of everything from the first changed character to the end of the text. Many
+        lines written one after another cost the listeners one reaction instead of one each. */
+    class ScopedBulkEdit
+    {
+    public:
+        explicit ScopedBulkEdit (CKorvaleCodeDocument& documentToEdit);
+        ~ScopedBulkEdit();
+
+    private:
+        CKorvaleCodeDocument& document;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedBulkEdit)
+    };
 
     //==============================================================================
     int getNumLines() const noexcept { return lines.size(); }
@@ -181,6 +202,10 @@ public:
 
     int AddLine (const juce::String& text, int lineIndex, bool readOnly, juce::ValueTree* properties,
                  bool appendNewLine);
+
+    /** As AddLine with a line break appended, but the new line takes the key tree itself rather
+        than a copy of it; an invalid tree gives it none. */
+    int AddGeneratedLine (const juce::String& text, int lineIndex, bool readOnly, juce::ValueTree properties);
     int GetLineNumberStartingWithText (const juce::String& text) const;
     int GetLineNumberContainingValue (const juce::Identifier& name, const juce::var& value) const;
     void ReplaceLine (int lineIndex, const juce::String& text, bool);
@@ -242,6 +267,18 @@ private:
 
     void RecomputeStartPositions (int fromLine);
 
+    /** The line AddLine's text goes in front of when it lands at a line start, else -1. */
+    int LineStartingAtAddLineIndex (int lineIndex) const noexcept;
+
+    /** Puts a line whose text ends with its only line break, length characters long, in front
+        of an existing line: what inserting that text at the line's start does, without cutting
+        the text into lines and making the following line again. */
+    int InsertWholeLine (int lineIndex, const juce::String& text, int length, bool readOnly,
+                         std::unique_ptr<juce::ValueTree> properties);
+
+    /** Tells the listeners of an edit starting at firstChanged, or keeps it for the end of a bulk edit. */
+    template <typename Callback> void Notify (int firstChanged, Callback&& callback);
+
     /** Gives every maintained position the character position newPosition returns for it. */
     template <typename Remap> void MoveMaintainedPositions (Remap newPosition);
 
@@ -254,6 +291,8 @@ private:
     int indexOfSavedState = -1;
     int maximumLineLength = -1;
     juce::ListenerList<Listener> listeners;
+    int bulkEditDepth = 0;
+    int bulkFirstChange = std::numeric_limits<int>::max();
     juce::String newLineCharacters{ "\r\n" };
     juce::String searchText;
     int spacesPerTab = 0;

@@ -32,6 +32,8 @@ public:
 
     void codeDocumentTextDeleted (int start, int end) override { owner.codeDocumentChanged (start, end); }
 
+    void codeDocumentTextChanged (int start, int end) override { owner.codeDocumentChanged (start, end); }
+
 private:
     CKorvaleCodeEditorComponent& owner;
 

@@ -3,6 +3,8 @@
 #include "designer_ui/mdUtilities.h"
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace ControlCode
 {
@@ -16,12 +18,84 @@ juce::Colour ColourFromText (const juce::var& text)
     return juce::Colour ((juce::uint32) text.toString().getHexValue32());
 }
 
+namespace
+{
+bool IsPlaceholderCharacter (char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+/** The fill whose placeholder stands at text, if any. */
+const TFill* PlaceholderAt (const char* text, const std::vector<TFill>& fills) noexcept
+{
+    for (auto& fill : fills)
+        if (std::strncmp (text, fill.placeholder, std::strlen (fill.placeholder)) == 0)
+            return &fill;
+
+    return nullptr;
+}
+
+/** The template filled in one walk, or nothing when a replacement could make or break a placeholder
+    for a later one and the walk might leave something else than the replacements in turn: a text
+    with a percent sign, a percent sign that starts no placeholder, or a placeholder followed by a
+    character that could continue one. */
+std::optional<juce::String> FillInOneWalk (juce::StringRef lineTemplate, const std::vector<TFill>& fills)
+{
+    for (auto& fill : fills)
+        if (fill.text.containsChar ('%'))
+            return {};
+
+    auto* pending = lineTemplate.text.getAddress();
+    juce::String text;
+    text.preallocateBytes (std::strlen (pending) + 64);
+    auto* p = pending;
+
+    while (*p != 0)
+    {
+        if (*p != '%')
+        {
+            ++p;
+            continue;
+        }
+
+        auto* fill = PlaceholderAt (p, fills);
+
+        if (fill == nullptr)
+            return {};
+
+        text.appendCharPointer (juce::CharPointer_UTF8 (pending), juce::CharPointer_UTF8 (p));
+        text += fill->text;
+        p += std::strlen (fill->placeholder);
+        pending = p;
+
+        if (*p == '%' || IsPlaceholderCharacter (*p))
+            return {};
+    }
+
+    text.appendCharPointer (juce::CharPointer_UTF8 (pending), juce::CharPointer_UTF8 (p));
+    return text;
+}
+} // namespace
+
+juce::String Fill (juce::StringRef lineTemplate, const std::vector<TFill>& fills)
+{
+    if (auto filled = FillInOneWalk (lineTemplate, fills))
+        return *filled;
+
+    juce::String text (lineTemplate);
+
+    for (auto& fill : fills)
+        text = text.replace (fill.placeholder, fill.text);
+
+    return text;
+}
+
 juce::String FillColour (const juce::String& lineTemplate, juce::Colour colour)
 {
-    return lineTemplate.replace ("%RED%", juce::String ((int) colour.getRed()))
-        .replace ("%GREEN%", juce::String ((int) colour.getGreen()))
-        .replace ("%BLUE%", juce::String ((int) colour.getBlue()))
-        .replace ("%ALPHA%", juce::String ((int) colour.getAlpha()));
+    return Fill (lineTemplate, { { "%RED%", juce::String ((int) colour.getRed()) },
+                                 { "%GREEN%", juce::String ((int) colour.getGreen()) },
+                                 { "%BLUE%", juce::String ((int) colour.getBlue()) },
+                                 { "%ALPHA%", juce::String ((int) colour.getAlpha()) } });
 }
 
 juce::String BoolText (bool value)
@@ -84,23 +158,36 @@ juce::Colour ColourOf (const juce::ValueTree& tree, const juce::Identifier& key)
     return ColourFromText (tree.getProperty (key));
 }
 
-juce::String FillNames (const juce::String& statement, const CEditableControl& control, bool nameBeforeDisplayName)
+juce::String FillNames (juce::StringRef statement, const CEditableControl& control, bool nameBeforeDisplayName)
 {
     auto& tree = control.controlTree;
-    auto name = EscapeJavaStringText (tree.getProperty (CEditableControl::idControlName).toString());
-    auto displayName = EscapeJavaStringText (tree.getProperty (CEditableControl::idDisplayName).toString());
-    auto text = statement.replace ("%VARIABLE_NAME%", tree.getProperty (CEditableControl::idVariableName).toString());
+    TFill name{ "%NAME%", EscapeJavaStringText (tree.getProperty (CEditableControl::idControlName).toString()) };
+    TFill displayName{ "%DISPLAY_NAME%",
+                       EscapeJavaStringText (tree.getProperty (CEditableControl::idDisplayName).toString()) };
+    TFill variableName{ "%VARIABLE_NAME%", tree.getProperty (CEditableControl::idVariableName).toString() };
 
     if (nameBeforeDisplayName)
-        return text.replace ("%NAME%", name).replace ("%DISPLAY_NAME%", displayName);
+        return Fill (statement, { variableName, name, displayName });
 
-    return text.replace ("%DISPLAY_NAME%", displayName).replace ("%NAME%", name);
+    return Fill (statement, { variableName, displayName, name });
 }
 
-juce::String WithVariableName (const juce::String& lineTemplate, const CEditableControl& control)
+juce::String FillNames (juce::StringRef statement, const CEditableControl& control, std::vector<TFill> more)
 {
-    return lineTemplate.replace ("%VARIABLE_NAME%",
-                                 control.controlTree.getProperty (CEditableControl::idVariableName).toString());
+    auto& tree = control.controlTree;
+    more.insert (
+        more.begin(),
+        { { "%VARIABLE_NAME%", tree.getProperty (CEditableControl::idVariableName).toString() },
+          { "%DISPLAY_NAME%", EscapeJavaStringText (tree.getProperty (CEditableControl::idDisplayName).toString()) },
+          { "%NAME%", EscapeJavaStringText (tree.getProperty (CEditableControl::idControlName).toString()) } });
+    return Fill (statement, more);
+}
+
+juce::String WithVariableName (juce::StringRef lineTemplate, const CEditableControl& control, std::vector<TFill> more)
+{
+    more.insert (more.begin(),
+                 { "%VARIABLE_NAME%", control.controlTree.getProperty (CEditableControl::idVariableName).toString() });
+    return Fill (lineTemplate, more);
 }
 
 juce::ValueTree LineTag (const juce::String& key, const CEditableControl& control)
@@ -123,8 +210,7 @@ int WriteLines (CEditableControl& control, CCodeEditor* editor, int line, const 
 
     for (auto& codeLine : lines)
     {
-        auto tag = LineTag (codeLine.key, control);
-        editor->document.AddLine (indent + codeLine.text, line++, true, &tag, true);
+        editor->document.AddGeneratedLine (indent + codeLine.text, line++, true, LineTag (codeLine.key, control));
     }
 
     return line;

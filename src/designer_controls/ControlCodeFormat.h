@@ -18,6 +18,19 @@ juce::String ColourText (juce::Colour colour);
     the last eight remain; a missing or empty text is transparent black. */
 juce::Colour ColourFromText (const juce::var& text);
 
+/** One placeholder of a statement template ("%MIN%") and the text that takes its place. */
+struct TFill
+{
+    const char* placeholder;
+    juce::String text;
+};
+
+/** The template with the placeholders replaced in the order given, each everywhere, leaving
+    exactly what one replacement after the other leaves: a text that itself holds a placeholder
+    text meets the replacements after its own. Placeholders are a percent sign, letters, digits
+    or underscores and a percent sign. */
+juce::String Fill (juce::StringRef lineTemplate, const std::vector<TFill>& fills);
+
 /** Fills "%RED%", "%GREEN%", "%BLUE%" and "%ALPHA%" with the colour's components in decimal. */
 juce::String FillColour (const juce::String& lineTemplate, juce::Colour colour);
 
@@ -50,8 +63,10 @@ juce::Colour ColourOf (const juce::ValueTree& tree, const juce::Identifier& key)
 /** The control's variable name, control name and display name put into a "new" statement. The
     names go into the statement's string literals escaped; the order decides which placeholder a
     name that itself holds a placeholder text meets. */
-juce::String FillNames (const juce::String& statement, const CEditableControl& control,
-                        bool nameBeforeDisplayName = false);
+juce::String FillNames (juce::StringRef statement, const CEditableControl& control, bool nameBeforeDisplayName = false);
+
+/** FillNames, then the further placeholders in order. */
+juce::String FillNames (juce::StringRef statement, const CEditableControl& control, std::vector<TFill> more);
 
 /** One custom initialization line: its line key and its text without indentation, the variable
     name already filled in. */
@@ -60,8 +75,10 @@ struct TCodeLine
     juce::String key, text;
 };
 
-/** The template with "%VARIABLE_NAME%" replaced by the control's variable name. */
-juce::String WithVariableName (const juce::String& lineTemplate, const CEditableControl& control);
+/** The template with "%VARIABLE_NAME%" replaced by the control's variable name, then the further
+    placeholders in order. */
+juce::String WithVariableName (juce::StringRef lineTemplate, const CEditableControl& control,
+                               std::vector<TFill> more = {});
 
 /** The line-properties tree that tags a generated line with its key and the control's "UUID". */
 juce::ValueTree LineTag (const juce::String& key, const CEditableControl& control);

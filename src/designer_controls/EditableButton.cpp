@@ -128,8 +128,9 @@ int CEditableButton::AddCustomInitializationCodeToEditor (CCodeEditor* editor, i
     return ControlCode::WriteLines (
         *this, editor, r < 0 ? line : r,
         { { "button.autoRepeat",
-            ControlCode::WithVariableName ("%VARIABLE_NAME%.SetAutoRepeat( %REPEAT% );", *this)
-                .replace ("%REPEAT%", ControlCode::BoolText ((bool) controlTree.getProperty (autoRepeat, false))) } });
+            ControlCode::WithVariableName (
+                "%VARIABLE_NAME%.SetAutoRepeat( %REPEAT% );", *this,
+                { { "%REPEAT%", ControlCode::BoolText ((bool) controlTree.getProperty (autoRepeat, false)) } }) } });
 }
 
 void CEditableButton::UpdateCustomInitializationCode (CCodeEditor* editor, bool)

@@ -903,8 +903,9 @@ int CEditableButtonBase::AddCustomInitializationCodeToEditor (CCodeEditor* edito
 
     auto position = ControlCode::WriteLines (
         *this, editor, line,
-        { { "control.hasOverlay", ControlCode::WithVariableName ("%VARIABLE_NAME%.ShowOverlay( %SHOW% );", *this)
-                                      .replace ("%SHOW%", ControlCode::BoolText (shows())) } });
+        { { "control.hasOverlay",
+            ControlCode::WithVariableName ("%VARIABLE_NAME%.ShowOverlay( %SHOW% );", *this,
+                                           { { "%SHOW%", ControlCode::BoolText (shows()) } }) } });
     position += AddSetImageOverlayCodeToEditor (editor, position);
     AddTextOverlayCodeToEditor (editor, position);
     codeInsertionLine = position;
@@ -987,9 +988,10 @@ void CEditableButtonBase::AddTextOverlayCodeToEditor (CCodeEditor* editor, int& 
     std::vector<ControlCode::TCodeLine> lines;
     lines.push_back (
         { "control.textOverlayText",
-          ControlCode::WithVariableName ("%VARIABLE_NAME%.SetOverlayText( \"%TEXT%\" );", *this)
-              .replace ("%TEXT%",
-                        hasText ? EscapeJavaStringText (controlTree.getProperty (textOverlayText).toString()) : "") });
+          ControlCode::WithVariableName (
+              "%VARIABLE_NAME%.SetOverlayText( \"%TEXT%\" );", *this,
+              { { "%TEXT%",
+                  hasText ? EscapeJavaStringText (controlTree.getProperty (textOverlayText).toString()) : "" } }) });
 
     if (hasText)
     {

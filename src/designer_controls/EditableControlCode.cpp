@@ -1,4 +1,5 @@
 #include "EditableControl.h"
+#include "ControlCodeFormat.h"
 #include "code_editor/CodeEditor.h"
 #include "designer_ui/mdUtilities.h"
 
@@ -17,9 +18,9 @@ juce::String CEditableControl::GenerateDeclarationCode() const
     if ((bool) controlTree.getProperty (idIsBackgroundObject, false) || javaClass.isEmpty())
         return {};
 
-    return juce::String ("private %CLASS_NAME% %NAME%;")
-        .replace ("%NAME%", controlTree.getProperty (idVariableName).toString())
-        .replace ("%CLASS_NAME%", javaClass);
+    return ControlCode::Fill (
+        "private %CLASS_NAME% %NAME%;",
+        { { "%NAME%", controlTree.getProperty (idVariableName).toString() }, { "%CLASS_NAME%", javaClass } });
 }
 
 juce::String CEditableControl::GenerateAddComponentCode() const

@@ -676,11 +676,8 @@ juce::String CEditableKnob::GenerateNewStatement() const
     juce::String low, high, centre;
     ValidateMinMaxDefaultValues (low, high, centre);
     return ControlCode::FillNames (
-               "%VARIABLE_NAME% = new KorvaleKnob( \"%NAME%\", \"%DISPLAY_NAME%\", this, %MIN%, %MAX%, %DEFAULT% );",
-               *this)
-        .replace ("%MIN%", low)
-        .replace ("%MAX%", high)
-        .replace ("%DEFAULT%", centre);
+        "%VARIABLE_NAME% = new KorvaleKnob( \"%NAME%\", \"%DISPLAY_NAME%\", this, %MIN%, %MAX%, %DEFAULT% );", *this,
+        { { "%MIN%", low }, { "%MAX%", high }, { "%DEFAULT%", centre } });
 }
 
 int CEditableKnob::AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line)
@@ -690,39 +687,41 @@ int CEditableKnob::AddCustomInitializationCodeToEditor (CCodeEditor* editor, int
     if (editor == nullptr || line < 0)
         return line;
 
-    auto named = [this] (const char* lineTemplate) { return WithVariableName (lineTemplate, *this); };
+    auto named = [this] (const char* lineTemplate, std::vector<TFill> fills = {})
+    { return WithVariableName (lineTemplate, *this, std::move (fills)); };
     auto& keys = CodeLineKeys();
     std::vector<TCodeLine> lines;
 
     if (HasKnobRing() && globalsServer != nullptr)
         if (auto name = globalsServer->GetSkinName (UuidOf (controlTree, knobRingSkinUUID)); name.isNotEmpty())
-            lines.push_back ({ keys[0], named ("%VARIABLE_NAME%.SetRingSkin( \"%SKIN_NAME%\" );")
-                                            .replace ("%SKIN_NAME%", EscapeJavaStringText (name)) });
+            lines.push_back ({ keys[0], named ("%VARIABLE_NAME%.SetRingSkin( \"%SKIN_NAME%\" );",
+                                               { { "%SKIN_NAME%", EscapeJavaStringText (name) } }) });
 
     juce::String low, high, centre;
     ValidateMinMaxDefaultValues (low, high, centre);
-    lines.push_back ({ keys[1], named ("%VARIABLE_NAME%.SetRange( %low%, %high%, %center%, "
-                                       "%bShowLevelFromCenterPos%, %numberOfStops% );")
-                                    .replace ("%low%", low)
-                                    .replace ("%high%", high)
-                                    .replace ("%center%", centre)
-                                    .replace ("%bShowLevelFromCenterPos%",
-                                              BoolText (controlTree.getProperty (ringLevelsFromCenterPos, false)))
-                                    .replace ("%numberOfStops%", IntText (IntOf (controlTree, numDiscreteSteps))) });
-    lines.push_back ({ keys[2], named ("%VARIABLE_NAME%.SetKnobParams( %startAngleDeg%, %endAngleDeg% );")
-                                    .replace ("%startAngleDeg%", GeneralNumber (AngleOf (controlTree, startAngle)))
-                                    .replace ("%endAngleDeg%", GeneralNumber (AngleOf (controlTree, endAngle))) });
+    lines.push_back ({ keys[1], named ("%VARIABLE_NAME%.SetRange( %low%, %high%, %center%, %bShowLevelFromCenterPos%, "
+                                       "%numberOfStops% );",
+                                       { { "%low%", low },
+                                         { "%high%", high },
+                                         { "%center%", centre },
+                                         { "%bShowLevelFromCenterPos%",
+                                           BoolText (controlTree.getProperty (ringLevelsFromCenterPos, false)) },
+                                         { "%numberOfStops%", IntText (IntOf (controlTree, numDiscreteSteps)) } }) });
+    lines.push_back ({ keys[2], named ("%VARIABLE_NAME%.SetKnobParams( %startAngleDeg%, %endAngleDeg% );",
+                                       { { "%startAngleDeg%", GeneralNumber (AngleOf (controlTree, startAngle)) },
+                                         { "%endAngleDeg%", GeneralNumber (AngleOf (controlTree, endAngle)) } }) });
 
     if (auto unitsText = controlTree.getProperty (units).toString().trim(); unitsText.isNotEmpty())
-        lines.push_back ({ keys[3], named ("%VARIABLE_NAME%.SetUnits( \"%UNITS%\" );")
-                                        .replace ("%UNITS%", EscapeJavaStringText (unitsText)) });
+        lines.push_back ({ keys[3], named ("%VARIABLE_NAME%.SetUnits( \"%UNITS%\" );",
+                                           { { "%UNITS%", EscapeJavaStringText (unitsText) } }) });
 
+    lines.push_back ({ keys[4], named ("%VARIABLE_NAME%.DisplayValueInPercent( %DISPLAY_PCT% );",
+                                       { { "%DISPLAY_PCT%",
+                                           BoolText (controlTree.getProperty (displayValueInPercent, false)) } }) });
     lines.push_back (
-        { keys[4], named ("%VARIABLE_NAME%.DisplayValueInPercent( %DISPLAY_PCT% );")
-                       .replace ("%DISPLAY_PCT%", BoolText (controlTree.getProperty (displayValueInPercent, false))) });
-    lines.push_back ({ keys[5], named ("%VARIABLE_NAME%.SetKnobAdjustsRing( %knobAdjustsRing% );")
-                                    .replace ("%knobAdjustsRing%",
-                                              BoolText (controlTree.getProperty (knobValueControlsRingValue, true))) });
+        { keys[5],
+          named ("%VARIABLE_NAME%.SetKnobAdjustsRing( %knobAdjustsRing% );",
+                 { { "%knobAdjustsRing%", BoolText (controlTree.getProperty (knobValueControlsRingValue, true)) } }) });
 
     line = WriteLines (*this, editor, line, lines);
     return CEditableContinuousControl::AddCustomInitializationCodeToEditor (editor, line);

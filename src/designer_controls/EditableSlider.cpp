@@ -480,14 +480,15 @@ juce::String CEditableSlider::GenerateNewStatement() const
 {
     juce::String low, high, centre;
     ValidateMinMaxDefaultValues (low, high, centre);
-    return ControlCode::FillNames ("%VARIABLE_NAME% = new KorvaleSlider( \"%NAME%\", \"%DISPLAY_NAME%\", this, "
-                                   "%VERTICAL%, %MIN%, %MAX%, %DEFAULT%, %NUMSTOPS% );",
-                                   *this)
-        .replace ("%VERTICAL%", ControlCode::BoolText (controlTree.getProperty (idIsVertical, true)))
-        .replace ("%MIN%", low)
-        .replace ("%MAX%", high)
-        .replace ("%DEFAULT%", centre)
-        .replace ("%NUMSTOPS%", ControlCode::IntText (ControlCode::IntOf (controlTree, numDiscreteSteps)));
+    return ControlCode::FillNames (
+        "%VARIABLE_NAME% = new KorvaleSlider( \"%NAME%\", \"%DISPLAY_NAME%\", this, %VERTICAL%, %MIN%, %MAX%, "
+        "%DEFAULT%, %NUMSTOPS% );",
+        *this,
+        { { "%VERTICAL%", ControlCode::BoolText (controlTree.getProperty (idIsVertical, true)) },
+          { "%MIN%", low },
+          { "%MAX%", high },
+          { "%DEFAULT%", centre },
+          { "%NUMSTOPS%", ControlCode::IntText (ControlCode::IntOf (controlTree, numDiscreteSteps)) } });
 }
 
 int CEditableSlider::AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line)
@@ -502,12 +503,13 @@ int CEditableSlider::AddCustomInitializationCodeToEditor (CCodeEditor* editor, i
     std::vector<TCodeLine> lines;
 
     if (auto unitsText = controlTree.getProperty (units).toString().trim(); unitsText.isNotEmpty())
-        lines.push_back ({ keys[0], named ("%VARIABLE_NAME%.SetUnits( \"%UNITS%\" );")
-                                        .replace ("%UNITS%", EscapeJavaStringText (unitsText)) });
+        lines.push_back ({ keys[0], WithVariableName ("%VARIABLE_NAME%.SetUnits( \"%UNITS%\" );", *this,
+                                                      { { "%UNITS%", EscapeJavaStringText (unitsText) } }) });
 
     lines.push_back (
-        { keys[1], named ("%VARIABLE_NAME%.DisplayValueInPercent( %DISPLAY_PCT% );")
-                       .replace ("%DISPLAY_PCT%", BoolText (controlTree.getProperty (displayValueInPercent, false))) });
+        { keys[1], WithVariableName (
+                       "%VARIABLE_NAME%.DisplayValueInPercent( %DISPLAY_PCT% );", *this,
+                       { { "%DISPLAY_PCT%", BoolText (controlTree.getProperty (displayValueInPercent, false)) } }) });
 
     if (auto pixels = IntOf (controlTree, extraBlankPixelsMinEnd); pixels >= 1)
         lines.push_back (

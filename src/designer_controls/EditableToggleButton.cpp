@@ -541,11 +541,11 @@ juce::String CEditableToggleButton::GenerateNewStatement() const
     // Written as a plain decimal: a leading zero would make it an octal literal, and "08" no number.
     auto group = controlTree.getProperty (groupID).toString().trim();
 
-    return ControlCode::FillNames ("%VARIABLE_NAME% = new KorvaleToggle( \"%NAME%\", \"%DISPLAY_NAME%\", this, "
-                                   "%INITIALLYTOGGLED%, %OPTIONALGROUPID% );",
-                                   *this)
-        .replace ("%INITIALLYTOGGLED%",
-                  ControlCode::BoolText ((bool) controlTree.getProperty (isInitiallyToggled, false)))
-        .replace ("%OPTIONALGROUPID%",
-                  IsValidGroupID (group) ? ControlCode::IntText (group.getIntValue()) : juce::String ("0"));
+    return ControlCode::FillNames (
+        "%VARIABLE_NAME% = new KorvaleToggle( \"%NAME%\", \"%DISPLAY_NAME%\", this, %INITIALLYTOGGLED%, "
+        "%OPTIONALGROUPID% );",
+        *this,
+        { { "%INITIALLYTOGGLED%", ControlCode::BoolText ((bool) controlTree.getProperty (isInitiallyToggled, false)) },
+          { "%OPTIONALGROUPID%",
+            IsValidGroupID (group) ? ControlCode::IntText (group.getIntValue()) : juce::String ("0") } });
 }

@@ -302,7 +302,7 @@ void WriteLine (CKorvaleCodeDocument& document, const juce::String& text, int in
 {
     if (key.isEmpty())
     {
-        document.AddLine (text, index, readOnly, nullptr, true);
+        document.AddGeneratedLine (text, index, readOnly, {});
         return;
     }
 
@@ -315,7 +315,7 @@ void WriteLine (CKorvaleCodeDocument& document, const juce::String& text, int in
     if (controlID.isNotEmpty())
         properties.setProperty (controlIdKey, controlID, nullptr);
 
-    document.AddLine (text, index, readOnly, &properties, true);
+    document.AddGeneratedLine (text, index, readOnly, std::move (properties));
 }
 
 /** Appends or inserts one read-only generated line of a control, keyed by a name made once. */
@@ -330,7 +330,7 @@ void WriteControlLine (CKorvaleCodeDocument& document, const juce::String& text,
     if (controlID.isNotEmpty())
         properties.setProperty (controlIdKey, controlID, nullptr);
 
-    document.AddLine (text, index, true, &properties, true);
+    document.AddGeneratedLine (text, index, true, std::move (properties));
 }
 
 /** The stored module type when it is one of the type choices; a damaged one would break the source. */
@@ -424,6 +424,9 @@ void CEditableModule::AddInitialModuleSourceToEditor (CCodeEditor* editor,
     auto& document = editor->document;
     auto restore = [&] (const juce::String& key)
     { return sections != nullptr && AddUserCodeToEditor (editor, *sections, key, 0); };
+
+    // The editor reacts once to the whole new text rather than to each of its lines.
+    const CKorvaleCodeDocument::ScopedBulkEdit bulk (document);
 
     WriteLine (document, GeneratePackageDeclaration(), -1, "package");
     WriteLine (document, {}, -1);
@@ -734,9 +737,10 @@ bool CEditableModule::AddControlVariableDeclarationToEditor (CEditableControl* c
     if (line < 1 || control->GetJavaClassName().isEmpty() || ! IsForeground (control))
         return false;
 
+    static const juce::Identifier declarationLine ("control.declaration");
     auto member = globalsServer != nullptr ? globalsServer->GetCodeIndentation (0) : juce::String();
-    WriteLine (document, member + control->GenerateDeclarationCode(), line, "control.declaration", true,
-               control->controlTree.getProperty (CEditableControl::UUID).toString());
+    WriteControlLine (document, member + control->GenerateDeclarationCode(), line, declarationLine,
+                      control->controlTree.getProperty (CEditableControl::UUID).toString());
     return true;
 }
 

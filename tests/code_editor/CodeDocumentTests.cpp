@@ -30,6 +30,11 @@ struct RecordingListener : public CKorvaleCodeDocument::Listener
         events.add ("-" + juce::String (start) + ":" + juce::String (end));
     }
 
+    void codeDocumentTextChanged (int start, int end) override
+    {
+        events.add ("~" + juce::String (start) + ":" + juce::String (end));
+    }
+
     juce::StringArray events;
 };
 } // namespace
@@ -585,4 +590,118 @@ TEST (CodeDocument, LongestLineFollowsEveryKindOfEdit)
         edit.apply();
         EXPECT_EQ (doc.getMaximumLineLength(), recount()) << edit.what;
     }
+}
+
+namespace
+{
+/** Every line's text, place, flags, key and search hits, the longest length and the given positions. */
+juce::String Describe (CKorvaleCodeDocument& doc, const std::vector<CKorvaleCodeDocument::Position*>& positions)
+{
+    juce::String text;
+
+    for (int i = 0; i < doc.getNumLines(); ++i)
+    {
+        auto& l = *doc.getLineObject (i);
+        text << "[" << l.text.replace ("\n", "\\n") << "] " << l.startPosition << " " << l.length << " "
+             << l.lengthWithoutLineBreak << (l.readOnly ? " ro" : " rw") << (l.hasBreakpoint ? " bp" : "")
+             << (l.isExecutionLine ? " ex" : "") << " "
+             << (l.properties != nullptr ? l.properties->getProperty ("ID").toString() : "-") << " "
+             << l.searchHitRanges.size() << "\n";
+    }
+
+    text << "longest " << doc.getMaximumLineLength() << "\n";
+
+    for (auto* p : positions)
+        text << p->getPosition() << ":" << p->getLineNumber() << ":" << p->getIndexInLine() << " ";
+
+    return text;
+}
+} // namespace
+
+// A generated line written whole leaves what inserting its text at the same place leaves: lines,
+// attributes, positions and the listeners' news; a bulk edit tells listeners once.
+TEST (CodeDocument, WholeLinesLeaveWhatInsertingTheirTextLeaves)
+{
+    struct Case
+    {
+        const char* start;
+        int lineIndex;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { "a\nbb\nccc\n", -1, "new" },  { "a\nbb\nccc\n", 1, "new" }, { "a\nbb\nccc\n", 0, "new" },
+        { "a\nbb\nccc\n", 9, "new" },   { "a\r\nbb\r\nc", 2, "x" },   { "a\nb", -1, "tail" },
+        { "a\nb\n", 1, "two\nlines" },  { "a\nb\n", 1, "" },          { "long line\nb\n", 1, "\xc3\xa9t\xc3\xa9" },
+        { "a\nbb\n", 2, "hit search" },
+    };
+
+    for (auto& c : cases)
+    {
+        CKorvaleCodeDocument whole, inserted;
+        RecordingListener wholeNews, insertedNews;
+        std::vector<std::unique_ptr<CKorvaleCodeDocument::Position>> kept;
+        std::vector<CKorvaleCodeDocument::Position*> wholePositions, insertedPositions;
+
+        for (auto* doc : { &whole, &inserted })
+        {
+            Fill (*doc, c.start);
+            doc->setSearchText ("hit");
+            doc->UpdateSearchHits (0, doc->getNumLines());
+
+            for (int i = 0; i < doc->getNumLines(); ++i)
+            {
+                auto& l = *doc->getLineObject (i);
+                l.readOnly = l.hasBreakpoint = l.isExecutionLine = true;
+                l.properties = std::make_unique<juce::ValueTree> (Key ("line" + juce::String (i)));
+            }
+
+            doc->getMaximumLineLength();
+            auto& positions = doc == &whole ? wholePositions : insertedPositions;
+
+            for (auto at : { 0, 1, 2, 3, 4, 5, 100 })
+            {
+                kept.push_back (std::make_unique<CKorvaleCodeDocument::Position> (*doc, at));
+                kept.back()->setPositionMaintained (true);
+                positions.push_back (kept.back().get());
+            }
+
+            doc->addListener (doc == &whole ? &wholeNews : &insertedNews);
+        }
+
+        auto key = Key ("added");
+        whole.AddLine (c.text, c.lineIndex, true, &key, true);
+
+        // Where AddLine puts its text: the line's start, or the end of the text past the last line.
+        auto numLines = inserted.getNumLines();
+        auto* last = inserted.getLineObject (numLines - 1);
+        auto position = c.lineIndex >= 0 && c.lineIndex < numLines ? inserted.getLineObject (c.lineIndex)->startPosition
+                                                                   : last->startPosition + last->lengthWithoutLineBreak;
+        inserted.insert (juce::String (c.text) + "\n", position, false, true, &key);
+
+        EXPECT_EQ (Describe (whole, wholePositions), Describe (inserted, insertedPositions)) << c.start << c.lineIndex;
+        EXPECT_EQ (wholeNews.events, insertedNews.events) << c.start << c.lineIndex;
+
+        for (auto& p : kept)
+            p->setPositionMaintained (false);
+    }
+
+    CKorvaleCodeDocument doc;
+    RecordingListener news;
+    Fill (doc, "a\nb\n");
+    doc.addListener (&news);
+    {
+        const CKorvaleCodeDocument::ScopedBulkEdit outer (doc);
+        doc.AddGeneratedLine ("x", 1, true, Key ("x"));
+        {
+            const CKorvaleCodeDocument::ScopedBulkEdit inner (doc);
+            doc.AddGeneratedLine ("y", -1, false, {});
+        }
+        EXPECT_TRUE (news.events.isEmpty()) << "nothing is told before the outermost edit ends";
+        doc.remove (0, 1, false, false);
+    }
+    EXPECT_EQ (news.events, juce::StringArray ("~0:7"));
+    EXPECT_EQ (doc.getAllContent(), "\nx\nb\ny\n");
+    EXPECT_EQ (doc.getLineObject (1)->properties->getProperty ("ID").toString(), "x");
+    doc.removeListener (&news);
 }

@@ -21,6 +21,41 @@ TEST (ControlCodeFormat, ColourTextsAreLowerCaseWithoutLeadingZerosAndReadFromTh
     EXPECT_EQ (FillColour ("%RED% %GREEN% %BLUE% %ALPHA%", juce::Colour (0x0a112233u)), "17 34 51 10");
 }
 
+// Filling must leave what replacing each placeholder in turn leaves, also where a text or the
+// template could make, hide or share a placeholder.
+TEST (ControlCodeFormat, FillingLeavesWhatReplacementsInTurnLeave)
+{
+    struct Case
+    {
+        const char* lineTemplate;
+        std::vector<TFill> fills;
+    };
+
+    const Case cases[] = {
+        { "%A% = new K( \"%B%\", %C% );", { { "%A%", "k1" }, { "%B%", "Cut\\\"off" }, { "%C%", "" } } },
+        { "%A%.Set( %B%, %B% );", { { "%B%", "2" }, { "%A%", "v" } } },
+        { "x( \"%B%\", \"%A%\" );", { { "%A%", "say %B%" }, { "%B%", "n" } } },
+        { "x( \"%B%\", \"%A%\" );", { { "%B%", "say %A%" }, { "%A%", "n" } } },
+        { "50% of %A%;", { { "%A%", "v" } } },
+        { "%A%%B%;", { { "%B%", "A" }, { "%A%", "" } } },
+        { "%Q%A%Q%;", { { "%A%", "B" }, { "%QBQ%", "no" }, { "%Q%", "q" } } },
+        { "%A%B%;", { { "%A%", "x" }, { "%B%", "y" } } },
+        { "%A%Z;", { { "%A%", "%B" }, { "%BZ;", "y" } } },
+        { "%NAME% %DISPLAY_NAME% %MISSING%", { { "%NAME%", "n" }, { "%DISPLAY_NAME%", "d" } } },
+        { "no placeholders", { { "%A%", "x" } } },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::String expected (c.lineTemplate);
+
+        for (auto& fill : c.fills)
+            expected = expected.replace (fill.placeholder, fill.text);
+
+        EXPECT_EQ (Fill (c.lineTemplate, c.fills), expected) << c.lineTemplate;
+    }
+}
+
 TEST (ControlCodeFormat, NumbersFollowTheTemplatesFormats)
 {
     const std::pair<double, const char*> general[] = {

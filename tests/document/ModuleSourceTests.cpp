@@ -1,5 +1,7 @@
 #include "support/DesignerDocumentTest.h"
 
+#include "designer_controls/EditableTextLabel.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -427,6 +429,40 @@ TEST_F (ModuleSourceTest, RegeneratedLinesMatchTheGoldenFile)
 
     auto text = steps.joinIntoString ("====\n");
     auto golden = Golden ("RegeneratedLines.txt");
+    auto matches = text == golden.loadFileAsString();
+    EXPECT_TRUE (matches) << golden.getFullPathName();
+
+    if (! matches)
+        juce::File (KORVALE_TEST_DATA_DIR)
+            .getChildFile (golden.getFileName() + ".actual")
+            .replaceWithText (text, false, false, nullptr);
+}
+
+// Every kind's statements, written once with its own names and once with names, units and text
+// that hold placeholder texts of the statement templates and percent signs.
+TEST_F (ModuleSourceTest, EveryControlKindWritesItsGoldenLines)
+{
+    module->moduleTree.setProperty (CEditableModule::skinUUID, "", nullptr);
+
+    for (int type = 0; type <= 36; ++type)
+    {
+        Add ((TControlTypes) type, 10 + type, 20);
+
+        if (auto* control = Add ((TControlTypes) type, 30 + type, 40))
+        {
+            auto& tree = control->controlTree;
+            tree.setProperty (CEditableControl::idControlName, "a%MIN%b" + juce::String (type), nullptr);
+            tree.setProperty (CEditableControl::idDisplayName, "Say \"%NAME%\" at 50%", nullptr);
+            tree.setProperty (CEditableControl::units, "%", nullptr);
+            tree.setProperty (CEditableTextLabel::idText, "100% %VARIABLE_NAME% %DISPLAY_NAME%", nullptr);
+        }
+    }
+
+    hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
+    Generate();
+
+    auto text = DescribeLines (*hub.codeEditor, *module);
+    auto golden = Golden ("EveryControlKind.txt");
     auto matches = text == golden.loadFileAsString();
     EXPECT_TRUE (matches) << golden.getFullPathName();
 
