@@ -2,9 +2,12 @@
 
 #include "BoundedText.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -27,6 +30,84 @@ enum VarMarker
 constexpr size_t minPropertyBytes = 3;
 constexpr size_t minChildBytes = 4;
 
+// Texts up to this length are made once per read and shared by every value that repeats them;
+// longer ones (source code, notes) rarely repeat and are not worth hashing.
+constexpr size_t maxSharedTextBytes = 64;
+
+//==============================================================================
+// The framework's tree takes a node's properties as a whole only through an initialiser list,
+// whose length is fixed where it is written: one maker per length, up to the widest node the
+// designer writes and then some. Wider nodes add the rest one by one.
+using NamedValue = juce::NamedValueSet::NamedValue;
+using NodeMaker = juce::ValueTree (*) (const juce::Identifier&, NamedValue*);
+constexpr size_t maxPropertiesAtOnce = 128;
+
+template <size_t... index>
+juce::ValueTree NodeWithProperties (const juce::Identifier& type, NamedValue* properties, std::index_sequence<index...>)
+{
+    if constexpr (sizeof...(index) == 0)
+        return juce::ValueTree (type);
+    else
+        return juce::ValueTree (type, { std::move (properties[index])... });
+}
+
+template <size_t numProperties> juce::ValueTree NodeWith (const juce::Identifier& type, NamedValue* properties)
+{
+    return NodeWithProperties (type, properties, std::make_index_sequence<numProperties>());
+}
+
+template <size_t... numProperties>
+constexpr std::array<NodeMaker, sizeof...(numProperties)> NodeMakers (std::index_sequence<numProperties...>)
+{
+    return { &NodeWith<numProperties>... };
+}
+
+constexpr auto nodeMakers = NodeMakers (std::make_index_sequence<maxPropertiesAtOnce + 1>());
+
+//==============================================================================
+/** Where a run of bytes has its first zero (or end when it has none), and whether every byte
+    before it is plain ASCII. Eight bytes at a time: names and most texts are short ASCII. */
+const juce::uint8* FindTerminator (const juce::uint8* text, const juce::uint8* end, bool& plain)
+{
+    constexpr juce::uint64 ones = 0x0101010101010101ull, highBits = 0x8080808080808080ull;
+    juce::uint64 seen = 0;
+
+    for (juce::uint64 word; end - text >= 8; text += 8)
+    {
+        std::memcpy (&word, text, 8);
+
+        if (((word - ones) & ~word & highBits) != 0)
+            break;
+
+        seen |= word;
+    }
+
+    for (; text < end && *text != 0; ++text)
+        seen |= *text;
+
+    plain = (seen & highBits) == 0;
+    return text;
+}
+
+/** True when the bytes are well-formed UTF-8, ASCII runs taken eight bytes at a time. */
+bool IsWellFormedText (const juce::uint8* text, size_t size)
+{
+    constexpr juce::uint64 highBits = 0x8080808080808080ull;
+    juce::uint64 seen = 0;
+    size_t i = 0;
+
+    for (juce::uint64 word; size - i >= 8; i += 8)
+    {
+        std::memcpy (&word, text + i, 8);
+        seen |= word;
+    }
+
+    for (; i < size; ++i)
+        seen |= text[i];
+
+    return (seen & highBits) == 0 || BoundedText::IsWellFormedUTF8 (text, size);
+}
+
 /** Walks the framework's binary form (ValueTree::writeToStream, var::writeToStream), building
     the tree only when asked, in the same walk. Stricter than the framework's reader: every count and length must fit in
     what remains, a value's payload must be exactly what its marker needs, and nothing the
@@ -34,7 +115,8 @@ constexpr size_t minChildBytes = 4;
 
     A canonical walk also refuses what reading would change, so that the tree read writes back
     to the same bytes: a count in more bytes than it needs, a repeated property name (reading
-    keeps one), and a text that is not exactly its characters and one terminator. */
+    keeps one), and a text that is not exactly its characters and one terminator. Only a
+    canonical walk builds: its names are unique, so each node takes its properties at once. */
 class ValueTreeWalker
 {
 public:
@@ -43,17 +125,45 @@ public:
     {
     }
 
-    /** Checks one tree; when into is given, the tree is built there in the same pass. */
-    bool CheckTree (int depth, juce::ValueTree* into = nullptr)
+    /** Checks one tree. When into is given the tree is built in the same pass: appended to into
+        when that is a tree, or put there when it is not. */
+    bool CheckTree (int depth, juce::ValueTree* into = nullptr) { return CheckTree (depth, into, nullptr); }
+
+    size_t GetPosition() const { return position; }
+
+private:
+    /** A name made once per read, with what the walk has seen around it. */
+    struct CachedName
     {
+        juce::Identifier name;
+        std::string_view bytes;
+        size_t lastNode = 0;             // the last node that took it as a property
+        CachedName* next = nullptr;      // the property that followed it last (a type's: its first)
+        CachedName* lastChild = nullptr; // a type's: the type of the last child of such a node
+        std::string_view lastTextBytes;  // a property's: the last text it held
+        juce::String lastText;
+    };
+
+    /** CheckTree for a node whose parent is of the given type (nullptr for the root). */
+    bool CheckTree (int depth, juce::ValueTree* into, CachedName* parentType)
+    {
+        jassert (into == nullptr || canonical);
         size_t numProperties = 0, numChildren = 0;
         auto typeStart = position;
 
         if (depth > ValueTreeDataCheck::maxDepth || ! SkipName())
             return false;
 
+        CachedName* type = nullptr;
+
         if (into != nullptr)
-            *into = juce::ValueTree (NameAt (typeStart));
+        {
+            type =
+                &NameAt (parentType != nullptr ? parentType->lastChild : nullptr, typeStart, position - typeStart - 1);
+
+            if (parentType != nullptr)
+                parentType->lastChild = type;
+        }
 
         if (! ReadCount (numProperties, minPropertyBytes))
             return false;
@@ -63,6 +173,10 @@ public:
         if (propertyComparisons > ValueTreeDataCheck::maxPropertyComparisons)
             return false;
 
+        auto node = ++numNodes;
+        auto* previous = type;
+        properties.clear();
+
         for (size_t i = 0; i < numProperties; ++i)
         {
             auto nameStart = position;
@@ -70,63 +184,154 @@ public:
             if (! SkipName())
                 return false;
 
+            auto nameLength = position - nameStart - 1;
             auto valueStart = position;
+            size_t marker = 0;
 
-            if (! CheckVar (depth + 1))
+            if (! CheckVar (depth + 1, &marker))
                 return false;
 
             if (into != nullptr)
             {
-                juce::MemoryInputStream value (bytes + valueStart, position - valueStart, false);
-                into->setProperty (NameAt (nameStart), juce::var::readFromStream (value), nullptr);
+                auto& name = NameAt (previous->next, nameStart, nameLength);
+                previous->next = &name;
+                previous = &name;
+
+                // Reading keeps one of a repeated name: the tree would have fewer properties.
+                if (name.lastNode == node)
+                    return false;
+
+                name.lastNode = node;
+                properties.emplace_back (name.name, ValueAt (valueStart, marker, name));
             }
         }
-
-        // Reading keeps one of a repeated name: the tree then has fewer properties than the count.
-        if (canonical && into != nullptr && (size_t) into->getNumProperties() != numProperties)
-            return false;
 
         if (! ReadCount (numChildren, minChildBytes))
             return false;
 
-        for (size_t i = 0; i < numChildren; ++i)
+        juce::ValueTree tree;
+
+        if (into != nullptr)
         {
-            if (into == nullptr)
-            {
-                if (! CheckTree (depth + 1))
-                    return false;
+            tree = MakeNode (type->name);
 
-                continue;
-            }
-
-            juce::ValueTree child;
-
-            if (! CheckTree (depth + 1, &child))
-                return false;
-
-            into->appendChild (child, nullptr);
+            if (into->isValid())
+                into->appendChild (tree, nullptr);
+            else
+                *into = tree;
         }
+
+        for (size_t i = 0; i < numChildren; ++i)
+            if (! CheckTree (depth + 1, into != nullptr ? &tree : nullptr, type))
+                return false;
 
         return true;
     }
 
-    size_t GetPosition() const { return position; }
-
-private:
     size_t Remaining() const { return limit - position; }
 
-    /** The name that SkipName has just passed, starting at start. A document repeats few names
-        many times: each is made once per read instead of once per use. */
-    juce::Identifier NameAt (size_t start)
+    std::string_view BytesAt (const juce::uint8* start, size_t length) const
     {
-        std::string_view text (reinterpret_cast<const char*> (bytes + start), position - start - 1);
+        return { reinterpret_cast<const char*> (start), length };
+    }
+
+    /** A document repeats few names many times: each is made once per read instead of once per
+        use. Nodes of one kind list their properties in the same order, so the name expected
+        there (when there is one) is tried before the names of the whole document are searched. */
+    CachedName& NameAt (CachedName* expected, size_t start, size_t length)
+    {
+        auto text = BytesAt (bytes + start, length);
+
+        if (expected != nullptr && expected->bytes == text)
+            return *expected;
 
         if (auto found = names.find (text); found != names.end())
             return found->second;
 
-        juce::Identifier name (juce::String::fromUTF8 (text.data(), (int) text.size()));
-        names.emplace (text, name);
-        return name;
+        auto& made = names[text];
+        made.name = juce::Identifier (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        made.bytes = text;
+        return made;
+    }
+
+    /** The node of the given type with the properties gathered for it, which it takes over. */
+    juce::ValueTree MakeNode (const juce::Identifier& type)
+    {
+        auto atOnce = std::min (properties.size(), maxPropertiesAtOnce);
+        auto tree = nodeMakers[atOnce](type, properties.data());
+
+        for (auto i = atOnce; i < properties.size(); ++i)
+            tree.setProperty (properties[i].name, properties[i].value, nullptr);
+
+        properties.clear();
+        return tree;
+    }
+
+    /** The value of a property from start to the current position, whose marker is at the given
+        place (0 for an empty value), read from bytes that have passed CheckVar as the
+        framework's reader would read them. */
+    juce::var ValueAt (size_t start, size_t marker, CachedName& property)
+    {
+        if (marker == 0)
+            return {};
+
+        auto* payload = bytes + marker + 1;
+
+        switch (bytes[marker])
+        {
+            case varInt:
+                return (int) juce::ByteOrder::littleEndianInt (payload);
+
+            case varInt64:
+                return (juce::int64) juce::ByteOrder::littleEndianInt64 (payload);
+
+            case varDouble:
+            {
+                auto bits = juce::ByteOrder::littleEndianInt64 (payload);
+                double number;
+                std::memcpy (&number, &bits, sizeof (number));
+                return number;
+            }
+
+            case varBoolTrue:
+                return true;
+
+            case varBoolFalse:
+                return false;
+
+            // A canonical text is its characters and one terminator.
+            case varString:
+                return TextAt (BytesAt (payload, (size_t) (bytes + position - payload - 1)), property);
+
+            case varBinary:
+                return juce::MemoryBlock (payload, (size_t) (bytes + position - payload));
+
+            default:
+            {
+                juce::MemoryInputStream in (bytes + start, position - start, false);
+                return juce::var::readFromStream (in);
+            }
+        }
+    }
+
+    /** A text, shared with the values that repeat it: the property's last text is tried first,
+        as many properties hold the same text in every node. */
+    juce::String TextAt (std::string_view text, CachedName& property)
+    {
+        if (text.empty() || text.size() > maxSharedTextBytes)
+            return juce::String::fromUTF8 (text.data(), (int) text.size());
+
+        if (property.lastTextBytes == text)
+            return property.lastText;
+
+        auto found = texts.find (text);
+
+        if (found == texts.end())
+            found = texts.emplace (text, juce::String::fromUTF8 (text.data(), (int) text.size())).first;
+
+        property.lastTextBytes = text;
+        property.lastText = found->second;
+        return found->second;
     }
 
     bool Skip (size_t numBytes)
@@ -141,15 +346,15 @@ private:
     /** A type or property name: non-empty, well-formed and zero-terminated. */
     bool SkipName()
     {
-        auto start = position;
+        auto* start = bytes + position;
+        bool plain = true;
+        auto* end = FindTerminator (start, bytes + limit, plain);
 
-        while (position < limit && bytes[position] != 0)
-            ++position;
-
-        if (position >= limit || position == start || ! BoundedText::IsWellFormedUTF8 (bytes + start, position - start))
+        if (end == bytes + limit || end == start ||
+            ! (plain || BoundedText::IsWellFormedUTF8 (start, (size_t) (end - start))))
             return false;
 
-        ++position;
+        position = (size_t) (end - bytes) + 1;
         return true;
     }
 
@@ -190,7 +395,8 @@ private:
         return ReadCompressedInt (count) && count <= Remaining() / minBytesEach;
     }
 
-    bool CheckVar (int depth)
+    /** One value; when marker is given, it is set to where the value's marker is (0 for an empty value). */
+    bool CheckVar (int depth, size_t* marker = nullptr)
     {
         size_t numBytes = 0;
 
@@ -202,6 +408,9 @@ private:
 
         if (numBytes > Remaining())
             return false;
+
+        if (marker != nullptr)
+            *marker = position;
 
         auto end = position + numBytes;
         auto payload = numBytes - 1;
@@ -225,12 +434,31 @@ private:
             // step over as many bytes as a character's first byte announces, whatever they are:
             // the text must be well-formed.
             case varString:
-                if (canonical && (payload == 0 || std::memchr (bytes + position, 0, payload - 1) != nullptr))
+            {
+                if (payload == 0)
+                    return ! canonical;
+
+                auto* text = bytes + position;
+
+                if (bytes[end - 1] != 0)
                     return false;
 
-                return (payload == 0 ||
-                        (bytes[end - 1] == 0 && BoundedText::IsWellFormedUTF8 (bytes + position, payload))) &&
-                       Skip (payload);
+                if (canonical)
+                {
+                    // Exactly its characters and one terminator.
+                    bool plain = true;
+
+                    if (FindTerminator (text, text + payload - 1, plain) != text + payload - 1 ||
+                        ! (plain || BoundedText::IsWellFormedUTF8 (text, payload)))
+                        return false;
+                }
+                else if (! IsWellFormedText (text, payload))
+                {
+                    return false;
+                }
+
+                return Skip (payload);
+            }
 
             case varBinary:
                 return Skip (payload);
@@ -260,7 +488,10 @@ private:
     size_t position = 0;
     juce::int64 propertyComparisons = 0;
     const bool canonical;
-    std::unordered_map<std::string_view, juce::Identifier> names;
+    size_t numNodes = 0;
+    std::unordered_map<std::string_view, CachedName> names;
+    std::unordered_map<std::string_view, juce::String> texts;
+    std::vector<NamedValue> properties; // gathered for the nodes being built
 };
 
 bool Walk (const void* data, size_t size, bool canonical, size_t& numBytesUsed, juce::ValueTree* into = nullptr)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 juce::MemoryBlock TreeBytes (const juce::ValueTree& tree)
@@ -119,6 +121,10 @@ TEST (ValueTreeDataCheck, ClaimsBeyondTheBytesAndTheBoundsAreRefused)
         { "a text without its terminator", withValue ({ 1, 3, 5, 'x', 'y' }) },
         { "a text whose character lacks a byte", withValue ({ 1, 5, 5, 'x', 0xc7, 0, 0 }) },
         { "a name of damaged UTF-8", Bytes ({ 'a', 0xff, 0, 0, 0 }) },
+        { "a long name of damaged UTF-8", Bytes ({ 'a', 0,   1,   1,   'a', 'b', 0xff, 'd', 'e', 'f', 'g', 'h',
+                                                   'i', 'j', 'k', 'l', 'm', 'n', 'o',  'p', 'q', 0,   0,   0 }) },
+        { "a long text of damaged UTF-8",
+          withValue ({ 1, 13, 5, 'a', 'b', 0xff, 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 0 }) },
         { "two billion array elements", withValue ({ 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f }) },
         { "array elements beyond the array", withValue ({ 1, 3, 7, 1, 2 }) },
         { "array bytes left over", withValue ({ 1, 5, 7, 1, 1, 0, 0 }) },
@@ -149,10 +155,107 @@ TEST (ValueTreeDataCheck, AWholeTreeIsExactlyItsBytes)
     EXPECT_TRUE (ValueTreeDataCheck::Read (trailing.getData(), trailing.getSize()).isEquivalentTo (tree));
     EXPECT_FALSE (ValueTreeDataCheck::ReadWhole (trailing.getData(), trailing.getSize()).isValid());
 
-    // A repeated name: reading keeps one value, which would not write back the same.
-    auto repeated = Bytes ({ 'a', 0, 1, 2, 'p', 0, 0, 'p', 0, 0, 0 });
-    EXPECT_TRUE (ValueTreeDataCheck::Read (repeated.getData(), repeated.getSize()).isValid());
-    EXPECT_FALSE (ValueTreeDataCheck::ReadWhole (repeated.getData(), repeated.getSize()).isValid());
+    // A repeated name: reading keeps one value, which would not write back the same. Also in a
+    // later node, after one that listed the same names once, and with another name in between.
+    const juce::MemoryBlock repeats[] = {
+        Bytes ({ 'a', 0, 1, 2, 'p', 0, 0, 'p', 0, 0, 0 }),
+        Bytes ({ 'r', 0, 0, 1, 2, 'a', 0, 1, 2, 'p', 0, 0, 'q', 0, 0, 0, 'a', 0, 1, 2, 'p', 0, 0, 'p', 0, 0, 0 }),
+        Bytes ({ 'r', 0,   0, 1, 2, 'a', 0, 1, 2,   'q', 0, 0,   'p', 0, 0,
+                 0,   'a', 0, 1, 3, 'q', 0, 0, 'p', 0,   0, 'q', 0,   0, 0 }),
+    };
+
+    for (auto& repeated : repeats)
+    {
+        EXPECT_TRUE (ValueTreeDataCheck::Read (repeated.getData(), repeated.getSize()).isValid());
+        EXPECT_FALSE (ValueTreeDataCheck::ReadWhole (repeated.getData(), repeated.getSize()).isValid());
+    }
+}
+
+// The reader builds each node in one go and shares names and texts that repeat: trees whose
+// nodes list names in changing orders, repeat texts, and are wider than a node is built at once
+// read back to exactly the tree written.
+TEST (ValueTreeDataCheck, AWholeTreeReadsBackToTheTreeWritten)
+{
+    juce::Array<juce::Identifier> names;
+
+    for (auto* name :
+         { "a", "name", "display name", "textOverlayRectLeft", "01234567", "012345678901234", "t\xc3\xa9te", "node" })
+        names.add (juce::String::fromUTF8 (name));
+
+    // Texts of the same length, either side of eight bytes and of the longest text shared.
+    const juce::String texts[] = { "",
+                                   "0",
+                                   "1",
+                                   "ff231f20",
+                                   "1234567",
+                                   "12345678",
+                                   "123456789",
+                                   juce::String::repeatedString ("x", 64),
+                                   juce::String::repeatedString ("y", 65),
+                                   juce::String::fromUTF8 ("h\xc3\xa9llo \xf0\x9f\x8e\xb9"),
+                                   juce::String::fromUTF8 ("12345678\xc3\xa9") };
+    juce::Random random (20261218);
+
+    auto randomValue = [&]() -> juce::var
+    {
+        switch (random.nextInt (9))
+        {
+            case 0:
+                return random.nextInt();
+            case 1:
+                return (juce::int64) random.nextInt64();
+            case 2:
+                return random.nextBool() ? -0.0 : random.nextDouble() * 1e9;
+            case 3:
+                return random.nextBool();
+            case 4:
+                return juce::var (juce::MemoryBlock ("\0\1\2", (size_t) random.nextInt (4)));
+            case 5:
+                return juce::Array<juce::var>{ texts[random.nextInt ((int) std::size (texts))], 1.5 };
+            case 6:
+                return {};
+            default:
+                return texts[random.nextInt ((int) std::size (texts))];
+        }
+    };
+
+    std::function<juce::ValueTree (int)> makeNode = [&] (int depth)
+    {
+        juce::ValueTree node (names[random.nextInt (8)]);
+        juce::Array<int> order;
+
+        for (int i = 0; i < 8; ++i)
+            order.insert (random.nextInt (i + 1), i);
+
+        for (int i = random.nextInt (9); --i >= 0;)
+            node.setProperty (names[order[i]], randomValue(), nullptr);
+
+        for (int i = depth < 3 ? random.nextInt (6) : 0; --i >= 0;)
+            node.appendChild (makeNode (depth + 1), nullptr);
+
+        return node;
+    };
+
+    juce::ValueTree tree ("root");
+
+    for (int i = 0; i < 20; ++i)
+        tree.appendChild (makeNode (1), nullptr);
+
+    for (int width : { 128, 129, 300 })
+    {
+        juce::ValueTree wide ("wide");
+
+        for (int i = 0; i < width; ++i)
+            wide.setProperty ("p" + juce::String (i), texts[i % (int) std::size (texts)], nullptr);
+
+        tree.appendChild (wide, nullptr);
+    }
+
+    auto bytes = TreeBytes (tree);
+    auto read = ValueTreeDataCheck::ReadWhole (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (read.isValid());
+    EXPECT_TRUE (TreeBytes (read) == bytes);
+    EXPECT_TRUE (read.isEquivalentTo (tree));
 }
 
 namespace
@@ -196,6 +299,8 @@ TEST (ValueTreeDataCheck, AWholeTreeIsAcceptedExactlyWhenItWritesBackTheSame)
         { "a zero count in one byte", Bytes ({ 'a', 0, 1, 0, 0 }) },
         { "a text without its terminator", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 1, 5, 0 }) },
         { "a text with a terminator inside", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 4, 5, 'x', 0, 0, 0 }) },
+        { "a long text with a terminator inside",
+          Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 14, 5, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 0, 'k', 0, 0 }) },
         { "a text as it is written", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 3, 5, 'x', 0, 0 }) },
         { "an empty text as it is written", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 2, 5, 0, 0 }) },
         { "two names that differ", Bytes ({ 'a', 0, 1, 2, 'p', 0, 0, 'q', 0, 0, 0 }) },
