@@ -111,6 +111,7 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
     // Panes, layout and commands.
     CreatePanes();
+    WaitForJavaEngine();
     undoManager.addChangeListener (this);
     OnNewProject();
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
@@ -501,29 +502,35 @@ void CMainInterface::StartJavaEngine()
             AssignDebuggerPort();
     }
 
-    {
-        // The typeface list is read from every font file while the virtual machine starts: the
-        // first text measured would wait for it anyway. Nothing here but the engine runs until the
-        // threads are joined, so no font is touched on two threads at once. Old temporary files
-        // are swept meanwhile as well; the engine does not use that folder.
-        std::thread typefaces ([] { juce::Font::findAllTypefaceNames(); });
-        std::thread sweep;
+    // The virtual machine starts on a thread of its own while the message thread builds the host's
+    // parts and the panes, which need nothing from Java; WaitForJavaEngine joins it before the
+    // first new project. Anything that asks for the engine sooner waits for it in GetInstance.
+    javaEngineStarter = std::thread ([] { JavaEngine::GetInstance(); });
 
-        // The strings file is read meanwhile too; nothing is translated before it is installed.
-        std::unique_ptr<juce::LocalisedStrings> strings;
-        std::thread stringsReader ([&strings] { strings = ReadStringsFile(); });
+    // Old temporary files are swept meanwhile as well; the engine does not use that folder, and
+    // nothing is written there before WaitForJavaEngine.
+    if (! IsRunningAsChildProcess())
+        tempFolderSweeper = std::thread ([] { CleanUpTempFolder (juce::Time::getCurrentTime()); });
 
-        if (! IsRunningAsChildProcess())
-            sweep = std::thread ([] { CleanUpTempFolder (juce::Time::getCurrentTime()); });
+    // The typeface list is read from every font file and the strings file is read on threads of
+    // their own: the first text measured would wait for the typefaces anyway. Nothing is measured
+    // or translated before both threads are joined, so no font is touched on two threads at once.
+    std::thread typefaces ([] { juce::Font::findAllTypefaceNames(); });
+    std::unique_ptr<juce::LocalisedStrings> strings;
+    std::thread stringsReader ([&strings] { strings = ReadStringsFile(); });
 
-        javaEngine = JavaEngine::GetInstance();
-        typefaces.join();
-        stringsReader.join();
-        juce::LocalisedStrings::setCurrentMappings (strings.release());
+    typefaces.join();
+    stringsReader.join();
+    juce::LocalisedStrings::setCurrentMappings (strings.release());
+}
 
-        if (sweep.joinable())
-            sweep.join();
-    }
+void CMainInterface::WaitForJavaEngine()
+{
+    for (auto* thread : { &javaEngineStarter, &tempFolderSweeper })
+        if (thread->joinable())
+            thread->join();
+
+    javaEngine = JavaEngine::GetInstance();
 
     bJavaEngineInitialized = javaEngine->mInitialized;
     javaEngineErrorCode = javaEngine->mErrorCode;

@@ -24,6 +24,7 @@
 #include "store/TCatItem.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <thread>
 
 struct KorvaleObjects;
 class CDebuggerMaster;
@@ -885,6 +886,7 @@ private:
     bool CheckStartupMode (const juce::String& commandLine, const juce::StringArray& arguments);
     void OpenLogFile (const juce::String& commandLine);
     void StartJavaEngine();
+    void WaitForJavaEngine();
     void CreateHostRuntimeParts();
     static std::unique_ptr<juce::LocalisedStrings> ReadStringsFile();
     void ReportJavaEngineFailure();
@@ -938,6 +940,10 @@ private:
     std::unique_ptr<CPaneManager> paneManager;
 
     JavaEngine* javaEngine = nullptr;
+
+    // Start the virtual machine and sweep the temporary folder while the panes are built; both
+    // are joined by WaitForJavaEngine.
+    std::thread javaEngineStarter, tempFolderSweeper;
     bool bJavaEngineInitialized = false;
     int javaEngineErrorCode = 0;
     int debuggerPort = -1;

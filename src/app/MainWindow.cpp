@@ -7,7 +7,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
     : juce::DocumentWindow (
           name,
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-          juce::DocumentWindow::allButtons)
+          juce::DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
     quitWhenPainted = juce::SystemStats::getEnvironmentVariable (quitWhenPaintedVariable, {}).isNotEmpty();
@@ -25,6 +25,10 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
     mainInterface->HoldSkinThumbnails (true);
     CreateMenuBar();
     setResizable (true, true);
+
+    // The native window is made once, with its final title bar and border: each of the calls
+    // above would otherwise have made it again.
+    addToDesktop();
     centreWithSize (getWidth(), getHeight());
 
     juce::PropertiesFile::Options options;

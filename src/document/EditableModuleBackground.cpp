@@ -6,6 +6,9 @@
 #include "components/StateImage.h"
 #include "designer_ui/QuickPngWriter.h"
 
+#include <optional>
+#include <thread>
+
 namespace
 {
 juce::String Flag (bool value)
@@ -551,28 +554,53 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     shownNormalBackground = shownHiResBackground = {};
     auto folder = GetModuleDesignerTempFolder();
 
-    auto writeTemporary = [this, &folder] (const juce::Image& image) -> juce::String
+    // A picture written into the temporary folder: its path, or an empty path and why. Any thread:
+    // the lines are written and the file is kept for deletion by the caller, on this thread.
+    struct TWritten
     {
+        juce::String path;
+        juce::Result result = juce::Result::ok();
+    };
+
+    auto writeTemporary = [&folder] (const juce::Image& image)
+    {
+        TWritten written;
+
         if (folder == juce::File())
-            return {};
+            return written;
 
         auto target = folder.getNonexistentChildFile ("background " + juce::Uuid().toString(), ".png", true);
-        auto written = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
-                                          { return QuickPngWriter::Write (image, out); });
+        written.result = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
+                                            { return QuickPngWriter::Write (image, out); });
 
-        if (written.failed())
-        {
-            WriteLogLine ("UpdateBackgroundSkin: " + written.getErrorMessage());
-            return {};
-        }
+        if (written.result.wasOk())
+            written.path = target.getFullPathName();
 
-        if (globalsServer != nullptr)
-            globalsServer->AddTempFileToDeletionQueue (target.getFullPathName());
-        else
-            backgroundTempFiles.add (target.getFullPathName());
-
-        return target.getFullPathName();
+        return written;
     };
+
+    auto keepTemporary = [this] (const TWritten& written)
+    {
+        if (written.result.failed())
+            WriteLogLine ("UpdateBackgroundSkin: " + written.result.getErrorMessage());
+        else if (written.path.isEmpty())
+            return;
+        else if (globalsServer != nullptr)
+            globalsServer->AddTempFileToDeletionQueue (written.path);
+        else
+            backgroundTempFiles.add (written.path);
+    };
+
+    // When both pictures are written, the high-resolution one is encoded and written on a thread
+    // of its own meanwhile; its lines still follow the normal picture's.
+    std::optional<TWritten> normalWritten, hiResWritten;
+
+    if (! IsFile (normalFile) && ! IsFile (hiResFile) && hiResImage != nullptr)
+    {
+        std::thread hiResWriter ([&] { hiResWritten = writeTemporary (*hiResImage); });
+        normalWritten = writeTemporary (*normalImage);
+        hiResWriter.join();
+    }
 
     juce::String normalPath, hiResPath;
 
@@ -583,10 +611,18 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     }
     else
     {
-        normalPath = writeTemporary (*normalImage);
+        if (! normalWritten.has_value())
+            normalWritten = writeTemporary (*normalImage);
+
+        keepTemporary (*normalWritten);
+        normalPath = normalWritten->path;
 
         if (normalPath.isEmpty())
         {
+            // A high-resolution picture written meanwhile is not wanted either.
+            if (hiResWritten.has_value() && hiResWritten->path.isNotEmpty())
+                juce::File (hiResWritten->path).deleteFile();
+
             WriteLogLine ("leaving UpdateBackgroundSkin, couldn't write temp file");
             return;
         }
@@ -601,7 +637,11 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     }
     else if (hiResImage != nullptr)
     {
-        hiResPath = writeTemporary (*hiResImage);
+        if (! hiResWritten.has_value())
+            hiResWritten = writeTemporary (*hiResImage);
+
+        keepTemporary (*hiResWritten);
+        hiResPath = hiResWritten->path;
 
         if (hiResPath.isEmpty())
         {

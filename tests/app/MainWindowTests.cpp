@@ -193,3 +193,17 @@ TEST_F (MainWindowTest, ASecondWindowKeepsTheSettingsTheFirstWrote)
 
     EXPECT_FALSE (Folder().getChildFile ("Korvale Module Designer.settings.damaged").exists());
 }
+
+TEST_F (MainWindowTest, TheWindowComesUpWithItsNativeTitleBarResizableFrameAndStoredPlace)
+{
+    WriteDesignerFile ("<VALUE name=\"main window state\" val=\"40 60 1000 600\"/>\n");
+    CMainWindow window ("Korvale Module Designer", "");
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_TRUE (window.isShowing());
+
+    // The native window is made once, after the title bar and the frame were chosen: it has both.
+    constexpr int wanted = juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable;
+    EXPECT_EQ (peer->getStyleFlags() & wanted, wanted);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (40, 60, 1000, 600));
+}
