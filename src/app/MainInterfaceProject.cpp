@@ -204,8 +204,10 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
 
-    // A file that does not decode is refused before anything is replaced.
-    if (! CEditableModule::ReadProjectFile (file).isValid())
+    // A file that does not decode is refused before anything is replaced; what was read is what is loaded.
+    const auto project = CEditableModule::ReadProjectFile (file);
+
+    if (! project.isValid())
     {
         WriteLogLine ("OpenProject: " + file.getFullPathName() + " is not a readable project");
         ShowWarning ("open failed title", "open failed body", file);
@@ -216,7 +218,7 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         return;
 
     // Undo stays suspended, and the opening flag set, on every way out of the load.
-    const auto loaded = [this, &file]
+    const auto loaded = [this, &file, &project]
     {
         const ScopedUndoSuspension quiet (this, true);
         const juce::ScopedValueSetter<bool> opening (isOpeningProject, true);
@@ -235,7 +237,7 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         }
 
         // On failure the document is still the new, empty one.
-        if (moduleDocument == nullptr || ! moduleDocument->LoadFromProjectFile (file))
+        if (moduleDocument == nullptr || ! moduleDocument->LoadFromProjectTree (project, file))
             return false;
 
         currentProjectFile = file;

@@ -35,12 +35,13 @@ constexpr size_t minChildBytes = 4;
 constexpr size_t maxSharedTextBytes = 64;
 
 //==============================================================================
-// The framework's tree takes a node's properties as a whole only through an initialiser list,
-// whose length is fixed where it is written: one maker per length, up to the widest node the
-// designer writes and then some. Wider nodes add the rest one by one.
+// The framework's tree takes a node's properties as a whole (without searching those already
+// there for each name) only through an initialiser list, whose length is fixed where it is
+// written: one maker per length, up to past the widest node the designer writes (a control of
+// 76 properties); each costs code in proportion to its length. Wider nodes add the rest one by one.
 using NamedValue = juce::NamedValueSet::NamedValue;
 using NodeMaker = juce::ValueTree (*) (const juce::Identifier&, NamedValue*);
-constexpr size_t maxPropertiesAtOnce = 128;
+constexpr size_t maxPropertiesAtOnce = 96;
 
 template <size_t... index>
 juce::ValueTree NodeWithProperties (const juce::Identifier& type, NamedValue* properties, std::index_sequence<index...>)

@@ -479,6 +479,9 @@ public:
         file does not decode to one whole project. */
     bool LoadFromProjectFile (const juce::File& file);
 
+    /** LoadFromProjectFile for the tree that ReadProjectFile has already read from the file. */
+    bool LoadFromProjectTree (const juce::ValueTree& loaded, const juce::File& file);
+
     bool SaveBackgroundImageFileContentsToValueTreeBuffer (juce::ValueTree& tree, bool hiRes);
     juce::String LoadBackgroundImageFromValueTreeBuffer (const juce::ValueTree& tree, bool hiRes);
     bool ImageFileExistsAndIsNewerThanProjectFile (const juce::String& imagePath, const juce::String& projectPath);

@@ -488,8 +488,11 @@ void CEditableModule::TUserCodeSectionsInformation::Clear()
 
 bool CEditableModule::LoadFromProjectFile (const juce::File& file)
 {
-    auto loaded = ReadProjectFile (file);
+    return LoadFromProjectTree (ReadProjectFile (file), file);
+}
 
+bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const juce::File& file)
+{
     // A file that does not decode to one whole project is refused before the document changes.
     if (! loaded.isValid() || ! loaded.hasType ("module"))
     {

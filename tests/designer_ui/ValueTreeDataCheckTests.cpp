@@ -241,7 +241,7 @@ TEST (ValueTreeDataCheck, AWholeTreeReadsBackToTheTreeWritten)
     for (int i = 0; i < 20; ++i)
         tree.appendChild (makeNode (1), nullptr);
 
-    for (int width : { 128, 129, 300 })
+    for (int width : { 96, 97, 300 })
     {
         juce::ValueTree wide ("wide");
 
