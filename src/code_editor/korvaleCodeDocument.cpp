@@ -45,16 +45,19 @@ juce::StringArray SplitIntoLines (const juce::String& text)
 /** The number of characters of a text that holds no line break, or -1 when it holds one. */
 int LengthOfSingleLine (const juce::String& text) noexcept
 {
-    // Line breaks are single bytes in UTF-8, and every character has one byte that does not continue another.
+    // Counted as the framework's strings count: a byte with its top bit set and the continuation
+    // bytes after it are one character, also where they form no valid sequence. A line break is
+    // a single byte, never part of another character.
     int length = 0;
 
-    for (auto* byte = text.toRawUTF8(); *byte != 0; ++byte)
+    for (auto* byte = text.toRawUTF8(); *byte != 0; ++length)
     {
         if (*byte == '\n' || *byte == '\r')
             return -1;
 
-        if ((*byte & 0xc0) != 0x80)
-            ++length;
+        if ((*byte++ & 0x80) != 0)
+            while ((*byte & 0xc0) == 0x80)
+                ++byte;
     }
 
     return length;

@@ -855,7 +855,7 @@ void CEditableModule::LoadUserCodeFromDocument (juce::Array<TUserCodeSectionsInf
     for (int i = 0; i < numLines; ++i)
         if (auto* tree = document.getLineObject (i)->properties.get())
             if (auto* id = tree->getPropertyPointer (idKey); id != nullptr && id->isString())
-                keyLines.emplace (id->toString(), i);
+                keyLines.try_emplace (id->toString(), i);
 
     for (auto* key : { "user imports", "class declaration", "Initialize.pre-user", "Shutdown.pre-user",
                        "Notify.pre-user", "ProcessSample.pre-user", "ProcessBypassedSample.pre-user",

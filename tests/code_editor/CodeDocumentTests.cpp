@@ -682,6 +682,9 @@ TEST (CodeDocument, WholeLinesLeaveWhatInsertingTheirTextLeaves)
         EXPECT_EQ (Describe (whole, wholePositions), Describe (inserted, insertedPositions)) << c.start << c.lineIndex;
         EXPECT_EQ (wholeNews.events, insertedNews.events) << c.start << c.lineIndex;
 
+        for (int i = 0; i < whole.getNumLines(); ++i)
+            EXPECT_EQ (whole.getLineObject (i)->length, whole.getLine (i).length()) << c.start << c.lineIndex;
+
         for (auto& p : kept)
             p->setPositionMaintained (false);
     }
