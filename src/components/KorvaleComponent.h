@@ -246,6 +246,9 @@ public:
     /** The module that registered the object. */
     juce::WeakReference<Module> module;
 
+    /** Some module has registered the object at least once: only then can a registry hold it already. */
+    bool everRegistered = false;
+
     bool bCanBeAutomated = false;
     bool bHasDefault = false;
     double defaultValue = 0.0;

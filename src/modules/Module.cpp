@@ -529,9 +529,11 @@ void Module::AddKorvaleComponent (KorvaleComponent* c)
     c->module = this;
     const juce::ScopedLock sl (RegistryLock());
 
-    for (auto& reference : components)
-        if (reference.get() == c)
-            return;
+    // A module of thousands of controls registers each new one without searching the others.
+    if (std::exchange (c->everRegistered, true))
+        for (auto& reference : components)
+            if (reference.get() == c)
+                return;
 
     components.add (c);
 

@@ -132,6 +132,13 @@ TEST_F (ModuleBaseTest, ComponentsAreFoundByNameInRegistrationOrder)
     EXPECT_EQ (module.GetKorvaleComponentByName ("Gain").get(), &first);
     EXPECT_EQ (module.GetKorvaleComponentByName ("gain").get(), nullptr);
     EXPECT_EQ (module.GetKorvaleComponentByDisplayName ("Volume").get(), &second);
+
+    // Taken off and registered again, twice: still held once, now last.
+    module.RemoveKorvaleComponent (&first);
+    module.AddKorvaleComponent (&first);
+    module.AddKorvaleComponent (&first);
+    ASSERT_EQ (module.components.size(), 2);
+    EXPECT_EQ (module.components.getReference (1).get(), &first);
 }
 
 TEST_F (ModuleBaseTest, PaintsTheSkinsColourOrPictureAndItsOverlays)
