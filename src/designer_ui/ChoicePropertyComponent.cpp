@@ -30,6 +30,11 @@ juce::var CChoicePropertyComponent::RemapperValueSource::getValue() const
 
 void CChoicePropertyComponent::RemapperValueSource::setValue (const juce::var& newValue)
 {
+    // The combo box echoes the id it shows for the bound value; for a value none of the items
+    // stands for that is id 0, which must not wipe the value out.
+    if ((int) newValue == 0 && (int) getValue() == 0)
+        return;
+
     auto mapped = mappings[(int) newValue - 1];
 
     if (! mapped.equalsWithSameType (sourceValue.getValue()))

@@ -483,6 +483,10 @@ TEST_F (DesignerControlsWindowTest, AModuleWithOneControlOfEveryKindCompilesRuns
     auto bounds = slider->getBounds();
     edit (slider, CEditableSlider::idIsVertical, false);
     EXPECT_EQ (slider->getBounds(), bounds.withSize (bounds.getHeight(), bounds.getWidth()));
+    // The grid's skin row, rebuilt for the horizontal skins, shows the horizontal skin.
+    PumpFor (50);
+    EXPECT_EQ (slider->propertyPanelTree[C::skin].toString(), CEditableSlider::horizontalSkinId);
+    EXPECT_EQ (slider->skinUuid, juce::Uuid (CEditableSlider::horizontalSkinId));
     EXPECT_EQ (
         UndoNames()[0],
         juce::translate ("slider.orient.1").replace ("%NAME%", slider->controlTree[C::idControlName].toString()));

@@ -1,6 +1,7 @@
 #include "ControlSourceTest.h"
 #include "designer_controls/ControlFactory.h"
 #include "designer_controls/EditableSlider.h"
+#include "support/MessagePump.h"
 
 using C = CEditableControl;
 
@@ -136,6 +137,30 @@ TEST_F (SliderTest, OrientationSwapsSizeThumbAndSkinInOneStepThatUndoRestores)
     EXPECT_EQ ((int) slider->controlTree[SL::trackWidth], 8);
     Edit (slider, C::idHeight, "30");
     EXPECT_EQ ((int) slider->controlTree[SL::trackWidth], 30);
+}
+
+TEST_F (SliderTest, TheGridKeepsTheNewOrientationsSkinWhileItsOldSkinRowIsShown)
+{
+    // The rows shown before the change list only the vertical skin; the horizontal one must survive them.
+    auto* listed = hub.builtInSkins.add (new SkinObj());
+    listed->skinName = "Plain Slider";
+    listed->skinType = "vert-slider";
+    listed->skinID = juce::Uuid (SL::verticalSkinId);
+
+    auto* slider = AddSlider();
+    CPropertyPanel panel;
+    slider->FillPropertyPanel (&panel);
+    PumpFor (20);
+    EXPECT_EQ (slider->propertyPanelTree[C::skin].toString(), SL::verticalSkinId);
+
+    Edit (slider, SL::idIsVertical, false);
+    PumpFor (50);
+    EXPECT_EQ (slider->controlTree[C::skin].toString(), SL::horizontalSkinId);
+    EXPECT_EQ (slider->propertyPanelTree[C::skin].toString(), SL::horizontalSkinId);
+    EXPECT_EQ (slider->skinUuid, juce::Uuid (SL::horizontalSkinId));
+
+    // The listing stands for the stored skin; dropping it must not unload that.
+    listed->skinID = juce::Uuid::null();
 }
 
 TEST_F (SliderTest, EditsAreCheckedNamedAndAppliedToEverySelectedSlider)

@@ -98,9 +98,15 @@ TEST_F (ChoiceRowTest, FancyFormStoresTheChosenItemsUuid)
     EXPECT_EQ (value.toString().length(), 32);
     EXPECT_FALSE (value.toString().containsChar ('-'));
 
-    value = juce::Uuid().toString(); // no such item
+    const auto unlisted = juce::Uuid().toString(); // no such item
+    value = unlisted;
     EXPECT_EQ (row.getIndex(), -1);
     EXPECT_EQ (row.GetComboBox()->getSelectedId(), 0);
+
+    // Once the box has caught up with the change, the value it does not list is still there.
+    ASSERT_TRUE (PumpUntil ([&] { return row.GetComboBox()->getText().isEmpty(); }));
+    PumpFor (20);
+    EXPECT_EQ (value.toString(), unlisted);
 }
 
 TEST_F (ChoiceRowTest, PickingInTheDropdownWritesTheValueAndCustomItemsNotifyFirst)
