@@ -145,6 +145,9 @@ void CMainInterface::OnBuildFinished (bool succeeded, const juce::String& jarPat
     if (! packageAfterBuild || buildAndRunState != 0 || moduleDocument == nullptr)
         return;
 
+    // The package takes the background with the background-layer controls in it; the designer gets
+    // its own back when this handler returns, or, for a run in this process, when the run ends.
+    auto render = std::make_unique<ScopedBackgroundObjectsRender> (*moduleDocument);
     auto package = GetTestModulePackageFile();
     const bool written = moduleDocument->Save (package.getFullPathName(), true);
 
@@ -176,6 +179,12 @@ void CMainInterface::OnBuildFinished (bool succeeded, const juce::String& jarPat
 
     if (designPane == nullptr || designPane->GetTestModeModule() == nullptr)
         return;
+
+    // The module under test shares the designer's background skin: both go by the document's one
+    // skin id within this process, and a composition replaces what goes by it. So the designer's
+    // background comes back once the module under test is gone.
+    if (render->IsActive())
+        backgroundRenderOfRun = std::move (render);
 
     buildAndRunState = 1;
     UpdateMenus();
@@ -219,6 +228,8 @@ void CMainInterface::SetTestMode (bool)
 
     if (designPane != nullptr)
         designPane->SetTestMode (false);
+
+    backgroundRenderOfRun.reset();
 
     if (tempoWindow != nullptr)
         tempoWindow->setVisible (false);

@@ -536,6 +536,10 @@ public:
 
     static bool HaveSamePixels (const juce::Image& a, const juce::Image& b);
 
+    /** Whether any control lies on the background layer: such controls write no Java and reach a
+        built module only painted into its background. */
+    bool HasBackgroundObjects() const;
+
     /** A colour text read as hexadecimal ARGB, other characters skipped. */
     static juce::Colour ReadBackgroundColour (const juce::String& text);
 
@@ -738,6 +742,30 @@ private:
     juce::StringArray propertiesBeingPropagated;
 
     JUCE_DECLARE_NON_COPYABLE (CEditableModule)
+};
+
+/**
+    While it lives, the module's background carries the controls of its background layer: they
+    write no Java and reach a built module only as part of its background picture, painted as they
+    run. Afterwards the module gets its own background back, on which those controls draw
+    themselves. Neither composition leaves an undo step.
+*/
+class ScopedBackgroundObjectsRender
+{
+public:
+    explicit ScopedBackgroundObjectsRender (CEditableModule& module);
+    ~ScopedBackgroundObjectsRender();
+
+    /** Whether the module has controls on its background layer, so that the background was rendered. */
+    bool IsActive() const { return active; }
+
+private:
+    void SetPreviewMode (bool preview);
+
+    juce::Component::SafePointer<CEditableModule> module;
+    const bool active;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedBackgroundObjectsRender)
 };
 
 /** Appends the lines of the first section keyed beginKey as editable lines with their breakpoints; false when

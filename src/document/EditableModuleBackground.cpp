@@ -123,17 +123,21 @@ juce::Image CEditableModule::GenerateModuleBackgroundFromColor (juce::Colour col
     return image;
 }
 
+bool CEditableModule::HasBackgroundObjects() const
+{
+    for (auto* control : controls)
+        if (IsBackground (control))
+            return true;
+
+    return false;
+}
+
 void CEditableModule::AddBackgroundObjectsToBackgroundImage (juce::Image& image, bool bHiRes)
 {
     if (image.isNull())
         return;
 
-    bool any = false;
-
-    for (auto* control : controls)
-        any = any || IsBackground (control);
-
-    if (! any)
+    if (! HasBackgroundObjects())
         return;
 
     juce::Graphics g (image);
@@ -233,6 +237,39 @@ void CEditableModule::AddScrewsToImage (juce::Image& image, bool bHiRes)
 }
 
 //==============================================================================
+ScopedBackgroundObjectsRender::ScopedBackgroundObjectsRender (CEditableModule& owner)
+    : module (&owner), active (owner.HasBackgroundObjects())
+{
+    WriteLogLine ("FinishRenderToModule: need to update bg = " + Flag (active));
+
+    if (! active)
+        return;
+
+    // Painted as they run: no selection marks in the picture.
+    SetPreviewMode (true);
+    const ScopedUndoSuspension quiet (owner.GetGlobalsServer(), true);
+    owner.UpdateCustomBackgroundImage (true, true);
+}
+
+ScopedBackgroundObjectsRender::~ScopedBackgroundObjectsRender()
+{
+    if (! active || module == nullptr)
+        return;
+
+    WriteLogLine ("FinishRenderToModule: about to restore background");
+    const ScopedUndoSuspension quiet (module->GetGlobalsServer(), true);
+    module->UpdateCustomBackgroundImage (true, false);
+    SetPreviewMode (module->IsInTestMode());
+}
+
+void ScopedBackgroundObjectsRender::SetPreviewMode (bool preview)
+{
+    for (auto* control : module->controls)
+        if (control != nullptr)
+            control->SetPreviewMode (preview);
+}
+
+//==============================================================================
 void CEditableModule::UpdateCustomBackgroundImageFromColor (bool bAddBG)
 {
     WriteLogLine ("UpdateCustomBackgroundImageFromColor: bAddBG " + Flag (bAddBG));
@@ -271,8 +308,15 @@ void CEditableModule::UpdateCustomBackgroundImage (bool bForce, bool bAddBG)
     auto& normal = normalResBackgroundImage;
     auto& hiRes = hiResBackgroundImage;
 
+    // A forced composition reloads each picture from the file it came from. The fallbacks below
+    // would not find it again: a high-resolution file chosen in this session has no temporary
+    // copy, and the copy a loaded project left behind is older than a file chosen since.
+    juce::String forcedNormalName, forcedHiResName;
+
     if (bForce)
     {
+        forcedNormalName = WrapperPath (normal);
+        forcedHiResName = WrapperPath (hiRes);
         normal.ClearImage();
         hiRes.ClearImage();
     }
@@ -290,6 +334,9 @@ void CEditableModule::UpdateCustomBackgroundImage (bool bForce, bool bAddBG)
             hiResSourceFile = hiResName;
     }
 
+    if (! HoldsImage (hiRes) && forcedHiResName.isNotEmpty() && LoadImageFile (hiRes, forcedHiResName))
+        hiResName = forcedHiResName;
+
     if (! HoldsImage (hiRes))
     {
         auto temp = moduleTree.getProperty (hiResBgImageTempFile).toString();
@@ -305,6 +352,13 @@ void CEditableModule::UpdateCustomBackgroundImage (bool bForce, bool bAddBG)
 
     if (! normalBackgroundChanged && HoldsImage (normal))
         haveNormal = true;
+
+    if (! haveNormal && ! normalBackgroundChanged && forcedNormalName.isNotEmpty() &&
+        LoadImageFile (normal, forcedNormalName))
+    {
+        normalName = forcedNormalName;
+        haveNormal = true;
+    }
 
     if (! haveNormal && ! normalBackgroundChanged)
     {

@@ -11,6 +11,8 @@
 #include "build_run/ModuleBuilder.h"
 #include "build_run/TestModeModule.h"
 #include "build_run/testSignalsModule.h"
+#include "components/ResourceManager.h"
+#include "designer_controls/ControlTypes.h"
 #include "modules/MissingModule.h"
 #include "store/KorvaleWeb.h"
 #include "debugger/OutputPane.h"
@@ -24,6 +26,7 @@
 #include "support/JavaTestTools.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/TestImages.h"
 #include "support/UiDriver.h"
 
 #include <X11/keysym.h>
@@ -81,6 +84,7 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_EQ (RunItem().text, juce::translate ("menu:test mode"));
 
     // A project without a file: the question comes once; "no" still builds.
+    LogCapture log;
     responder.PushButton (juce::translate ("no"));
     ASSERT_TRUE (Invoke (CommandIDs::testMode));
     EXPECT_EQ (responder.GetNumRequests(), 1);
@@ -98,6 +102,11 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_EQ (RunItem().id, (int) CommandIDs::stop);
     EXPECT_EQ (RunItem().text, juce::translate ("menu:stop running"));
     EXPECT_TRUE (mi->GetTestModulePackageFile().existsAsFile());
+
+    // Without background shapes the package takes the designer's background as it is.
+    EXPECT_TRUE (log.Contains ("FinishRenderToModule: need to update bg = 0"));
+    EXPECT_FALSE (log.Contains ("FinishRenderToModule: about to restore background"));
+    EXPECT_FALSE (log.Contains ("UpdateCustomBackgroundImage: bForce 1, bAddBG 1"));
 
     // The module under test at x 172, right of the test-signal module at 0; the document is out.
     auto* underTest = dynamic_cast<CTestModeModule*> (pane->GetTestModeModule());
@@ -795,4 +804,263 @@ TEST_F (TestModeTest, ModulesOfAnAutoAlignedRowAreSelectedAndRemovedAndTheRestCl
 
     undo.clearUndoHistory();
     ASSERT_TRUE (Invoke (CommandIDs::stop));
+}
+
+namespace
+{
+/** The normal and double-resolution pictures that the background skin of a module package names;
+    a null image where the package has none. */
+std::array<juce::Image, 2> PackageBackground (const juce::File& package, const juce::Uuid& skinID)
+{
+    juce::MemoryBlock bytes;
+    package.loadFileAsData (bytes);
+    auto resources = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize()).getChildWithName ("resources");
+
+    auto dataOf = [&resources] (const juce::String& id) -> juce::MemoryBlock
+    {
+        for (auto resource : resources)
+            if (auto* data = resource["data"].getBinaryData();
+                data != nullptr && juce::Uuid (resource["id"]) == juce::Uuid (id))
+                return *data;
+
+        return {};
+    };
+
+    auto skinBytes = dataOf (skinID.toString());
+    auto background = juce::ValueTree::readFromData (skinBytes.getData(), skinBytes.getSize())
+                          .getChildWithName ("Sections")
+                          .getChildWithName ("background");
+    std::array<juce::Image, 2> pictures;
+
+    for (int k = 0; k < 2; ++k)
+    {
+        auto data = dataOf (background.getChildWithName (k == 0 ? "back" : "back hi-res")["ID"].toString());
+        pictures[(size_t) k] = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    }
+
+    return pictures;
+}
+
+/** The picture of a resource the designer holds; null when there is none. */
+juce::Image ResourcePicture (const juce::Uuid& id)
+{
+    auto* resource = ResourceManager::GetInstance()->FindResource (id, false);
+    return resource != nullptr ? juce::ImageFileFormat::loadFrom (resource->data.getData(), resource->data.getSize())
+                               : juce::Image();
+}
+
+bool Near (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2 &&
+           std::abs (a.getBlue() - b.getBlue()) <= 2 && std::abs (a.getAlpha() - b.getAlpha()) <= 2;
+}
+
+/** The designer's background shapes, one of each kind, where a palette drop puts them. */
+class BackgroundObjectsTest : public TestModeTest
+{
+protected:
+    void SetUp() override
+    {
+        TestModeTest::SetUp();
+        auto& document = *mi->GetModule();
+
+        for (auto [kind, y] : { std::pair (kControlTypeRectangle, 30), std::pair (kControlTypeLine, 110),
+                                std::pair (kControlTypeEllipse, 140), std::pair (kControlTypeCurve, 220) })
+        {
+            auto* control = document.AddControl (kind, { 20, y }, true, nullptr, true, true, true);
+            ASSERT_NE (control, nullptr);
+
+            // A curve goes on the background layer by its row in the property grid.
+            if (kind == kControlTypeCurve)
+                control->propertyPanelTree.setProperty (CEditableControl::idIsBackgroundObject, true, nullptr);
+
+            ASSERT_TRUE ((bool) control->controlTree[CEditableControl::idIsBackgroundObject]);
+            shapes.add (control);
+        }
+
+        for (int i = 0; i < shapes.size(); ++i)
+            for (int j = i + 1; j < shapes.size(); ++j)
+                ASSERT_FALSE (shapes[i]->component->getBounds().intersects (shapes[j]->component->getBounds()));
+
+        // A project with a file: the run saves it first, so any change the build makes would show.
+        project.getParentDirectory().createDirectory();
+        responder.PushFiles ({ project });
+        ASSERT_TRUE (Invoke (CommandIDs::saveAs));
+        ASSERT_TRUE (WaitForCompiler());
+    }
+
+    /** Runs the module; the document is unchanged by the build. */
+    void Run()
+    {
+        auto& document = *mi->GetModule();
+
+        // The test's own edits have marked the project changed before the run saves it.
+        mi->GetUndoManager (false)->dispatchPendingMessages();
+        const auto undoSteps = mi->GetUndoManager (false)->getUndoDescriptions();
+        canvas = document.createComponentSnapshot (document.getLocalBounds());
+        log.Clear();
+
+        // The run saves the project at once and builds; the package is written at the build's end.
+        ASSERT_TRUE (Invoke (CommandIDs::testMode));
+        const auto tree = document.moduleTree.createCopy();
+        ASSERT_TRUE (WaitWhileBuilding());
+        ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+
+        EXPECT_GE (log.IndexOf ("UpdateCustomBackgroundImage: bForce 1, bAddBG 1",
+                                log.IndexOf ("FinishRenderToModule: need to update bg = 1")),
+                   0);
+
+        EXPECT_FALSE (mi->IsProjectDirty());
+        EXPECT_EQ (mi->GetUndoManager (false)->getUndoDescriptions(), undoSteps);
+        EXPECT_TRUE (document.moduleTree.isEquivalentTo (tree));
+
+        for (auto* shape : shapes)
+            EXPECT_EQ (shape->previewMode, document.IsInTestMode());
+    }
+
+    /** Ends the run: the designer's own background comes back, as it was before the build. */
+    void StopAndExpectTheCanvasAsBefore()
+    {
+        ASSERT_TRUE (Invoke (CommandIDs::stop));
+        EXPECT_GE (log.IndexOf ("UpdateCustomBackgroundImage: bForce 1, bAddBG 0",
+                                log.IndexOf ("FinishRenderToModule: about to restore background")),
+                   0);
+
+        auto& document = *mi->GetModule();
+        EXPECT_TRUE (
+            CEditableModule::HaveSamePixels (document.createComponentSnapshot (document.getLocalBounds()), canvas));
+
+        // What the next package takes: the designer's background skin with both pictures.
+        for (auto& id :
+             { document.backgroundSkinID, document.normalResBackgroundResourceID, document.hiResBackgroundResourceID })
+            EXPECT_NE (ResourceManager::GetInstance()->FindResource (id, false), nullptr) << id.toString();
+    }
+
+    /** Each shape shows in the picture as it draws itself as it runs, over the background, at its
+        place and size, and left of it the background shows as the given panel does. */
+    void ExpectShapesIn (const juce::Image& picture, const juce::Image& panel, int scale, const juce::String& what)
+    {
+        SCOPED_TRACE (what.toStdString());
+        ASSERT_FALSE (picture.isNull());
+        ASSERT_EQ (picture.getBounds(), panel.getBounds());
+
+        for (auto* shape : shapes)
+        {
+            auto* component = shape->component;
+            SCOPED_TRACE (component->getBounds().toString().toStdString());
+            const bool wasPreview = shape->previewMode;
+            shape->SetPreviewMode (true);
+            auto own = component->createComponentSnapshot (component->getLocalBounds(), false, (float) scale);
+            shape->SetPreviewMode (wasPreview);
+
+            auto origin = component->getPosition() * scale;
+            auto centre = own.getBounds().getCentre();
+            EXPECT_FALSE (Near (panel.getPixelAt (origin.x + centre.x, origin.y + centre.y)
+                                    .overlaidWith (own.getPixelAt (centre.x, centre.y)),
+                                panel.getPixelAt (origin.x + centre.x, origin.y + centre.y)))
+                << "the shape draws at its centre";
+
+            // Where the shape's own drawing is opaque the picture shows it, where it is clear the
+            // panel; blended pixels are left out, and so are the outermost ones, which a stroke
+            // reaching over the bounds blends into.
+            int wrong = 0;
+            juce::String first;
+
+            for (int y = 1; y < own.getHeight() - 1; ++y)
+            {
+                for (int x = -3; x < own.getWidth() - 1; x = x < 0 ? 1 : x + 1)
+                {
+                    auto p = origin + juce::Point<int> (x, y);
+                    auto drawn = x < 0 ? juce::Colour() : own.getPixelAt (x, y);
+
+                    if (! drawn.isTransparent() && ! drawn.isOpaque())
+                        continue;
+
+                    auto expected = drawn.isOpaque() ? drawn : panel.getPixelAt (p.x, p.y);
+
+                    if (! Near (picture.getPixelAt (p.x, p.y), expected) && wrong++ == 0)
+                        first = p.toString() + ": " + picture.getPixelAt (p.x, p.y).toString() + " for " +
+                                expected.toString();
+                }
+            }
+
+            EXPECT_EQ (wrong, 0) << first;
+        }
+    }
+
+    juce::File project{ home.GetFolder().getChildFile ("projects/Shapes.kmod") };
+    juce::Array<CEditableControl*> shapes;
+    juce::Image canvas;
+    LogCapture log;
+};
+} // namespace
+
+TEST_F (BackgroundObjectsTest, ShapesOfTheBackgroundLayerArePaintedIntoTheBuiltModulesColourBackground)
+{
+    auto& document = *mi->GetModule();
+    Run();
+
+    // The package: the shapes on the colour panel at both resolutions.
+    const auto colour = CEditableModule::ReadBackgroundColour (document.moduleTree[CEditableModule::backgroundColor]);
+    auto package = PackageBackground (mi->GetTestModulePackageFile(), document.backgroundSkinID);
+    ExpectShapesIn (package[0], document.GenerateModuleBackgroundFromColor (colour, false), 1, "package");
+    ExpectShapesIn (package[1], document.GenerateModuleBackgroundFromColor (colour, true), 2, "package hi-res");
+
+    // The module under test and its screenshot show them.
+    const auto bare = document.GenerateModuleBackgroundFromColor (colour, false);
+    auto* underTest = mi->GetDesignPane()->GetTestModeModule();
+    ASSERT_NE (underTest, nullptr);
+    ExpectShapesIn (underTest->createComponentSnapshot (underTest->getLocalBounds()), bare, 1, "module under test");
+
+    auto shot = home.GetFolder().getChildFile ("shot.png");
+    responder.PushFiles ({ shot });
+    ASSERT_TRUE (Invoke (CommandIDs::screenshot));
+    ExpectShapesIn (juce::ImageFileFormat::loadFrom (shot), bare, 1, "screenshot");
+    StopAndExpectTheCanvasAsBefore();
+
+    // The designer's own background holds none: the shapes draw themselves on the canvas.
+    EXPECT_TRUE (CEditableModule::HaveSamePixels (ResourcePicture (document.normalResBackgroundResourceID), bare));
+}
+
+TEST_F (BackgroundObjectsTest, ShapesArePaintedIntoBothPicturesOfAnImageBackgroundUnderItsScrews)
+{
+    auto& document = *mi->GetModule();
+    const auto teal = juce::Colour (0xff208080), purple = juce::Colour (0xff602080);
+    auto folder = home.GetFolder().getChildFile ("pictures");
+    auto normal = WriteTestPng (folder, "panel.png", 144, 360, teal);
+    auto hiRes = WriteTestPng (folder, "panel@2x.png", 288, 720, purple);
+    document.moduleTree.setProperty (CEditableModule::idSkin, "custom", mi->GetUndoManager (true));
+    document.moduleTree.setProperty (CEditableModule::showScrewsOnBackground, true, mi->GetUndoManager (true));
+    document.OnNewBackgroundFileChosen (normal.getFullPathName(), false);
+    document.OnNewBackgroundFileChosen (hiRes.getFullPathName(), true);
+    Run();
+
+    juce::Image panels[2] = { juce::Image (juce::Image::ARGB, 144, 360, true),
+                              juce::Image (juce::Image::ARGB, 288, 720, true) };
+    panels[0].clear (panels[0].getBounds(), teal);
+    panels[1].clear (panels[1].getBounds(), purple);
+
+    auto package = PackageBackground (mi->GetTestModulePackageFile(), document.backgroundSkinID);
+    ExpectShapesIn (package[0], panels[0], 1, "package");
+    ExpectShapesIn (package[1], panels[1], 2, "package hi-res");
+
+    // A screw head in the top left corner, above the picture.
+    for (int k = 0; k < 2; ++k)
+    {
+        const int scale = k + 1;
+        bool screw = false;
+
+        for (int y = 2 * scale; y < 15 * scale; ++y)
+            for (int x = 2 * scale; x < 15 * scale; ++x)
+                screw = screw || package[(size_t) k].getPixelAt (x, y) != panels[k].getPixelAt (x, y);
+
+        EXPECT_TRUE (screw) << "scale " << scale;
+    }
+
+    // The designer keeps both of its pictures, without the shapes.
+    StopAndExpectTheCanvasAsBefore();
+    EXPECT_EQ (document.hiResSourceFile, hiRes.getFullPathName());
+    const auto centre = shapes[0]->component->getBounds().getCentre();
+    EXPECT_EQ (ResourcePicture (document.normalResBackgroundResourceID).getPixelAt (centre.x, centre.y), teal);
+    EXPECT_EQ (ResourcePicture (document.hiResBackgroundResourceID).getPixelAt (2 * centre.x, 2 * centre.y), purple);
 }

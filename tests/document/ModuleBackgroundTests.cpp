@@ -1,4 +1,5 @@
 #include "support/DesignerDocumentTest.h"
+#include "support/TestImages.h"
 
 using ModuleBackgroundTest = DesignerDocumentTest;
 
@@ -68,4 +69,28 @@ TEST_F (ModuleBackgroundTest, ABitmapIsFittedAndCropped)
     EXPECT_EQ (module->normalResComposedImage->getBounds(), juce::Rectangle<int> (0, 0, 144, 360));
     EXPECT_EQ (module->normalResSourceFile, file.getFullPathName());
     EXPECT_EQ (module->moduleTree[CEditableModule::backgroundImageFileName].toString(), "wide.png");
+}
+
+TEST_F (ModuleBackgroundTest, AForcedCompositionReloadsEachPictureFromTheFileItCameFrom)
+{
+    auto folder = home.GetFolder().getChildFile ("pictures");
+    auto loadedCopy = WriteTestPng (folder, "copy.png", 100, 250, juce::Colours::red);
+    auto chosen = WriteTestPng (folder, "chosen.png", 100, 250, juce::Colours::green);
+    auto hiRes = WriteTestPng (folder, "chosen@2x.png", 200, 500, juce::Colours::blue);
+
+    // As a loaded project leaves it: its picture in a temporary copy; then new files are chosen.
+    module->moduleTree.setProperty (CEditableModule::idSkin, "custom", nullptr);
+    module->moduleTree.setProperty (CEditableModule::bgImageTempFile, loadedCopy.getFullPathName(), nullptr);
+    module->UpdateCustomBackgroundImage (false, false);
+    module->OnNewBackgroundFileChosen (chosen.getFullPathName(), false);
+    module->OnNewBackgroundFileChosen (hiRes.getFullPathName(), true);
+
+    module->UpdateCustomBackgroundImage (true, false);
+
+    EXPECT_EQ (module->normalResSourceFile, chosen.getFullPathName());
+    EXPECT_EQ (module->hiResSourceFile, hiRes.getFullPathName());
+    ASSERT_NE (module->normalResComposedImage, nullptr);
+    ASSERT_NE (module->hiResComposedImage, nullptr);
+    EXPECT_EQ (module->normalResComposedImage->getPixelAt (72, 180), juce::Colour (juce::Colours::green));
+    EXPECT_EQ (module->hiResComposedImage->getPixelAt (144, 360), juce::Colour (juce::Colours::blue));
 }
