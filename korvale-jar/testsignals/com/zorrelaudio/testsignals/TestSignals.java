@@ -161,7 +161,7 @@ public class TestSignals extends KorvaleModule
     {
         int x = column * jackColumnWidth, y = firstJackRow + row * jackRowHeight;
         Skinned(jack, skin, x + (jackColumnWidth - jackSize) / 2, y, jackSize, jackSize);
-        KorvaleLabel label = Caption(caption, x, y + jackSize - 1, jackColumnWidth);
+        KorvaleLabel label = Caption(caption, x, y + jackSize, jackColumnWidth);
         label.SetSize(jackColumnWidth, 12);
         label.SetFont("Arial", 10, false, false);
         return jack;
