@@ -48,10 +48,10 @@ public class KorvaleMidiJack extends Jack
      */
     public boolean SendMessage(int status, int data1, int data2)
     {
-        if (!output || midiMessages == null || status < 0x80 || status > 0xff || status == 0xf0 || data1 < 0
-            || data1 > 127 || data2 < 0 || data2 > 127)
+        if (!output || midiMessages == null)
             return false;
 
+        // The messages of an earlier sample were delivered or are too old to be.
         long sample = KorvaleCables.sampleClock;
 
         if (midiSample != sample)
@@ -60,13 +60,11 @@ public class KorvaleMidiJack extends Jack
             numMidiMessages = 0;
         }
 
-        if (numMidiMessages >= maxMidiMessages)
+        if (numMidiMessages >= maxMidiMessages
+            || !KorvaleRack.PutShortMessage(midiMessages, numMidiMessages, status, data1, data2))
             return false;
 
-        int at = 3 * numMidiMessages++;
-        midiMessages[at] = status;
-        midiMessages[at + 1] = data1;
-        midiMessages[at + 2] = data2;
+        ++numMidiMessages;
         return true;
     }
 
