@@ -10,6 +10,7 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
           juce::DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
+    tooltipWindow.setInterceptsMouseClicks (false, false);
     quitWhenPainted = juce::SystemStats::getEnvironmentVariable (quitWhenPaintedVariable, {}).isNotEmpty();
     mainInterface =
         arguments.isEmpty() ? new CMainInterface (commandLine) : new CMainInterface (commandLine, arguments);

@@ -36,6 +36,11 @@ private:
     // Draws the areas that closed menus, drag images and boxes uncover on the windows at once.
     CWindowRepainter windowRepainter;
 
+    // Shows the tooltips of the components under a resting mouse; a child of the window, so it
+    // makes no window of its own and lets clicks through.
+    static constexpr int tooltipDelayMs = 700;
+    juce::TooltipWindow tooltipWindow{ this, tooltipDelayMs };
+
     bool quitWhenPainted = false;
     bool painted = false;
 

@@ -34,6 +34,20 @@ KorvaleJack::~KorvaleJack()
     masterReference.clear();
 }
 
+juce::String KorvaleJack::getTooltip()
+{
+    for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isEnabled())
+            return {};
+
+    if (auto* strip = dynamic_cast<KorvaleMultiJack*> (getParentComponent()))
+        if (auto bus = strip->getTooltip(); bus.isNotEmpty())
+            return bus;
+
+    auto text = GetTooltipText();
+    return text.isNotEmpty() ? text : displayName;
+}
+
 CableMgr* KorvaleJack::GetCableMgr() const
 {
     if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)

@@ -46,11 +46,12 @@ inline bool IsOutput (int type)
 /**
     One patch socket on a module's panel. It holds the id of at most one cable, mirrors every
     change of it into its Java jack (Connect / Disconnect), and makes its multi-jack strip grow
-    when its last free jack is plugged and shrink when two or more are free.
+    when its last free jack is plugged and shrink when two or more are free. Its tooltip is its
+    module's text for it, else its display name; a strip on a bus names the bus instead.
 
     Message thread only.
 */
-class KorvaleJack : public juce::Component, public KorvaleComponent
+class KorvaleJack : public juce::Component, public KorvaleComponent, public juce::TooltipClient
 {
 public:
     KorvaleJack (Module* module, TJackType type);
@@ -83,6 +84,10 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void modifierKeysChanged (const juce::ModifierKeys& mods) override;
+    juce::String getTooltip() override;
+
+    /** A socket takes the mouse for cable drags whether or not its module asks for mouse notifications. */
+    bool NeedsMouseEvents() override { return true; }
 
     /** The cable manager of the jack's record, else of its module's. */
     CableMgr* GetCableMgr() const;

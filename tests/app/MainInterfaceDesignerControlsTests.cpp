@@ -8,6 +8,7 @@
 #include "designer_controls/EditableCanvas.h"
 #include "designer_controls/EditableCurve.h"
 #include "designer_controls/EditableImage.h"
+#include "designer_controls/EditableJack.h"
 #include "designer_controls/EditableKnob.h"
 #include "designer_controls/EditableLine.h"
 #include "designer_controls/EditableScrollbar.h"
@@ -24,6 +25,7 @@
 #include "document/EditableModule.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
+#include "patch/KorvaleJack.h"
 #include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
 #include "support/TestImages.h"
@@ -284,6 +286,26 @@ TEST_F (DesignerControlsWindowTest, AModuleWithEveryKindBuiltSoFarCompilesWithJa
     juce::MemoryInputStream packageStream (package, false);
     EXPECT_TRUE (built->Load (&packageStream));
     EXPECT_NE (built->javaObject, nullptr);
+
+    // Each designed jack is one socket of its kind in the running module.
+    int designedJacks = 0;
+
+    for (auto* control : Module().controls)
+    {
+        if (auto* jack = dynamic_cast<CEditableJack*> (control))
+        {
+            SCOPED_TRACE (jack->GetControlTypeName());
+            auto found = built->GetKorvaleComponentByName (jack->controlTree[C::idControlName]);
+            auto* socket = found != nullptr ? dynamic_cast<KorvaleJack*> (found->component) : nullptr;
+            ASSERT_NE (socket, nullptr);
+            EXPECT_EQ (socket->jackType, jack->GetRuntimeJackKind());
+            EXPECT_TRUE (built->jacks.contains (socket));
+            ++designedJacks;
+        }
+    }
+
+    EXPECT_EQ (designedJacks, 6);
+    EXPECT_EQ (built->jacks.size(), designedJacks);
     built.reset();
 }
 

@@ -16,6 +16,7 @@
 #include "modules/MissingModule.h"
 #include "store/KorvaleWeb.h"
 #include "debugger/OutputPane.h"
+#include "designer_controls/EditableJack.h"
 #include "document/EditableModule.h"
 #include "patch/Cabinet.h"
 #include "patch/Cable.h"
@@ -542,6 +543,178 @@ TEST_F (TestModeTest, ACableOfTheRunComesBackBetweenTheSameJacksAtTheNextRun)
     EXPECT_EQ (cables->GetCable (0)->getJack1 (true), strip ("out")->GetJack (1));
     EXPECT_EQ (cables->GetCable (0)->getJack2 (true), strip ("in")->GetJack (2));
     EXPECT_LT (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+}
+
+namespace
+{
+/** Lines for the designed module's source, written with the variables of its six jacks: each
+    sample it counts, sends the count, three voices and, at samples 2 and 4, a note on and a note
+    off, and writes down what its inputs read: "sample:audio voices[values] status/data1/data2;". */
+juce::String JackRecorderFields()
+{
+    return "   public int sample; public final StringBuilder heard = new StringBuilder();"
+           " public String Heard() { String text = heard.toString(); heard.setLength(0); return text; }"
+           " public void Restart() { sample = 0; heard.setLength(0); %AO%.SetValue(0); %PO%.SetNumVoices(0); }";
+}
+
+juce::String JackRecorderSample()
+{
+    return "      ++sample; %AO%.SetValue(sample); %PO%.SetNumVoices(3);"
+           " for (int v = 0; v < 3; ++v) %PO%.SetVoiceValue(v, 10 * sample + v);"
+           " if (sample == 2) %MO%.SendMessage(0x90, 60, 100); if (sample == 4) %MO%.SendMessage(0x80, 60, 0);"
+           " heard.append(sample).append(':').append((int) %AI%.GetValue()).append(' ')"
+           ".append(%PI%.GetNumVoices()).append('[');"
+           " for (int v = 0; v < %PI%.GetNumVoices(); ++v) heard.append(v == 0 ? \"\" : \",\")"
+           ".append((int) %PI%.GetVoiceValue(v));"
+           " heard.append(\"] \");"
+           " for (int m = 0; m < %MI%.GetNumMessages(); ++m) heard.append(%MI%.GetMessageStatus(m)).append('/')"
+           ".append(%MI%.GetMessageData1(m)).append('/').append(%MI%.GetMessageData2(m));"
+           " heard.append(';');";
+}
+} // namespace
+
+// The six jacks placed in the designer become the running module's sockets, and two instances of
+// it patched together carry audio, poly voices and MIDI one sample late, whatever their order.
+TEST_F (TestModeTest, DesignedJacksAreSocketsThatCarryAudioPolyAndMidiBetweenTwoRunningModules)
+{
+    auto* document = mi->GetModule();
+    ASSERT_NE (document, nullptr);
+    struct
+    {
+        TControlTypes kind;
+        const char* key;
+        const char* displayName;
+    } const kinds[] = {
+        { kControlTypeInputAudioJack, "%AI%", "Audio In" }, { kControlTypeOutputAudioJack, "%AO%", "Audio Out" },
+        { kControlTypeInputPolyJack, "%PI%", "Voices In" }, { kControlTypeOutputPolyJack, "%PO%", "Voices Out" },
+        { kControlTypeMIDIInputJack, "%MI%", "Notes In" },  { kControlTypeMIDIOutputJack, "%MO%", "Notes Out" }
+    };
+    juce::Array<CEditableJack*> designed;
+    auto fields = JackRecorderFields(), sample = JackRecorderSample();
+
+    for (int i = 0; i < (int) std::size (kinds); ++i)
+    {
+        auto* jack = dynamic_cast<CEditableJack*> (document->AddControl (
+            kinds[i].kind, { 20 + 70 * (i % 2), 30 + 70 * (i / 2) }, true, nullptr, true, true, true));
+        ASSERT_NE (jack, nullptr) << kinds[i].key;
+        jack->propertyPanelTree.setProperty (CEditableControl::idDisplayName, kinds[i].displayName, nullptr);
+        PumpFor (5);
+        designed.add (jack);
+        const auto variable = jack->controlTree[CEditableControl::idVariableName].toString();
+        fields = fields.replace (kinds[i].key, variable);
+        sample = sample.replace (kinds[i].key, variable);
+    }
+
+    AddToSourceBlock (*mi, "public class ", fields);
+    AddToSourceBlock (*mi, "public void ProcessSample()", sample);
+    ASSERT_TRUE (WaitForCompiler());
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+    auto* first = dynamic_cast<JavaModule*> (mi->GetDesignPane()->GetTestModeModule());
+    ASSERT_NE (first, nullptr);
+
+    // One socket per designed jack, of its kind, at its place, in its skin, taking the mouse;
+    // its tooltip is its display name.
+    auto* cables = mi->GetCabinetManager()->GetCableMgr();
+    auto socket = [] (Module& module, const CEditableJack* jack)
+    {
+        auto found = module.GetKorvaleComponentByName (jack->controlTree[CEditableControl::idControlName]);
+        return found != nullptr ? dynamic_cast<KorvaleJack*> (found->component) : nullptr;
+    };
+
+    EXPECT_EQ (first->jacks.size(), designed.size());
+
+    for (auto* jack : designed)
+    {
+        SCOPED_TRACE (jack->GetControlTypeName());
+        auto* host = socket (*first, jack);
+        ASSERT_NE (host, nullptr);
+        EXPECT_EQ (host->jackType, jack->GetRuntimeJackKind());
+        EXPECT_EQ (cables->FindJack (host->serialID), host);
+        ASSERT_TRUE (PumpUntil ([host, jack] { return host->getBounds() == jack->getBounds(); }))
+            << host->getBounds().toString() << " designed at " << jack->getBounds().toString();
+        EXPECT_FALSE (host->skin.skinID.isNull());
+        EXPECT_EQ (host->skin.skinID, juce::Uuid (jack->controlTree[CEditableControl::skin].toString()));
+        bool takesClicks = false, childrenTakeClicks = false;
+        host->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+        EXPECT_TRUE (takesClicks);
+        EXPECT_EQ (host->getTooltip(), jack->controlTree[CEditableControl::idDisplayName].toString());
+    }
+
+    // A second instance of the built package beside it, the first one's outputs into its inputs.
+    JavaModule second (mi->GetKorvaleObjectStuff());
+    ASSERT_TRUE (second.Load (mi->GetTestModulePackageFile().getFullPathName()));
+
+    for (int i = 0; i < designed.size(); i += 2)
+        ASSERT_NE (cables->AddAndConnectCable (socket (*first, designed[i + 1])->serialID,
+                                               socket (second, designed[i])->serialID, false, nullptr),
+                   nullptr);
+
+    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
+    auto call = [env] (JavaModule& module, const char* name) -> juce::String
+    {
+        auto moduleClass = env->GetObjectClass (module.javaObject);
+        const bool text = juce::String (name) == "Heard";
+        auto method = env->GetMethodID (moduleClass, name, text ? "()Ljava/lang/String;" : "()V");
+        env->DeleteLocalRef (moduleClass);
+        juce::String result;
+
+        if (text)
+        {
+            auto heard = (jstring) env->CallObjectMethod (module.javaObject, method);
+            result = JavaEngine::GetJavaString (env, heard);
+            env->DeleteLocalRef (heard);
+        }
+        else
+        {
+            env->CallVoidMethod (module.javaObject, method);
+        }
+
+        EXPECT_FALSE (env->ExceptionCheck()) << name;
+        env->ExceptionClear();
+        return result;
+    };
+    auto run = [&] (JavaModule& runsFirst, JavaModule& runsSecond, int samples)
+    {
+        call (*first, "Restart");
+        call (second, "Restart");
+        auto rack = JavaEngine::FindClass (env, "korvale/core/KorvaleCables");
+        auto moduleClass = JavaEngine::FindClass (env, "korvale/core/KorvaleModule");
+        auto order = env->NewObjectArray (2, moduleClass, nullptr);
+        env->SetObjectArrayElement (order, 0, runsFirst.javaObject);
+        env->SetObjectArrayElement (order, 1, runsSecond.javaObject);
+        env->CallStaticVoidMethod (rack,
+                                   env->GetStaticMethodID (rack, "ProcessSamples", "([Lkorvale/core/KorvaleModule;I)V"),
+                                   order, (jint) samples);
+        EXPECT_FALSE (env->ExceptionCheck());
+        env->ExceptionClear();
+
+        for (auto local : { (jobject) rack, (jobject) moduleClass, (jobject) order })
+            env->DeleteLocalRef (local);
+    };
+
+    // Whatever the order, each sample carries what the other end wrote in the previous one; the
+    // note on and the note off each arrive once. The first module's own inputs are free: silent.
+    const juce::String patched =
+        "1:0 0[] ;2:1 3[10,11,12] ;3:2 3[20,21,22] 144/60/100;4:3 3[30,31,32] ;5:4 3[40,41,42] 128/60/0;6:5 "
+        "3[50,51,52] ;";
+    const juce::String silent = "1:0 0[] ;2:0 0[] ;3:0 0[] ;4:0 0[] ;5:0 0[] ;6:0 0[] ;";
+
+    for (bool firstRunsFirst : { true, false })
+    {
+        SCOPED_TRACE (firstRunsFirst);
+        run (firstRunsFirst ? *first : second, firstRunsFirst ? second : *first, 6);
+        EXPECT_EQ (call (second, "Heard"), patched);
+        EXPECT_EQ (call (*first, "Heard"), silent);
+    }
+
+    // Unplugged, the inputs read nothing again.
+    cables->DeleteAll();
+    run (*first, second, 6);
+    EXPECT_EQ (call (second, "Heard"), silent);
     ASSERT_TRUE (Invoke (CommandIDs::stop));
 }
 

@@ -30,6 +30,44 @@ TEST_F (TestSignalsRig, LoadsTheShippedPackageWithItsPanelAndFixedId)
         ASSERT_NE (found.get(), nullptr) << name;
         EXPECT_EQ (found->component->getName(), juce::String (name));
     }
+
+    // Eleven jacks of their kinds on the panel, each named by its tooltip and captioned just below,
+    // none covered by another part of the panel.
+    const std::pair<const char*, int> jacks[] = {
+        { "Pitch Out", 1 },      { "Gate Out", 1 },      { "Trigger Out", 1 },  { "MIDI Out", 3 },
+        { "Poly Pitch Out", 5 }, { "Poly Gate Out", 5 }, { "Mono Out", 1 },     { "Left Out", 1 },
+        { "Right Out", 1 },      { "Left To Host", 0 },  { "Right To Host", 0 }
+    };
+    const juce::Rectangle<int> panel (CTestSignalsModule::panelWidth, CTestSignalsModule::panelHeight);
+
+    for (auto [name, kind] : jacks)
+    {
+        SCOPED_TRACE (name);
+        auto found = testSignals->GetKorvaleComponentByName (name);
+        auto* jack = found != nullptr ? dynamic_cast<KorvaleJack*> (found->component) : nullptr;
+        ASSERT_NE (jack, nullptr);
+        EXPECT_EQ (jack->jackType, kind);
+        EXPECT_EQ (jack->getTooltip(), juce::String (name));
+        EXPECT_TRUE (panel.contains (jack->getBounds())) << jack->getBounds().toString();
+        bool captioned = false;
+
+        for (auto& reference : testSignals->components)
+        {
+            auto* part = reference.get();
+
+            if (part == nullptr || part == testSignals.get() || part == jack)
+                continue;
+
+            EXPECT_FALSE (part->component->getBounds().intersects (jack->getBounds())) << part->name;
+
+            if (auto* label = dynamic_cast<juce::Label*> (part->component))
+                captioned |= label->getText().isNotEmpty() && std::abs (label->getY() - jack->getBottom()) <= 2 &&
+                             label->getX() <= jack->getBounds().getCentreX() &&
+                             label->getRight() >= jack->getBounds().getCentreX() && panel.contains (label->getBounds());
+        }
+
+        EXPECT_TRUE (captioned);
+    }
 }
 
 TEST_F (TestSignalsRig, DeviceInputPassesThroughTheRackToTheOutputAt48kHz)
@@ -194,6 +232,50 @@ TEST_F (TestSignalsRig, MidiReachesJavaPackedAsShortMessagesWithoutSysex)
     EXPECT_DOUBLE_EQ (JavaDouble (object, "velocity"), 5.0); // 127 / 127 x 5
     EXPECT_DOUBLE_EQ (JavaDouble (object, "pitchBendValue"), 5.0);
     EXPECT_DOUBLE_EQ (JavaDouble (object, "pressureValue"), 5.0);
+}
+
+TEST_F (TestSignalsRig, ThePolyJacksCarryEveryVoiceOfTheRackAndTheMidiJackEachSamplesMessages)
+{
+    CallRack ("SetNumPolyVoices", "(I)V", 5);
+    auto& voices = AddRackModule ("test.rack.Voices");
+    auto* cables = cabinet->GetCableMgr();
+
+    for (auto [from, to] :
+         { std::pair ("Poly Pitch Out", "pitch"), std::pair ("Poly Gate Out", "gate"), std::pair ("MIDI Out", "midi") })
+    {
+        auto* out = dynamic_cast<KorvaleJack*> (testSignals->GetKorvaleComponentByName (from)->component);
+        auto* in = dynamic_cast<KorvaleJack*> (voices.GetKorvaleComponentByName (to)->component);
+        ASSERT_TRUE (out != nullptr && in != nullptr) << from;
+        ASSERT_NE (cables->AddAndConnectCable (out->serialID, in->serialID, false, nullptr), nullptr) << from;
+    }
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 100), 2);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 5);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 64), 9);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 67, (juce::uint8) 0), 12); // passed on as a note off
+    std::vector<float> left (16), right (16);
+    testSignals->MixSamples (16, left.data(), right.data(), midi);
+
+    // Each message in its own sample, the same as the rack's MIDI input there, and only there.
+    auto voicesClass = env->GetObjectClass (voices.javaObject);
+    auto heard = (jstring) env->CallObjectMethod (voices.javaObject,
+                                                  env->GetMethodID (voicesClass, "Heard", "()Ljava/lang/String;"));
+    EXPECT_EQ (JavaEngine::GetJavaString (env, heard),
+               "0:144/60/100 0:144/64/100 2:145/67/100 5:176/1/64 9:128/64/0 12:129/67/0");
+    env->DeleteLocalRef (heard);
+    env->DeleteLocalRef (voicesClass);
+    EXPECT_EQ (JavaInt (voices.javaObject, "mismatches"), 0);
+
+    // All five voices and their count; the released voices keep their pitch with the gate closed.
+    EXPECT_EQ (JavaInt (voices.javaObject, "pitchVoices"), 5);
+    EXPECT_EQ (JavaInt (voices.javaObject, "gateVoices"), 5);
+    EXPECT_EQ (JavaDoubles (voices.javaObject, "pitches", 6),
+               (std::vector<double>{ 2.0, 28.0 / 12.0, 31.0 / 12.0, 0, 0, 0 }));
+    EXPECT_EQ (JavaDoubles (voices.javaObject, "gates", 6), (std::vector<double>{ 5, 0, 0, 0, 0, 0 }));
+    CallRack ("SetNumPolyVoices", "(I)V", 16);
 }
 
 TEST_F (TestSignalsRig, PitchBendScalesToPlusMinusFiveAroundTheCentre)

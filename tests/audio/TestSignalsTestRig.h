@@ -81,6 +81,63 @@ public class Doubler extends KorvaleModule
 }
 )JAVA";
 
+/** A user module with two poly inputs and a MIDI input: it keeps the voices of its last sample
+    and writes down each message with its sample, checking it against the rack's own MIDI input. */
+inline const char* const voicesSource = R"JAVA(package test.rack;
+
+import korvale.core.*;
+
+public class Voices extends KorvaleModule
+{
+    public KorvalePolyJack pitch, gate;
+    public KorvaleMidiJack midi;
+    public final double[] pitches = new double[16], gates = new double[16];
+    public int pitchVoices, gateVoices, mismatches;
+    private final StringBuilder heard = new StringBuilder();
+    private int sample;
+
+    public Voices(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
+
+    @Override public void Initialize()
+    {
+        pitch = new KorvalePolyJack("pitch", "Pitch", this, Jack.JackType.JackType_PolyInput);
+        gate = new KorvalePolyJack("gate", "Gate", this, Jack.JackType.JackType_PolyInput);
+        midi = new KorvaleMidiJack("midi", "MIDI", this, Jack.JackType.JackType_MidiInput);
+        for (KorvaleComponent jack : new KorvaleComponent[] { pitch, gate, midi })
+            AddComponent(jack);
+    }
+
+    @Override public void ProcessSample()
+    {
+        pitchVoices = pitch.GetNumVoices();
+        gateVoices = gate.GetNumVoices();
+
+        for (int v = 0; v < 16; ++v)
+        {
+            pitches[v] = pitch.GetVoiceValue(v);
+            gates[v] = gate.GetVoiceValue(v);
+        }
+
+        int n = midi.GetNumMessages();
+        if (n != KorvaleRack.numMidiInput)
+            ++mismatches;
+
+        for (int m = 0; m < n; ++m)
+        {
+            int status = midi.GetMessageStatus(m), data1 = midi.GetMessageData1(m), data2 = midi.GetMessageData2(m);
+            heard.append(sample).append(':').append(status).append('/').append(data1).append('/').append(data2).append(' ');
+            if (m < KorvaleRack.numMidiInput && (KorvaleRack.midiInput[3 * m] != status
+                || KorvaleRack.midiInput[3 * m + 1] != data1 || KorvaleRack.midiInput[3 * m + 2] != data2))
+                ++mismatches;
+        }
+
+        ++sample;
+    }
+
+    public String Heard() { return heard.toString().trim(); }
+}
+)JAVA";
+
 class TestSignalsRig : public JavaTest
 {
 protected:
@@ -116,6 +173,7 @@ protected:
             CompileJar (home.GetFolder().getChildFile (simpleName),
                         { { "test/rack/" + simpleName + ".java", simpleName == "Recorder"  ? recorderSource
                                                                  : simpleName == "Doubler" ? doublerSource
+                                                                 : simpleName == "Voices"  ? voicesSource
                                                                                            : rackModulesSource } });
         auto package = home.GetFolder().getChildFile (simpleName + ".module");
         WriteTree (MakePackage (className.replaceCharacter ('.', '/'), jar, 100), package);

@@ -5,6 +5,8 @@
 #include "java/JavaModule.h"
 #include "java/KorvaleCommon.h"
 #include "patch/CabinetMgr.h"
+#include "patch/CableMgr.h"
+#include "patch/KorvaleJack.h"
 #include "components/KorvaleButton.h"
 #include "components/KorvaleCanvas.h"
 #include "components/KorvaleCurveControl.h"
@@ -244,6 +246,14 @@ TEST_F (DisplayUnderCheckedJniTest, DisplayNativesAndCallbacksPassTheChecks)
     Control<KorvaleCanvas> ("canvas")->paint (g);
     PumpFor (100);
     EXPECT_EQ (Events().joinIntoString ("|"), "number -1|number 0|number 12|label x|label y");
+
+    // A cable plugged in and pulled out tells both Java jacks; a jack asks its module for its tooltip.
+    auto* above = Control<KorvaleJack> ("above");
+    auto* below = Control<KorvaleJack> ("below");
+    ASSERT_TRUE (above != nullptr && below != nullptr);
+    ASSERT_NE (cabinet->GetCableMgr()->AddAndConnectCable (above->serialID, below->serialID, false, nullptr), nullptr);
+    EXPECT_EQ (above->getTooltip(), "above");
+    cabinet->GetCableMgr()->DeleteAll();
 
     fflush (stdout);
     fflush (stderr);

@@ -36,7 +36,8 @@ juce::String DescribedMethod (const juce::ValueTree& function)
 }
 
 /** Binary class name ("korvale.core.KorvaleKnob") -> its public methods as javap lists them, in
-    the form of DescribedMethod. */
+    the form of DescribedMethod, with those of its superclasses in the API's own packages (but for
+    the component base, which is described on its own). */
 std::map<juce::String, juce::StringArray> JavapPublicMethods (const juce::File& jar, const juce::StringArray& classes)
 {
     auto arguments = juce::StringArray{ JavaTool ("javap"), "-public", "-cp", jar.getFullPathName() };
@@ -45,6 +46,7 @@ std::map<juce::String, juce::StringArray> JavapPublicMethods (const juce::File& 
     EXPECT_EQ (listing.exitCode, 0) << listing.output;
 
     std::map<juce::String, juce::StringArray> methods;
+    std::map<juce::String, juce::String> parents;
     juce::String current;
 
     for (auto line : juce::StringArray::fromLines (listing.output))
@@ -55,6 +57,12 @@ std::map<juce::String, juce::StringArray> JavapPublicMethods (const juce::File& 
         {
             current = line.fromFirstOccurrenceOf ("class ", false, false).upToFirstOccurrenceOf (" ", false, false);
             methods[current];
+            const auto parent =
+                line.fromFirstOccurrenceOf (" extends ", false, false).upToFirstOccurrenceOf (" ", false, false);
+
+            if (parent.startsWith ("korvale.") && parent != "korvale.core.KorvaleComponent")
+                parents[current] = parent;
+
             continue;
         }
 
@@ -78,6 +86,19 @@ std::map<juce::String, juce::StringArray> JavapPublicMethods (const juce::File& 
         methods[current].add (SimpleTypeName (words[words.size() - 2]) + " " + words[words.size() - 1] + "(" +
                               types.joinIntoString (", ") + ")");
     }
+
+    juce::StringArray missingParents;
+
+    for (auto& [child, parent] : parents)
+        if (methods.count (parent) == 0)
+            missingParents.addIfNotAlreadyThere (parent);
+
+    if (! missingParents.isEmpty())
+        methods.merge (JavapPublicMethods (jar, missingParents));
+
+    // A parent listed here brings its own parents' methods along.
+    for (auto& [child, parent] : parents)
+        methods[child].addArray (methods[parent]);
 
     return methods;
 }
@@ -229,6 +250,8 @@ TEST (APIClassDetails, AVariableOfAnAPIOrOutlineClassResolvesThroughItsWrittenTy
                          "  class Helper {\n"           // 7
                          "    void Help() { }\n"        // 8
                          "  }\n"                        // 9
+                         "  KorvalePolyJack voices;\n"  // 10
+                         "  KorvaleMidiJack notes;\n"   // 11
                          "}\n");
     const auto parser = text.Parse (&CAPIClassDetails::GetInstance());
     ASSERT_EQ (parser.classes.size(), 1u);
@@ -255,6 +278,15 @@ TEST (APIClassDetails, AVariableOfAnAPIOrOutlineClassResolvesThroughItsWrittenTy
 
     ASSERT_TRUE (parser.ResolveParentListToClass (5, { "led" }, cls, method, found));
     EXPECT_EQ (found.jniName, "Lkorvale/core/KorvaleLED;");
+
+    // The jacks' signal methods, inherited ones included, beside the component's.
+    for (auto [variable, own] : { std::pair ("voices", "SetVoiceValue"), std::pair ("notes", "SendMessage") })
+    {
+        ASSERT_TRUE (parser.ResolveParentListToClass (5, { variable }, cls, method, found)) << variable;
+        EXPECT_TRUE (methodNames (found).contains (own)) << variable;
+        EXPECT_TRUE (methodNames (found).contains ("IsConnected")) << variable;
+        EXPECT_TRUE (methodNames (found).contains ("SetPosition")) << variable;
+    }
 
     ASSERT_TRUE (parser.ResolveParentListToClass (5, { "helper" }, cls, method, found));
     EXPECT_EQ (methodNames (found).joinIntoString (","), "Help");

@@ -2,11 +2,15 @@ package korvale.core;
 
 /**
  * A patch cable between an output jack and an input jack. The host creates it and plugs it
- * into both jacks (Jack.Connect); each sample, Transfer copies the output's value, written in
- * the previous sample, to the input: a one-sample delay whatever the order of the modules.
+ * into both jacks (Jack.Connect); each sample, Transfer moves what the output wrote in the
+ * previous sample to the input: a one-sample delay whatever the order of the modules. Each
+ * kind of cable carries its own signal (Carry) and allocates nothing while it does.
  */
 public abstract class KorvaleCable
 {
+    /** The host's id of the cable; written by the host when it creates the cable. */
+    public long componentID;
+
     protected final KorvaleObjects objects;
     protected volatile Jack output, input;
     private double highValue;
@@ -47,9 +51,11 @@ public abstract class KorvaleCable
         if (from == null || to == null)
             return;
 
-        to.value = from.value;
-        highValue = Math.max(highValue * 0.999, Math.abs(from.value));
+        highValue = Math.max(highValue * 0.999, Carry(from, to));
     }
+
+    /** Copies the output's signal to the input; answers the size of what it carried (0 for nothing). */
+    protected abstract double Carry(Jack from, Jack to);
 
     /** The recent peak of the carried signal; 0 means no signal. */
     public double GetHighValue()

@@ -15,6 +15,9 @@ public final class KorvaleCables
     private static final java.util.ArrayList<KorvaleCable> pending = new java.util.ArrayList<>();
     private static boolean pendingChanged;
 
+    /** The number of the sample the modules now compute: one more at each TransferAll. */
+    static long sampleClock;
+
     private KorvaleCables()
     {
     }
@@ -66,6 +69,8 @@ public final class KorvaleCables
      */
     public static void TransferAll()
     {
+        ++sampleClock;
+
         for (KorvaleCable cable : cables)
             cable.Transfer();
     }

@@ -154,14 +154,27 @@ public final class KorvaleRack
     /** Adds one short message to the current sample; false when the sample holds as many as it can. */
     public static boolean AddMidiInput(int status, int data1, int data2)
     {
-        if (numMidiInput >= maxMidiMessagesPerSample || status < 0x80 || status > 0xff || data1 < 0 || data1 > 127
-            || data2 < 0 || data2 > 127)
+        if (numMidiInput >= maxMidiMessagesPerSample || !PutShortMessage(midiInput, numMidiInput, status, data1, data2))
             return false;
 
-        int at = 3 * numMidiInput++;
-        midiInput[at] = status;
-        midiInput[at + 1] = data1;
-        midiInput[at + 2] = data2;
+        ++numMidiInput;
+        return true;
+    }
+
+    /**
+     * Writes a short message as the index-th three ints of a sample's messages: a status byte from
+     * 128 to 255 other than system exclusive, data bytes from 0 to 127. False, writing nothing, for
+     * anything else.
+     */
+    static boolean PutShortMessage(int[] messages, int index, int status, int data1, int data2)
+    {
+        if (status < 0x80 || status > 0xff || status == 0xf0 || data1 < 0 || data1 > 127 || data2 < 0 || data2 > 127)
+            return false;
+
+        int at = 3 * index;
+        messages[at] = status;
+        messages[at + 1] = data1;
+        messages[at + 2] = data2;
         return true;
     }
 

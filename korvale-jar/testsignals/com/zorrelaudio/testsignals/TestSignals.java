@@ -53,10 +53,10 @@ public class TestSignals extends KorvaleModule
     public double leftTestOutput, rightTestOutput, monoOutput;
 
     // The panel's jacks: the host's signals go out into the rack, the rack's sound comes back in.
-    // Cables carry one value, so the poly jacks carry the first voice and the MIDI jack only marks
-    // the socket (the rack's MIDI input takes the messages).
-    public Jack pitchJack, gateJack, triggerJack, midiJack, polyPitchJack, polyGateJack;
-    public Jack monoJack, leftTestJack, rightTestJack, leftToHostJack, rightToHostJack;
+    public KorvaleAudioJack pitchJack, gateJack, triggerJack, monoJack, leftTestJack, rightTestJack;
+    public KorvaleAudioJack leftToHostJack, rightToHostJack;
+    public KorvalePolyJack polyPitchJack, polyGateJack;
+    public KorvaleMidiJack midiJack;
 
     public TestSignals(long moduleID, KorvaleObjects objects)
     {
@@ -92,27 +92,31 @@ public class TestSignals extends KorvaleModule
         KorvaleKnob volumeKnob = Skinned(new KorvaleKnob("volume", "Volume", this, 0.0, 2.0, 1.0), knobSkin, 104, 56, 48, 48);
         Caption("Frequency", 4, 106, 80);
         Caption("Volume", 88, 106, 80);
-        Labelled(new KorvaleButton("loadFileButton", "Load", this), "Load", 10, 140, 150, 20);
-        Labelled(new KorvaleButton("playButton", "Play", this), "Play", 10, 166, 45, 20);
-        Labelled(new KorvaleButton("stopButton", "Stop", this), "Stop", 62, 166, 45, 20);
-        Labelled(new KorvaleButton("rewindButton", "Rewind", this), "Rewind", 114, 166, 45, 20);
-        Caption("Loop", 48, 197, 36);
-        Skinned(new KorvaleToggle("loopButton", "Loop", this, false, 0), toggleSkin, 12, 196, 32, 16);
-        midiLight = Skinned(new KorvaleLED("midi light", "MIDI", this), lightSkin, 130, 196, 16, 16);
-        Caption("MIDI", 110, 214, 56);
-        Skinned(new KorvaleSlider("Progress Slider", "Progress", this, false, 0.0, 1.0, 0.0, 0), sliderSkin, 10, 232, 150, 16);
+        Labelled(new KorvaleButton("loadFileButton", "Load", this), "Load", 10, 134, 150, 20);
+        Labelled(new KorvaleButton("playButton", "Play", this), "Play", 10, 160, 45, 20);
+        Labelled(new KorvaleButton("stopButton", "Stop", this), "Stop", 62, 160, 45, 20);
+        Labelled(new KorvaleButton("rewindButton", "Rewind", this), "Rewind", 114, 160, 45, 20);
+        Caption("Loop", 48, 187, 36);
+        Skinned(new KorvaleToggle("loopButton", "Loop", this, false, 0), toggleSkin, 12, 186, 32, 16);
+        Caption("MIDI", 100, 187, 44);
+        midiLight = Skinned(new KorvaleLED("midi light", "MIDI", this), lightSkin, 144, 186, 16, 16);
+        Skinned(new KorvaleSlider("Progress Slider", "Progress", this, false, 0.0, 1.0, 0.0, 0), sliderSkin, 10, 210, 150, 16);
 
-        pitchJack = Socket("Pitch Out", Jack.JackType.JackType_AudioOutput, 8, 258);
-        gateJack = Socket("Gate Out", Jack.JackType.JackType_AudioOutput, 48, 258);
-        triggerJack = Socket("Trigger Out", Jack.JackType.JackType_AudioOutput, 88, 258);
-        midiJack = Socket("MIDI Out", Jack.JackType.JackType_MidiOutput, 128, 258);
-        polyPitchJack = Socket("Poly Pitch Out", Jack.JackType.JackType_PolyOutput, 8, 290);
-        polyGateJack = Socket("Poly Gate Out", Jack.JackType.JackType_PolyOutput, 48, 290);
-        monoJack = Socket("Mono Out", Jack.JackType.JackType_AudioOutput, 88, 290);
-        leftTestJack = Socket("Left Out", Jack.JackType.JackType_AudioOutput, 8, 322);
-        rightTestJack = Socket("Right Out", Jack.JackType.JackType_AudioOutput, 48, 322);
-        leftToHostJack = Socket("Left To Host", Jack.JackType.JackType_AudioInput, 88, 322);
-        rightToHostJack = Socket("Right To Host", Jack.JackType.JackType_AudioInput, 128, 322);
+        // Three rows of four jacks, each with its caption below it.
+        pitchJack = AudioSocket("Pitch Out", "Pitch", Jack.JackType.JackType_AudioOutput, 0, 0);
+        gateJack = AudioSocket("Gate Out", "Gate", Jack.JackType.JackType_AudioOutput, 1, 0);
+        triggerJack = AudioSocket("Trigger Out", "Trigger", Jack.JackType.JackType_AudioOutput, 2, 0);
+        midiJack = Socket(new KorvaleMidiJack("MIDI Out", "MIDI Out", this, Jack.JackType.JackType_MidiOutput),
+                          midiJackSkin, "MIDI", 3, 0);
+        polyPitchJack = Socket(new KorvalePolyJack("Poly Pitch Out", "Poly Pitch Out", this, Jack.JackType.JackType_PolyOutput),
+                               polyJackSkin, "Poly Pitch", 0, 1);
+        polyGateJack = Socket(new KorvalePolyJack("Poly Gate Out", "Poly Gate Out", this, Jack.JackType.JackType_PolyOutput),
+                              polyJackSkin, "Poly Gate", 1, 1);
+        monoJack = AudioSocket("Mono Out", "Mono", Jack.JackType.JackType_AudioOutput, 2, 1);
+        leftTestJack = AudioSocket("Left Out", "Left", Jack.JackType.JackType_AudioOutput, 0, 2);
+        rightTestJack = AudioSocket("Right Out", "Right", Jack.JackType.JackType_AudioOutput, 1, 2);
+        leftToHostJack = AudioSocket("Left To Host", "To Host L", Jack.JackType.JackType_AudioInput, 2, 2);
+        rightToHostJack = AudioSocket("Right To Host", "To Host R", Jack.JackType.JackType_AudioInput, 3, 2);
 
         // The display timer: MIDI seen since the last tick blinks the light.
         displayTimer = new java.util.Timer("test signals display", true);
@@ -145,16 +149,21 @@ public class TestSignals extends KorvaleModule
         displayTimer = null;
     }
 
-    /** A jack at a place of the panel. */
-    private Jack Socket(String name, Jack.JackType type, int x, int y)
+    private static final int jackSize = 28, jackColumnWidth = 43, firstJackRow = 232, jackRowHeight = 42;
+
+    private KorvaleAudioJack AudioSocket(String name, String caption, Jack.JackType type, int column, int row)
     {
-        Jack jack = new Jack(name, this, type);
-        jack.SetSkin(type == Jack.JackType.JackType_MidiOutput ? midiJackSkin
-                     : type == Jack.JackType.JackType_PolyOutput ? polyJackSkin
-                                                                 : audioJackSkin);
-        jack.SetPosition(x, y);
-        jack.SetSize(28, 28);
-        AddComponent(jack);
+        return Socket(new KorvaleAudioJack(name, name, this, type), audioJackSkin, caption, column, row);
+    }
+
+    /** A jack in a column and row of the panel's jack area, with its caption below it. */
+    private <T extends Jack> T Socket(T jack, String skin, String caption, int column, int row)
+    {
+        int x = column * jackColumnWidth, y = firstJackRow + row * jackRowHeight;
+        Skinned(jack, skin, x + (jackColumnWidth - jackSize) / 2, y, jackSize, jackSize);
+        KorvaleLabel label = Caption(caption, x, y + jackSize, jackColumnWidth);
+        label.SetSize(jackColumnWidth, 12);
+        label.SetFont("Arial", 10, false, false);
         return jack;
     }
 
@@ -174,7 +183,7 @@ public class TestSignals extends KorvaleModule
         button.ShowOverlay(true);
     }
 
-    private void Caption(String text, int x, int y, int width)
+    private KorvaleLabel Caption(String text, int x, int y, int width)
     {
         KorvaleLabel label = new KorvaleLabel("caption " + text, text, this, text);
         label.SetPosition(x, y);
@@ -182,6 +191,7 @@ public class TestSignals extends KorvaleModule
         label.SetJustification(KorvaleLabel.Justification.Centered);
         label.SetColor(new java.awt.Color(225, 225, 225));
         AddComponent(label);
+        return label;
     }
 
     @Override public boolean Notify(KorvaleComponent component, ModuleNotifications notification, double doubleValue,
@@ -242,6 +252,7 @@ public class TestSignals extends KorvaleModule
 
             for (int i = 0; i < n; ++i)
             {
+                // The MIDI jack's messages of the last sample are dropped by its first message of this one.
                 KorvaleRack.ClearMidiInput();
 
                 while (nextPosition == i)
@@ -264,19 +275,21 @@ public class TestSignals extends KorvaleModule
                 KorvaleRack.hostGate = gateOut ? 5.0 : 0.0;
                 retrigger = false;
                 lastGate = gateOut;
-                pitchJack.value = KorvaleRack.hostPitch;
-                gateJack.value = KorvaleRack.hostGate;
-                triggerJack.value = KorvaleRack.hostTrigger;
+                pitchJack.SetValue(KorvaleRack.hostPitch);
+                gateJack.SetValue(KorvaleRack.hostGate);
+                triggerJack.SetValue(KorvaleRack.hostTrigger);
 
                 for (int v = 0; v < voiceCount; ++v)
                 {
                     KorvaleRack.polyPitch[v] = voices[v].pitch;
                     KorvaleRack.polyGate[v] = voices[v].gate ? 5.0 : 0.0;
                     KorvaleRack.polyVelocity[v] = voices[v].velocity;
+                    polyPitchJack.SetVoiceValue(v, KorvaleRack.polyPitch[v]);
+                    polyGateJack.SetVoiceValue(v, KorvaleRack.polyGate[v]);
                 }
 
-                polyPitchJack.value = KorvaleRack.polyPitch[0];
-                polyGateJack.value = KorvaleRack.polyGate[0];
+                polyPitchJack.SetNumVoices(voiceCount);
+                polyGateJack.SetNumVoices(voiceCount);
 
                 double l, r;
                 int at = 8 * i;
@@ -300,14 +313,14 @@ public class TestSignals extends KorvaleModule
                 leftTestOutput = KorvaleRack.audioInput[0] = l;
                 rightTestOutput = KorvaleRack.audioInput[1] = r;
                 monoOutput = (l + r) / 2.0;
-                leftTestJack.value = l;
-                rightTestJack.value = r;
-                monoJack.value = monoOutput;
+                leftTestJack.SetValue(l);
+                rightTestJack.SetValue(r);
+                monoJack.SetValue(monoOutput);
 
                 KorvaleRack.ResetOutputBuses();
                 KorvaleRack.Mix();
-                leftToHost = leftToHostJack.value;
-                rightToHost = rightToHostJack.value;
+                leftToHost = leftToHostJack.GetValue();
+                rightToHost = rightToHostJack.GetValue();
                 rightToHostConnected = rightToHostJack.IsConnected();
 
                 double v = volume.Next() * 0.2;
@@ -363,6 +376,10 @@ public class TestSignals extends KorvaleModule
             else if (data1 == 64)
                 sustain = data2 / 127.0 * 5.0;
         }
+
+        // The jack's sample holds as many messages as the rack's: one refusal covers both.
+        if (midiJack.IsConnected())
+            midiJack.SendMessage(status, data1, data2);
 
         if (!KorvaleRack.AddMidiInput(status, data1, data2))
             LogError("MIDI message refused: " + status + " " + data1 + " " + data2);
