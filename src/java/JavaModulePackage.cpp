@@ -74,7 +74,8 @@ bool JavaModule::Save (juce::String path, bool withHeight)
 
 juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, const juce::String& whatForLog,
                                                   const juce::String& className, int width, int height,
-                                                  const juce::ValueTree& resourceLookup)
+                                                  const juce::ValueTree& resourceLookup,
+                                                  const juce::ValueTree& resources)
 {
     juce::MemoryBlock jarBytes;
 
@@ -99,7 +100,7 @@ juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, con
     juce::ValueTree root ("module");
     root.appendChild (info, nullptr);
     root.appendChild (code, nullptr);
-    root.appendChild (juce::ValueTree ("resources"), nullptr);
+    root.appendChild (resources.isValid() ? resources.createCopy() : juce::ValueTree ("resources"), nullptr);
     root.appendChild (resourceLookup.createCopy(), nullptr);
 
     juce::MemoryOutputStream out;

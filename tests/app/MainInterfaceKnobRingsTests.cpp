@@ -55,9 +55,14 @@ TEST_F (KnobRingThumbnailTest, RingPicturesAreDrawnOnceWrittenByTheirThreadAndRe
         const juce::ScopedLock lock (mi.skinLock);
         auto* rings = mi.GetKnobRingSkinThumbnails (*knobSkin);
         ASSERT_NE (rings, nullptr);
-        ASSERT_EQ (rings->size(), 2);
-        EXPECT_EQ (rings->getReference (0).skin->skinName, "Ring b");
-        EXPECT_EQ (rings->getReference (1).skin->skinName, "ring C");
+
+        // The shipped rings and the user's, by name.
+        juce::StringArray names;
+
+        for (auto& ring : *rings)
+            names.add (ring.skin->skinName);
+
+        EXPECT_EQ (names, juce::StringArray ({ "Blue Centre Ring", "Blue Ring", "Ring b", "ring C" }));
 
         for (auto& ring : *rings)
         {
@@ -94,7 +99,7 @@ TEST_F (KnobRingThumbnailTest, RingPicturesAreDrawnOnceWrittenByTheirThreadAndRe
         const juce::ScopedLock lock (mi.skinLock);
         auto* rings = mi.GetKnobRingSkinThumbnails (*mi.GetSkinByID (knobId, "knob"));
         ASSERT_NE (rings, nullptr);
-        ASSERT_EQ (rings->size(), 2);
+        ASSERT_EQ (rings->size(), 4);
 
         for (auto& ring : *rings)
         {
