@@ -174,19 +174,6 @@ struct TValueCase
     double from, to;
 };
 
-/** How many pixels are lit ring blue. */
-int CountRingBlue (const juce::Image& image)
-{
-    int count = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (auto c = image.getPixelAt (x, y); c.getBlue() > 180 && c.getBlue() > c.getRed() + 80)
-                ++count;
-
-    return count;
-}
-
 /** A knob wearing a shipped knob skin (and ring), turning from 215 to 505 degrees as the
     designer's knobs do. */
 struct ShownKnob
@@ -288,16 +275,16 @@ TEST_F (ShippedSkinsTest, TheKnobsPointerTurnsAboutItsMiddleToTheValuesAngleAtAn
 TEST_F (ShippedSkinsTest, TheRingLightsFromTheStartOrFromTheCentreUpToTheValue)
 {
     ShownKnob fromStart (shipped->Find ("Black Knob"), shipped->Find ("Blue Ring"), 60);
-    EXPECT_EQ (CountRingBlue (fromStart.At (0.0)), 0);
-    auto half = CountRingBlue (fromStart.At (0.5));
-    auto whole = CountRingBlue (fromStart.At (1.0));
+    EXPECT_EQ (CountRingBluePixels (fromStart.At (0.0)), 0);
+    auto half = CountRingBluePixels (fromStart.At (0.5));
+    auto whole = CountRingBluePixels (fromStart.At (1.0));
     EXPECT_GT (half, 0);
     EXPECT_NEAR (whole, 2 * half, whole / 8);
 
     ShownKnob fromCentre (shipped->Find ("Black Knob"), shipped->Find ("Blue Centre Ring"), 60);
     EXPECT_TRUE (fromCentre.knob.ringLevelsFromCenter);
-    EXPECT_EQ (CountRingBlue (fromCentre.At (0.5)), 0);
-    auto left = CountRingBlue (fromCentre.At (0.0));
+    EXPECT_EQ (CountRingBluePixels (fromCentre.At (0.5)), 0);
+    auto left = CountRingBluePixels (fromCentre.At (0.0));
     EXPECT_GT (left, 0);
-    EXPECT_NEAR (CountRingBlue (fromCentre.At (1.0)), left, left / 8);
+    EXPECT_NEAR (CountRingBluePixels (fromCentre.At (1.0)), left, left / 8);
 }

@@ -66,6 +66,18 @@ int CountDifferentPixels (const juce::Image& a, const juce::Image& b)
     return count;
 }
 
+int CountRingBluePixels (const juce::Image& image)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (auto c = image.getPixelAt (x, y); c.getBlue() > 180 && c.getBlue() > c.getRed() + 80)
+                ++count;
+
+    return count;
+}
+
 juce::Image SnapshotOf (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);

@@ -31,5 +31,8 @@ private:
 /** How many pixels of two pictures of one size differ by more than a few levels in any channel. */
 int CountDifferentPixels (const juce::Image& a, const juce::Image& b);
 
+/** How many pixels are the lit blue of the shipped dial rings. */
+int CountRingBluePixels (const juce::Image& image);
+
 /** What the component draws, with its children, on a transparent picture of its size. */
 juce::Image SnapshotOf (juce::Component& component);
