@@ -67,12 +67,7 @@ void CTestSignalsModule::AddShippedSkins (juce::ValueTree& resources, juce::Valu
         lookup.getOrCreateChildWithName (skin->skinType, nullptr).setProperty (id, id, nullptr);
     }
 
-    for (int i = 0; i < used.size(); ++i)
-    {
-        juce::ValueTree record ("r" + juce::String (i));
-        used.getUnchecked (i)->Save (record);
-        resources.appendChild (record, nullptr);
-    }
+    AppendResourceRecords (used, resources);
 }
 
 juce::File CTestSignalsModule::GetPackageJarFile()

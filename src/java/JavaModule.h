@@ -55,6 +55,9 @@ public:
     /** Appends the resource records of the module and its components; true when `resources` has any. */
     bool SaveResources (juce::ValueTree& resources);
 
+    /** Appends a record ("r" and its index in the list) for each resource of the list. */
+    static void AppendResourceRecords (const juce::Array<KorvResource*>& list, juce::ValueTree& resources);
+
     /** Binds the native methods of korvale/core/KorvaleModule (called while the engine starts). */
     static void RegisterJavaFunctions (JavaEngine* engine);
 

@@ -110,19 +110,21 @@ juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, con
 
 bool JavaModule::SaveResources (juce::ValueTree& resources)
 {
-    auto used = CollectResourcesInUse();
+    AppendResourceRecords (CollectResourcesInUse(), resources);
+    return resources.getNumChildren() > 0;
+}
 
-    for (int i = 0; i < used.size(); ++i)
+void JavaModule::AppendResourceRecords (const juce::Array<KorvResource*>& list, juce::ValueTree& resources)
+{
+    for (int i = 0; i < list.size(); ++i)
     {
-        if (auto* resource = used.getUnchecked (i))
+        if (auto* resource = list.getUnchecked (i))
         {
             juce::ValueTree child ("r" + juce::String (i));
             resource->Save (child);
             resources.appendChild (child, nullptr);
         }
     }
-
-    return resources.getNumChildren() > 0;
 }
 
 //==============================================================================
