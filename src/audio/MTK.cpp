@@ -198,18 +198,39 @@ void SpecialMTKFrame::paint (juce::Graphics& g)
     }
 
     g.setOpacity (1.0f);
-    g.setFont (font);
+    g.setFont (GetLabelFont());
     g.setColour (juce::Colours::black);
 
     for (int note = 0; note <= 120; note += 12)
-    {
-        const int x = (int) keys.getRectangleForKey (note).getX() + keyboard->getX();
+        if (auto area = GetOctaveLabelArea (note); ! area.isEmpty())
+            g.drawText (GetOctaveLabel (note), area, juce::Justification::centred, false);
+}
 
-        if (x >= 0 && x < frameWidth)
-            g.drawFittedText ("C" + juce::String (note / 12 - 1),
-                              { x + 2, 0, juce::jmax ((int) keys.getKeyWidth(), 4) - 4, stripHeight },
-                              juce::Justification::centred, 1);
-    }
+juce::String SpecialMTKFrame::GetOctaveLabel (int note)
+{
+    return "C" + juce::String (note / 12 - 1);
+}
+
+juce::Font SpecialMTKFrame::GetLabelFont() const
+{
+    return font.withHeight (juce::jmin (font.getHeight(), (float) stripHeight - 4.0f));
+}
+
+juce::Rectangle<float> SpecialMTKFrame::GetOctaveLabelArea (int note) const
+{
+    if (keyboard == nullptr)
+        return {};
+
+    const auto key = keyboard->keyboard->getRectangleForKey (note) + keyboard->getPosition().toFloat();
+
+    if (key.getX() < 0.0f || key.getX() >= (float) getWidth())
+        return {};
+
+    // A name is wider than its key: it is centred over the C and spreads over the keys beside it,
+    // which carry no name, but stays inside the strip at the keyboard's ends.
+    const auto width = std::ceil (GetLabelFont().getStringWidthFloat (GetOctaveLabel (note))) + 2.0f;
+    const auto x = juce::jlimit (0.0f, juce::jmax (0.0f, (float) getWidth() - width), key.getCentreX() - width / 2.0f);
+    return { x, 0.0f, width, (float) stripHeight };
 }
 
 void MTKScrollbarLF::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int, int, int width, int height, bool,

@@ -23,6 +23,16 @@ class SpecialMTKFrame : public juce::Component
 public:
     void paint (juce::Graphics& g) override;
 
+    /** The name of the octave that starts at the C `note`: "C-1" to "C9". */
+    static juce::String GetOctaveLabel (int note);
+
+    /** The font of the octave names: the frame's font, no taller than the strip allows. */
+    juce::Font GetLabelFont() const;
+
+    /** Where the name of the C `note` is written in the strip, wide enough for the whole name;
+        empty when that key is not in the frame. */
+    juce::Rectangle<float> GetOctaveLabelArea (int note) const;
+
     KorvaleKeyboard* keyboard = nullptr;
     juce::Font font;
 

@@ -1,8 +1,10 @@
 #include "testSignalsModule.h"
+#include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "core/GlobalsServer.h"
 #include "host_ui/DialogLayer.h"
 #include "java/JavaEngine.h"
+#include "prefs/PlatformPaths.h"
 
 namespace
 {
@@ -39,24 +41,33 @@ CTestSignalsModule::~CTestSignalsModule()
     ReleaseJavaReferences();
 }
 
-juce::ValueTree CTestSignalsModule::NameBuiltInSkins() const
+void CTestSignalsModule::AddShippedSkins (juce::ValueTree& resources, juce::ValueTree& lookup)
 {
-    // The panel's Java code names the designer's built-in skins by their id texts.
-    juce::ValueTree lookup ("resourceLookup");
+    auto folder = PlatformPaths::GetShippedDataFolder().getChildFile ("resources");
 
-    if (auto* server = GetGlobalsServer())
+    // Skins name their pictures by bare file names, found in their resource folders.
+    ResourceManager::GetInstance()->AddResourceFolder (folder.getFullPathName(), true);
+
+    auto files = folder.findChildFiles (juce::File::findFiles, true, "*.skin");
+    files.sort();
+    juce::OwnedArray<SkinObj> skins;
+    juce::Array<KorvResource*> used;
+
+    // The skins stay loaded until every record is written: their uses keep the resources.
+    for (auto& file : files)
     {
-        for (int i = 0; i < server->NumBuiltInSkins(); ++i)
-        {
-            if (auto* skin = server->GetBuiltInSkin (i); skin != nullptr && skin->skinType.isNotEmpty())
-            {
-                auto id = skin->skinID.toString();
-                lookup.getOrCreateChildWithName (skin->skinType, nullptr).setProperty (id, id, nullptr);
-            }
-        }
+        auto* skin = skins.add (new SkinObj());
+
+        if (! skin->LoadSkin (file.getFullPathName(), juce::Uuid::null()) || skin->skinID.isNull() ||
+            skin->skinType.isEmpty())
+            continue;
+
+        skin->GetResourcesUsed (used);
+        auto id = skin->skinID.toString();
+        lookup.getOrCreateChildWithName (skin->skinType, nullptr).setProperty (id, id, nullptr);
     }
 
-    return lookup;
+    AppendResourceRecords (used, resources);
 }
 
 juce::File CTestSignalsModule::GetPackageJarFile()
@@ -66,8 +77,10 @@ juce::File CTestSignalsModule::GetPackageJarFile()
 
 juce::MemoryBlock CTestSignalsModule::MakePackage() const
 {
+    juce::ValueTree resources ("resources"), lookup ("resourceLookup");
+    AddShippedSkins (resources, lookup);
     return MakeShippedPackage (GetPackageJarFile(), "The test-signal module", javaClassName, panelWidth, panelHeight,
-                               NameBuiltInSkins());
+                               lookup, resources);
 }
 
 void CTestSignalsModule::ConnectJavaSide()

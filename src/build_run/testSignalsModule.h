@@ -40,8 +40,12 @@ public:
         when the jar is missing. */
     juce::MemoryBlock MakePackage() const;
 
-    /** The package's name table: each of the designer's built-in skins named by its id text. */
-    juce::ValueTree NameBuiltInSkins() const;
+    /** The skins the program ships in its data folder, read from their files, for the package:
+        their resource records (each skin and every picture it names) go into `resources` and
+        each skin's id text names it in the name table `lookup` under its kind. The package
+        carries them itself, so that the panel draws in a client instance too, which loads no
+        skin library. */
+    static void AddShippedSkins (juce::ValueTree& resources, juce::ValueTree& lookup);
 
     //==============================================================================
     /** Sizes the sample arrays and their Java views for blocks of up to `maxSamples`. Called while

@@ -194,8 +194,10 @@ void KorvaleKnob::drawRotarySlider (juce::Graphics& g, int, int, int, int, float
 
     auto state = IsEnabledWithParents() ? StateImage::stateNormal : StateImage::stateDisabled;
     knobBackImage.Paint (g, state, false, 0.0f, &knobArea);
-    auto pivot = knobArea.toFloat().getCentre() - knobArea.getPosition().toFloat();
-    knobTopImage.Paint (g, state, true, angle, &knobArea, &pivot);
+
+    // No pivot given: the picture turns about the knob area's centre at any scale (a given pivot
+    // is read in the picture's own units).
+    knobTopImage.Paint (g, state, true, angle, &knobArea);
 }
 
 //==============================================================================

@@ -38,11 +38,13 @@ public:
         has trailing data or is larger than a package can be. Needs no Java; safe on any thread. */
     static juce::ValueTree ReadPackageTree (juce::InputStream& stream);
 
-    /** A package around a jar the program ships: its class, panel size and name table, no
-        resources; empty (and logged with the name given) when the jar is missing. */
+    /** A package around a jar the program ships: its class, panel size, name table and resource
+        records ("resources", none when not given); empty (and logged with the name given) when
+        the jar is missing. */
     static juce::MemoryBlock MakeShippedPackage (const juce::File& jarFile, const juce::String& whatForLog,
                                                  const juce::String& className, int width, int height,
-                                                 const juce::ValueTree& resourceLookup);
+                                                 const juce::ValueTree& resourceLookup,
+                                                 const juce::ValueTree& resources = {});
 
     /** Creates the Java object of the class and calls its start-up callbacks; true when it is connected. */
     bool ConnectToModule (const char* moduleClassName, unsigned int moduleId, jobject existing);
@@ -52,6 +54,9 @@ public:
 
     /** Appends the resource records of the module and its components; true when `resources` has any. */
     bool SaveResources (juce::ValueTree& resources);
+
+    /** Appends a record ("r" and its index in the list) for each resource of the list. */
+    static void AppendResourceRecords (const juce::Array<KorvResource*>& list, juce::ValueTree& resources);
 
     /** Binds the native methods of korvale/core/KorvaleModule (called while the engine starts). */
     static void RegisterJavaFunctions (JavaEngine* engine);

@@ -74,7 +74,8 @@ bool JavaModule::Save (juce::String path, bool withHeight)
 
 juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, const juce::String& whatForLog,
                                                   const juce::String& className, int width, int height,
-                                                  const juce::ValueTree& resourceLookup)
+                                                  const juce::ValueTree& resourceLookup,
+                                                  const juce::ValueTree& resources)
 {
     juce::MemoryBlock jarBytes;
 
@@ -99,7 +100,7 @@ juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, con
     juce::ValueTree root ("module");
     root.appendChild (info, nullptr);
     root.appendChild (code, nullptr);
-    root.appendChild (juce::ValueTree ("resources"), nullptr);
+    root.appendChild (resources.isValid() ? resources.createCopy() : juce::ValueTree ("resources"), nullptr);
     root.appendChild (resourceLookup.createCopy(), nullptr);
 
     juce::MemoryOutputStream out;
@@ -109,19 +110,21 @@ juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, con
 
 bool JavaModule::SaveResources (juce::ValueTree& resources)
 {
-    auto used = CollectResourcesInUse();
+    AppendResourceRecords (CollectResourcesInUse(), resources);
+    return resources.getNumChildren() > 0;
+}
 
-    for (int i = 0; i < used.size(); ++i)
+void JavaModule::AppendResourceRecords (const juce::Array<KorvResource*>& list, juce::ValueTree& resources)
+{
+    for (int i = 0; i < list.size(); ++i)
     {
-        if (auto* resource = used.getUnchecked (i))
+        if (auto* resource = list.getUnchecked (i))
         {
             juce::ValueTree child ("r" + juce::String (i));
             resource->Save (child);
             resources.appendChild (child, nullptr);
         }
     }
-
-    return resources.getNumChildren() > 0;
 }
 
 //==============================================================================

@@ -8,6 +8,8 @@
 #include "build_run/testSignalsModule.h"
 #include "code_editor/CodeEditor.h"
 #include "document/EditableModule.h"
+#include "document/GuiDesignerPanel.h"
+#include "patch/KorvaleJack.h"
 #include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
 #include "support/MessagePump.h"
@@ -352,4 +354,40 @@ TEST_F (MainInterfaceClientTest, ADebugClientStoppedAtABreakpointEndsCleanlyWhen
     ASSERT_TRUE (ended);
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << status;
     EXPECT_TRUE (Messages (ClientLog()).contains ("The designer has gone: the client ends"));
+}
+
+// A client instance loads no skin library: the test-signal panel draws from the skins its own
+// package carries.
+TEST_F (MainInterfaceTest, AClientInstancesTestSignalPanelDrawsItsControlsPictures)
+{
+    CMainInterface client ("NON_DEBUG_CLIENT" + juce::String (77321));
+    ASSERT_EQ (client.NumBuiltInSkins(), 0);
+    auto* panel = dynamic_cast<CTestSignalsModule*> (client.GetDesignPane()->GetTestSignalsModule());
+    ASSERT_NE (panel, nullptr);
+
+    for (auto* name : { "frequency", "oscillator toggle button", "playButton", "Progress Slider", "midi light" })
+    {
+        SCOPED_TRACE (name);
+        auto found = panel->GetKorvaleComponentByName (name);
+        ASSERT_NE (found.get(), nullptr);
+        ASSERT_NE (found->component, nullptr);
+        EXPECT_FALSE (found->skin.skinID.isNull());
+
+        // Most of the control is drawn: its picture, not an empty square.
+        auto* control = found->component;
+        auto picture = control->createComponentSnapshot (control->getLocalBounds(), true, 1.0f);
+        int drawn = 0;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                drawn += picture.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+
+        EXPECT_GT (drawn, picture.getWidth() * picture.getHeight() / 8);
+    }
+
+    // The jacks wear the package's jack skins as well.
+    ASSERT_FALSE (panel->jacks.isEmpty());
+
+    for (auto* jack : panel->jacks)
+        EXPECT_FALSE (jack->skin.skinID.isNull()) << jack->getName();
 }

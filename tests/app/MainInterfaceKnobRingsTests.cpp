@@ -3,8 +3,11 @@
 #include "components/SkinObj.h"
 #include "designer_controls/EditableKnob.h"
 #include "designer_ui/mdUtilities.h"
+#include "designer_ui/ChoicePropertyComponent.h"
+#include "designer_ui/PropertyPanel.h"
 #include "document/EditableModule.h"
 #include "support/MessagePump.h"
+#include "support/ShippedSkins.h"
 
 namespace
 {
@@ -55,9 +58,14 @@ TEST_F (KnobRingThumbnailTest, RingPicturesAreDrawnOnceWrittenByTheirThreadAndRe
         const juce::ScopedLock lock (mi.skinLock);
         auto* rings = mi.GetKnobRingSkinThumbnails (*knobSkin);
         ASSERT_NE (rings, nullptr);
-        ASSERT_EQ (rings->size(), 2);
-        EXPECT_EQ (rings->getReference (0).skin->skinName, "Ring b");
-        EXPECT_EQ (rings->getReference (1).skin->skinName, "ring C");
+
+        // The shipped rings and the user's, by name.
+        juce::StringArray names;
+
+        for (auto& ring : *rings)
+            names.add (ring.skin->skinName);
+
+        EXPECT_EQ (names, juce::StringArray ({ "Blue Centre Ring", "Blue Ring", "Ring b", "ring C" }));
 
         for (auto& ring : *rings)
         {
@@ -94,7 +102,7 @@ TEST_F (KnobRingThumbnailTest, RingPicturesAreDrawnOnceWrittenByTheirThreadAndRe
         const juce::ScopedLock lock (mi.skinLock);
         auto* rings = mi.GetKnobRingSkinThumbnails (*mi.GetSkinByID (knobId, "knob"));
         ASSERT_NE (rings, nullptr);
-        ASSERT_EQ (rings->size(), 2);
+        ASSERT_EQ (rings->size(), 4);
 
         for (auto& ring : *rings)
         {
@@ -130,4 +138,65 @@ TEST_F (KnobRingThumbnailTest, AKnobWearsARingChosenFromItsRowAndUndoTakesItOff)
     EXPECT_EQ (knob->getBounds(), juce::Rectangle<int> (40, 100, 40, 40));
     EXPECT_FALSE (knob->appliedRingFlag);
     EXPECT_EQ (knob->GetNumSubSkins(), 0);
+}
+
+namespace
+{
+/** The library skin of that name and kind; null when there is none. */
+SkinObj* BuiltInSkin (CMainInterface& mi, const juce::String& name, const juce::String& kind)
+{
+    for (int i = 0; i < mi.NumBuiltInSkins(); ++i)
+        if (auto* skin = mi.GetBuiltInSkin (i); skin != nullptr && skin->skinName == name && skin->skinType == kind)
+            return skin;
+
+    return nullptr;
+}
+} // namespace
+
+TEST_F (MainInterfaceTest, AShippedRingChosenInANewKnobsRingRowIsDrawnAroundItAndFollowsItsValue)
+{
+    CMainInterface mi ("");
+    auto* ring = BuiltInSkin (mi, "Blue Ring", "dial-ring");
+    ASSERT_NE (ring, nullptr);
+    auto* knob = dynamic_cast<CEditableKnob*> (
+        mi.GetModule()->AddControl (kControlTypeKnob, { 40, 100 }, true, nullptr, true, true, true));
+    ASSERT_NE (knob, nullptr);
+    knob->propertyPanelTree.setProperty (CEditableKnob::hasKnobRing, true, nullptr);
+
+    // The ring row offers every shipped ring, each pictured on this knob.
+    CPropertyPanel panel;
+    knob->FillPropertyPanel (&panel);
+    CChoicePropertyComponent* row = nullptr;
+
+    for (int s = 0; s < panel.getNumSections(); ++s)
+        for (int i = 0; i < panel.getSection (s)->GetNumRows(); ++i)
+            if (auto* found = dynamic_cast<CChoicePropertyComponent*> (panel.getSection (s)->GetRow (i));
+                found != nullptr && found->getName() == juce::translate ("props.knobRingSkin"))
+                row = found;
+
+    ASSERT_NE (row, nullptr);
+    auto* combo = row->GetFancyComboBox();
+    ASSERT_NE (combo, nullptr);
+    juce::StringArray names;
+
+    for (int i = 0; i < combo->getNumItems(); ++i)
+        names.add (combo->getItemText (i));
+
+    EXPECT_EQ (names, juce::StringArray ({ "Blue Centre Ring", "Blue Ring" }));
+    const juce::ScopedLock lock (mi.skinLock);
+    auto* pictures = mi.GetKnobRingSkinThumbnails (*mi.GetSkinByID (knob->KorvaleComponent::skin.skinID, "knob"));
+    ASSERT_NE (pictures, nullptr);
+
+    for (auto& picture : *pictures)
+        EXPECT_GT (CountRingBluePixels (*picture.thumbnail), 0) << picture.skin->skinName;
+
+    // Chosen, the ring is drawn around the knob picture, lit up to the knob's value.
+    row->setIndex (names.indexOf ("Blue Ring"));
+    EXPECT_EQ (knob->propertyPanelTree[CEditableKnob::knobRingSkinUUID].toString(), ring->skinID.toString());
+    EXPECT_EQ (knob->getBounds(), juce::Rectangle<int> (30, 90, 60, 60));
+    auto half = CountRingBluePixels (SnapshotOf (*knob));
+    EXPECT_GT (half, 0);
+
+    knob->propertyPanelTree.setProperty (CEditableKnob::defaultValueString, "1.0", nullptr);
+    EXPECT_GT (CountRingBluePixels (SnapshotOf (*knob)), half * 3 / 2);
 }

@@ -287,6 +287,8 @@ TEST_F (SkinLibraryTest, HeldThumbnailsWaitButOneAskedForIsTakenAtOnce)
     mi.HoldSkinThumbnails (false);
     ASSERT_TRUE (DrawQueuedSkinThumbnails (mi));
 
+    // A dial ring has no picture of its own: it is pictured on the knobs that wear it.
     for (int i = 0; i < mi.NumBuiltInSkins(); ++i)
-        EXPECT_NE (mi.GetBuiltInSkinThumbnail (i), nullptr) << mi.GetBuiltInSkin (i)->skinName;
+        EXPECT_EQ (mi.GetBuiltInSkinThumbnail (i) == nullptr, mi.GetBuiltInSkin (i)->skinType == "dial-ring")
+            << mi.GetBuiltInSkin (i)->skinName;
 }

@@ -17,6 +17,8 @@
 #include "store/KorvaleWeb.h"
 #include "debugger/OutputPane.h"
 #include "designer_controls/EditableJack.h"
+#include "components/KorvaleKnob.h"
+#include "designer_controls/EditableKnob.h"
 #include "document/EditableModule.h"
 #include "patch/Cabinet.h"
 #include "patch/Cable.h"
@@ -28,6 +30,7 @@
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
 #include "support/TestImages.h"
+#include "support/ShippedSkins.h"
 #include "support/UiDriver.h"
 
 #include <X11/keysym.h>
@@ -1236,4 +1239,72 @@ TEST_F (BackgroundObjectsTest, ShapesArePaintedIntoBothPicturesOfAnImageBackgrou
     const auto centre = shapes[0]->component->getBounds().getCentre();
     EXPECT_EQ (ResourcePicture (document.normalResBackgroundResourceID).getPixelAt (centre.x, centre.y), teal);
     EXPECT_EQ (ResourcePicture (document.hiResBackgroundResourceID).getPixelAt (2 * centre.x, 2 * centre.y), purple);
+}
+
+TEST_F (TestModeTest, AKnobWithAShippedRingRunsWithItsRingAndTurnsUnderTheMouse)
+{
+    ASSERT_TRUE (WaitForCompiler());
+    SkinObj* ring = nullptr;
+
+    for (int i = 0; i < mi->NumBuiltInSkins(); ++i)
+        if (auto* skin = mi->GetBuiltInSkin (i); skin->skinName == "Blue Ring" && skin->skinType == "dial-ring")
+            ring = skin;
+
+    ASSERT_NE (ring, nullptr);
+    auto* document = mi->GetModule();
+    auto* knob = dynamic_cast<CEditableKnob*> (
+        document->AddControl (kControlTypeKnob, { 40, 60 }, true, nullptr, true, true, true));
+    ASSERT_NE (knob, nullptr);
+    knob->propertyPanelTree.setProperty (CEditableKnob::hasKnobRing, true, nullptr);
+    knob->propertyPanelTree.setProperty (CEditableKnob::knobRingSkinUUID, ring->skinID.toString(), nullptr);
+    const auto name = knob->controlTree[CEditableControl::idControlName].toString();
+    const auto variable = knob->controlTree[CEditableControl::idVariableName].toString();
+    EXPECT_TRUE (document->GetModuleSourceCode().contains (variable + ".SetRingSkin( \"Blue Ring\" );"));
+
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+
+    // The package carries the ring skin with its pictures and names it for the module's code.
+    juce::FileInputStream stream (mi->GetTestModulePackageFile());
+    auto package = JavaModule::ReadPackageTree (stream);
+    juce::StringArray carried;
+
+    for (auto record : package.getChildWithName ("resources"))
+        carried.add (KorvResource::IdFromText (record["id"].toString()).toString());
+
+    juce::StringArray ringIds (ring->skinID.toString());
+
+    for (auto* section : { "dialOff", "dialOn" })
+        ringIds.add (ring->GetItemRezID (section, "normal").toString());
+
+    for (auto& id : ringIds)
+        EXPECT_TRUE (carried.contains (id)) << id;
+
+    EXPECT_EQ (package.getChildWithName ("resourceLookup").getChildWithName ("dial-ring")["Blue Ring"].toString(),
+               ring->skinID.toString());
+
+    // The running knob wears the ring; a drag up turns it and lights more of the ring.
+    auto* running = mi->GetDesignPane()->GetTestModeModule();
+    ASSERT_NE (running, nullptr);
+    auto part = running->GetKorvaleComponentByName (name);
+    auto* turned = part != nullptr ? dynamic_cast<KorvaleKnob*> (part->component) : nullptr;
+    ASSERT_NE (turned, nullptr);
+    EXPECT_EQ (turned->ringSkin.skinID, ring->skinID);
+    ASSERT_TRUE (ShowInDesignPane (*mi, *turned));
+    auto before = SnapshotOf (*turned);
+    const auto value = turned->getValue();
+    const auto middle = turned->getLocalBounds().getCentre();
+
+    UiDriver::MouseDown (*turned, middle);
+    UiDriver::MouseDrag (*turned, middle.translated (0, -5));
+    UiDriver::MouseDrag (*turned, middle.translated (0, -40));
+    UiDriver::MouseUp (*turned, middle.translated (0, -40));
+    EXPECT_GT (turned->getValue(), value + 0.1);
+    auto after = SnapshotOf (*turned);
+    EXPECT_GT (CountDifferentPixels (before, after), 20);
+    EXPECT_GT (CountRingBluePixels (after), CountRingBluePixels (before));
+
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
 }

@@ -175,8 +175,10 @@ TEST_F (MainWindowTest, SkinThumbnailsAreAllTakenOnceTheWindowIsDrawn)
     // Held while the window is built; let go by its first paint.
     ASSERT_TRUE (DrawQueuedSkinThumbnails (*mi));
 
+    // A dial ring has no picture of its own: it is pictured on the knobs that wear it.
     for (int i = 0; i < mi->NumBuiltInSkins(); ++i)
-        EXPECT_NE (mi->GetBuiltInSkinThumbnail (i), nullptr) << mi->GetBuiltInSkin (i)->skinName;
+        EXPECT_EQ (mi->GetBuiltInSkinThumbnail (i) == nullptr, mi->GetBuiltInSkin (i)->skinType == "dial-ring")
+            << mi->GetBuiltInSkin (i)->skinName;
 }
 
 TEST_F (MainWindowTest, ASecondWindowKeepsTheSettingsTheFirstWrote)

@@ -319,6 +319,55 @@ TEST_F (MTKTest, TheBendBarRunsFromTheCentreColumn)
     EXPECT_EQ (bar (-1.0), juce::String::repeatedString ("#", 25) + juce::String::repeatedString (".", 23));
 }
 
+TEST_F (MTKTest, EveryOctaveNameIsWrittenWholeAboveItsC)
+{
+    auto& frame = *panel->keyboardFrame;
+    const auto font = frame.GetLabelFont();
+    const auto strip = juce::Rectangle<float> (0.0f, 0.0f, (float) frame.getWidth(), SpecialMTKFrame::stripHeight);
+    auto image = frame.createComponentSnapshot (frame.getLocalBounds(), false, 1.0f);
+    juce::Rectangle<float> previous;
+
+    for (int note = 0; note <= 120; note += 12)
+    {
+        auto name = SpecialMTKFrame::GetOctaveLabel (note);
+        SCOPED_TRACE (name);
+        auto area = frame.GetOctaveLabelArea (note);
+        auto key = panel->keyboard->keyboard->getRectangleForKey (note) + panel->keyboard->getPosition().toFloat();
+
+        // Room for the whole name in the strip, clear of the name before.
+        EXPECT_GE (area.getWidth(), font.getStringWidthFloat (name));
+        EXPECT_GE (area.getHeight(), font.getHeight());
+        EXPECT_TRUE (strip.contains (area));
+        EXPECT_FALSE (area.intersects (previous));
+
+        // Centred over its C, but for the lowest, which stays inside the strip.
+        if (note > 0)
+            EXPECT_NEAR (area.getCentreX(), key.getCentreX(), 1.0f);
+
+        previous = area;
+
+        // Its letters are drawn there: dark pixels on the strip.
+        int dark = 0;
+
+        for (int y = (int) area.getY(); y < (int) area.getBottom(); ++y)
+            for (int x = (int) area.getX(); x < (int) area.getRight(); ++x)
+                dark += image.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
+
+        EXPECT_GT (dark, 10);
+    }
+
+    // The computer keys' names fit on the keys they play.
+    auto& keys = *panel->keyboard->keyboard;
+
+    for (juce::HashMap<int, juce::KeyPress>::Iterator it (keys.keyPressLabels); it.next();)
+    {
+        auto text = it.getValue().getTextDescription();
+        EXPECT_LE (keys.keyFont.getStringWidthFloat (text),
+                   keys.getRectangleForKey (12 * keys.labelBaseOctave + it.getKey()).getWidth())
+            << text;
+    }
+}
+
 TEST_F (MTKTest, TheDialogStepsAsideForOtherDialogsAndComesBackWhereItWas)
 {
     panel->Show();

@@ -5,6 +5,8 @@
 #include "designer_controls/ControlFactory.h"
 #include "designer_controls/EditableKnob.h"
 #include "designer_ui/mdUtilities.h"
+#include "support/ShippedSkins.h"
+#include "support/UiDriver.h"
 
 using C = CEditableControl;
 
@@ -412,4 +414,30 @@ TEST_F (KnobTest, ASavedKnobLoadsWithItsMissingSettingsDefaulted)
     EXPECT_FALSE (loaded->controlTree.hasProperty (KN::hasKnobRing));
     EXPECT_DOUBLE_EQ (loaded->getInterval(), 0.5);
     EXPECT_EQ (loaded->GetNumSubSkins(), 0);
+}
+
+TEST_F (KnobTest, AShippedKnobShowsItsValueOnTheCanvasAndTurnsUnderTheMouseInPreview)
+{
+    ShippedSkins shipped;
+    auto* knob = AddKnob();
+    ASSERT_NE (knob, nullptr);
+    ASSERT_EQ (knob->KorvaleComponent::skin.skinID, juce::Uuid (KN::defaultSkinId));
+    UiDriver::TestWindow window (*module, 200, 300);
+
+    // On the canvas the knob shows its default value.
+    auto atDefault = SnapshotOf (*knob);
+    Edit (knob, C::defaultValueString, "0.9");
+    EXPECT_GT (CountDifferentPixels (atDefault, SnapshotOf (*knob)), 20);
+
+    // In preview a drag down turns it back, and the picture follows.
+    knob->SetPreviewMode (true);
+    auto before = SnapshotOf (*knob);
+    const auto middle = knob->getLocalBounds().getCentre();
+    UiDriver::MouseDown (*knob, middle);
+    UiDriver::MouseDrag (*knob, middle.translated (0, 5));
+    UiDriver::MouseDrag (*knob, middle.translated (0, 100));
+    UiDriver::MouseUp (*knob, middle.translated (0, 100));
+    EXPECT_LT (knob->getValue(), 0.6);
+    EXPECT_GT (CountDifferentPixels (before, SnapshotOf (*knob)), 20);
+    knob->SetPreviewMode (false);
 }
