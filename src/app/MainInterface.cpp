@@ -760,6 +760,16 @@ juce::UndoManager* CMainInterface::GetUndoManager (bool honourSuppression)
     return &undoManager;
 }
 
+juce::UndoManager* CMainInterface::GetEditUndoManager()
+{
+    // While this window runs the module under test, the edits the user makes are the rack's.
+    if (! IsRunningAsChildProcess() && designPane != nullptr && designPane->GetTestModeModule() != nullptr &&
+        cabinetManager != nullptr)
+        return &cabinetManager->undoManager;
+
+    return &undoManager;
+}
+
 void CMainInterface::SetProjectDirty (bool dirty)
 {
     bProjectDirty = dirty;
