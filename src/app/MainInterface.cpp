@@ -550,6 +550,7 @@ void CMainInterface::CreateHostRuntimeParts()
 
     cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
     korvaleObjects->cabinetMgr = cabinetManager;
+    cabinetManager->nextCommandTarget = this;
 
     // The designer has no input/output module: hosted plug-ins read the engine's transport.
     cabinetManager->transport = &engineAudio.GetTransport();

@@ -931,7 +931,7 @@ juce::ApplicationCommandTarget* CabinetMgr::getNextCommandTarget()
     if (objects != nullptr && objects->mainWindow != nullptr)
         return dynamic_cast<juce::ApplicationCommandTarget*> (objects->mainWindow);
 
-    return nullptr;
+    return nextCommandTarget;
 }
 
 void CabinetMgr::getAllCommands (juce::Array<juce::CommandID>& commands)

@@ -340,8 +340,9 @@ TEST_F (IOModuleTest, ASavedEntryOfThePanelReBindsToItInsteadOfMakingASecondOne)
     const int modules = rack->NumModules (true);
 
     // Whichever cabinet reads the entry, the one panel takes its id and state, and stays where it is.
-    for (auto* target : { ioCabinet, rack->GetAvailableCabinet() })
+    for (const bool own : { true, false })
     {
+        auto* target = own ? ioCabinet : rack->GetAvailableCabinet(); // a reset takes a user cabinet away
         log.Clear();
         target->LoadFromPresetTree (tree);
         EXPECT_EQ (rack->ioModule.get(), io);
