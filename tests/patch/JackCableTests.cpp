@@ -37,31 +37,6 @@ protected:
         return cables->AddAndConnectCable (a->serialID, b->serialID, undoable, nullptr);
     }
 
-    /** Every cable as "end>end", a strip's jack as "strip:index", in list order. */
-    juce::String Topology() const
-    {
-        juce::StringArray lines;
-
-        for (int i = 0; i < cables->GetNumCables(); ++i)
-        {
-            auto* cable = cables->GetCable (i);
-            auto end = [] (KorvaleJack* jack)
-            {
-                auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
-
-                if (strip == nullptr)
-                    return jack != nullptr ? jack->name : juce::String ("?");
-
-                return strip->name + ":" + juce::String (strip->IndexOfJack (jack));
-            };
-            lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)));
-        }
-
-        return lines.joinIntoString (" ");
-    }
-
-    juce::StringArray History() { return rack->undoManager.getUndoDescriptions(); }
-
     KorvaleJack *solo = nullptr, *sink = nullptr;
 };
 } // namespace
