@@ -303,15 +303,9 @@ void KorvaleJack::ShowMenu (const juce::MouseEvent& e)
     auto* current = GetCable();
     picker->SetColour (current != nullptr ? current->colour : cables->globalCableColor);
 
-    juce::PopupMenu colourMenu;
-    juce::PopupMenu::Item pickerItem;
-    pickerItem.itemID = menuCableColour;
-    pickerItem.customComponent = picker;
-    colourMenu.addItem (std::move (pickerItem));
-
     juce::PopupMenu menu;
-    menu.addSubMenu (juce::translate (hasCable ? "Set Cable Color" : "Set Global Cable Color"), colourMenu,
-                     hasCable || hostWindow != nullptr);
+    menu.addSubMenu (juce::translate (hasCable ? "Set Cable Color" : "Set Global Cable Color"),
+                     PopupColorPicker::MakeMenu (picker, menuCableColour), hasCable || hostWindow != nullptr);
     menu.addItem (menuDisconnectCable, juce::translate ("Disconnect Cable"), hasCable);
 
     const auto pressedAt = e.getMouseDownScreenPosition();

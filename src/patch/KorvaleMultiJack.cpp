@@ -1201,14 +1201,9 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
     auto* firstCabled = FirstJackWithCable();
     auto* firstCable = firstCabled != nullptr ? firstCabled->GetCable() : nullptr;
     picker->SetColour (firstCable != nullptr ? firstCable->colour : cables->globalCableColor);
-    juce::PopupMenu colourMenu;
-    juce::PopupMenu::Item pickerItem;
-    pickerItem.itemID = menuCableColour;
-    pickerItem.customComponent = picker;
-    colourMenu.addItem (std::move (pickerItem));
     const bool hostWindow = korvaleObjects != nullptr && korvaleObjects->mainWindow != nullptr;
-    menu.addSubMenu (juce::translate (anyCable ? "Set Cable Color" : "Set Global Cable Color"), colourMenu,
-                     anyCable || hostWindow);
+    menu.addSubMenu (juce::translate (anyCable ? "Set Cable Color" : "Set Global Cable Color"),
+                     PopupColorPicker::MakeMenu (picker, menuCableColour), anyCable || hostWindow);
     menu.addItem (menuDisconnectCables, juce::translate ("Disconnect Cables"), anyCable);
 
     if (jackType != 6)

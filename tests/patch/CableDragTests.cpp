@@ -118,17 +118,8 @@ TEST_F (CableDragTest, ShiftDragFromAStripCarriesAllItsCables)
 
 TEST_F (CableDragTest, ACableBetweenAJackOutsideAnyStripAndAStripIsPluggedAtBothEnds)
 {
-    auto single = [] (Module* module, const char* name, TJackType type)
-    {
-        auto* jack = new KorvaleJack (module, type);
-        jack->SetName (name);
-        module->addAndMakeVisible (jack);
-        module->AddKorvaleComponent (jack);
-        jack->setBounds (20, 240, 32, 32);
-        return jack;
-    };
-    auto* solo = single (left, "solo", kJackTypeOutput);
-    auto* sink = single (right, "sink", kJackTypeInput);
+    auto* solo = Single (left, "solo", kJackTypeOutput);
+    auto* sink = Single (right, "sink", kJackTypeInput);
     PumpFor (50);
 
     Drag (*solo, *in);

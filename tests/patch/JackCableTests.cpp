@@ -21,17 +21,6 @@ protected:
         PumpFor (50);
     }
 
-    /** A jack of its own on the module, below its strips. */
-    static KorvaleJack* Single (Module* module, const char* name, TJackType type)
-    {
-        auto* jack = new KorvaleJack (module, type);
-        jack->SetName (name);
-        module->addAndMakeVisible (jack);
-        module->AddKorvaleComponent (jack);
-        jack->setBounds (20, 240, 32, 32);
-        return jack;
-    }
-
     Cable* Connect (KorvaleJack* a, KorvaleJack* b, bool undoable = false)
     {
         return cables->AddAndConnectCable (a->serialID, b->serialID, undoable, nullptr);

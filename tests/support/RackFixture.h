@@ -86,6 +86,17 @@ protected:
         return strip;
     }
 
+    /** A jack of its own (outside any strip) on the module, below its strips; the module deletes it. */
+    static KorvaleJack* Single (Module* module, const char* name, TJackType type)
+    {
+        auto* jack = new KorvaleJack (module, type);
+        jack->SetName (name);
+        module->addAndMakeVisible (jack);
+        module->AddKorvaleComponent (jack);
+        jack->setBounds (20, 240, 32, 32);
+        return jack;
+    }
+
     /** Every cable as "end>end" in list order, a strip's jack as "strip:index", any other jack by its name. */
     juce::String Topology() const
     {
