@@ -550,6 +550,7 @@ void CMainInterface::CreateHostRuntimeParts()
 
     cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
     korvaleObjects->cabinetMgr = cabinetManager;
+    cabinetManager->nextCommandTarget = this;
 
     // The designer has no input/output module: hosted plug-ins read the engine's transport.
     cabinetManager->transport = &engineAudio.GetTransport();
@@ -756,6 +757,16 @@ juce::UndoManager* CMainInterface::GetUndoManager (bool honourSuppression)
 {
     if (honourSuppression && IsUndoSuspended())
         return nullptr;
+
+    return &undoManager;
+}
+
+juce::UndoManager* CMainInterface::GetEditUndoManager()
+{
+    // While this window runs the module under test, the edits the user makes are the rack's.
+    if (! IsRunningAsChildProcess() && designPane != nullptr && designPane->GetTestModeModule() != nullptr &&
+        cabinetManager != nullptr)
+        return &cabinetManager->undoManager;
 
     return &undoManager;
 }

@@ -236,6 +236,7 @@ public:
     juce::ApplicationCommandManager* GetCommandManager() override { return commandManager.get(); }
     juce::AudioDeviceManager* GetAudioDeviceManager() override { return &deviceManager; }
     juce::UndoManager* GetUndoManager (bool honourSuppression) override;
+    juce::UndoManager* GetEditUndoManager() override;
 
     int GetBuildAndRunState() const override { return buildAndRunState; }
     bool IsCurrentBuildDebugVersion() const override { return bCurrentBuildIsDebug; }

@@ -210,6 +210,12 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case CommandIDs::find:
                 result.addDefaultKeypress ('f', command);
                 break;
+            case CommandIDs::undo:
+                result.addDefaultKeypress ('z', command);
+                break;
+            case CommandIDs::redo:
+                result.addDefaultKeypress ('z', command | juce::ModifierKeys::shiftModifier);
+                break;
             case CommandIDs::zoomIn:
                 result.addDefaultKeypress ('+', command);
                 break;
@@ -390,6 +396,17 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         case CommandIDs::undo:
         case CommandIDs::redo:
         {
+            if (auto* edits = GetEditUndoManager(); edits != &undoManager)
+            {
+                if (id == CommandIDs::undo)
+                    edits->undo();
+                else
+                    edits->redo();
+
+                UpdateMenus();
+                return true;
+            }
+
             auto& flag = id == CommandIDs::undo ? bUndoUnderway : bRedoUnderway;
             flag = true;
             auto redo = id == CommandIDs::redo;

@@ -234,6 +234,11 @@ void CMainInterface::SetTestMode (bool)
     if (tempoWindow != nullptr)
         tempoWindow->setVisible (false);
 
+    // The run's patch edits name modules and jacks that went with it; the next run starts from
+    // the record, with a history of its own.
+    if (cabinetManager != nullptr)
+        cabinetManager->undoManager.clearUndoHistory();
+
     UpdateMenus();
 }
 

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "core/CommandIDs.h"
+#include "patch/CabinetMgr.h"
 
 #include "prefs/SettingsFileCheck.h"
 
@@ -80,6 +81,10 @@ void CMainWindow::CreateMenuBar()
     if (auto* undo = mainInterface->GetUndoManager (false))
         undo->addChangeListener (menuBarModel.get());
 
+    // The patch edits of a test run show in the Edit menu as they happen.
+    if (auto* rack = mainInterface->GetCabinetManager())
+        rack->undoManager.addChangeListener (menuBarModel.get());
+
     // About and Preferences sit in the Help and Edit menus: this platform has no application menu.
     mainInterface->SetMenuBarModel (menuBarModel.get());
     setMenuBar (menuBarModel.get());
@@ -124,6 +129,9 @@ CMainWindow::~CMainWindow()
         {
             if (auto* undo = mainInterface->GetUndoManager (false))
                 undo->removeChangeListener (menuBarModel.get());
+
+            if (auto* rack = mainInterface->GetCabinetManager())
+                rack->undoManager.removeChangeListener (menuBarModel.get());
 
             if (auto* commands = mainInterface->GetCommandManager())
                 removeKeyListener (commands->getKeyMappings());

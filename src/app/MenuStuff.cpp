@@ -182,7 +182,7 @@ void CMainMenuBarModel::FillFileMenu (juce::PopupMenu::Item& templ)
 void CMainMenuBarModel::FillEditMenu (juce::PopupMenu::Item& templ)
 {
     auto& menu = Fresh (editMenu);
-    auto* undo = GetUndoManager (false);
+    auto* undo = globalsServer != nullptr ? globalsServer->GetEditUndoManager() : nullptr;
     const bool canUndo = undo != nullptr && undo->canUndo();
     const bool canRedo = undo != nullptr && undo->canRedo();
 

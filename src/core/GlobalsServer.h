@@ -88,6 +88,10 @@ public:
 
     /** The designer's one undo manager; with forRecording true none while undo is suspended. */
     virtual juce::UndoManager* GetUndoManager (bool forRecording);
+
+    /** The undo manager that Edit > Undo and Redo serve: the document's, or the rack's while a
+        test run edits the patch in this window. */
+    virtual juce::UndoManager* GetEditUndoManager() { return GetUndoManager (false); }
     virtual bool IsUndoUnderway() const { return false; }
     virtual bool IsRedoUnderway() const { return false; }
 

@@ -29,6 +29,16 @@ void PopupColorPicker::getIdealSize (int& idealWidth, int& idealHeight)
     idealHeight = height;
 }
 
+juce::PopupMenu PopupColorPicker::MakeMenu (juce::ReferenceCountedObjectPtr<PopupColorPicker> picker, int itemId)
+{
+    juce::PopupMenu menu;
+    juce::PopupMenu::Item item;
+    item.itemID = itemId;
+    item.customComponent = std::move (picker);
+    menu.addItem (std::move (item));
+    return menu;
+}
+
 void PopupColorPicker::resized()
 {
     auto area = getLocalBounds();

@@ -26,6 +26,9 @@ public:
     juce::Colour GetColour() const { return selector.getCurrentColour(); }
     bool IsRandom() const { return bRandom; }
 
+    /** A submenu whose one item, of that id, is the picker. */
+    static juce::PopupMenu MakeMenu (juce::ReferenceCountedObjectPtr<PopupColorPicker> picker, int itemId);
+
     juce::ColourSelector& GetSelector() { return selector; }
     juce::TextButton& GetRandomButton() { return randomButton; }
 

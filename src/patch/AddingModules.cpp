@@ -10,6 +10,8 @@
 #include "modules/Module.h"
 #include "store/KorvaleWeb.h"
 
+#include <map>
+
 namespace
 {
 /** Sub-menu titles of the store categories whose display name differs; keys ignore case. */
@@ -50,13 +52,25 @@ juce::PopupMenu ProductMenu (const juce::Array<TCatItem>& items, int idBase)
     return menu;
 }
 
-/** The strip of a module's copy that has the name of the jack's strip. */
-KorvaleMultiJack* StripNamed (Module* module, const juce::String& name)
+/** The free jack of a module that takes the end of a copied cable: the next empty jack of the
+    strip named like the end's, or the free jack of that name outside any strip; null when none. */
+KorvaleJack* FreeJackNamed (Module* module, const juce::String& name)
 {
     if (module == nullptr)
         return nullptr;
 
-    return dynamic_cast<KorvaleMultiJack*> (module->GetKorvaleComponentByName (name).get());
+    auto* component = module->GetKorvaleComponentByName (name).get();
+
+    if (auto* strip = dynamic_cast<KorvaleMultiJack*> (component))
+        return strip->GetNextEmptyJack();
+
+    auto* single = dynamic_cast<KorvaleJack*> (component);
+
+    if (single == nullptr || dynamic_cast<KorvaleMultiJack*> (single->getParentComponent()) != nullptr ||
+        single->GetCable() != nullptr)
+        return nullptr;
+
+    return single;
 }
 } // namespace
 
@@ -234,11 +248,15 @@ Cabinet* CabinetMgr::Duplicate (Cabinet* source, bool withCables, bool withExter
     auto* copy = new Cabinet (source);
     Add (copy, index < 0 ? -1 : index + 1, true);
 
+    // Each source module with its copy: a module that cannot be copied leaves no gap that would
+    // send the cables of the modules after it to the wrong copies.
+    std::map<Module*, Module*> copies;
+
     for (int i = 0; i < source->GetNumModules(); ++i)
     {
         auto* module = dynamic_cast<JavaModule*> (source->GetModuleAt (i));
 
-        if (module == nullptr || ! module->CanBeDeletedByUser())
+        if (module == nullptr)
             continue;
 
         auto duplicate = std::make_unique<JavaModule> (module);
@@ -254,13 +272,17 @@ Cabinet* CabinetMgr::Duplicate (Cabinet* source, bool withCables, bool withExter
                                                    Cabinet::EffectiveBounds (module).getX(), copy->serialID));
         copy->Add (placed, Cabinet::EffectiveBounds (module).getPosition(), false);
         placed->CopyExtraStuff (module, true);
+        copies[module] = placed;
     }
 
     if (! withCables)
         return copy;
 
-    // The copy of a module sits at the same index in the new cabinet as its source in the old.
-    auto copyOf = [source, copy] (Module* module) { return copy->GetModuleAt (source->IndexOf (module)); };
+    auto copyOf = [&copies] (Module* module)
+    {
+        auto found = copies.find (module);
+        return found != copies.end() ? found->second : nullptr;
+    };
 
     juce::Array<Cable*> existing;
 
@@ -284,14 +306,8 @@ Cabinet* CabinetMgr::Duplicate (Cabinet* source, bool withCables, bool withExter
         if ((! inside1 && ! inside2) || (inside1 != inside2 && ! withExternalCables))
             continue;
 
-        auto* strip1 = StripNamed (inside1 ? copyOf (module1) : module1, jack1->name);
-        auto* strip2 = StripNamed (inside2 ? copyOf (module2) : module2, jack2->name);
-
-        if (strip1 == nullptr || strip2 == nullptr)
-            continue;
-
-        auto* free1 = strip1->GetNextEmptyJack();
-        auto* free2 = strip2->GetNextEmptyJack();
+        auto* free1 = FreeJackNamed (inside1 ? copyOf (module1) : module1, jack1->name);
+        auto* free2 = FreeJackNamed (inside2 ? copyOf (module2) : module2, jack2->name);
 
         if (free1 != nullptr && free2 != nullptr)
             cableMgr->AddAndConnectCable (free1->serialID, free2->serialID, true, nullptr);

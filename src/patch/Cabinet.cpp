@@ -8,6 +8,7 @@
 #include "core/KorvaleObjects.h"
 #include "host_ui/DialogLayer.h"
 #include "java/JavaModule.h"
+#include "modules/IOModule.h"
 #include "modules/MissingModule.h"
 #include "modules/Module.h"
 #include "store/KorvaleWeb.h"
@@ -1190,10 +1191,26 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
 
         path = item.filePath;
     }
-    else
+
+    auto loaded = [&] (JavaModule* module)
     {
-        juce::Logger::writeToLog ("Cabinet::LoadModuleFromPresetTree: Could not find module in catalog -> " + type);
+        module->SetOriginalPosition();
+        juce::Logger::writeToLog ("Load module success :" + type + " ID:" + id +
+                                  " Build=" + juce::String (item.revisionNumber) + "\r\n");
+        return module;
+    };
+
+    // The patch's own input/output module is never made twice: its entry re-binds to it.
+    if (auto* io = manager != nullptr ? manager->ioModule.get() : nullptr;
+        io != nullptr && io->ModuleClassName (false) == type)
+    {
+        io->moduleID = juce::Uuid (id);
+        io->LoadFromPresetTree (entry);
+        return loaded (io);
     }
+
+    if (! productKnown)
+        juce::Logger::writeToLog ("Cabinet::LoadModuleFromPresetTree: Could not find module in catalog -> " + type);
 
     JavaModule* module = nullptr;
 
@@ -1235,7 +1252,7 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
             auto stand = std::make_unique<MissingModule> (korvaleObjects);
             stand->moduleID = juce::Uuid (id);
 
-            if (stand->Initialize (missingInfo, item.bOwnedByUser))
+            if (stand->Initialize (missingInfo, productKnown))
             {
                 stand->savedEntry = entry;
                 auto* placed = stand.release();
@@ -1260,8 +1277,5 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
     if (! undoable)
         Add (module, { x, 0 }, true);
 
-    module->SetOriginalPosition();
-    juce::Logger::writeToLog ("Load module success :" + type + " ID:" + id +
-                              " Build=" + juce::String (item.revisionNumber) + "\r\n");
-    return module;
+    return loaded (module);
 }

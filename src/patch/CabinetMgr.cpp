@@ -535,8 +535,8 @@ void CabinetMgr::FixModulesAfterLoad()
         {
             auto* module = cabinet->GetModuleAt (m);
 
-            // A module that starts where its neighbour ends only touches it.
-            if (previous != nullptr && module->getX() < previous->getRight())
+            // A loaded module keeps a pixel of space to the one before it: touching counts as overlap.
+            if (previous != nullptr && module->getX() <= previous->getRight())
                 Cabinet::MoveModuleToPosition (module, previous->getRight() + 1);
 
             previous = module;
@@ -931,7 +931,7 @@ juce::ApplicationCommandTarget* CabinetMgr::getNextCommandTarget()
     if (objects != nullptr && objects->mainWindow != nullptr)
         return dynamic_cast<juce::ApplicationCommandTarget*> (objects->mainWindow);
 
-    return nullptr;
+    return nextCommandTarget;
 }
 
 void CabinetMgr::getAllCommands (juce::Array<juce::CommandID>& commands)

@@ -177,6 +177,11 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
+    /** Where the commands the rack does not handle go without a host main window: the owning
+        application's command table (the designer's main interface), so its keys work while a
+        module of the rack has the keyboard focus. Not owned; may be null. */
+    juce::ApplicationCommandTarget* nextCommandTarget = nullptr;
+
     //==============================================================================
     // Module drags: the selected modules ride in a layer above the cabinets while the nearest
     // cabinet makes room; the drop is one undo step. Points are in the manager's coordinates.

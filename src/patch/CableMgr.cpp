@@ -10,6 +10,11 @@
 
 namespace
 {
+KorvaleMultiJack* StripOfJack (const KorvaleJack* jack)
+{
+    return jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
+}
+
 constexpr int dotStepTimer = 0;
 constexpr int dotTimer = 1;
 constexpr int animationTimer = 2;
@@ -120,6 +125,13 @@ Cable* CableMgr::AddAndConnectCable (unsigned int jack1, unsigned int jack2, boo
     auto* first = FindJack (jack1);
 
     if (first == nullptr)
+        return nullptr;
+
+    // A jack holds one cable: a second one would be drawn but carry nothing once the first goes.
+    if (first->GetCable() != nullptr)
+        return nullptr;
+
+    if (auto* second = FindJack (jack2); second != nullptr && second->GetCable() != nullptr)
         return nullptr;
 
     auto* cable = AddCable ((TCableType) JackTypes::CableTypeFor (first->jackType));
@@ -259,12 +271,6 @@ void CableMgr::SaveToPresetTree (juce::ValueTree& tree, Cabinet* cabinet, JavaMo
         if (first == nullptr || second == nullptr)
             continue;
 
-        auto* firstStrip = dynamic_cast<KorvaleMultiJack*> (first->getParentComponent());
-        auto* secondStrip = dynamic_cast<KorvaleMultiJack*> (second->getParentComponent());
-
-        if (firstStrip == nullptr || secondStrip == nullptr)
-            continue;
-
         auto* firstModule = first->module.get();
         auto* secondModule = second->module.get();
 
@@ -276,15 +282,28 @@ void CableMgr::SaveToPresetTree (juce::ValueTree& tree, Cabinet* cabinet, JavaMo
         if (module != nullptr && firstModule != (Module*) module && secondModule != (Module*) module)
             continue;
 
+        // A jack of a strip is named by the strip and its place in it; a jack of its own (the
+        // test-signal module's sockets) by its own name, with no place.
+        auto nameOf = [] (KorvaleJack* jack)
+        {
+            auto* strip = StripOfJack (jack);
+            return strip != nullptr ? strip->name : jack->name;
+        };
+        auto indexOf = [] (KorvaleJack* jack)
+        {
+            auto* strip = StripOfJack (jack);
+            return strip != nullptr ? strip->IndexOfJack (jack) : -1;
+        };
+
         juce::ValueTree child ("cable_" + juce::String (i));
         child.setProperty ("j1mod", firstModule != nullptr ? firstModule->moduleID.toString() : juce::String(),
                            nullptr);
-        child.setProperty ("mj1name", firstStrip->name, nullptr);
-        child.setProperty ("j1mjindex", firstStrip->IndexOfJack (first), nullptr);
+        child.setProperty ("mj1name", nameOf (first), nullptr);
+        child.setProperty ("j1mjindex", indexOf (first), nullptr);
         child.setProperty ("j2mod", secondModule != nullptr ? secondModule->moduleID.toString() : juce::String(),
                            nullptr);
-        child.setProperty ("mj2name", secondStrip->name, nullptr);
-        child.setProperty ("j2mjindex", secondStrip->IndexOfJack (second), nullptr);
+        child.setProperty ("mj2name", nameOf (second), nullptr);
+        child.setProperty ("j2mjindex", indexOf (second), nullptr);
         child.setProperty ("color", juce::String::toHexString ((int) cable->colour.getARGB()), nullptr);
         tree.appendChild (child, nullptr);
     }
@@ -300,7 +319,11 @@ KorvaleJack* CableMgr::FindLoadedEnd (const juce::String& moduleId, const juce::
         return nullptr;
     }
 
-    auto* strip = dynamic_cast<KorvaleMultiJack*> (module->GetKorvaleComponentByName (stripName).get());
+    auto* component = module->GetKorvaleComponentByName (stripName).get();
+    auto* strip = dynamic_cast<KorvaleMultiJack*> (component);
+
+    if (auto* single = dynamic_cast<KorvaleJack*> (component); single != nullptr && StripOfJack (single) == nullptr)
+        return single;
 
     if (strip == nullptr)
     {
@@ -680,11 +703,6 @@ void CableMgr::timerCallback (int timerID)
 //==============================================================================
 namespace
 {
-KorvaleMultiJack* StripOfJack (const KorvaleJack* jack)
-{
-    return jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
-}
-
 unsigned int IdOf (const KorvaleJack* jack)
 {
     return jack != nullptr ? jack->serialID : 0u;
@@ -1113,9 +1131,13 @@ void CableMgr::OnQuickConnectJack (KorvaleMultiJack* strip)
 
         auto* from = sourceJack;
 
+        // A source outside any strip has no other jack to give: while it holds its cable it
+        // takes no second one.
         if (from->GetCable() != nullptr)
-            if (auto* sourceJackStrip = StripOfJack (from))
-                from = sourceJackStrip->GetNextEmptyJack();
+        {
+            auto* sourceJackStrip = StripOfJack (from);
+            from = sourceJackStrip != nullptr ? sourceJackStrip->GetNextEmptyJack() : nullptr;
+        }
 
         if (from != nullptr)
         {

@@ -42,8 +42,8 @@ public:
     /** A new, unconnected cable of that kind. */
     Cable* AddCable (TCableType type);
 
-    /** Creates a cable from jack1 to jack2 (null when jack1 is unknown); with undoable it is a
-        "connect" step of the current transaction. */
+    /** Creates a cable from jack1 to jack2 (null when jack1 is unknown or either jack already
+        holds a cable); with undoable it is a "connect" step of the current transaction. */
     Cable* AddAndConnectCable (unsigned int jack1, unsigned int jack2, bool undoable, juce::Colour* colour);
 
     /** Unplugs and deletes a cable; false when no cable has the id. */
@@ -69,10 +69,11 @@ public:
 
     //==============================================================================
     // The cable tree of a patch: one "cable_<index>" child per cable, each end named by its
-    // module's unique id, its strip's name and its index in the strip.
+    // module's unique id, its strip's name and its index in the strip; a jack outside any strip
+    // by its own name and the index -1.
 
-    /** Appends the cables whose ends both sit in strips; with a cabinet only those with both
-        ends in it, with a module only those with an end on it. */
+    /** Appends the cables whose ends both exist; with a cabinet only those with both ends in it,
+        with a module only those with an end on it. */
     void SaveToPresetTree (juce::ValueTree& tree, Cabinet* cabinet, JavaModule* module);
 
     /** Re-creates the cables of the tree's children; the map moves saved module ids to new ones.
@@ -200,7 +201,8 @@ private:
     juce::WeakReference<KorvaleJack> quickSourceJack;
     juce::Component::SafePointer<KorvaleMultiJack> quickSourceStrip;
 
-    /** The jack a loaded cable end names, growing its strip as needed; null (logged) when missing. */
+    /** The jack a loaded cable end names: the jack of that name outside any strip, or the jack
+        at the index of the strip of that name, which grows as needed; null (logged) when missing. */
     KorvaleJack* FindLoadedEnd (const juce::String& moduleId, const juce::String& stripName, int index);
 
     juce::OwnedArray<Cable> cables;

@@ -75,7 +75,8 @@ bool CableUndo::Connect (KorvaleJack* a, KorvaleJack* b)
 {
     auto* cables = CablesOf (objects);
 
-    if (a == nullptr || b == nullptr || cables == nullptr)
+    // A jack holds one cable: a jack plugged since the record was made keeps its own.
+    if (a == nullptr || b == nullptr || cables == nullptr || a->GetCable() != nullptr || b->GetCable() != nullptr)
         return false;
 
     auto* cable = cables->AddCable ((TCableType) JackTypes::CableTypeFor (a->jackType));

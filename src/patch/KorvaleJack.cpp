@@ -3,9 +3,22 @@
 #include "CableMgr.h"
 #include "CabinetMgr.h"
 #include "KorvaleMultiJack.h"
+#include "CableUndo.h"
 #include "core/KorvaleObjects.h"
+#include "host_ui/DialogLayer.h"
+#include "host_ui/KorvaleInterface.h"
+#include "host_ui/PopupColorPicker.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
+
+bool JackTypes::IsPopupGesture (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+        return true;
+
+    return e.source.isTouch() && e.position.getDistanceFrom (e.mouseDownPosition) <= 0.5f &&
+           e.getLengthOfMousePress() >= 1000;
+}
 
 KorvaleJack::KorvaleJack (Module* owner, TJackType type)
     : KorvaleComponent (owner != nullptr ? owner->korvaleObjects : nullptr, this), module (owner),
@@ -215,7 +228,7 @@ void KorvaleJack::mouseDown (const juce::MouseEvent& e)
 {
     dragging = false;
 
-    if (! e.mods.isPopupMenu() && e.mods.isCommandDown())
+    if (! JackTypes::IsPopupGesture (e) && e.mods.isCommandDown())
         if (auto* cables = GetCableMgr())
             cables->SetQuickConnectMode (true);
 
@@ -226,7 +239,7 @@ void KorvaleJack::mouseDrag (const juce::MouseEvent& e)
 {
     auto* cables = GetCableMgr();
 
-    if (cables != nullptr && ! e.mods.isPopupMenu() && ! cables->IsInQuickConnectMode())
+    if (cables != nullptr && ! JackTypes::IsPopupGesture (e) && ! cables->IsInQuickConnectMode())
     {
         const auto point = ConvertToCableMgr (e.position);
 
@@ -246,9 +259,23 @@ void KorvaleJack::mouseDrag (const juce::MouseEvent& e)
 
 void KorvaleJack::mouseUp (const juce::MouseEvent& e)
 {
+    if (JackTypes::IsPopupGesture (e))
+    {
+        // The menu may take the jack away (its module removed meanwhile).
+        juce::Component::SafePointer<KorvaleJack> self (this);
+
+        if (bContextMenu)
+            ShowMenu (e);
+
+        if (self != nullptr)
+            ProcessMouseUpForNotifications (e);
+
+        return;
+    }
+
     auto* cables = GetCableMgr();
 
-    if (cables != nullptr && ! e.mods.isPopupMenu())
+    if (cables != nullptr)
     {
         if (cables->IsInQuickConnectMode())
         {
@@ -272,4 +299,63 @@ void KorvaleJack::modifierKeysChanged (const juce::ModifierKeys& mods)
     if (! mods.isCommandDown())
         if (auto* cables = GetCableMgr(); cables != nullptr && cables->IsInQuickConnectMode())
             cables->SetQuickConnectMode (false);
+}
+
+void KorvaleJack::ShowMenu (const juce::MouseEvent& e)
+{
+    // The menu acts on the rack of the jack's own record.
+    auto* rack = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;
+    auto* cables = rack != nullptr ? rack->GetCableMgr() : nullptr;
+
+    if (cables == nullptr)
+        return;
+
+    const bool hasCable = cableID != 0;
+    auto* hostWindow = korvaleObjects->mainWindow;
+
+    juce::ReferenceCountedObjectPtr<PopupColorPicker> picker (new PopupColorPicker (false));
+    auto* current = GetCable();
+    picker->SetColour (current != nullptr ? current->colour : cables->globalCableColor);
+
+    juce::PopupMenu menu;
+    menu.addSubMenu (juce::translate (hasCable ? "Set Cable Color" : "Set Global Cable Color"),
+                     PopupColorPicker::MakeMenu (picker, menuCableColour), hasCable || hostWindow != nullptr);
+    menu.addItem (menuDisconnectCable, juce::translate ("Disconnect Cable"), hasCable);
+
+    const auto pressedAt = e.getMouseDownScreenPosition();
+    auto request = DialogLayer::MakePopupMenu (menu);
+    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea ({ pressedAt.x, pressedAt.y, 0, 0 });
+
+    if (hostWindow != nullptr)
+        request.menuOptions = request.menuOptions.withParentComponent (hostWindow);
+    juce::Component::SafePointer<KorvaleJack> self (this);
+    const int chosen = DialogLayer::ShowModal (request).result;
+
+    if (self == nullptr)
+        return;
+
+    auto& undo = rack->undoManager;
+
+    if (chosen == menuCableColour && hasCable)
+    {
+        undo.beginNewTransaction (juce::translate ("Set Cable Color"));
+
+        if (auto* cable = GetCable())
+            undo.perform (new CableUndo (korvaleObjects, CableUndo::colour, cable, picker->GetColour()));
+    }
+    else if (chosen == menuCableColour)
+    {
+        if (hostWindow != nullptr)
+            hostWindow->SetGlobalCableColour (picker->GetColour(), picker->IsRandom());
+    }
+    else if (chosen == menuDisconnectCable && hasCable)
+    {
+        undo.beginNewTransaction (juce::translate ("Disconnect Cable"));
+
+        if (auto* cable = GetCable())
+            cables->DeleteCable (cable->serialID, true);
+    }
+
+    hovered = getLocalBounds().contains (getMouseXYRelative());
+    repaint();
 }

@@ -41,6 +41,10 @@ inline bool IsOutput (int type)
 {
     return type == 1 || type == 3 || type == 5;
 }
+
+/** A press that opens a jack's or a strip's menu: the right button, or a touch held still for a
+    second. Control with the left button is a Command-click here, not a menu. */
+bool IsPopupGesture (const juce::MouseEvent& e);
 } // namespace JackTypes
 
 /**
@@ -91,6 +95,17 @@ public:
 
     /** The cable manager of the jack's record, else of its module's. */
     CableMgr* GetCableMgr() const;
+
+    /** The jack's menu: the colour of its cable (or of cables to come) and pulling the cable
+        out, each a named undo step of the rack. */
+    void ShowMenu (const juce::MouseEvent& e);
+
+    /** Menu item ids of the jack's menu. */
+    enum
+    {
+        menuCableColour = 1,
+        menuDisconnectCable = 2
+    };
 
     juce::WeakReference<Module> module;
     int jackType = 0;

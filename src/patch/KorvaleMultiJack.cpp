@@ -495,15 +495,6 @@ CableMgr* CableLayerOf (KorvaleObjects* objects)
     return objects != nullptr && objects->cabinetMgr != nullptr ? objects->cabinetMgr->GetCableMgr() : nullptr;
 }
 
-/** The right button, or a touch held still for a second. */
-bool IsPopupGesture (const juce::MouseEvent& e)
-{
-    if (e.mods.isRightButtonDown())
-        return true;
-
-    return e.source.isTouch() && juce::roundToInt (e.getDistanceFromDragStart()) == 0 &&
-           e.getLengthOfMousePress() >= 1000;
-}
 } // namespace
 
 juce::Rectangle<int> KorvaleMultiJack::HomeInRack() const
@@ -904,7 +895,7 @@ void KorvaleMultiJack::mouseDown (const juce::MouseEvent& e)
 {
     bPressOpenedPlatter = false;
 
-    if (IsEnabledForMouse() && ! IsPopupGesture (e) && ! bOpen && ! bAnimating)
+    if (IsEnabledForMouse() && ! JackTypes::IsPopupGesture (e) && ! bOpen && ! bAnimating)
     {
         if (e.mods.isCommandDown())
         {
@@ -933,8 +924,9 @@ void KorvaleMultiJack::mouseDrag (const juce::MouseEvent& e)
 {
     auto* cables = CableLayerOf (korvaleObjects);
 
-    if (cables != nullptr && IsEnabledForMouse() && ! IsPopupGesture (e) && ! cables->IsInQuickConnectMode() &&
-        dragJack != nullptr && (dragging || juce::roundToInt (e.getDistanceFromDragStart()) >= 3))
+    if (cables != nullptr && IsEnabledForMouse() && ! JackTypes::IsPopupGesture (e) &&
+        ! cables->IsInQuickConnectMode() && dragJack != nullptr &&
+        (dragging || juce::roundToInt (e.getDistanceFromDragStart()) >= 3))
     {
         stopTimer (openTimer);
         const auto point = DragPoint (e);
@@ -957,7 +949,7 @@ void KorvaleMultiJack::mouseUp (const juce::MouseEvent& e)
 {
     auto* cables = CableLayerOf (korvaleObjects);
 
-    if (IsPopupGesture (e))
+    if (JackTypes::IsPopupGesture (e))
     {
         AnimateAllBusJacks (false);
         juce::Component::SafePointer<KorvaleMultiJack> safeThis (this);
@@ -1209,14 +1201,9 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
     auto* firstCabled = FirstJackWithCable();
     auto* firstCable = firstCabled != nullptr ? firstCabled->GetCable() : nullptr;
     picker->SetColour (firstCable != nullptr ? firstCable->colour : cables->globalCableColor);
-    juce::PopupMenu colourMenu;
-    juce::PopupMenu::Item pickerItem;
-    pickerItem.itemID = menuCableColour;
-    pickerItem.customComponent = picker;
-    colourMenu.addItem (std::move (pickerItem));
     const bool hostWindow = korvaleObjects != nullptr && korvaleObjects->mainWindow != nullptr;
-    menu.addSubMenu (juce::translate (anyCable ? "Set Cable Color" : "Set Global Cable Color"), colourMenu,
-                     anyCable || hostWindow);
+    menu.addSubMenu (juce::translate (anyCable ? "Set Cable Color" : "Set Global Cable Color"),
+                     PopupColorPicker::MakeMenu (picker, menuCableColour), anyCable || hostWindow);
     menu.addItem (menuDisconnectCables, juce::translate ("Disconnect Cables"), anyCable);
 
     if (jackType != 6)

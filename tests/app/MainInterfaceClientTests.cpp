@@ -328,7 +328,8 @@ TEST_F (MainInterfaceClientTest, TheDebugCommandStopsAtAModuleBreakpointInTheCli
     EXPECT_EQ (mi->GetBuildAndRunState(), 2);
     EXPECT_FALSE (mi->IsChildTestProcessActive());
     EXPECT_FALSE (mi->IsDebuggingUnderway());
-    EXPECT_EQ (mi->GetTestModeSettings()->testModuleXPosition, CTestSignalsModule::panelWidth);
+    EXPECT_EQ (mi->GetTestModeSettings()->testModuleXPosition,
+               CTestSignalsModule::panelWidth + 1); // a pixel apart once loaded
     EXPECT_EQ (mi->GetTestModeSettings()->testSignalsModuleXPosition, 0);
     EXPECT_TRUE (mi->GetModule()->moduleTree[CEditableModule::testModeWindowProperties].toString().isNotEmpty());
 }

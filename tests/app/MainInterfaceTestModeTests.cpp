@@ -112,7 +112,8 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_FALSE (log.Contains ("FinishRenderToModule: about to restore background"));
     EXPECT_FALSE (log.Contains ("UpdateCustomBackgroundImage: bForce 1, bAddBG 1"));
 
-    // The module under test at x 172, right of the test-signal module at 0; the document is out.
+    // The module under test placed at x 172, right of the test-signal module at 0, and moved a pixel
+    // apart from it as every loaded rack is; the document is out.
     auto* underTest = dynamic_cast<CTestModeModule*> (pane->GetTestModeModule());
     auto* signals = pane->GetCurrentTestSignalsModule();
     ASSERT_NE (underTest, nullptr);
@@ -123,7 +124,7 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_TRUE (InTestCabinet (signals));
     EXPECT_FALSE (InTestCabinet (document));
     EXPECT_EQ (signals->getX(), 0);
-    EXPECT_EQ (underTest->getX(), CTestSignalsModule::panelWidth);
+    EXPECT_EQ (underTest->getX(), CTestSignalsModule::panelWidth + 1);
     EXPECT_TRUE (document->IsInTestMode());
 
     // The test-signal panel wears the built-in skins: every part that takes a skin has one,
@@ -162,7 +163,7 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_TRUE (RunItem().enabled);
 
     // The run's positions are kept for the next one.
-    EXPECT_EQ (mi->GetTestModeSettings()->testModuleXPosition, CTestSignalsModule::panelWidth);
+    EXPECT_EQ (mi->GetTestModeSettings()->testModuleXPosition, CTestSignalsModule::panelWidth + 1);
     EXPECT_EQ (mi->GetTestModeSettings()->testSignalsModuleXPosition, 0);
 
     // The question is not asked again; the next request builds and runs again.
@@ -238,6 +239,7 @@ TEST_F (TestModeTest, AWindowClosedWhileItsModuleCompilesLeavesNothingBehindForT
     PumpFor (200);
 
     // A new designer's run of the same module waits for the abandoned compile and runs its own build.
+    window.reset();
     window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
     mi = window->GetMainInterface();
     ASSERT_TRUE (WaitForCompiler());
@@ -723,6 +725,147 @@ TEST_F (TestModeTest, DesignedJacksAreSocketsThatCarryAudioPolyAndMidiBetweenTwo
 
 namespace
 {
+/** The jack of that name on a module, or null. */
+KorvaleJack* JackNamed (Module* module, const char* name)
+{
+    KorvaleComponent* found = module != nullptr ? module->GetKorvaleComponentByName (name).get() : nullptr;
+    return found != nullptr ? dynamic_cast<KorvaleJack*> (found->component) : nullptr;
+}
+} // namespace
+
+TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReopenedProject)
+{
+    // In the source's own sections, which a project keeps when it is opened again.
+    auto addBelow = [this] (const juce::String& marker, const juce::String& line)
+    {
+        auto& document = mi->GetModuleCodeEditor()->document;
+
+        for (int i = 0; i < document.getNumLines(); ++i)
+            if (document.getLine (i).trim() == marker)
+                return document.AddLine (line, i + 1, false, nullptr, true) >= 0;
+
+        return false;
+    };
+    ASSERT_TRUE (addBelow ("// Add your own variables and functions here", "   public Jack in, out;"));
+    ASSERT_TRUE (addBelow ("// add your own code here",
+                           "      in = new Jack(\"in\", this, Jack.JackType.JackType_AudioInput);"
+                           " in.SetPosition(10, 10); in.SetSize(30, 30);"
+                           " out = new Jack(\"out\", this, Jack.JackType.JackType_AudioOutput);"
+                           " out.SetPosition(60, 10); out.SetSize(30, 30);"));
+    ASSERT_TRUE (WaitForCompiler());
+    auto project = home.GetFolder().getChildFile ("projects/Patched.kmod");
+    project.getParentDirectory().createDirectory();
+    responder.PushFiles ({ project });
+    ASSERT_TRUE (Invoke (CommandIDs::saveAs));
+
+    auto run = [this]
+    {
+        EXPECT_TRUE (Invoke (CommandIDs::testMode));
+        EXPECT_TRUE (WaitWhileBuilding());
+        return mi->GetBuildAndRunState() == 1;
+    };
+    auto signalsJack = [this] (const char* name)
+    { return JackNamed (mi->GetDesignPane()->GetCurrentTestSignalsModule(), name); };
+    auto testedJack = [this] (const char* name) { return JackNamed (mi->GetDesignPane()->GetTestModeModule(), name); };
+
+    // The two cables the user plugs between the test signals and the module under test, as
+    // "from>to" of each cable's first and second jack.
+    auto patch = [&]
+    {
+        juce::StringArray lines;
+        auto* cables = mi->GetCabinetManager()->GetCableMgr();
+
+        for (int i = 0; i < cables->GetNumCables(); ++i)
+        {
+            auto* cable = cables->GetCable (i);
+            auto* a = cable->getJack1 (true);
+            auto* b = cable->getJack2 (true);
+            auto side = [&] (KorvaleJack* jack)
+            {
+                if (jack == nullptr)
+                    return juce::String ("?");
+
+                return juce::String (jack == signalsJack (jack->name.toRawUTF8()) ? "signals " : "tested ") +
+                       jack->name;
+            };
+            lines.add (side (a) + ">" + side (b));
+        }
+
+        return lines.joinIntoString (", ");
+    };
+
+    ASSERT_TRUE (run());
+    ASSERT_TRUE (signalsJack ("Left Out") != nullptr && testedJack ("in") != nullptr);
+    auto* cables = mi->GetCabinetManager()->GetCableMgr();
+    ASSERT_NE (
+        cables->AddAndConnectCable (signalsJack ("Left Out")->serialID, testedJack ("in")->serialID, true, nullptr),
+        nullptr);
+    ASSERT_NE (cables->AddAndConnectCable (testedJack ("out")->serialID, signalsJack ("Left To Host")->serialID, true,
+                                           nullptr),
+               nullptr);
+    const auto plugged = patch();
+    ASSERT_EQ (plugged, "signals Left Out>tested in, tested out>signals Left To Host");
+
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_EQ (cables->GetNumCables(), 0);
+    EXPECT_EQ (mi->GetTestModeSettings()->cablesTree.getNumChildren(), 2);
+
+    // Both modules are new objects at the next run; the cables find the same jacks.
+    ASSERT_TRUE (run());
+    EXPECT_EQ (patch(), plugged);
+    ASSERT_TRUE (Invoke (CommandIDs::stop)); // saves the project with the record
+
+    // A designer that opens the project afresh runs with them too.
+    window.reset();
+    window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
+    mi = window->GetMainInterface();
+    ASSERT_TRUE (WaitForCompiler());
+    mi->OpenProject (project, false);
+    ASSERT_EQ (mi->GetTestModeSettings()->cablesTree.getNumChildren(), 2);
+    ASSERT_TRUE (run());
+    EXPECT_EQ (patch(), plugged);
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+}
+
+TEST_F (RunningTestModeTest, EditUndoAndItsKeysServeTheRacksEditsWhileItRunsAndTheDocumentAfter)
+{
+    auto* signals = mi->GetDesignPane()->GetCurrentTestSignalsModule();
+    auto* rack = mi->GetCabinetManager();
+    auto* cables = rack->GetCableMgr();
+    auto editItem = [this] (int id) { return FindEntry (window->GetMenuBarModel()->getMenuForIndex (1, {}), id); };
+    ASSERT_FALSE (editItem (CommandIDs::undo).enabled);
+
+    rack->undoManager.beginNewTransaction (juce::translate ("Connect Cable"));
+    ASSERT_NE (cables->AddAndConnectCable (JackNamed (signals, "Left Out")->serialID,
+                                           JackNamed (signals, "Left To Host")->serialID, true, nullptr),
+               nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return editItem (CommandIDs::undo).enabled; }));
+    EXPECT_EQ (editItem (CommandIDs::undo).text,
+               juce::translate ("menu:undo") + " " + juce::translate ("Connect Cable"));
+
+    ASSERT_TRUE (Invoke (CommandIDs::undo));
+    EXPECT_EQ (cables->GetNumCables(), 0);
+    EXPECT_TRUE (editItem (CommandIDs::redo).enabled);
+    ASSERT_TRUE (Invoke (CommandIDs::redo));
+    EXPECT_EQ (cables->GetNumCables(), 1);
+
+    // Command-Z and Command-Shift-Z from the keyboard, as the menu shows them.
+    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
+    ASSERT_TRUE (UiDriver::Focus (*signals));
+    UiDriver::PressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_TRUE (PumpUntil ([cables] { return cables->GetNumCables() == 0; }));
+    UiDriver::PressKey (
+        juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_TRUE (PumpUntil ([cables] { return cables->GetNumCables() == 1; }));
+
+    // After the run the menu serves the document again, and the rack's steps are gone with it.
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_FALSE (rack->undoManager.canUndo());
+    EXPECT_EQ (editItem (CommandIDs::undo).enabled, mi->GetUndoManager (false)->canUndo());
+}
+
+namespace
+{
 /** A point of the module's own surface, where no control of it lies. */
 juce::Point<int> BarePointOf (Module& module)
 {
@@ -866,7 +1009,8 @@ TEST_F (TestModeTest, ASavedModuleWhosePackageIsGoneStandsInItsCabinetAndTheRunG
     EXPECT_EQ (standIn->getX(), 40);
     EXPECT_EQ (standIn->getWidth(), 150);
     EXPECT_EQ (standIn->getHeight(), 360);
-    EXPECT_TRUE (standIn->GetInfoButton().isShowing());
+    // Its product is known and its files are being fetched: it shows the download.
+    EXPECT_TRUE (standIn->GetProgressBar().isShowing());
 
     // The module under test still runs beside the test signals.
     EXPECT_NE (mi->GetDesignPane()->GetTestModeModule(), nullptr);

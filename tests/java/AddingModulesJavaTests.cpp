@@ -7,6 +7,14 @@ namespace
 class AddingModulesJavaTest : public PatchTreeJavaTest
 {
 };
+
+/** A module the user cannot remove, as the designer's own modules of the test cabinet. */
+class FixedModule : public JavaModule
+{
+public:
+    using JavaModule::JavaModule;
+    bool CanBeDeletedByUser() override { return false; }
+};
 } // namespace
 
 TEST_F (AddingModulesJavaTest, DuplicatedModulesFollowTheLastModuleOfTheirCabinetAsOneStep)
@@ -113,6 +121,38 @@ TEST_F (AddingModulesJavaTest, ADuplicatedCabinetCopiesItsInnerCablesAndOnReques
     cabinet->bModulesSelectable = false;
     EXPECT_EQ (rack->Duplicate (cabinet, true, true), nullptr);
     EXPECT_EQ (rack->GetNumCabinets(), 2);
+}
+
+TEST_F (AddingModulesJavaTest, EveryModuleOfADuplicatedCabinetIsCopiedAndItsCablesJoinTheCopiesOfTheirOwnModules)
+{
+    auto fixedModule = std::make_unique<FixedModule> (&objects);
+    ASSERT_TRUE (fixedModule->Load (sourcePackage.getFullPathName()));
+    auto* fixed = fixedModule.release();
+    cabinet->Add (fixed, { 0, 0 }, true);
+    auto* source = Place (sourcePackage, fixed->getWidth() + 1);
+    ASSERT_NE (source, nullptr);
+    auto* sink = Place (sinkPackage, source->getRight() + 1);
+    ASSERT_NE (sink, nullptr);
+    ASSERT_NE (Connect (source, 0, sink, 0, false, juce::Colours::red), nullptr);
+    ASSERT_NE (Connect (fixed, 0, sink, 1, false, juce::Colours::blue), nullptr);
+
+    rack->undoManager.beginNewTransaction ("Duplicate Cabinet");
+    auto* copy = rack->Duplicate (cabinet, true, false);
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (Layout (copy), Layout (cabinet));
+    ASSERT_EQ (cables->GetNumCables(), 4);
+
+    // Each copied cable runs between the copies of the modules its original joins.
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* original = cables->GetCable (i);
+        auto* copied = cables->GetCable (2 + i);
+        auto index = [] (KorvaleJack* jack) { return jack->module->GetCabinet()->IndexOf (jack->module.get()); };
+        EXPECT_EQ (copied->getJack1 (true)->module->GetCabinet(), copy);
+        EXPECT_EQ (copied->getJack2 (true)->module->GetCabinet(), copy);
+        EXPECT_EQ (index (copied->getJack1 (true)), index (original->getJack1 (true))) << i;
+        EXPECT_EQ (index (copied->getJack2 (true)), index (original->getJack2 (true))) << i;
+    }
 }
 
 TEST_F (AddingModulesJavaTest, AModuleAddedByProductIdGoesToTheAvailableCabinetAsOneStep)

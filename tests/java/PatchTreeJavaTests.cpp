@@ -250,6 +250,11 @@ TEST_F (PatchTreeJavaTest, WidthChangesShiftLaterEntriesAndUnloadableModulesLeav
     EXPECT_TRUE (log.Contains ("FAILED To load module :test/tree/Sink ID:" + standInId + "\r\n"));
     EXPECT_TRUE (KorvaleWeb::GetInstance()->GetCatalog().GetBumpedProducts().contains ("102"));
 
+    // The product is known and its files are being fetched: the stand-in shows the download,
+    // though the product is not in the user's library.
+    EXPECT_TRUE (standIn->GetProgressBar().isVisible());
+    EXPECT_FALSE (standIn->GetInfoButton().isVisible());
+
     // A cable still reaches the stand-in's strip; the stand-in itself is not saved again.
     juce::ValueTree cableTree ("cables");
     cableTree.appendChild (CableEntry (cabinet->GetModuleAt (0)->moduleID.toString(), "out", 0, standInId, "in", 0, ""),

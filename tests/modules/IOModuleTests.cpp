@@ -323,3 +323,36 @@ TEST_F (IOModuleTest, TheRecordingFolderChangesOnlyForAnExistingFolder)
     EXPECT_EQ (prefs->settings.RecordingFolder, folder.getFullPathName());
     EXPECT_EQ (recordingPath(), folder.getFullPathName());
 }
+
+TEST_F (IOModuleTest, ASavedEntryOfThePanelReBindsToItInsteadOfMakingASecondOne)
+{
+    auto* ioCabinet = rack->GetCabinetAt (0);
+    io->AddModuleNote ("note", { 5, 5 }, false, false);
+    juce::ValueTree tree ("cabinet_0");
+    ioCabinet->SaveToPresetTree (tree);
+    ASSERT_EQ (tree.getNumChildren(), 1);
+
+    // A reset takes the note away; the panel here wears another id.
+    rack->undoManager.clearUndoHistory();
+    rack->Reset();
+    io->moduleID = juce::Uuid();
+    ASSERT_TRUE (io->labels.isEmpty());
+    const int modules = rack->NumModules (true);
+
+    // Whichever cabinet reads the entry, the one panel takes its id and state, and stays where it is.
+    for (const bool own : { true, false })
+    {
+        auto* target = own ? ioCabinet : rack->GetAvailableCabinet(); // a reset takes a user cabinet away
+        log.Clear();
+        target->LoadFromPresetTree (tree);
+        EXPECT_EQ (rack->ioModule.get(), io);
+        EXPECT_EQ (io->moduleID, juce::Uuid (IOModule::moduleIdText));
+        EXPECT_EQ (io->labels.size(), 1);
+        EXPECT_EQ (io->GetCabinet(), ioCabinet);
+        EXPECT_EQ (rack->NumModules (true), modules);
+        EXPECT_LT (log.IndexOf ("Cabinet::LoadModuleFromPresetTree: Could not find module in catalog -> " +
+                                io->ModuleClassName (false)),
+                   0);
+        rack->Reset();
+    }
+}

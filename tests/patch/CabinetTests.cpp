@@ -161,11 +161,18 @@ TEST_F (CabinetTest, TheRackStacksCabinetsAtTheWidestMinimumAndCountsModules)
     EXPECT_EQ (rack->GetModuleByIndex (2), second->GetModuleAt (0));
     EXPECT_EQ (rack->GetModuleByIndex (3), nullptr);
 
-    // After loading, overlapping modules are moved apart.
-    Cabinet::MoveModuleToPosition (cabinet->GetModuleAt (1), 50);
+    // After loading, overlapping modules, and modules that only touch, are moved a pixel apart.
+    for (int x : { 50, 100 })
+    {
+        Cabinet::MoveModuleToPosition (cabinet->GetModuleAt (1), x);
+        rack->FixModulesAfterLoad();
+        EXPECT_EQ (early->getX(), 0);
+        EXPECT_EQ (cabinet->GetModuleAt (1)->getX(), 101) << x;
+    }
+
+    Cabinet::MoveModuleToPosition (cabinet->GetModuleAt (1), 102);
     rack->FixModulesAfterLoad();
-    EXPECT_EQ (early->getX(), 0);
-    EXPECT_EQ (cabinet->GetModuleAt (1)->getX(), 101);
+    EXPECT_EQ (cabinet->GetModuleAt (1)->getX(), 102);
 }
 
 TEST_F (CabinetTest, AManagerWithoutCabinetsAddsOneForANewModuleAndSkinsFallBack)

@@ -30,30 +30,6 @@ protected:
         UiDriver::MouseUp (to, at);
         PumpFor (50);
     }
-
-    /** Every cable as "strip:index>strip:index", in list order. */
-    juce::String Topology() const
-    {
-        juce::StringArray lines;
-
-        for (int i = 0; i < cables->GetNumCables(); ++i)
-        {
-            auto* cable = cables->GetCable (i);
-            auto end = [] (KorvaleJack* jack)
-            {
-                auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
-                if (strip == nullptr)
-                    return jack != nullptr ? jack->name : juce::String ("?");
-
-                return strip->name + ":" + juce::String (strip->IndexOfJack (jack));
-            };
-            lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)));
-        }
-
-        return lines.joinIntoString (" ");
-    }
-
-    juce::StringArray History() { return rack->undoManager.getUndoDescriptions(); }
 };
 } // namespace
 
@@ -142,17 +118,8 @@ TEST_F (CableDragTest, ShiftDragFromAStripCarriesAllItsCables)
 
 TEST_F (CableDragTest, ACableBetweenAJackOutsideAnyStripAndAStripIsPluggedAtBothEnds)
 {
-    auto single = [] (Module* module, const char* name, TJackType type)
-    {
-        auto* jack = new KorvaleJack (module, type);
-        jack->SetName (name);
-        module->addAndMakeVisible (jack);
-        module->AddKorvaleComponent (jack);
-        jack->setBounds (20, 240, 32, 32);
-        return jack;
-    };
-    auto* solo = single (left, "solo", kJackTypeOutput);
-    auto* sink = single (right, "sink", kJackTypeInput);
+    auto* solo = Single (left, "solo", kJackTypeOutput);
+    auto* sink = Single (right, "sink", kJackTypeInput);
     PumpFor (50);
 
     Drag (*solo, *in);
@@ -195,6 +162,8 @@ TEST_F (CableDragTest, QuickConnectJoinsTheFirstStripClickedToEachLaterOneWhileC
     UiDriver::MouseUp (*out2, { 16, 16 }, command);
     EXPECT_TRUE (cables->IsInQuickConnectMode());
     PumpFor (100);
+    // Two points: a move to where the pointer already lies would be no move at all.
+    UiDriver::MoveMouse (*right, { 290, 300 });
     UiDriver::MoveMouse (*right, { 300, 300 });
     EXPECT_FALSE (cables->IsInQuickConnectMode());
     EXPECT_TRUE (out->isEnabled());

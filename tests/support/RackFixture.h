@@ -86,6 +86,41 @@ protected:
         return strip;
     }
 
+    /** A jack of its own (outside any strip) on the module, below its strips; the module deletes it. */
+    static KorvaleJack* Single (Module* module, const char* name, TJackType type)
+    {
+        auto* jack = new KorvaleJack (module, type);
+        jack->SetName (name);
+        module->addAndMakeVisible (jack);
+        module->AddKorvaleComponent (jack);
+        jack->setBounds (20, 240, 32, 32);
+        return jack;
+    }
+
+    /** Every cable as "end>end" in list order, a strip's jack as "strip:index", any other jack by its name. */
+    juce::String Topology() const
+    {
+        juce::StringArray lines;
+
+        for (int i = 0; i < cables->GetNumCables(); ++i)
+        {
+            auto* cable = cables->GetCable (i);
+            auto end = [] (KorvaleJack* jack)
+            {
+                auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
+                if (strip == nullptr)
+                    return jack != nullptr ? jack->name : juce::String ("?");
+
+                return strip->name + ":" + juce::String (strip->IndexOfJack (jack));
+            };
+            lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)));
+        }
+
+        return lines.joinIntoString (" ");
+    }
+
+    juce::StringArray History() { return rack->undoManager.getUndoDescriptions(); }
+
     PlainModule *left = nullptr, *right = nullptr;
     CableMgr* cables = nullptr;
     KorvaleMultiJack *out = nullptr, *out2 = nullptr, *in = nullptr, *in2 = nullptr;
