@@ -108,6 +108,16 @@ TEST_F (MainWindowDesktopTest, AModuleDesignedWithMouseAndKeysRunsInTestModeAndT
                     });
             }
 
+            auto knobName = user.OnMessageThread (
+                [&]
+                {
+                    for (auto* control : module->controls)
+                        if (control->controlKind == kControlTypeKnob)
+                            return control->controlTree[CEditableControl::idControlName].toString();
+
+                    return juce::String();
+                });
+
             // A line of Java typed into ProcessSample(): on the free line under its comment (the
             // generated lines take no typing), scrolled to with the wheel.
             auto& document = editor->document;
@@ -169,7 +179,7 @@ TEST_F (MainWindowDesktopTest, AModuleDesignedWithMouseAndKeysRunsInTestModeAndT
             user.Require (signals != nullptr && underTest != nullptr, "no modules in the test cabinet");
             user.WaitFor ("the test-signal module", [&] { return ScreenTargets::Of (signals); });
             auto panel = user.WaitFor ("the module under test", [&] { return ScreenTargets::Of (underTest); });
-            auto knob = user.WaitFor ("the knob", [&] { return ScreenTargets::ModulePart (*underTest, "knob1"); });
+            auto knob = user.WaitFor ("the knob", [&] { return ScreenTargets::ModulePart (*underTest, knobName); });
             auto local = knob - panel.getPosition();
             user.WaitForScreen ("the knob on the module under test", panel,
                                 [&] (const juce::Image& picture)

@@ -21,6 +21,8 @@ constexpr int stepPixels = 8;
     never clicks that quickly); the user lets at least this much pass after seeing a menu. */
 constexpr juce::uint32 menuClickGraceMs = 300;
 
+constexpr juce::Point<int> noPosition{ -1, -1 };
+
 /** The framework takes presses of one button closer than this, in both directions, for one
     multiple click. */
 constexpr int multipleClickPixels = 8;
@@ -78,7 +80,7 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override { Record (e); }
     void mouseUp (const juce::MouseEvent& e) override { Record (e); }
 
-    juce::Point<int> lastPosition{ -1, -1 };
+    juce::Point<int> lastPosition = noPosition;
 
 private:
     void Record (const juce::MouseEvent& e) { lastPosition = e.getScreenPosition(); }
@@ -263,9 +265,10 @@ void DesktopUser::Step (juce::Point<int> screen)
     connection.MovePointer (screen);
     auto window = connection.GetWindowUnderPointer();
 
+    // Each event seen is taken once, so an old one never stands for a new move.
     if (OnMessageThread ([&] { return DesignerGetsPointerEvents (window, screen, false); }))
         WaitUntil ("the designer to see the pointer at " + screen.toString(),
-                   [&] { return recorder->lastPosition == screen; });
+                   [&] { return std::exchange (recorder->lastPosition, noPosition) == screen; });
 }
 
 void DesktopUser::MoveTo (juce::Point<int> screen)
@@ -472,26 +475,22 @@ void DesktopUser::OpenMenuBarMenu (juce::Component& window, const juce::String& 
         WaitFor ("the menu bar title \"" + title + "\"", [&] { return ScreenTargets::MenuBarTitle (window, title); });
     Click (area.getCentre());
     WaitFor ("the menu of \"" + title + "\"", [] { return ScreenTargets::OpenPopupMenu(); });
-    menuSeenAt = juce::Time::getMillisecondCounter();
 }
 
 void DesktopUser::ChooseMenuItem (const juce::String& text)
 {
     auto area = WaitFor ("the menu item \"" + text + "\"", [&] { return ScreenTargets::PopupMenuItem (text); });
-
-    if (menuSeenAt == 0)
-        menuSeenAt = juce::Time::getMillisecondCounter();
-
+    const auto seenAt = juce::Time::getMillisecondCounter();
     MoveTo (area.getCentre());
     WaitUntil ("the menu item \"" + text + "\" to light up under the pointer",
                [&] { return ScreenTargets::IsPopupMenuItemHighlighted (text); });
 
-    while (juce::Time::getMillisecondCounter() < menuSeenAt + menuClickGraceMs)
+    // The item's menu is at least as old as the first sight of the item.
+    while (juce::Time::getMillisecondCounter() < seenAt + menuClickGraceMs)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
     Press();
     Release();
-    menuSeenAt = 0;
     WaitUntil ("the menu to close after choosing \"" + text + "\"",
                [] { return ScreenTargets::OpenPopupMenu().isEmpty(); });
 }
@@ -584,6 +583,7 @@ void DesktopUser::RunScript (const std::function<void (DesktopUser&)>& script)
 {
     try
     {
+        Require (connection.IsOpen(), "No connection to the private desktop: PrivateDesktop::Start() comes first.");
         script (*this);
     }
     catch (const UserScriptStopped&)

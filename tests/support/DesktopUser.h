@@ -108,7 +108,9 @@ public:
     /** Opens a menu of the menu bar by a click on its title. */
     void OpenMenuBarMenu (juce::Component& window, const juce::String& title);
 
-    /** Clicks the item of the open pop-up menu and waits until the menu has gone. */
+    /** Clicks the item of the open pop-up menu and waits until the menu has gone. The framework
+        ignores a click on a menu in its first moments (a hand is never that quick): the click
+        comes no sooner than that after the item was first seen. */
     void ChooseMenuItem (const juce::String& text);
 
     /** Clicks the button of the open message box or dialog and waits until the box has gone. */
@@ -188,10 +190,6 @@ private:
     } lastPress;
 
     bool pictureTaken = false;
-
-    /** When each open pop-up menu was first seen: the framework ignores clicks on a menu in its
-        first moments (a hand is never that quick), see ChooseMenuItem. */
-    juce::uint32 menuSeenAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE (DesktopUser)
 };
