@@ -41,6 +41,9 @@ protected:
     /** The build-and-run state: 0 building, 1 running in test mode, 2 designing. */
     int RunState() const { return mi->GetBuildAndRunState(); }
 
+    // The desktop has no sound server, and none is started for the designer: the JACK client
+    // library would try to, and can hang while it does on a loaded machine.
+    ScopedEnvironment noJackServer{ "JACK_NO_START_SERVER", "1" };
     std::unique_ptr<CMainWindow> window;
     CMainInterface* mi = nullptr;
 };

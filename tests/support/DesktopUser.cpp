@@ -190,8 +190,10 @@ std::vector<DesktopUser::WindowPlace> DesktopUser::GetWindowPlaces()
     JUCE_ASSERT_MESSAGE_THREAD
     std::vector<WindowPlace> places;
 
+    // A minimised or empty window has no place on the screen to be at.
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
-        if (auto* peer = juce::ComponentPeer::getPeer (i); peer->getComponent().isVisible())
+        if (auto* peer = juce::ComponentPeer::getPeer (i);
+            peer->getComponent().isVisible() && ! peer->isMinimised() && ! peer->getBounds().isEmpty())
             places.push_back ({ (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
                                 (peer->getBounds().toDouble() * peer->getPlatformScaleFactor()).toNearestInt() });
 
@@ -300,30 +302,31 @@ void DesktopUser::SetButton (int button, bool down)
         buttonsHeld.erase (std::remove (buttonsHeld.begin(), buttonsHeld.end(), button), buttonsHeld.end());
 }
 
+bool DesktopUser::SendCounted (Counter counter, const std::function<void()>& send, const juce::String& what)
+{
+    auto window = connection.GetWindowUnderPointer();
+    auto at = connection.GetPointer();
+    auto [expected, before] = OnMessageThread (
+        [&] {
+            return std::pair (DesignerGetsPointerEvents (window, at, true), (juce::Desktop::getInstance().*counter)());
+        });
+
+    send();
+
+    if (expected)
+        WaitUntil ("the designer to count " + what,
+                   [&, before = before] { return (juce::Desktop::getInstance().*counter)() != before; });
+
+    return expected;
+}
+
 void DesktopUser::Press (int button)
 {
     Require (buttonsHeld.empty(), "A press while a button is held.");
-    auto window = connection.GetWindowUnderPointer();
-    auto at = connection.GetPointer();
-    struct Before
-    {
-        bool expected;
-        int clicks;
-    };
-    auto before = OnMessageThread (
-        [&]
-        {
-            return Before{ DesignerGetsPointerEvents (window, at, true),
-                           juce::Desktop::getInstance().getMouseButtonClickCounter() };
-        });
-
-    SetButton (button, true);
-    pressSeen = before.expected;
-    lastPress = { at, button, juce::Time::getMillisecondCounter() };
-
-    if (pressSeen)
-        WaitUntil ("the designer to see the press of button " + juce::String (button),
-                   [&] { return juce::Desktop::getInstance().getMouseButtonClickCounter() != before.clicks; });
+    lastPress = { connection.GetPointer(), button, juce::Time::getMillisecondCounter() };
+    pressSeen = SendCounted (
+        &juce::Desktop::getMouseButtonClickCounter, [&] { SetButton (button, true); },
+        "the press of button " + juce::String (button));
 }
 
 void DesktopUser::Release (int button)
@@ -382,30 +385,18 @@ void DesktopUser::Wheel (juce::Point<int> at, int steps)
 {
     MoveTo (at);
 
+    // The wheel is buttons 4 (up) and 5 (down) of the X server.
+    const int button = steps > 0 ? 5 : 4;
+
     for (int i = 0; i < std::abs (steps); ++i)
-    {
-        auto window = connection.GetWindowUnderPointer();
-        struct Before
-        {
-            bool expected;
-            int wheels;
-        };
-        auto before = OnMessageThread (
+        SendCounted (
+            &juce::Desktop::getMouseWheelMoveCounter,
             [&]
             {
-                return Before{ DesignerGetsPointerEvents (window, at, true),
-                               juce::Desktop::getInstance().getMouseWheelMoveCounter() };
-            });
-
-        // The wheel is buttons 4 (up) and 5 (down) of the X server.
-        const int button = steps > 0 ? 5 : 4;
-        connection.SetButton (button, true);
-        connection.SetButton (button, false);
-
-        if (before.expected)
-            WaitUntil ("the designer to see a wheel step",
-                       [&] { return juce::Desktop::getInstance().getMouseWheelMoveCounter() != before.wheels; });
-    }
+                connection.SetButton (button, true);
+                connection.SetButton (button, false);
+            },
+            "a wheel step");
 }
 
 //==============================================================================

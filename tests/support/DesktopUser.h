@@ -171,6 +171,11 @@ private:
     /** Whether the X server has each window mapped at its place. */
     bool AreWindowsAt (const std::vector<WindowPlace>& places);
 
+    /** Sends a press or wheel step and, when the designer is due to see it, waits until the
+        framework's counter of such input has moved; whether it was due. */
+    using Counter = int (juce::Desktop::*)() const noexcept;
+    bool SendCounted (Counter counter, const std::function<void()>& send, const juce::String& what);
+
     /** Whether the designer is due to see a pointer event now (on the message thread). */
     bool DesignerGetsPointerEvents (unsigned long windowUnderPointer, juce::Point<int> at, bool forPress);
     void LetGoOfEverything();

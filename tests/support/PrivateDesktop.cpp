@@ -1,6 +1,7 @@
 #include "PrivateDesktop.h"
 #include "DesktopConnection.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -167,7 +168,15 @@ struct Desktop
         connection.TurnAutoRepeatOff();
 
         // The window manager gets a home of its own: nothing of the test's home is read or written.
-        home = juce::File ("/tmp").getNonexistentChildFile ("korvale-desktop-" + juce::String ((int) getpid()), {});
+        // Homes left by test processes that were killed go first.
+        const juce::File temporary ("/tmp");
+
+        for (auto& left : temporary.findChildFiles (juce::File::findDirectories, false, "korvale-desktop-*"))
+            if (auto owner = left.getFileName().fromLastOccurrenceOf ("-", false, false).getIntValue();
+                owner > 0 && kill (owner, 0) != 0 && errno == ESRCH)
+                left.deleteRecursively();
+
+        home = temporary.getChildFile ("korvale-desktop-" + juce::String ((int) getpid()));
         home.createDirectory();
         windowManager = Launch (openbox, { "--sm-disable" }, Environment (displayName, home.getFullPathName()));
 
