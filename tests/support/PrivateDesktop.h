@@ -12,7 +12,8 @@
     The framework opens one X connection per process, to the display DISPLAY names at that
     moment: the desktop must be started before anything opens a window or asks the framework
     about the screen. Tests run in a process each (the test command runs them so), so a fixture
-    starts it while it is built. Message thread.
+    starts it in its SetUp. Main thread: the parent-death signal follows the thread that started
+    the programs.
 */
 namespace PrivateDesktop
 {
