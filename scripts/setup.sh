@@ -19,8 +19,9 @@ packages=(
     fonts-dejavu-core fonts-liberation
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils zip unzip
-    # input and screenshots for the tests that use the application as a user does
-    xdotool imagemagick
+    # input and screenshots for the tests that use the application as a user does: a window
+    # manager for their private desktops and the XTEST library that sends their input
+    xdotool imagemagick openbox libxtst-dev
     # a paced audio device without a sound card, and an independent maker of audio files
     jackd2 sox
     # real plug-ins to host: VST3 and LV2 effects, and LV2 MIDI plug-ins

@@ -3,6 +3,7 @@
 #include "MainInterface.h"
 #include "MenuStuff.h"
 #include "WindowRepainter.h"
+#include "WindowSystemEvents.h"
 
 /**
     The application's one document window. It owns the main interface and the designer's
@@ -29,6 +30,10 @@ public:
     static constexpr const char* quitWhenPaintedVariable = "KORVALE_QUIT_WHEN_PAINTED";
 
 private:
+    // First: the window's events are read at once and its menus survive the window manager's
+    // answer to the click that opens them, from the moment the native window is made.
+    CWindowSystemEvents windowSystemEvents;
+
     CMainInterface* mainInterface = nullptr; // owned as the window's content
     std::unique_ptr<juce::PropertiesFile> propertiesFile;
     std::unique_ptr<CMainMenuBarModel> menuBarModel;
