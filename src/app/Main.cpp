@@ -63,6 +63,10 @@ public:
         // belong to.
         DialogLayer::CloseAll();
         mainWindow.reset();
+
+        // A fade still running (a drag's image just dropped) keeps a window of its own, which
+        // must go while the display is still open: the framework closes it before the animator.
+        juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
         KorvalePrefs::DeleteInstance();
         KorvaleWeb::DeleteInstance();
     }

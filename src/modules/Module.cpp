@@ -767,6 +767,11 @@ void Module::mouseMove (const juce::MouseEvent& e)
         return;
 
     UpdateModuleForMouseLocation (e);
+
+    // The cable layer tracks the module under the pointer, marks the cable there and ends a
+    // quick connect once Command is let go.
+    if (auto* cables = CableManager())
+        cables->HandleMouseMoveCableLogic (e);
 }
 
 void Module::mouseExit (const juce::MouseEvent& e)

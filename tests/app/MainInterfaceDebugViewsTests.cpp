@@ -14,8 +14,9 @@
 
 namespace
 {
-// The program waits for a file before it works, so that its class is loaded when the debugger
-// connects and the breakpoints are in place before it runs.
+// The program makes one file once it runs, so that the debugger connects only when its class is
+// loaded (the agent listens before the class loads), and waits for another before it works, so that
+// the breakpoints are in place before it runs.
 const char* const viewsSource = R"(package dbgv;
 
 public class %CLASS% {
@@ -26,7 +27,8 @@ public class %CLASS% {
     }
 
     public static void main(String[] args) throws Exception {
-        while (!new java.io.File(args[0]).exists())
+        new java.io.File(args[0]).createNewFile();
+        while (!new java.io.File(args[1]).exists())
             Thread.sleep(20);
         %CLASS% m = new %CLASS%(3);
         int[] data = new int[120];
@@ -48,9 +50,11 @@ protected:
 
         auto folder = home.GetFolder().getChildFile ("debuggee");
         goFile = folder.getChildFile ("go");
+        const auto runningFile = folder.getChildFile ("running");
         auto failure = debuggee.Launch (folder, { { "dbgv/" + className + ".java", source } }, "dbgv." + className,
-                                        false, { goFile.getFullPathName() });
+                                        false, { runningFile.getFullPathName(), goFile.getFullPathName() });
         ASSERT_TRUE (failure.isEmpty()) << failure;
+        ASSERT_TRUE (PumpUntil ([&] { return runningFile.existsAsFile(); }, 15000));
 
         ReplaceModuleSource (*mi, source);
     }

@@ -608,13 +608,15 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
     EXPECT_EQ (in->getBounds(), home);
     EXPECT_FALSE (in->GetJack (3)->isVisible());
 
-    // A cable held over it (the cable manager's report) for two seconds opens it.
+    // A cable held over it (the cable manager's report) for two seconds opens it, not sooner
+    // (the framework's timers may fire up to a tenth of a second early).
     juce::Desktop::setMousePosition (UiDriver::ToScreen (*in, { 15, 15 }));
+    const auto heldFrom = juce::Time::getMillisecondCounter();
     in->OnMouseOverMultiJack (true);
     EXPECT_TRUE (in->bMouseOver);
-    PumpFor (1000);
-    EXPECT_FALSE (in->bOpen);
-    ASSERT_TRUE (PumpUntil ([&] { return in->bOpen && ! in->bAnimating; }, 3000));
+    ASSERT_TRUE (PumpUntil ([&] { return in->bOpen; }, 10000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - heldFrom, 1800u);
+    ASSERT_TRUE (PumpUntil ([&] { return ! in->bAnimating; }));
 
     UiDriver::MoveMouse (*built, { built->getWidth() - 10, built->getHeight() - 10 });
     ASSERT_TRUE (PumpUntil ([&] { return ! in->bOpen && ! in->bAnimating; }));

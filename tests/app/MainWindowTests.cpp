@@ -209,3 +209,29 @@ TEST_F (MainWindowTest, TheWindowComesUpWithItsNativeTitleBarResizableFrameAndSt
     EXPECT_EQ (peer->getStyleFlags() & wanted, wanted);
     EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (40, 60, 1000, 600));
 }
+
+// A window still fading out when the process ends (a drag's image just dropped, as a test or the
+// user may leave it) goes while the display is still open: a crash on the way out fails this test.
+TEST (ProcessEndTest, AWindowStillFadingOutWhenTheProcessEndsGoesBeforeTheDisplayCloses)
+{
+    juce::Component window;
+    window.setBounds (1700, 900, 60, 60);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks);
+    window.setVisible (true);
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    // The fade shows a stand-in window in the original's place; drawn once, it holds a picture
+    // shared with the display.
+    auto& desktop = juce::Desktop::getInstance();
+    desktop.getAnimator().fadeOut (&window, 60000);
+    juce::Component* standIn = nullptr;
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != &window && c->getScreenBounds() == window.getScreenBounds())
+            standIn = c;
+
+    ASSERT_NE (standIn, nullptr);
+    standIn->repaint();
+    standIn->getPeer()->performAnyPendingRepaintsNow();
+    EXPECT_TRUE (desktop.getAnimator().isAnimating());
+}

@@ -157,11 +157,12 @@ TEST_F (CableDragTest, QuickConnectJoinsTheFirstStripClickedToEachLaterOneWhileC
     UiDriver::Click (*in2, { 16, 16 });
     EXPECT_EQ (Topology(), "out:0>in:0 out:1>in2:0 out:2>in:1");
 
-    // A mouse move without Command ends the mode too.
+    // A mouse move over a module without Command ends the mode too. (No pumping before the
+    // moves: the display's own motion events, replaying where the pointer was sent before,
+    // carry the real keyboard's state, which has no Command.)
     UiDriver::MouseDown (*out2, { 16, 16 }, commandLeft);
     UiDriver::MouseUp (*out2, { 16, 16 }, command);
     EXPECT_TRUE (cables->IsInQuickConnectMode());
-    PumpFor (100);
     // Two points: a move to where the pointer already lies would be no move at all.
     UiDriver::MoveMouse (*right, { 290, 300 });
     UiDriver::MoveMouse (*right, { 300, 300 });

@@ -34,6 +34,7 @@ int main (int argc, char** argv)
     DialogLayer::SetResponder (nullptr);
 
     // The process-wide objects a test left behind go as they do when the designer shuts down.
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
     PresetDB::DeleteInstance();
     KorvaleWeb::DeleteInstance();
     ResourceManager::DeleteInstance();

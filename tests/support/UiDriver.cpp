@@ -39,12 +39,49 @@ juce::ComponentPeer* PeerAt (juce::Point<int> screen)
     return nullptr;
 }
 
+/** Whether activating the window would focus something in it, as the framework does on a focus-in. */
+bool TakesFocusOnActivation (juce::Component& window)
+{
+    if (window.getWantsKeyboardFocus())
+        return true;
+
+    auto traverser = window.createKeyboardFocusTraverser();
+    return traverser != nullptr && traverser->getDefaultComponent (&window) != nullptr;
+}
+
+/** Gives the window the display's input focus, as a window manager does for a click into it, and
+    waits until the framework has taken the focus-in event. The framework answers a window's first
+    focus-in by focusing the window itself: arriving after synthesized events had focused a
+    component (which is how it arrives on a loaded machine), it would take the focus from it. */
+void ActivateWindow (juce::ComponentPeer& peer)
+{
+    auto& window = peer.getComponent();
+    const auto passive = juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses;
+
+    if (peer.isFocused() || (peer.getStyleFlags() & passive) != 0 ||
+        window.isCurrentlyBlockedByAnotherModalComponent() || ! TakesFocusOnActivation (window))
+        return;
+
+    // Nothing in a window without the input focus can hold the keyboard focus, so the window's
+    // focus shows that the framework took the focus-in (a window not yet mapped takes it later).
+    PumpUntil (
+        [&]
+        {
+            peer.grabFocus();
+            return window.hasKeyboardFocus (true);
+        },
+        5000);
+}
+
 void Send (juce::Point<int> screen, juce::ModifierKeys mods, int timeStep)
 {
     auto* peer = PeerAt (screen);
 
     if (peer == nullptr)
         return;
+
+    if (mods.isAnyMouseButtonDown())
+        ActivateWindow (*peer);
 
     // The real pointer goes there too: hover tests and mouse watchers ask the display for it.
     juce::Desktop::setMousePosition (screen);
@@ -201,9 +238,7 @@ bool Focus (juce::Component& component)
     focusTarget = &component;
 
     if (auto* peer = component.getPeer())
-        peer->grabFocus();
-
-    PumpUntil ([&] { return component.getPeer() != nullptr && component.getPeer()->isFocused(); }, 1000);
+        ActivateWindow (*peer);
 
     component.grabKeyboardFocus();
     return component.hasKeyboardFocus (true);
