@@ -5,6 +5,10 @@
 #include "audio/MTK.h"
 #include "build_run/EngineAudioCallback.h"
 #include "build_run/testSignalsModule.h"
+#include "document/ControlsPane.h"
+#include "designer_ui/OruListBoxItem.h"
+#include "designer_ui/OruListboxModel.h"
+#include "source/SourcePane.h"
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
@@ -290,6 +294,159 @@ TEST_F (DesignedModuleDesktopTest, AMidiModuleForwardsTheNotesToItsOwnSecondInpu
                                    "a note on at the velocity 90");
             user.KeyUp (XK_a);
             output.LevelSettlesAt (user, EngineOutput::Measure::steady, 0.0, "its note off");
+            StopRunning (user);
+        });
+}
+
+TEST_F (DesignedModuleDesktopTest, EveryPaletteKindShowsOnTheRunningModuleWhereItWasDesignedAndTheControlsMove)
+{
+    auto* pane = mi->GetDesignPane();
+    auto* module = mi->GetModule();
+    auto* palette = mi->GetControlsPane();
+    auto pictures = home.GetFolder().getChildFile ("pictures");
+    const auto face = WriteTestPng (pictures, "face.png", 40, 40, juce::Colours::orange);
+
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+
+            // Room for every kind: the module widened in its Width row, the source pane put away so
+            // that the design and the test cabinet show it whole.
+            auto width = user.WaitFor ("the Width row", [&]
+                                       { return ScreenTargets::PropertyEditor (*mi->GetPropertiesPane(), "Width"); });
+            user.Click (width.getCentre());
+            user.ChooseMenuItem ("6.4 inches (460 pixels, 32HP)");
+            user.WaitUntil ("the module 460 pixels wide", [&] { return module->getWidth() == 460; });
+            user.OpenMenuBarMenu (*window, juce::translate ("menu:view"));
+            user.ChooseMenuItem (juce::translate ("menu_view:source"));
+            user.WaitUntil ("the source pane put away", [&] { return ! mi->GetSourceCodePane()->isShowing(); });
+
+            // What the pointer rests on shows a tooltip: it waits off the modules for each picture.
+            auto outOfTheWay = user.WaitFor ("the palette", [&] { return ScreenTargets::Of (palette); }).getCentre();
+            auto wholeRunningModule = [&]
+            {
+                auto* underTest = pane->GetTestModeModule();
+                auto area = ScreenTargets::Of (underTest);
+                return area == underTest->getScreenBounds() ? area : juce::Rectangle<int>();
+            };
+
+            // The bare panel as it runs, the background every control is measured against.
+            RunInTestMode (user);
+            user.MoveTo (outOfTheWay);
+            auto panel = user.WaitFor ("the whole bare module under test", wholeRunningModule);
+            const auto bare = user.Capture (panel);
+            StopRunning (user);
+
+            // Each row of the palette dropped in turn, left to right in rows, each row starting
+            // below the last where the widest kind would not fit in what is left.
+            struct Placed
+            {
+                juce::String row, name;
+                TControlTypes kind;
+                juce::Rectangle<int> bounds;
+            };
+
+            std::vector<Placed> placed;
+            const auto rows = user.OnMessageThread (
+                [&]
+                {
+                    juce::StringArray texts;
+
+                    for (auto* row : palette->GetList().GetModel()->rows)
+                        if (row->id != CControlsPane::sControlSetsHeader)
+                            texts.add (row->text);
+
+                    return texts;
+                });
+            const int margin = 8, widest = 110;
+            juce::Point<int> at{ margin, margin };
+            int rowHeight = 0;
+
+            for (auto& row : rows)
+            {
+                if (at.x + widest > 460 - margin)
+                {
+                    at = { margin, at.y + rowHeight + margin };
+                    rowHeight = 0;
+                }
+
+                const bool asksForPicture = row == juce::translate ("image") || row == juce::translate ("animation");
+                auto* control = DropControl (user, row, at, asksForPicture ? face : juce::File());
+                auto entry = user.OnMessageThread (
+                    [&]
+                    {
+                        return Placed{ row, control->controlTree[CEditableControl::idControlName].toString(),
+                                       control->controlKind, control->component->getBounds() };
+                    });
+                // A line starts where it was let go; its box has a margin round the line for the handles.
+                const auto lineMargin = entry.kind == kControlTypeLine ? 5 : 0;
+                EXPECT_LE (entry.bounds.getPosition().getDistanceFrom (at - juce::Point<int> (lineMargin, lineMargin)),
+                           1)
+                    << row;
+                EXPECT_TRUE (module->getLocalBounds().contains (entry.bounds)) << row << " " << entry.bounds.toString();
+                placed.push_back (entry);
+                rowHeight = juce::jmax (rowHeight, entry.bounds.getHeight());
+                at.x = entry.bounds.getRight() + margin;
+            }
+
+            RunInTestMode (user);
+            user.MoveTo (outOfTheWay);
+            auto* underTest = user.OnMessageThread ([&] { return pane->GetTestModeModule(); });
+            user.Require (user.WaitFor ("the whole module under test", wholeRunningModule) == panel,
+                          "The module under test runs at another place than the bare one.");
+
+            // Each kind where it was designed: its running part there (the background kinds are
+            // painted into the panel and have none), and its pixels unlike the bare panel's.
+            user.OnMessageThread ([&] { underTest->repaint(); });
+            const auto running = user.Capture (panel);
+
+            for (auto& entry : placed)
+            {
+                auto part = user.OnMessageThread (
+                    [&]
+                    {
+                        auto* found = underTest->GetKorvaleComponentByName (entry.name).get();
+                        return found != nullptr ? std::optional (found->component->getBounds()) : std::nullopt;
+                    });
+
+                if (part.has_value())
+                    EXPECT_EQ (*part, entry.bounds) << entry.row;
+
+                // A canvas shows what the module's code paints on it, and no row of its properties
+                // gives it a picture of its own: on this module it is blank.
+                if (entry.kind == kControlTypeCanvas)
+                    continue;
+
+                const auto area = entry.bounds.getWidth() * entry.bounds.getHeight();
+                const auto drawn = ScreenPixels::CountDifferent (bare.getClippedImage (entry.bounds),
+                                                                 running.getClippedImage (entry.bounds), 24);
+                EXPECT_GE (drawn, juce::jmin (20, area / 20))
+                    << entry.row << ": " << drawn << " of " << area << " pixels unlike the bare panel";
+            }
+
+            // A knob turned and a slider moved with drags, a switch flipped with a click: each
+            // takes a new value and shows it.
+            auto changesOnScreen = [&] (TControlTypes kind, const std::function<void (juce::Rectangle<int>)>& act)
+            {
+                auto entry = std::find_if (placed.begin(), placed.end(), [kind] (auto& p) { return p.kind == kind; });
+                user.Require (entry != placed.end(), "no control of the kind " + juce::String ((int) kind));
+                auto area = user.OnMessageThread ([&] { return underTest->localAreaToGlobal (entry->bounds); });
+                const auto before = user.Capture (area);
+                const auto valueBefore = RunningValue (user, *underTest, entry->name);
+                act (area);
+                user.MoveTo (outOfTheWay);
+                user.WaitForScreen (entry->row + " changed on the running module", area,
+                                    [&] (const juce::Image& now)
+                                    { return ScreenPixels::CountDifferent (before, now, 24) > 10; });
+                EXPECT_NE (RunningValue (user, *underTest, entry->name), valueBefore) << entry->row;
+            };
+
+            changesOnScreen (kControlTypeKnob, [&] (juce::Rectangle<int> area)
+                             { user.Drag (area.getCentre(), area.getCentre() - juce::Point<int> (0, 40)); });
+            changesOnScreen (kControlTypeSlider, [&] (juce::Rectangle<int> area)
+                             { user.Drag (area.getCentre(), area.getCentre() - juce::Point<int> (0, 30)); });
+            changesOnScreen (kControlTypeSwitch, [&] (juce::Rectangle<int> area) { user.Click (area.getCentre()); });
             StopRunning (user);
         });
 }
