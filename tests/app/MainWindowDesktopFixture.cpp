@@ -75,14 +75,15 @@ CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const j
     auto to = user.OnMessageThread ([&] { return module->localPointToGlobal (at); });
     user.Drag (from.getCentre(), to);
 
-    // The chooser's file name takes a whole path; Return goes to its folder and picks the file.
+    // The chooser's file name takes a whole path; Return goes to its folder and picks the file,
+    // which its "Open" button takes.
     if (picture != juce::File())
     {
         auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
         user.Click (field.getCentre());
         user.TypeText (picture.getFullPathName());
         user.PressKey (XK_Return);
-        user.ClickDialogButton (juce::translate ("Open"));
+        user.ClickDialogButton ("Open");
     }
 
     CEditableControl* added = nullptr;
