@@ -360,7 +360,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
                 return true;
 
             auto answer = DialogLayer::ShowModal (
-                DialogLayer::MakeFileChooser (juce::translate ("Open"), GetProjectsFolder(), "*.kmod", false));
+                DialogLayer::MakeFileChooser (juce::translate ("dlg.openProject"), GetProjectsFolder(), "*.kmod", false));
 
             if (! answer.files.isEmpty() && answer.files.getFirst() != juce::File())
                 OpenProjectFromMenu (answer.files.getFirst());

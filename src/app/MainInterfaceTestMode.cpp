@@ -366,8 +366,22 @@ void CMainInterface::LaunchTestModeModule (const juce::String& packagePath)
         }
 
         if (auto* module = designPane->GetTestModeModule())
+        {
             if (record.testModuleState.getNumChildren() > 0 || record.testModuleState.getNumProperties() > 0)
-                module->LoadFromPresetTree (record.testModuleState);
+            {
+                // A control added since the last run is not in the stored state: it keeps what the
+                // new run gave it (a label its designed text) instead of reading an empty value.
+                auto state = record.testModuleState.createCopy();
+                juce::ValueTree fresh (state.getType());
+                module->SaveToPresetTree (fresh);
+
+                for (int i = 0; i < fresh.getNumProperties(); ++i)
+                    if (auto key = fresh.getPropertyName (i); ! state.hasProperty (key))
+                        state.setProperty (key, fresh[key], nullptr);
+
+                module->LoadFromPresetTree (state);
+            }
+        }
 
         // The developer's store modules come back only for a logged-in user, who may load them.
         if (CanAddCatalogModulesToCabinet())

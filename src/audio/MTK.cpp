@@ -310,6 +310,7 @@ MTK::MTK (KorvaleObjects* objects) : hostObjects (objects)
 
 MTK::~MTK()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer();
     cancelPendingUpdate();
     Hide();
@@ -892,6 +893,8 @@ void MTK::DetachListeners()
 {
     if (hostObjects != nullptr && hostObjects->cabinetMgr != nullptr)
         hostObjects->cabinetMgr->removeActionListener (this);
+
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 void MTK::Show()
@@ -944,6 +947,29 @@ void MTK::Hide()
 void MTK::OnSafeDialogShow()
 {
     // The computer keys play while the keyboard has the focus.
+    keyboard->keyboard->grabKeyboardFocus();
+    pressesWhenShown = juce::Desktop::getInstance().getMouseButtonClickCounter();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+void MTK::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // The panel is mostly opened from a menu. When the window gets its focus back from the menu's
+    // window (the window manager's event comes after the panel has shown), the window hands the
+    // focus to what had it before the menu opened, and the keys would play nothing. Until the
+    // user presses the mouse somewhere, the focus goes back to the keyboard.
+    auto& desktop = juce::Desktop::getInstance();
+
+    if (desktop.getMouseButtonClickCounter() != pressesWhenShown)
+    {
+        desktop.removeFocusChangeListener (this);
+        return;
+    }
+
+    if (focusedComponent == nullptr || dialog == nullptr || ! dialog->isShowing() || hiddenForOtherDialog ||
+        dialog->isParentOf (focusedComponent) || keyboard->keyboard->isCurrentlyBlockedByAnotherModalComponent())
+        return;
+
     keyboard->keyboard->grabKeyboardFocus();
 }
 

@@ -70,7 +70,8 @@ class MTK : public juce::Component,
             public juce::KeyListener,
             public juce::ScrollBar::Listener,
             public juce::Timer,
-            public juce::AsyncUpdater
+            public juce::AsyncUpdater,
+            public juce::FocusChangeListener
 {
 public:
     explicit MTK (KorvaleObjects* objects);
@@ -151,6 +152,7 @@ public:
     juce::Rectangle<int> GetMinSize() override;
     juce::Rectangle<int> GetMaxSize() override;
     void OnSafeDialogShow() override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
 
     //==============================================================================
     KorvaleObjects* hostObjects = nullptr;
@@ -190,6 +192,10 @@ public:
     int mainWindowNumber = 100;
 
 private:
+    /** The mouse presses counted when the panel took the focus: until the next press the focus
+        is kept on the keyboard (see globalFocusChanged). */
+    int pressesWhenShown = -1;
+
     void BuildComponents();
     void SetBendTarget (float target);
     void RunCommandKey (int index, bool down);

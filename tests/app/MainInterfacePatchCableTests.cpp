@@ -3,6 +3,8 @@
 #include "build_run/ModuleBuilder.h"
 #include "components/KorvaleLabel.h"
 #include "code_editor/CodeEditor.h"
+#include "designer_controls/EditableTextLabel.h"
+#include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
 #include "java/JavaEngine.h"
 #include "java/JavaModule.h"
@@ -28,14 +30,19 @@ class PatchCableAppTest : public MainInterfaceTest
 {
 protected:
     /** Once the window shows, writes the fields into the designed module's class and the lines into its
-        Initialize(), and builds it with javac and jar: its package, empty (with a failure) when the build fails. */
+        Initialize() (none when empty: the module as designed), and builds it with javac and jar: its package, empty
+       (with a failure) when the build fails. */
     static juce::MemoryBlock DesignedPackage (CMainWindow& window, const juce::String& fields,
                                               const juce::String& initialize)
     {
         auto& mi = *window.GetMainInterface();
         EXPECT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
-        AddToSourceBlock (mi, "public class ", fields);
-        AddToSourceBlock (mi, "public void Initialize()", initialize);
+
+        if (fields.isNotEmpty())
+            AddToSourceBlock (mi, "public class ", fields);
+
+        if (initialize.isNotEmpty())
+            AddToSourceBlock (mi, "public void Initialize()", initialize);
         auto jar = BuildModuleJar (mi);
 
         if (jar.isEmpty())
@@ -276,21 +283,27 @@ TEST_F (PatchCableAppTest, ALabelClickedOpenInTheTestCabinetHidesTheCableCrossin
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto built =
-        BuildIntoTestCabinet (window, "   public Jack out, in; public KorvaleLabel title;",
-                              "      out = new Jack(\"out\", this, Jack.JackType.JackType_AudioOutput);"
-                              " out.SetPosition(20, 0); AddComponent(out);"
-                              " title = new KorvaleLabel(\"title\", \"Title\", this, \"Mix\");"
-                              " title.SetPosition(10, 45); title.SetSize(80, 20); title.SetEditable(true, false);"
-                              " AddComponent(title);"
-                              " in = new Jack(\"in\", this, Jack.JackType.JackType_AudioInput);"
-                              " in.SetPosition(20, 100); AddComponent(in);");
+    ASSERT_TRUE (PumpUntil ([&] { return window.isShowing(); }));
+
+    // An output above an input, and a text between them that edits on a single click, dropped as
+    // the palette drops them.
+    auto* designed = mi.GetModule();
+    auto nameOf = [] (CEditableControl* control)
+    { return control->controlTree[CEditableControl::idControlName].toString(); };
+    auto* outJack = designed->AddControl (kControlTypeOutputAudioJack, { 20, 0 }, true, nullptr, true, true, true);
+    auto* text = dynamic_cast<CEditableTextLabel*> (
+        designed->AddControl (kControlTypeEditableText, { 10, 45 }, true, nullptr, true, true, true));
+    auto* inJack = designed->AddControl (kControlTypeInputAudioJack, { 20, 100 }, true, nullptr, true, true, true);
+    ASSERT_TRUE (outJack != nullptr && text != nullptr && inJack != nullptr);
+    text->propertyPanelTree.setProperty (CEditableTextLabel::idSingleClickEdit, true, nullptr);
+    ASSERT_TRUE (PumpUntil ([&] { return text->isEditableOnSingleClick(); }));
+    auto built = BuildIntoTestCabinet (window, {}, {});
     ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
 
-    auto* out = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName ("out")->component);
-    auto* in = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName ("in")->component);
-    auto* title = dynamic_cast<KorvaleLabel*> (built->GetKorvaleComponentByName ("title")->component);
+    auto* out = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName (nameOf (outJack))->component);
+    auto* in = dynamic_cast<KorvaleJack*> (built->GetKorvaleComponentByName (nameOf (inJack))->component);
+    auto* title = dynamic_cast<KorvaleLabel*> (built->GetKorvaleComponentByName (nameOf (text))->component);
     ASSERT_TRUE (out != nullptr && in != nullptr && title != nullptr);
     ASSERT_TRUE (PumpUntil ([&] { return title->isShowing() && title->isEditableOnSingleClick(); }));
 

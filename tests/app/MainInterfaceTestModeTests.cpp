@@ -726,7 +726,7 @@ TEST_F (TestModeTest, DesignedJacksAreSocketsThatCarryAudioPolyAndMidiBetweenTwo
 namespace
 {
 /** The jack of that name on a module, or null. */
-KorvaleJack* JackNamed (Module* module, const char* name)
+KorvaleJack* JackNamed (Module* module, const juce::String& name)
 {
     KorvaleComponent* found = module != nullptr ? module->GetKorvaleComponentByName (name).get() : nullptr;
     return found != nullptr ? dynamic_cast<KorvaleJack*> (found->component) : nullptr;
@@ -735,23 +735,15 @@ KorvaleJack* JackNamed (Module* module, const char* name)
 
 TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReopenedProject)
 {
-    // In the source's own sections, which a project keeps when it is opened again.
-    auto addBelow = [this] (const juce::String& marker, const juce::String& line)
-    {
-        auto& document = mi->GetModuleCodeEditor()->document;
-
-        for (int i = 0; i < document.getNumLines(); ++i)
-            if (document.getLine (i).trim() == marker)
-                return document.AddLine (line, i + 1, false, nullptr, true) >= 0;
-
-        return false;
-    };
-    ASSERT_TRUE (addBelow ("// Add your own variables and functions here", "   public Jack in, out;"));
-    ASSERT_TRUE (addBelow ("// add your own code here",
-                           "      in = new Jack(\"in\", this, Jack.JackType.JackType_AudioInput);"
-                           " in.SetPosition(10, 10); in.SetSize(30, 30);"
-                           " out = new Jack(\"out\", this, Jack.JackType.JackType_AudioOutput);"
-                           " out.SetPosition(60, 10); out.SetSize(30, 30);"));
+    // An input and an output jack dropped on the module as the palette drops them.
+    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
+    auto nameOf = [] (CEditableControl* control)
+    { return control ? control->controlTree[CEditableControl::idControlName].toString() : juce::String(); };
+    const auto inName =
+        nameOf (mi->GetModule()->AddControl (kControlTypeInputAudioJack, { 10, 10 }, true, nullptr, true, true, true));
+    const auto outName =
+        nameOf (mi->GetModule()->AddControl (kControlTypeOutputAudioJack, { 60, 10 }, true, nullptr, true, true, true));
+    ASSERT_TRUE (inName.isNotEmpty() && outName.isNotEmpty());
     ASSERT_TRUE (WaitForCompiler());
     auto project = home.GetFolder().getChildFile ("projects/Patched.kmod");
     project.getParentDirectory().createDirectory();
@@ -766,7 +758,8 @@ TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReo
     };
     auto signalsJack = [this] (const char* name)
     { return JackNamed (mi->GetDesignPane()->GetCurrentTestSignalsModule(), name); };
-    auto testedJack = [this] (const char* name) { return JackNamed (mi->GetDesignPane()->GetTestModeModule(), name); };
+    auto testedJack = [this] (const juce::String& name)
+    { return JackNamed (mi->GetDesignPane()->GetTestModeModule(), name); };
 
     // The two cables the user plugs between the test signals and the module under test, as
     // "from>to" of each cable's first and second jack.
@@ -795,16 +788,16 @@ TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReo
     };
 
     ASSERT_TRUE (run());
-    ASSERT_TRUE (signalsJack ("Left Out") != nullptr && testedJack ("in") != nullptr);
+    ASSERT_TRUE (signalsJack ("Left Out") != nullptr && testedJack (inName) != nullptr);
     auto* cables = mi->GetCabinetManager()->GetCableMgr();
     ASSERT_NE (
-        cables->AddAndConnectCable (signalsJack ("Left Out")->serialID, testedJack ("in")->serialID, true, nullptr),
+        cables->AddAndConnectCable (signalsJack ("Left Out")->serialID, testedJack (inName)->serialID, true, nullptr),
         nullptr);
-    ASSERT_NE (cables->AddAndConnectCable (testedJack ("out")->serialID, signalsJack ("Left To Host")->serialID, true,
+    ASSERT_NE (cables->AddAndConnectCable (testedJack (outName)->serialID, signalsJack ("Left To Host")->serialID, true,
                                            nullptr),
                nullptr);
     const auto plugged = patch();
-    ASSERT_EQ (plugged, "signals Left Out>tested in, tested out>signals Left To Host");
+    ASSERT_EQ (plugged, "signals Left Out>tested " + inName + ", tested " + outName + ">signals Left To Host");
 
     ASSERT_TRUE (Invoke (CommandIDs::stop));
     EXPECT_EQ (cables->GetNumCables(), 0);

@@ -68,6 +68,10 @@ public:
     /** A key by its X key symbol (XK_Return, XK_End, 's'...), with Ctrl, Shift or Alt held. */
     void PressKey (unsigned long keysym, juce::ModifierKeys modifiers = {});
 
+    /** Holds a key down until KeyUp, as a finger resting on it: several may be held at once. */
+    void KeyDown (unsigned long keysym) { SetKey (keysym, true); }
+    void KeyUp (unsigned long keysym) { SetKey (keysym, false); }
+
     /** Each character as its key, with Shift where the keyboard needs it; a line break is Return. */
     void TypeText (const juce::String& text);
 

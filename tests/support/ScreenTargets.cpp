@@ -3,6 +3,7 @@
 #include "document/ControlsPane.h"
 #include "host_ui/SafeDialog.h"
 #include "modules/Module.h"
+#include "source/ModuleFunctionsTreeView.h"
 
 namespace
 {
@@ -155,6 +156,68 @@ juce::Rectangle<int> PaletteRow (CControlsPane& pane, const juce::String& text)
         }
 
     return {};
+}
+
+juce::Rectangle<int> ModuleFunctionsRow (CModuleFunctionsTreeView& tree, const juce::String& text)
+{
+    std::function<juce::TreeViewItem*(const juce::ValueTree&)> find =
+        [&] (const juce::ValueTree& node) -> juce::TreeViewItem*
+    {
+        for (auto child : node)
+        {
+            if (child[CModuleFunctionsTreeView::nameKey].toString() == text)
+                return tree.GetTreeViewItemByID (juce::Uuid (child[CModuleFunctionsTreeView::itemIDKey].toString()));
+
+            if (auto* item = find (child))
+                return item;
+        }
+
+        return nullptr;
+    };
+
+    auto* item = find (tree.GetRootNode());
+
+    // A row inside a closed parent is not on the screen.
+    for (auto* parent = item != nullptr ? item->getParentItem() : nullptr; parent != nullptr;
+         parent = parent->getParentItem())
+        if (! parent->isOpen() && parent != tree.getRootItem())
+            return {};
+
+    if (item == nullptr)
+        return {};
+
+    return tree.localAreaToGlobal (item->getItemPosition (true)).getIntersection (Of (tree.getViewport()));
+}
+
+juce::Rectangle<int> PropertyEditor (juce::Component& root, const juce::String& name)
+{
+    auto* row = FindIn (
+        root, [&name] (juce::Component& c)
+        { return c.isShowing() && dynamic_cast<juce::PropertyComponent*> (&c) != nullptr && c.getName() == name; });
+
+    if (row == nullptr)
+        return {};
+
+    for (auto* child : row->getChildren())
+        if (child->isShowing())
+            return Of (child);
+
+    return {};
+}
+
+juce::Rectangle<int> DialogTextField()
+{
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+
+    if (modal == nullptr)
+        return {};
+
+    return Of (FindIn (*modal,
+                       [] (juce::Component& c)
+                       {
+                           auto* field = dynamic_cast<juce::TextEditor*> (&c);
+                           return field != nullptr && field->isShowing() && ! field->isReadOnly();
+                       }));
 }
 
 juce::Rectangle<int> ModulePart (Module& module, const juce::String& name)

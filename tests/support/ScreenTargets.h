@@ -4,6 +4,7 @@
 
 class CControlsPane;
 class CKorvaleCodeEditorComponent;
+class CModuleFunctionsTreeView;
 class Module;
 
 /**
@@ -35,6 +36,15 @@ juce::Rectangle<int> DialogButton (const juce::String& text);
 
 /** A row of the Controls pane's palette by its text. */
 juce::Rectangle<int> PaletteRow (CControlsPane& pane, const juce::String& text);
+
+/** A row of the source pane's Module Functions list by its text. */
+juce::Rectangle<int> ModuleFunctionsRow (CModuleFunctionsTreeView& tree, const juce::String& text);
+
+/** The editor of a property row (its text field, box or button) by the row's name, below `root`. */
+juce::Rectangle<int> PropertyEditor (juce::Component& root, const juce::String& name);
+
+/** The text field of the modal box or dialog (a file chooser's file name), the first that takes typing. */
+juce::Rectangle<int> DialogTextField();
 
 /** A jack or control of a module by its name (or its display name). */
 juce::Rectangle<int> ModulePart (Module& module, const juce::String& name);

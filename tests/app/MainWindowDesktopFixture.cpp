@@ -1,0 +1,208 @@
+#include "MainWindowDesktopFixture.h"
+#include "code_editor/CodeEditor.h"
+#include "debugger/OutputPane.h"
+#include "document/ControlsPane.h"
+#include "document/EditableModule.h"
+#include "document/GuiDesignerPanel.h"
+#include "patch/Cable.h"
+#include "patch/CableMgr.h"
+#include "patch/KorvaleJack.h"
+#include "source/FunctionsAndVariablesPane.h"
+#include "source/SourcePane.h"
+#include "support/PrivateDesktop.h"
+#include "support/ScreenTargets.h"
+
+#include <X11/keysym.h>
+
+void MainWindowDesktopTest::SetUp()
+{
+    auto error = PrivateDesktop::Start();
+    ASSERT_TRUE (error.isEmpty()) << error;
+    window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
+    mi = window->GetMainInterface();
+}
+
+void MainWindowDesktopTest::TearDown()
+{
+    window.reset();
+    MainInterfaceTest::TearDown();
+}
+
+int FindLine (CKorvaleCodeDocument& document, const juce::String& text, int from)
+{
+    for (int line = from; line < document.getNumLines(); ++line)
+        if (document.getLine (line).contains (text))
+            return line;
+
+    return -1;
+}
+
+CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
+                                                      const juce::File& picture)
+{
+    auto* palette = mi->GetControlsPane();
+    auto* module = mi->GetModule();
+    auto& list = palette->GetList();
+    const auto before = user.OnMessageThread ([&] { return module->controls; });
+
+    // The palette is scrolled with the wheel until the whole row shows: -1 above the view, 1 below.
+    auto whereRowIs = [&]
+    {
+        auto area = ScreenTargets::PaletteRow (*palette, row);
+
+        if (area.getHeight() >= list.getRowHeight())
+            return 0;
+
+        for (int i = 0; i < list.GetModel()->rows.size(); ++i)
+            if (list.GetModel()->rows[i]->text == row)
+                return list.getRowPosition (i, true).getY() < 0 ? -1 : 1;
+
+        return 0;
+    };
+
+    auto listArea = user.WaitFor ("the palette", [&] { return ScreenTargets::Of (list.getViewport()); });
+
+    for (int step = 0; step < 50; ++step)
+        if (auto direction = user.OnMessageThread (whereRowIs); direction != 0)
+            user.Wheel (listArea.getCentre(), direction);
+
+    auto from = user.WaitFor ("the palette row " + row,
+                              [&]
+                              {
+                                  auto area = ScreenTargets::PaletteRow (*palette, row);
+                                  return area.getHeight() >= list.getRowHeight() ? area : juce::Rectangle<int>();
+                              });
+    auto to = user.OnMessageThread ([&] { return module->localPointToGlobal (at); });
+    user.Drag (from.getCentre(), to);
+
+    // The chooser's file name takes a whole path; Return goes to its folder and picks the file,
+    // which its "Open" button takes.
+    if (picture != juce::File())
+    {
+        auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
+        user.Click (field.getCentre());
+        user.TypeText (picture.getFullPathName());
+        user.PressKey (XK_Return);
+        user.ClickDialogButton ("Open");
+    }
+
+    CEditableControl* added = nullptr;
+    user.WaitUntil ("a control of the row " + row + " on the module",
+                    [&]
+                    {
+                        for (auto* control : module->controls)
+                            if (! before.contains (control))
+                                added = control;
+
+                        return added != nullptr;
+                    });
+    return added;
+}
+
+juce::String MainWindowDesktopTest::VariableName (DesktopUser& user, CEditableControl* control)
+{
+    return user.OnMessageThread ([control]
+                                 { return control->controlTree[CEditableControl::idVariableName].toString(); });
+}
+
+void MainWindowDesktopTest::TypeIntoProcessSample (DesktopUser& user, const juce::String& text)
+{
+    auto* editor = mi->GetModuleCodeEditor();
+    auto& document = editor->document;
+    auto& code = *editor->component;
+    auto* functions = mi->GetSourceCodePane()->GetFunctionsPane()->GetModuleFunctionsTree();
+
+    auto freeLine = user.OnMessageThread (
+        [&]
+        {
+            auto declaration = FindLine (document, "public void ProcessSample()");
+            return declaration < 0 ? -1 : FindLine (document, "// add your own code here", declaration) + 1;
+        });
+    user.Require (freeLine > 0, "no comment to write under in ProcessSample()");
+
+    auto row = user.WaitFor ("ProcessSample() in the Module Functions list",
+                             [&] { return ScreenTargets::ModuleFunctionsRow (*functions, "ProcessSample()"); });
+    user.Click (row.getCentre());
+    user.WaitUntil ("the caret on the free line under the comment of ProcessSample()",
+                    [&] { return code.getCaretPos().getLineNumber() == freeLine && code.hasKeyboardFocus (true); });
+    user.TypeText (text);
+    user.WaitUntil ("the typed line in ProcessSample()", [&] { return document.getLine (freeLine).trim() == text; });
+}
+
+void MainWindowDesktopTest::RunInTestMode (DesktopUser& user)
+{
+    user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
+    user.ChooseMenuItem (juce::translate ("menu:test mode"));
+
+    // A new project is offered a save first; a project asked once builds straight away.
+    const auto no = juce::translate ("no");
+    user.WaitUntil ("the save question or the build",
+                    [&] { return ! ScreenTargets::DialogButton (no).isEmpty() || RunState() != 2; });
+
+    if (! user.OnMessageThread ([&] { return ScreenTargets::DialogButton (no); }).isEmpty())
+        user.ClickDialogButton (no);
+
+    bool built = false;
+    user.WaitUntil (
+        "the build to end",
+        [&]
+        {
+            built = built || RunState() == 0;
+            return RunState() == 1 || (built && RunState() == 2);
+        },
+        180000);
+    user.Require (
+        user.OnMessageThread ([&] { return RunState(); }) == 1,
+        "The test run did not start:\n" +
+            user.OnMessageThread ([&] { return mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n"); }));
+}
+
+void MainWindowDesktopTest::StopRunning (DesktopUser& user)
+{
+    auto* pane = mi->GetDesignPane();
+    user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
+    user.ChooseMenuItem (juce::translate ("menu:stop running"));
+    user.WaitUntil ("the design view", [&] { return RunState() == 2 && pane->GetTestModeModule() == nullptr; });
+}
+
+namespace
+{
+KorvaleJack* JackOf (Module& module, const juce::String& name)
+{
+    auto* part = module.GetKorvaleComponentByName (name).get();
+    return part != nullptr ? dynamic_cast<KorvaleJack*> (part->component) : nullptr;
+}
+} // namespace
+
+bool MainWindowDesktopTest::AreCabled (Module& a, const juce::String& jackA, Module& b, const juce::String& jackB)
+{
+    auto* one = JackOf (a, jackA);
+    auto* other = JackOf (b, jackB);
+
+    if (one == nullptr || other == nullptr)
+        return false;
+
+    auto* cables = one->GetCableMgr();
+
+    for (int i = 0; i < cables->GetNumCables(); ++i)
+    {
+        auto* cable = cables->GetCable (i);
+        auto* end1 = cable->getJack1 (true);
+        auto* end2 = cable->getJack2 (true);
+
+        if ((end1 == one && end2 == other) || (end1 == other && end2 == one))
+            return true;
+    }
+
+    return false;
+}
+
+void MainWindowDesktopTest::PatchCable (DesktopUser& user, Module& from, const juce::String& fromJack, Module& to,
+                                        const juce::String& toJack)
+{
+    auto start = user.WaitFor (fromJack, [&] { return ScreenTargets::ModulePart (from, fromJack); });
+    auto end = user.WaitFor (toJack, [&] { return ScreenTargets::ModulePart (to, toJack); });
+    user.Drag (start.getCentre(), end.getCentre());
+    user.WaitUntil ("a cable from " + fromJack + " to " + toJack,
+                    [&] { return AreCabled (from, fromJack, to, toJack); });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "MainInterfaceTestTools.h"
+#include "app/MainWindow.h"
+#include "support/DesktopUser.h"
+
+class CEditableControl;
+class CKorvaleCodeDocument;
+class Module;
+
+/**
+    The real main window on the test's private desktop, and the steps of a user's script that
+    several scripts take. Each step belongs to the script's thread (see RunAsUser): it acts with
+    the mouse and keys, waits for the designer to follow, and stops the script when it does not.
+*/
+class MainWindowDesktopTest : public MainInterfaceTest
+{
+protected:
+    void SetUp() override;
+
+    // The window goes while the Java engine is still there.
+    void TearDown() override;
+
+    /** The build-and-run state: 0 building, 1 running in test mode, 2 designing. */
+    int RunState() const { return mi->GetBuildAndRunState(); }
+
+    /** Drags the palette row onto the designed module and lets go at the module's local point;
+        the control the drop added (read it on the message thread). A row that asks for a picture
+        first (an image, an animation) is answered with `picture` in the real file chooser. */
+    CEditableControl* DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
+                                   const juce::File& picture = {});
+
+    /** The control's variable name, as the generated source calls it. */
+    static juce::String VariableName (DesktopUser& user, CEditableControl* control);
+
+    /** Clicks ProcessSample() in the source pane's Module Functions list, which puts the caret on
+        the free line under the function's comment, and types the text there. */
+    void TypeIntoProcessSample (DesktopUser& user, const juce::String& text);
+
+    /** Build > Run in Test Mode, the box that offers to save a new project first answered "No",
+        until the run is under way (a failure with the build's output when it does not start). */
+    void RunInTestMode (DesktopUser& user);
+
+    /** Build > Stop Running, until the design view is back. */
+    void StopRunning (DesktopUser& user);
+
+    /** A cable dragged with the mouse from one jack to another, until the rack holds it. */
+    void PatchCable (DesktopUser& user, Module& from, const juce::String& fromJack, Module& to,
+                     const juce::String& toJack);
+
+    /** Whether a cable joins the two jacks. Message thread. */
+    static bool AreCabled (Module& a, const juce::String& jackA, Module& b, const juce::String& jackB);
+
+    // The desktop has no sound server, and none is started for the designer: the JACK client
+    // library would try to, and can hang while it does on a loaded machine.
+    ScopedEnvironment noJackServer{ "JACK_NO_START_SERVER", "1" };
+    std::unique_ptr<CMainWindow> window;
+    CMainInterface* mi = nullptr;
+};
+
+/** The index of the first line at or after `from` that contains the text; -1 when none does. */
+int FindLine (CKorvaleCodeDocument& document, const juce::String& text, int from = 0);
