@@ -80,7 +80,9 @@ void Send (juce::Point<int> screen, juce::ModifierKeys mods, int timeStep)
     if (peer == nullptr)
         return;
 
-    if (mods.isAnyMouseButtonDown())
+    // Only a press activates: pumping while a button is held would let the display's own motion
+    // events (from the pointer warps below, with no button held) end the drag under way.
+    if (mods.isAnyMouseButtonDown() && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         ActivateWindow (*peer);
 
     // The real pointer goes there too: hover tests and mouse watchers ask the display for it.
