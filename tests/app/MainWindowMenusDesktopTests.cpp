@@ -169,27 +169,38 @@ TEST_F (MainWindowDesktopTest, AClosedMenuLeavesTheScreenAsItWasBeforeItOpened)
             // picture, so that only the menu can make a difference.
             user.Click (onModule);
 
+            // How a case closes its menu: a click beside it, Escape, or an item chosen.
+            enum class Close
+            {
+                click,
+                escape,
+                choose
+            };
+
             struct Case
             {
                 const char* what;
-                juce::String title;   // a menu bar menu; else the module's own menu
-                juce::String subMenu; // an item whose sub-menu is opened too
-                bool closedWithEscape;
-                juce::String switchTo = {}; // a title the pointer moves to with the menu open
+                juce::String title;    // a menu bar menu; else the module's own menu
+                juce::String switchTo; // a title the pointer moves to with the menu open
+                juce::String subMenu;  // an item whose sub-menu is opened too
+                Close close;
+                juce::String chosen; // an item that changes nothing seen
             };
 
+            const auto file = juce::translate ("menu:file"), view = juce::translate ("menu:view"),
+                       grid = juce::translate ("menu_grid");
             const Case cases[] = {
-                { "the File menu", juce::translate ("menu:file"), {}, false },
-                { "the View menu and its Grid sub-menu", juce::translate ("menu:view"), juce::translate ("menu_grid"),
-                  false },
-                { "the View menu and its sub-menu closed with Escape", juce::translate ("menu:view"),
-                  juce::translate ("menu_grid"), true },
-                { "the module's menu", {}, {}, false },
-                { "the File menu left for the Build menu",
-                  juce::translate ("menu:file"),
+                { "the File menu", file, {}, {}, Close::click, {} },
+                { "the View menu and its Grid sub-menu", view, {}, grid, Close::click, {} },
+                { "the View menu and its sub-menu closed with Escape", view, {}, grid, Close::escape, {} },
+                { "the File menu left for the Build menu", file, juce::translate ("menu:build"), {}, Close::click, {} },
+                { "the module's menu", {}, {}, {}, Close::click, {} },
+                { "the module's menu closed by choosing an item",
                   {},
-                  false,
-                  juce::translate ("menu:build") },
+                  {},
+                  {},
+                  Close::choose,
+                  juce::translate ("module_popup:select all") },
             };
 
             for (const auto& c : cases)
@@ -255,8 +266,10 @@ TEST_F (MainWindowDesktopTest, AClosedMenuLeavesTheScreenAsItWasBeforeItOpened)
                 }
 
                 // Escape closes the sub-menu with its menu.
-                if (c.closedWithEscape)
+                if (c.close == Close::escape)
                     user.PressKey (XK_Escape);
+                else if (c.close == Close::choose)
+                    user.ChooseMenuItem (c.chosen);
                 else
                     user.Click (rest);
 
