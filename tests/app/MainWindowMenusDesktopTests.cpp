@@ -2,7 +2,6 @@
 // what a menu leaves on the screen once it closed.
 #include "MainWindowDesktopFixture.h"
 #include "assets/AnimationsDlg.h"
-#include "designer_ui/OruListboxModel.h"
 #include "code_editor/CodeEditor.h"
 #include "debugger/OutputPane.h"
 #include "designer_controls/EditableControl.h"
@@ -28,12 +27,10 @@ COruListbox* OpenFramesList()
     return nullptr;
 }
 
-/** The screen area of a row of the frames list, when it shows whole. Message thread. */
-juce::Rectangle<int> FramesRow (int row)
+/** The screen area of a row of the list, when it shows whole. Message thread. */
+juce::Rectangle<int> RowOnScreen (juce::ListBox* list, int row)
 {
-    auto* list = OpenFramesList();
-
-    if (list == nullptr || row >= list->GetModel()->rows.size())
+    if (list == nullptr || list->getModel() == nullptr || row >= list->getModel()->getNumRows())
         return {};
 
     auto area = list->localAreaToGlobal (list->getRowPosition (row, true));
@@ -60,18 +57,6 @@ juce::FileListComponent* ChooserList()
     };
     look (*chooser);
     return list;
-}
-
-/** The screen area of a row of the chooser's file list, when it shows whole. Message thread. */
-juce::Rectangle<int> ChooserRow (int row)
-{
-    juce::ListBox* list = ChooserList();
-
-    if (list == nullptr || list->getModel() == nullptr || row >= list->getModel()->getNumRows())
-        return {};
-
-    auto area = list->localAreaToGlobal (list->getRowPosition (row, true));
-    return ScreenTargets::Of (list).contains (area) ? area : juce::Rectangle<int>();
 }
 
 /** The name of the file picked in the chooser's list. Message thread. */
@@ -132,16 +117,16 @@ TEST_F (MainWindowDesktopTest, ARightClickOpensItsMenuUnderThePointer)
                                                 *mi->GetPropertiesPane(), juce::translate ("animFiles.btnLabel"));
                                         });
             user.Click (frames.getCentre());
-            user.WaitFor ("the first frame", [] { return FramesRow (0); });
+            user.WaitFor ("the first frame", [] { return RowOnScreen (OpenFramesList(), 0); });
             auto add = user.WaitFor ("the \"+\" button", [] { return ScreenTargets::DialogButton ("+"); });
             user.Click (add.getCentre());
             // The chooser takes several files, so its file name is not typed: the file is clicked in
             // its list, which shows the folder of the first picture (sorted: the second row).
-            auto file = user.WaitFor ("second.png in the chooser", [] { return ChooserRow (1); });
+            auto file = user.WaitFor ("second.png in the chooser", [] { return RowOnScreen (ChooserList(), 1); });
             user.Click (file.getCentre());
             user.WaitUntil ("second.png picked", [] { return ChooserSelection() == "second.png"; });
             user.ClickDialogButton ("Open");
-            auto row = user.WaitFor ("the second frame", [] { return FramesRow (1); });
+            auto row = user.WaitFor ("the second frame", [] { return RowOnScreen (OpenFramesList(), 1); });
             ExpectMenuAtPointer (user, { row.getX() + 50, row.getCentreY() }, "a frames list row");
 
             user.PressKey (XK_Escape);
