@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 namespace
 {
 /** How often the queue is looked at: a waiting event is read this much later at most. */
@@ -66,6 +68,35 @@ Bool ConvertConfigureNotice (Display* display, XEvent* event, void* wire)
     return True;
 }
 
+/** The framework looks the window manager's atoms up once, when it connects, without making
+    them: on a display where no window manager has run yet (none runs, or it starts after the
+    designer) they stay None. Each look at a window's state then asks the server for property None
+    and is refused (a BadAtom error every time a window's visibility is asked, dozens a second), and
+    the windows never say they take the close request, so a window manager that starts later kills
+    the designer at a click on the close cross. The missing atoms are made and handed to the
+    framework before its first window. */
+void MakeWindowManagerAtoms (Display* display)
+{
+    auto& atoms = const_cast<juce::XWindowSystemUtilities::Atoms&> (juce::XWindowSystem::getInstance()->getAtoms());
+    using Atoms = juce::XWindowSystemUtilities::Atoms;
+
+    const std::pair<Atom*, const char*> lookedUp[] = {
+        { &atoms.protocols, "WM_PROTOCOLS" },
+        { &atoms.protocolList[Atoms::TAKE_FOCUS], "WM_TAKE_FOCUS" },
+        { &atoms.protocolList[Atoms::DELETE_WINDOW], "WM_DELETE_WINDOW" },
+        { &atoms.protocolList[Atoms::PING], "_NET_WM_PING" },
+        { &atoms.changeState, "WM_CHANGE_STATE" },
+        { &atoms.state, "WM_STATE" },
+        { &atoms.windowType, "_NET_WM_WINDOW_TYPE" },
+        { &atoms.windowState, "_NET_WM_STATE" },
+        { &atoms.windowStateHidden, "_NET_WM_STATE_HIDDEN" },
+    };
+
+    for (const auto& [atom, name] : lookedUp)
+        if (*atom == None)
+            *atom = juce::X11Symbols::getInstance()->xInternAtom (display, name, False);
+}
+
 void FilterConfigureNotices (Display* display)
 {
     if (display == filteredDisplay)
@@ -94,6 +125,7 @@ CWindowSystemEvents::CWindowSystemEvents()
 
     auto* x = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
+    MakeWindowManagerAtoms (display);
     FilterConfigureNotices (display);
 
     // An unmapped input-only window: a message sent to it goes to its creator, the framework's

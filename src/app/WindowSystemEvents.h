@@ -3,8 +3,7 @@
 #include <juce_events/juce_events.h>
 
 /**
-    Mends two ways the framework's X11 event handling loses a user's input on a desktop with a
-    window manager.
+    Mends three faults of the framework's X11 handling on a desktop with a window manager.
 
     Events left unread: the framework reads its X events only when its connection's socket has
     data, but every X call that waits for a reply (asking a window's state, the pointer's
@@ -20,6 +19,11 @@
     (the menu bar's, a combo box's) closed at once. While a pop-up menu is open, a synthetic
     notice that gives the place and size the framework already has is dropped; every other
     notice arrives as before.
+
+    Missing atoms: the framework takes the window manager's atoms (WM_STATE, WM_PROTOCOLS...)
+    only if they exist when it connects; on a display where no window manager had run by then,
+    each look at a window's state is refused with an X error, and the windows never take the
+    close request. The missing atoms are made before the first window.
 
     Built before the window's native window is made. Message thread; does nothing without an X
     display.

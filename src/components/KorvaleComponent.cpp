@@ -581,8 +581,7 @@ void KorvaleComponent::DoContextPopupMenu (juce::Point<int> screenPosition, bool
                   bHasDefault && std::abs (GetComponentValue() - defaultValue) > 0.001);
 
     auto request = DialogLayer::MakePopupMenu (menu);
-    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea (
-        juce::Rectangle<int> (screenPosition.x, screenPosition.y, 0, 0));
+    request.menuOptions = DialogLayer::AtScreenPoint (screenPosition);
     auto result = DialogLayer::ShowModal (request).result;
 
     if (result == editValueId && korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr &&

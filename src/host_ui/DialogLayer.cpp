@@ -131,8 +131,11 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
         {
             auto options = request.menuOptions;
 
+            // The framework's target option also moves the menu to the component's edge; the
+            // place asked for stays.
             if (request.targetComponent != nullptr)
-                options = options.withTargetComponent (request.targetComponent);
+                options = options.withTargetComponent (request.targetComponent)
+                              .withTargetScreenArea (request.menuOptions.getTargetScreenArea());
 
             auto menu = request.menu;
             menu.showMenuAsync (options,
@@ -291,7 +294,20 @@ DialogLayer::Request DialogLayer::MakePopupMenu (const juce::PopupMenu& menu, ju
     r.kind = Kind::popupMenu;
     r.menu = menu;
     r.targetComponent = target;
+    r.menuOptions = AtPointer();
     return r;
+}
+
+juce::PopupMenu::Options DialogLayer::AtPointer()
+{
+    return AtScreenPoint (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt());
+}
+
+juce::PopupMenu::Options DialogLayer::AtScreenPoint (juce::Point<int> screen)
+{
+    // A one-pixel area: the framework lays a menu out along a target area that is not empty,
+    // starting at its left edge, and beside an empty one.
+    return juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
 }
 
 DialogLayer::Request DialogLayer::MakeFileChooser (const juce::String& title, const juce::File& initialLocation,

@@ -64,11 +64,12 @@ public:
         /** Open choosers: several files may be picked at once. */
         bool multipleFiles = false;
 
-        /** Pop-up menus; answers give the picked item id or 0. */
+        /** Pop-up menus; answers give the picked item id or 0. The menu closes when its target goes. */
         juce::PopupMenu menu;
         juce::Component* targetComponent = nullptr;
 
-        /** Pop-up menus: how the menu is laid out (sizes, pre-selected item); the target above is added. */
+        /** Pop-up menus: where the menu opens and how it is laid out (sizes, pre-selected item); the
+            target above is added without moving the menu to it. */
         juce::PopupMenu::Options menuOptions;
 
         /** The component the window belongs to (in-window dialogs are placed inside it). */
@@ -142,8 +143,16 @@ public:
     static Request MakeMessageBox (Icon icon, const juce::String& title, const juce::String& message,
                                    const juce::StringArray& buttons = {}, const juce::String& tag = {});
 
-    /** A pop-up menu request. */
+    /** A pop-up menu request; the menu opens at the pointer (see AtPointer). */
     static Request MakePopupMenu (const juce::PopupMenu& menu, juce::Component* target = nullptr);
+
+    /** Menu options that open a context menu with its top-left corner at the pointer (above it when
+        the screen has no room below): the place of the pointer's latest event, the right click
+        that asks for the menu. */
+    static juce::PopupMenu::Options AtPointer();
+
+    /** Menu options that open the menu at a screen point, as AtPointer does at the pointer. */
+    static juce::PopupMenu::Options AtScreenPoint (juce::Point<int> screen);
 
     /** A file chooser request. */
     static Request MakeFileChooser (const juce::String& title, const juce::File& initialLocation,

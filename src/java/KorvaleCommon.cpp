@@ -381,13 +381,8 @@ jint KorvaleCommon::JavaModule_ShowDropDownMenu (JNIEnv* env, jobject, jobjectAr
     if (targetComponent != nullptr)
     {
         auto origin = targetComponent->localPointToGlobal (juce::Point<int>());
-        juce::Point<int> place (origin.x + (int) (targetComponent->getWidth() / 2.0),
-                                origin.y + (int) (targetComponent->getHeight() / 2.0));
-        request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea ({ place.x, place.y, 0, 0 });
-    }
-    else
-    {
-        request.menuOptions = juce::PopupMenu::Options().withMousePosition();
+        request.menuOptions = DialogLayer::AtScreenPoint (
+            { origin.x + targetComponent->getWidth() / 2, origin.y + targetComponent->getHeight() / 2 });
     }
 
     auto answer = DialogLayer::ShowModal (request);

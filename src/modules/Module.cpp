@@ -957,8 +957,7 @@ void Module::ShowContextMenu (juce::Point<int> position)
         return;
 
     auto request = DialogLayer::MakePopupMenu (menu);
-    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea (
-        juce::Rectangle<int> (localPointToGlobal (position), localPointToGlobal (position)));
+    request.menuOptions = DialogLayer::AtScreenPoint (localPointToGlobal (position));
     auto chosen = DialogLayer::ShowModal (request).result;
 
     auto* manager = korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;

@@ -319,7 +319,7 @@ void ModuleNoteTape::ShowMenu (const juce::MouseEvent& e)
 
     auto pressOnScreen = localPointToGlobal (e.mouseDownPosition.roundToInt());
     auto request = DialogLayer::MakePopupMenu (menu);
-    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea ({ pressOnScreen.x, pressOnScreen.y, 0, 0 });
+    request.menuOptions = DialogLayer::AtScreenPoint (pressOnScreen);
     auto chosen = DialogLayer::ShowModal (request).result;
 
     // The module deletes the label on removal: nothing more is done with it then.

@@ -1005,7 +1005,7 @@ void Cabinet::ShowContextMenu (juce::Point<int> where)
 
     const auto onScreen = localPointToGlobal (where);
     auto request = DialogLayer::MakePopupMenu (menu);
-    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea ({ onScreen.x, onScreen.y, 0, 0 });
+    request.menuOptions = DialogLayer::AtScreenPoint (onScreen);
     const int chosen = DialogLayer::ShowModal (request).result;
     auto& undo = manager->undoManager;
 

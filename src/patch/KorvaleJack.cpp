@@ -324,7 +324,7 @@ void KorvaleJack::ShowMenu (const juce::MouseEvent& e)
 
     const auto pressedAt = e.getMouseDownScreenPosition();
     auto request = DialogLayer::MakePopupMenu (menu);
-    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea ({ pressedAt.x, pressedAt.y, 0, 0 });
+    request.menuOptions = DialogLayer::AtScreenPoint (pressedAt);
 
     if (hostWindow != nullptr)
         request.menuOptions = request.menuOptions.withParentComponent (hostWindow);

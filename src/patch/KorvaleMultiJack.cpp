@@ -1235,8 +1235,7 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
     }
 
     auto request = DialogLayer::MakePopupMenu (menu);
-    request.menuOptions = juce::PopupMenu::Options().withTargetScreenArea (
-        juce::Rectangle<int> (e.getMouseDownScreenPosition(), e.getMouseDownScreenPosition()));
+    request.menuOptions = DialogLayer::AtScreenPoint (e.getMouseDownScreenPosition());
     juce::Component::SafePointer<KorvaleMultiJack> safeThis (this);
     const int chosen = DialogLayer::ShowModal (request).result;
 

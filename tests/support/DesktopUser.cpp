@@ -264,6 +264,9 @@ bool DesktopUser::DesignerGetsPointerEvents (unsigned long windowUnderPointer, j
 
 void DesktopUser::Step (juce::Point<int> screen)
 {
+    // A window that opened since the last step (a chooser over a dialog) is followed before the
+    // pointer moves onto it: its first move could come before the look below.
+    OnMessageThread ([this] { recorder->AttachToNewWindows(); });
     connection.MovePointer (screen);
     auto window = connection.GetWindowUnderPointer();
 

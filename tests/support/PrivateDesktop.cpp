@@ -114,7 +114,7 @@ struct Desktop
     juce::String displayName, error;
     juce::File home;
 
-    Desktop() { error = StartAll(); }
+    explicit Desktop (bool withWindowManager) { error = StartAll (withWindowManager); }
 
     ~Desktop()
     {
@@ -123,7 +123,7 @@ struct Desktop
         home.deleteRecursively();
     }
 
-    juce::String StartAll()
+    juce::String StartAll (bool withWindowManager)
     {
         if (DesktopConnection::FrameworkDisplayIsOpen())
             return "the framework's X connection was open before the private desktop started: "
@@ -167,6 +167,12 @@ struct Desktop
 
         connection.TurnAutoRepeatOff();
 
+        if (! withWindowManager)
+        {
+            setenv ("DISPLAY", displayName.toRawUTF8(), 1);
+            return {};
+        }
+
         // The window manager gets a home of its own: nothing of the test's home is read or written.
         // Homes left by test processes that were killed go first.
         const juce::File temporary ("/tmp");
@@ -193,9 +199,9 @@ juce::String startedDisplay;
 
 namespace PrivateDesktop
 {
-juce::String Start()
+juce::String Start (bool withWindowManager)
 {
-    static Desktop desktop;
+    static Desktop desktop (withWindowManager);
 
     if (desktop.error.isEmpty())
         startedDisplay = desktop.displayName;

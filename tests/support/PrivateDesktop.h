@@ -19,8 +19,9 @@ namespace PrivateDesktop
 {
 /** Starts the desktop (once per process), points DISPLAY at it and returns empty; or returns
     what went wrong (the framework's connection already open, a program missing, no window
-    manager). */
-juce::String Start();
+    manager). Without the window manager the screen is a bare X server, as a user's before any
+    window manager ran; the process's first call decides. */
+juce::String Start (bool withWindowManager = true);
 
 /** The display name (":N") of the started desktop; empty before. */
 juce::String GetDisplayName();
