@@ -240,10 +240,12 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
                 continue;
 
             // Text edited in the designer is the user's own for that file: the save writes it
-            // back, wherever the record came from.
+            // back, also for a record read from a project, when the file is the Java file the
+            // editor is named after.
             if (const auto local = GetLocalFileNameFromValueTreeExtraFile (record, ProjectsFolderPath (server));
-                local.isNotEmpty() && juce::File (local).getFileName().equalsIgnoreCase (
-                                          record.getProperty ("extra-file file name").toString()))
+                local.isNotEmpty() && juce::File (local).hasFileExtension (".java") &&
+                juce::File (local).getFileName().equalsIgnoreCase (
+                    record.getProperty ("extra-file file name").toString()))
                 AddUserChosenExtraJavaFile (juce::File (local));
 
             record.setProperty ("extra-file buffer", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()),

@@ -1014,11 +1014,7 @@ void CEditableModule::CheckAndUpdateModuleSourceFromExternalFile()
         return;
 
     externalSourceQuestionOpen = true;
-    auto request =
-        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, TRANS ("externalSourceChanged.title"),
-                                     TRANS ("externalSourceChanged.message") + "\n" + file.getFullPathName(),
-                                     { TRANS ("Reload"), TRANS ("Keep My Edits") }, "external source changed");
-    request.parent = moduleEditor;
+    auto request = CCodeEditor::MakeExternalChangeQuestion (file, moduleEditor);
 
     std::weak_ptr<bool> alive = lifetime;
     DialogLayer::Show (request,

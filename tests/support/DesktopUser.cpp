@@ -264,6 +264,9 @@ bool DesktopUser::DesignerGetsPointerEvents (unsigned long windowUnderPointer, j
 
 void DesktopUser::Step (juce::Point<int> screen)
 {
+    // A window that opened under the still pointer (a chooser over the button that opened it)
+    // gets the move's event as soon as it is sent: it is listened to first.
+    OnMessageThread ([this] { recorder->AttachToNewWindows(); });
     connection.MovePointer (screen);
     auto window = connection.GetWindowUnderPointer();
 
