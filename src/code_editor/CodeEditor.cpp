@@ -294,11 +294,7 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
 
     // The editor holds edits that were never saved: ask rather than silently discard them.
     externalQuestionOpen = true;
-    auto request =
-        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, TRANS ("externalSourceChanged.title"),
-                                     TRANS ("externalSourceChanged.message") + "\n" + file.getFullPathName(),
-                                     { TRANS ("Reload"), TRANS ("Keep My Edits") }, "external source changed");
-    request.parent = this;
+    auto request = MakeExternalChangeQuestion (file, this);
 
     juce::Component::SafePointer<CCodeEditor> safeThis (this);
     DialogLayer::Show (request,
@@ -319,6 +315,16 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
                                safeThis->startTimer (1000);
                            }
                        });
+}
+
+DialogLayer::Request CCodeEditor::MakeExternalChangeQuestion (const juce::File& file, juce::Component* parent)
+{
+    auto request =
+        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, TRANS ("externalSourceChanged.title"),
+                                     TRANS ("externalSourceChanged.message") + "\n" + file.getFullPathName(),
+                                     { TRANS ("Reload"), TRANS ("Keep My Edits") }, "external source changed");
+    request.parent = parent;
+    return request;
 }
 
 void CCodeEditor::LoadExternalText (const juce::String& text)

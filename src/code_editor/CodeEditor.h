@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvaleCodeEditorComponent.h"
+#include "host_ui/DialogLayer.h"
 
 /**
     The editor of one Java file: owns the file's document, tokenizer and editor component,
@@ -59,6 +60,10 @@ public:
     /** Loads a pending outside change of the external file. When the editor holds edits not
         yet saved, the user is asked first instead of losing them. */
     void QueryAndUpdateFromExternalFile();
+
+    /** The question put before a file changed outside replaces typing not yet saved: its first
+        button reloads the file, its second keeps the edits. */
+    static DialogLayer::Request MakeExternalChangeQuestion (const juce::File& file, juce::Component* parent);
 
     void timerCallback() override;
     void actionListenerCallback (const juce::String& message) override;

@@ -503,12 +503,13 @@ public:
     static juce::String GetModuleSourceFileName (const juce::File& projectFile);
 
     /** Writes the local copies of extra Java files that are older than their records; only files
-        the user chose for this document (`AddUserChosenExtraJavaFile`) are ever written. */
-    void SaveExtraJavaFileRecords();
+        the user chose or edited for this document (`AddUserChosenExtraJavaFile`) are ever
+        written. False when such a file could not be written. */
+    bool SaveExtraJavaFileRecords();
 
-    /** Allows the save to write this file back as an extra Java file: the user picked it. A record
-        read from a project file can name any file in the projects folder, so records alone never
-        make the save write a file. */
+    /** Allows the save to write this file back as an extra Java file: the user picked it, or
+        edited its text in the designer. A record read from a project file can name any file in the
+        projects folder, so records alone never make the save write a file. */
     void AddUserChosenExtraJavaFile (const juce::File& file);
 
     /** The module's complete Java source as its editor holds it. */
@@ -655,6 +656,12 @@ public:
     /** Pictures the background skin wrote while no hub takes them for deletion; deleted with the module. */
     juce::StringArray backgroundTempFiles;
 
+    /** Whether the question about an outside edit of the module source is on the screen. */
+    bool externalSourceQuestionOpen = false;
+
+    /** Expires with the module: answers that come later find it gone. */
+    std::shared_ptr<bool> lifetime = std::make_shared<bool> (true);
+
     /** The extra Java files the user picked for this document, as their links resolve. */
     juce::Array<juce::File> userChosenExtraJavaFiles;
 
@@ -674,6 +681,10 @@ private:
     /** The ends of the module's dialogs: each accepted change becomes one undo step. */
     void ApplyJarFilesDialog (int result);
     void ApplyJavaFilesDialog (int result);
+
+    /** Where the file choosers of the extra JAR and Java files dialogs open. */
+    juce::String JarFilesStartFolder() const;
+    juce::String JavaFilesStartFolder() const;
     void ApplyResourcesDialog (int result);
     void ApplyBackgroundDialog();
     void ApplyExtraSkinsDialog();

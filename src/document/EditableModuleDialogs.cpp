@@ -147,10 +147,7 @@ void CEditableModule::OnButtonComponentClicked (CNotifierButtonPropertyComponent
             dialog->globalsServer = globalsServer;
         }
 
-        const auto startFolder =
-            globalsServer != nullptr
-                ? globalsServer->GetLastCustomJarFilesFolder()
-                : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+        const auto startFolder = jars ? JarFilesStartFolder() : JavaFilesStartFolder();
 
         auto forwarder = std::make_unique<CDialogEndForwarder<CEditableModule>> (*this);
         dialog->Run (jars ? extraJarFilesTree : extraJavaFilesTree, jars ? jarFilesDialogID : javaFilesDialogID,
@@ -286,6 +283,26 @@ void CEditableModule::ApplyJarFilesDialog (int result)
         globalsServer->SetProjectDirty (true);
 }
 
+juce::String CEditableModule::JarFilesStartFolder() const
+{
+    return globalsServer != nullptr
+               ? globalsServer->GetLastCustomJarFilesFolder()
+               : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+}
+
+juce::String CEditableModule::JavaFilesStartFolder() const
+{
+    // The module's own Java files live beside its project: the folder of the saved project file,
+    // else the projects folder that a new project is saved into.
+    if (globalsServer == nullptr)
+        return JarFilesStartFolder();
+
+    if (const auto source = globalsServer->GetModuleExternalSourceFileName(); juce::File::isAbsolutePath (source))
+        return juce::File (source).getParentDirectory().getFullPathName();
+
+    return globalsServer->GetProjectsFolder().getFullPathName();
+}
+
 void CEditableModule::ApplyJavaFilesDialog (int result)
 {
     if (result != 1 || javaFilesDialog == nullptr || ! javaFilesDialog->changed)
@@ -318,9 +335,15 @@ void CEditableModule::ApplyJavaFilesDialog (int result)
         extraJavaFilesTree.removeChild (i, undo);
     }
 
+    // A record the dialog added is a file the user just picked: the save may write it back.
     for (auto record : working)
         if (! HasRecordWithID (extraJavaFilesTree, RecordID (record)))
+        {
+            if (const auto path = record[R::macAbsPath].toString(); juce::File::isAbsolutePath (path))
+                AddUserChosenExtraJavaFile (juce::File (path));
+
             extraJavaFilesTree.appendChild (record.createCopy(), undo);
+        }
 
     if (globalsServer != nullptr)
     {

@@ -77,8 +77,9 @@ bool CEditableModule::SaveBackgroundImageFileContentsToValueTreeBuffer (juce::Va
     return false;
 }
 
-void CEditableModule::SaveExtraJavaFileRecords()
+bool CEditableModule::SaveExtraJavaFileRecords()
 {
+    auto allWritten = true;
     auto base = ProjectsFolderPath (globalsServer);
     auto count = extraJavaFilesTree.getNumChildren();
 
@@ -103,7 +104,7 @@ void CEditableModule::SaveExtraJavaFileRecords()
 
         if (! userChosenExtraJavaFiles.contains (AtomicFile::ResolveLinks (file)))
         {
-            WriteLogLine ("Save: extra Java file not written, it was not chosen for this project: " + local);
+            WriteLogLine ("Save: extra Java file not written, it was neither chosen nor edited here: " + local);
             continue;
         }
 
@@ -111,11 +112,14 @@ void CEditableModule::SaveExtraJavaFileRecords()
             if (auto written = AtomicFile::WriteData (file, buffer->getData(), buffer->getSize()); written.failed())
             {
                 WriteLogLine ("Save: could not write extra Java file " + written.getErrorMessage());
+                allWritten = false;
                 continue;
             }
 
         record.setProperty ("extra-file last write time", file.getLastModificationTime().toISO8601 (true), nullptr);
     }
+
+    return allWritten;
 }
 
 void CEditableModule::AddUserChosenExtraJavaFile (const juce::File& file)
@@ -235,6 +239,15 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
             if (text.isEmpty() || text == stored)
                 continue;
 
+            // Text edited in the designer is the user's own for that file: the save writes it
+            // back, also for a record read from a project, when the file is the Java file the
+            // editor is named after.
+            if (const auto local = GetLocalFileNameFromValueTreeExtraFile (record, ProjectsFolderPath (server));
+                local.isNotEmpty() && juce::File (local).hasFileExtension (".java") &&
+                juce::File (local).getFileName().equalsIgnoreCase (
+                    record.getProperty ("extra-file file name").toString()))
+                AddUserChosenExtraJavaFile (juce::File (local));
+
             record.setProperty ("extra-file buffer", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()),
                                 nullptr);
             record.setProperty ("extra-file last write time", juce::Time::getCurrentTime().toISO8601 (true), nullptr);
@@ -242,7 +255,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     }
 
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesStarting(); });
-    SaveExtraJavaFileRecords();
+    const auto extraFilesWritten = SaveExtraJavaFileRecords();
     CallModuleListeners ([] (Listener& l) { l.OnSaveExternalJavaFilesFinished(); });
 
     // Each extra Java file's node carries its breakpoint lines.
@@ -371,6 +384,13 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     if (written.failed())
     {
         WriteLogLine ("Save failed: " + written.getErrorMessage());
+        return false;
+    }
+
+    // The project holds the edits, but a file that kept its old text is not saved.
+    if (! extraFilesWritten)
+    {
+        WriteLogLine ("Save failed: an extra Java file could not be written");
         return false;
     }
 

@@ -996,10 +996,41 @@ void CEditableModule::CheckAndUpdateModuleSourceFromExternalFile()
         GetModificationTimeInMilliseconds (file).toMilliseconds() <= juce::Time::fromISO8601 (stored).toMilliseconds())
         return;
 
-    ImportModuleSourceFromExternalFile (file, false);
-
     // Also after a failed import: the same faulty file is not tried again until it changes.
     SetModuleExternalSourceFileLastModTime (GetModificationTimeInMilliseconds (file), false);
+
+    auto* moduleEditor = globalsServer->GetModuleCodeEditor();
+
+    if (moduleEditor == nullptr || ! moduleEditor->document.HasUnsavedEdits())
+    {
+        ImportModuleSourceFromExternalFile (file, false);
+        return;
+    }
+
+    // The import replaces the editor's text and its undo history: typing not yet saved is only
+    // given up when the user says so. The window comes back to the front when the question
+    // closes; the time stored above keeps that from asking again.
+    if (externalSourceQuestionOpen)
+        return;
+
+    externalSourceQuestionOpen = true;
+    auto request = CCodeEditor::MakeExternalChangeQuestion (file, moduleEditor);
+
+    std::weak_ptr<bool> alive = lifetime;
+    DialogLayer::Show (request,
+                       [this, alive, file] (const DialogLayer::Answer& answer)
+                       {
+                           if (alive.expired())
+                               return;
+
+                           externalSourceQuestionOpen = false;
+
+                           if (answer.result != 1 || ! file.existsAsFile())
+                               return;
+
+                           ImportModuleSourceFromExternalFile (file, false);
+                           SetModuleExternalSourceFileLastModTime (GetModificationTimeInMilliseconds (file), false);
+                       });
 }
 
 void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file, bool showAlert)

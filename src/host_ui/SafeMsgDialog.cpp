@@ -7,10 +7,14 @@ DialogLayer::Icon ToLayerIcon (int icon)
 {
     switch (icon)
     {
-        case SafeMsgDialog::QuestionIcon: return DialogLayer::Icon::question;
-        case SafeMsgDialog::WarningIcon: return DialogLayer::Icon::warning;
-        case SafeMsgDialog::InfoIcon: return DialogLayer::Icon::info;
-        default: return DialogLayer::Icon::none;
+        case SafeMsgDialog::QuestionIcon:
+            return DialogLayer::Icon::question;
+        case SafeMsgDialog::WarningIcon:
+            return DialogLayer::Icon::warning;
+        case SafeMsgDialog::InfoIcon:
+            return DialogLayer::Icon::info;
+        default:
+            return DialogLayer::Icon::none;
     }
 }
 
@@ -77,24 +81,36 @@ void SafeMsgDialog::SetUpButton (int index, const juce::String& text, int result
 
 void SafeMsgDialog::PlaceButtons (int count)
 {
+    // Each button is wide enough for its whole text, never narrower than the usual width.
+    juce::Array<int> widths;
+    int total = mPadding;
+
+    for (int i = 0; i < count; ++i)
+    {
+        widths.add (juce::jmax (mButtonWidth, mButtons[i]->getBestWidthForHeight (mButtonHeight)));
+        total += widths.getLast() + mPadding;
+    }
+
     // A short question would otherwise leave its leftmost buttons outside the box.
-    if (count > 1)
-        setSize (juce::jmax (getWidth(), count * (mButtonWidth + mPadding) + mPadding), getHeight());
+    if (count > 1 || total > getWidth())
+        setSize (juce::jmax (getWidth(), total), getHeight());
 
     const int y = mContentBottom + mPadding;
     const int w = getWidth();
 
     if (count == 1)
     {
-        mButtons[0]->setBounds (w / 2 - mButtonWidth / 2, y, mButtonWidth, mButtonHeight);
+        mButtons[0]->setBounds (w / 2 - widths[0] / 2, y, widths[0], mButtonHeight);
         return;
     }
 
     // Right to left from the box's right edge, one padding apart.
-    for (int i = 0; i < count; ++i)
+    int right = w - mPadding;
+
+    for (int i = count; --i >= 0;)
     {
-        const int fromRight = count - i;
-        mButtons[i]->setBounds (w - fromRight * (mButtonWidth + mPadding), y, mButtonWidth, mButtonHeight);
+        mButtons[i]->setBounds (right - widths[i], y, widths[i], mButtonHeight);
+        right -= widths[i] + mPadding;
     }
 }
 
@@ -285,8 +301,8 @@ void SafeMsgDialog::ShowInDialog (juce::String title, juce::String tag)
         {
             if (box != nullptr)
                 for (auto* button : box->mButtons)
-                    if (button->isVisible()
-                        && button->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
+                    if (button->isVisible() &&
+                        button->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
                         button->triggerClick();
         };
     }

@@ -2,7 +2,10 @@
 // linked project, extra files named by a project, and the designer's temporary folder.
 #include "MainInterfaceTestTools.h"
 #include "MenuTestTools.h"
+#include "code_editor/CodeEditor.h"
+#include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
+#include "source/SourcePane.h"
 #include "support/SmallDisk.h"
 
 #include <sys/stat.h>
@@ -201,6 +204,57 @@ TEST_F (MainInterfaceSaveTest, ExtraJavaFileRecordsWriteOnlyFilesTheUserChose)
     EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
     EXPECT_EQ (helper.loadFileAsString(), "class Helper { int edited; }");
     EXPECT_EQ (other.loadFileAsString(), "another project");
+    EXPECT_FALSE (mi.IsProjectDirty());
+
+    // Opened once more: text typed into an editor goes back to the Java file it is named after,
+    // never into a file of another kind, whatever the editor is called.
+    mi.OnNewProject();
+    mi.OpenProject (toOpen, false);
+    auto* pane = mi.GetSourceCodePane();
+    ASSERT_EQ (pane->GetNumEditors(), 3);
+
+    for (int i = 1; i < pane->GetNumEditors(); ++i)
+        pane->GetEditor (i)->document.insert ("// typed here\n", 0, true, false, nullptr);
+
+    mi.SetProjectDirty (true);
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
+    EXPECT_EQ (helper.loadFileAsString(), "// typed here\nclass Helper { int edited; }");
+    EXPECT_EQ (other.loadFileAsString(), "another project");
+}
+
+// An extra Java file that keeps its old text is a save that failed, even with the project written.
+TEST_F (MainInterfaceSaveTest, AnExtraJavaFileThatCannotBeWrittenFailsTheSave)
+{
+    SmallDisk disk (home.GetFolder().getChildFile ("disk"), 2 * 1024 * 1024);
+    auto project = disk.GetFolder().getChildFile ("Short.kmod");
+    auto helper = disk.GetFolder().getChildFile ("Helper.java");
+    ASSERT_TRUE (helper.replaceWithText ("class Helper {}"));
+
+    CMainInterface mi ("");
+    mi.SetBackupProjectWhenSaving (false);
+    mi.SetProjectsFolder (disk.GetFolder());
+    ASSERT_TRUE (mi.SaveAs (project));
+
+    const auto text = "class Helper { String s = \"" + Noise (300 * 1024, 7) + "\"; }";
+    auto record = MakeExtraFileRecord (helper, disk.GetFolder().getFullPathName(), juce::Uuid());
+    record.setProperty ("extra-file buffer", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), nullptr);
+    record.setProperty ("extra-file last write time",
+                        (juce::Time::getCurrentTime() + juce::RelativeTime::days (1)).toISO8601 (true), nullptr);
+    mi.GetModule()->extraJavaFilesTree.appendChild (record, nullptr);
+    mi.GetModule()->AddUserChosenExtraJavaFile (helper);
+    mi.SetProjectDirty (true);
+
+    disk.LeaveRoom (150 * 1024);
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
+    disk.RemoveLimit();
+    EXPECT_EQ (helper.loadFileAsString(), "class Helper {}");
+    EXPECT_TRUE (SaveBoxTitles().contains (T ("save failed title"))) << SaveBoxTitles().joinIntoString (", ");
+    EXPECT_TRUE (mi.IsProjectDirty());
+
+    // With room again the next save writes it.
+    responder.Clear();
+    EXPECT_TRUE (mi.OnMenuItemSelected (CommandIDs::save));
+    EXPECT_EQ (helper.loadFileAsString(), text);
     EXPECT_FALSE (mi.IsProjectDirty());
 }
 

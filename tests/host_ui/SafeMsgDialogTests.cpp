@@ -95,6 +95,42 @@ TEST_F (InWindowTest, MessageBoxShowsOkAnswersOneAndLogs)
     EXPECT_FALSE (b.IsOpen());
 }
 
+// Buttons whose texts are longer than the usual width grow to show them whole, left to right in
+// the box, one padding apart, whether the box has one, two or three of them.
+TEST_F (InWindowTest, LongButtonTextsShowWhole)
+{
+    BoxInWindow b (*host);
+    const juce::String longText = "Keep My Edits and Carry On";
+
+    for (int count = 1; count <= 3; ++count)
+    {
+        SCOPED_TRACE (count);
+
+        if (count == 1)
+            b.box.showMessageBox ("long", SafeMsgDialog::InfoIcon, "Changed", "Hm?", longText, {});
+        else if (count == 2)
+            b.box.showYesNoBox ("long", SafeMsgDialog::QuestionIcon, "Changed", "Hm?", "Reload", longText, {});
+        else
+            b.box.showYesNoCancelBox ("long", SafeMsgDialog::QuestionIcon, "Changed", "Hm?", longText, longText, {},
+                                      {});
+
+        auto buttons = VisibleButtons (b.box);
+        ASSERT_EQ (buttons.size(), count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto* button = buttons[i];
+            EXPECT_GE (button->getWidth(), juce::jmax (70, button->getBestWidthForHeight (button->getHeight())))
+                << button->getButtonText();
+            EXPECT_GE (button->getX(), i == 0 ? 10 : buttons[i - 1]->getRight() + 10);
+            EXPECT_LE (button->getRight(), b.box.getWidth() - (count == 1 ? 0 : 10));
+        }
+
+        b.box.mButtons[0]->triggerClick();
+        ASSERT_TRUE (WaitFor ([&] { return (int) b.listener.answers.size() == count; }));
+    }
+}
+
 TEST_F (InWindowTest, QuestionBoxesAnswerWithTheirCodes)
 {
     BoxInWindow b (*host);
