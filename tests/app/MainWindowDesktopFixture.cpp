@@ -40,6 +40,23 @@ int FindLine (CKorvaleCodeDocument& document, const juce::String& text, int from
 CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
                                                       const juce::File& picture)
 {
+    // The chooser's file name takes a whole path; Return goes to its folder and picks the file,
+    // which its "Open" button takes.
+    auto typePath = [picture] (DesktopUser& u)
+    {
+        auto field = u.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
+        u.Click (field.getCentre());
+        u.TypeText (picture.getFullPathName());
+        u.PressKey (XK_Return);
+        u.ClickDialogButton ("Open");
+    };
+
+    return DropControl (user, row, at, picture != juce::File() ? typePath : std::function<void (DesktopUser&)>());
+}
+
+CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
+                                                      const std::function<void (DesktopUser&)>& answerChooser)
+{
     auto* palette = mi->GetControlsPane();
     auto* module = mi->GetModule();
     auto& list = palette->GetList();
@@ -75,16 +92,8 @@ CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const j
     auto to = user.OnMessageThread ([&] { return module->localPointToGlobal (at); });
     user.Drag (from.getCentre(), to);
 
-    // The chooser's file name takes a whole path; Return goes to its folder and picks the file,
-    // which its "Open" button takes.
-    if (picture != juce::File())
-    {
-        auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
-        user.Click (field.getCentre());
-        user.TypeText (picture.getFullPathName());
-        user.PressKey (XK_Return);
-        user.ClickDialogButton ("Open");
-    }
+    if (answerChooser)
+        answerChooser (user);
 
     CEditableControl* added = nullptr;
     user.WaitUntil ("a control of the row " + row + " on the module",

@@ -30,6 +30,10 @@ protected:
     CEditableControl* DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
                                    const juce::File& picture = {});
 
+    /** The same, the file chooser the row opens answered by `answerChooser`. */
+    CEditableControl* DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
+                                   const std::function<void (DesktopUser&)>& answerChooser);
+
     /** The control's variable name, as the generated source calls it. */
     static juce::String VariableName (DesktopUser& user, CEditableControl* control);
 

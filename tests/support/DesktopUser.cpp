@@ -494,6 +494,18 @@ void DesktopUser::ClickDialogButton (const juce::String& text)
                [&] { return ScreenTargets::DialogButton (text).isEmpty(); });
 }
 
+bool DesktopUser::IsInFrontAt (juce::Component& component, juce::Point<int> at)
+{
+    MoveTo (at);
+    auto window = connection.GetWindowUnderPointer();
+    return OnMessageThread (
+        [&]
+        {
+            auto* peer = PeerOfWindow (window);
+            return peer != nullptr && &peer->getComponent() == component.getTopLevelComponent();
+        });
+}
+
 //==============================================================================
 juce::Image DesktopUser::Capture (juce::Rectangle<int> area)
 {
