@@ -14,86 +14,14 @@
 
 namespace
 {
-template <typename Type> Type* FindChild (juce::Component* root)
-{
-    if (root == nullptr)
-        return nullptr;
-
-    if (auto* found = dynamic_cast<Type*> (root))
-        return found;
-
-    for (auto* child : root->getChildren())
-        if (auto* found = FindChild<Type> (child))
-            return found;
-
-    return nullptr;
-}
-
-/** The framework's file chooser window that is up (the modal one), or null. Message thread. */
-juce::FileChooserDialogBox* OpenChooser()
-{
-    return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
-}
-
-juce::FileBrowserComponent* OpenBrowser()
-{
-    return FindChild<juce::FileBrowserComponent> (OpenChooser());
-}
-
 /** The dialog window that shows the content, or null. Message thread. */
 juce::DialogWindow* WindowOf (juce::Component* content)
 {
     return content != nullptr ? content->findParentComponentOfClass<juce::DialogWindow>() : nullptr;
 }
-
-/** The screen area of the chooser's row that shows the file, when the whole row is on the screen. */
-juce::Rectangle<int> ChooserRow (const juce::File& file)
-{
-    auto* list = FindChild<juce::FileListComponent> (OpenBrowser());
-
-    if (list == nullptr || list->getModel() == nullptr)
-        return {};
-
-    for (int row = 0; row < list->getModel()->getNumRows(); ++row)
-    {
-        if (list->getModel()->getNameForRow (row) != file.getFileName())
-            continue;
-
-        auto area = ScreenTargets::Of (list->getComponentForRowNumber (row));
-        return area.getHeight() >= list->getRowHeight() ? area : juce::Rectangle<int>();
-    }
-
-    return {};
-}
 } // namespace
 
-class MainWindowDialogsDesktopTest : public MainWindowDesktopTest
-{
-protected:
-    /** Types the folder into the chooser's folder box and lets Return take it there: the chooser
-        shows the folder and stays in front of the window that opened it. */
-    static void GoToFolderWithReturn (DesktopUser& user, const juce::File& folder)
-    {
-        auto box = user.WaitFor ("the chooser's folder box",
-                                 [] { return ScreenTargets::Of (FindChild<juce::ComboBox> (OpenBrowser())); });
-        user.Click ({ box.getX() + 20, box.getCentreY() });
-        user.PressKey (XK_a, juce::ModifierKeys::ctrlModifier);
-        user.TypeText (folder.getFullPathName());
-        user.PressKey (XK_Return);
-        user.WaitUntil ("the chooser in the folder " + folder.getFullPathName(),
-                        [&]
-                        {
-                            auto* browser = OpenBrowser();
-                            return browser != nullptr && browser->getRoot() == folder;
-                        });
-
-        auto* chooser = user.OnMessageThread ([] { return OpenChooser(); });
-        user.Require (chooser != nullptr, "the chooser closed on Return in its folder box");
-        auto area = user.WaitFor ("the chooser", [chooser] { return ScreenTargets::Of (chooser); });
-        user.Require (user.IsInFrontAt (*chooser, area.getCentre()),
-                      "Return in the folder box put another window in front of the chooser");
-    }
-};
+using MainWindowDialogsDesktopTest = MainWindowDesktopTest;
 
 TEST_F (MainWindowDialogsDesktopTest, TheDuplicateResourceQuestionIsAnsweredWithTheMouseAndTheDialogKeepsItsEdits)
 {
@@ -120,17 +48,13 @@ TEST_F (MainWindowDialogsDesktopTest, TheDuplicateResourceQuestionIsAnsweredWith
 
             // The file picked in the folder that Return in the folder box went to.
             user.ClickDialogButton (juce::translate ("+"));
-            GoToFolderWithReturn (user, folder);
-            user.Click (user.WaitFor ("the row of notes.txt", [&] { return ChooserRow (resource); }).getCentre());
-            user.ClickDialogButton ("Open");
+            PickInChooser (user, resource);
             user.WaitUntil ("notes.txt in the dialog", [&] { return dialog->table.model.rows.size() == 1; });
 
             // Picked again, changed: the question shows in front of the dialog and Yes replaces it.
             user.OnMessageThread ([&] { resource.replaceWithText ("second, a bit longer now"); });
             user.ClickDialogButton (juce::translate ("+"));
-            // A chooser that takes several files has no file name to type: the row is clicked.
-            user.Click (user.WaitFor ("the row of notes.txt", [&] { return ChooserRow (resource); }).getCentre());
-            user.ClickDialogButton ("Open");
+            PickInChooser (user, resource);
 
             auto yes = user.WaitFor ("the question's Yes", [] { return ScreenTargets::DialogButton ("Yes"); });
             auto* box = user.OnMessageThread ([] { return juce::Component::getCurrentlyModalComponent(); });
@@ -212,7 +136,7 @@ TEST_F (MainWindowDialogsDesktopTest, ThreeImagesCtrlClickedInTheAnimationDropsC
                 user, juce::translate ("animation"), { 30, 60 },
                 [&] (DesktopUser& u)
                 {
-                    GoToFolderWithReturn (u, folder);
+                    GoToChooserFolder (u, folder);
                     u.KeyDown (XK_Control_L);
 
                     for (auto& picture : pictures)
@@ -220,7 +144,8 @@ TEST_F (MainWindowDialogsDesktopTest, ThreeImagesCtrlClickedInTheAnimationDropsC
                                      .getCentre());
 
                     u.KeyUp (XK_Control_L);
-                    u.WaitUntil ("three images picked", [] { return OpenBrowser()->getNumSelectedFiles() == 3; });
+                    u.WaitUntil ("three images picked",
+                                 [] { return OpenChooserBrowser()->getNumSelectedFiles() == 3; });
                     u.ClickDialogButton ("Open");
                 });
 

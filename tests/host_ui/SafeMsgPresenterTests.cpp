@@ -143,3 +143,46 @@ TEST_F (InWindowTest, CloseAllAnswersTheBoxesInTheWindowAsClosed)
     EXPECT_EQ (DialogLayer::CloseAll(), 0);
     EXPECT_EQ (answers.received.size(), 1u);
 }
+
+// A box asked for while a dialog window is up (no parent given) is not drawn inside the host
+// window behind that dialog: it is a box window of its own, in front of the dialog, and answers.
+TEST_F (InWindowTest, ABoxRaisedWhileADialogWindowIsUpIsAWindowInFrontOfIt)
+{
+    SafeMsgPresenter presenter (host.get());
+    Answers answers;
+
+    juce::Component content;
+    content.setSize (300, 200);
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "Resources";
+    options.content.setNonOwned (&content);
+    juce::Component::SafePointer<juce::DialogWindow> dialog (options.launchAsync());
+    ASSERT_TRUE (PumpUntil ([&] { return dialog != nullptr && dialog->isShowing(); }));
+
+    DialogLayer::Show (
+        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Replace?", "Replace it?", { "Yes", "No" }),
+        answers.Add());
+
+    EXPECT_TRUE (presenter.GetShowingBoxes().isEmpty());
+    juce::AlertWindow* box = nullptr;
+    ASSERT_TRUE (PumpUntil (
+        [&]
+        {
+            box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return box != nullptr && box->isShowing();
+        }));
+    EXPECT_TRUE (box->isOnDesktop());
+    EXPECT_FALSE (dialog->isParentOf (box));
+
+    box->exitModalState (2);
+    ASSERT_TRUE (PumpUntil ([&] { return answers.received.size() == 1; }));
+    EXPECT_EQ (answers.received[0].result, 2);
+    EXPECT_TRUE (dialog != nullptr && dialog->isCurrentlyModal());
+
+    // Once the dialog has gone, boxes are drawn in the host again.
+    dialog->exitModalState (0);
+    ASSERT_TRUE (PumpUntil ([&] { return dialog == nullptr; }));
+    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, "Done", "Finished."), answers.Add());
+    EXPECT_EQ (presenter.GetShowingBoxes().size(), 1);
+    presenter.CloseAll();
+}
