@@ -183,6 +183,10 @@ void SafeMsgPresenter::Present (const DialogLayer::Request& request, DialogLayer
     const bool inAnotherWindow = parent != nullptr && mDefaultParent != nullptr &&
                                  parent->getTopLevelComponent() != mDefaultParent->getTopLevelComponent();
 
+    // The host's own window (a modal editor inside it was in front) shows its boxes in the host.
+    if (! inAnotherWindow && parent != nullptr && parent == parent->getTopLevelComponent() && mDefaultParent != nullptr)
+        parent = mDefaultParent.getComponent();
+
     if (parent == nullptr || inAnotherWindow || request.buttons.size() > 3)
     {
         DialogLayer::PresentWithFramework (request, std::move (onAnswer));

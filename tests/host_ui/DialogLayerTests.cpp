@@ -1,3 +1,4 @@
+#include "TestDialogWindow.h"
 #include "host_ui/DialogLayer.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
@@ -146,12 +147,8 @@ TEST (DialogLayer, RequestsWithoutAParentBelongToTheFrontmostModalWindow)
     EXPECT_EQ (DialogLayer::WithParent (box).parent, nullptr);
 
     juce::Component content;
-    content.setSize (200, 100);
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Dialog";
-    options.content.setNonOwned (&content);
-    juce::Component::SafePointer<juce::DialogWindow> dialog (options.launchAsync());
-    ASSERT_TRUE (PumpUntil ([&] { return dialog != nullptr && dialog->isShowing(); }));
+    auto dialog = LaunchTestDialogWindow (content, "Dialog");
+    ASSERT_NE (dialog, nullptr);
 
     EXPECT_EQ (DialogLayer::WithParent (box).parent, dialog.getComponent());
     EXPECT_EQ (DialogLayer::WithParent (DialogLayer::MakeFileChooser ("Open", {}, "*", false)).parent,

@@ -1,4 +1,5 @@
 #include "InWindowFixture.h"
+#include "TestDialogWindow.h"
 #include "host_ui/SafeMsgPresenter.h"
 
 namespace
@@ -152,12 +153,8 @@ TEST_F (InWindowTest, ABoxRaisedWhileADialogWindowIsUpIsAWindowInFrontOfIt)
     Answers answers;
 
     juce::Component content;
-    content.setSize (300, 200);
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "Resources";
-    options.content.setNonOwned (&content);
-    juce::Component::SafePointer<juce::DialogWindow> dialog (options.launchAsync());
-    ASSERT_TRUE (PumpUntil ([&] { return dialog != nullptr && dialog->isShowing(); }));
+    auto dialog = LaunchTestDialogWindow (content, "Resources");
+    ASSERT_NE (dialog, nullptr);
 
     DialogLayer::Show (
         DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Replace?", "Replace it?", { "Yes", "No" }),
@@ -179,10 +176,17 @@ TEST_F (InWindowTest, ABoxRaisedWhileADialogWindowIsUpIsAWindowInFrontOfIt)
     EXPECT_EQ (answers.received[0].result, 2);
     EXPECT_TRUE (dialog != nullptr && dialog->isCurrentlyModal());
 
-    // Once the dialog has gone, boxes are drawn in the host again.
+    // Once the dialog has gone, boxes are drawn in the host again, also while a modal editor
+    // inside the host is in front.
     dialog->exitModalState (0);
     ASSERT_TRUE (PumpUntil ([&] { return dialog == nullptr; }));
+    juce::Component editor;
+    host->addAndMakeVisible (editor);
+    editor.setBounds (10, 10, 50, 20);
+    editor.enterModalState (false);
     DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, "Done", "Finished."), answers.Add());
-    EXPECT_EQ (presenter.GetShowingBoxes().size(), 1);
+    editor.exitModalState (0);
+    ASSERT_EQ (presenter.GetShowingBoxes().size(), 1);
+    EXPECT_EQ (presenter.GetShowingBoxes()[0]->GetDialog()->GetHost(), host.get());
     presenter.CloseAll();
 }
