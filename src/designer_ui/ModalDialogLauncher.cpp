@@ -1,6 +1,7 @@
 #include "ModalDialogLauncher.h"
 
 #include "host_ui/DialogLayer.h"
+#include "host_ui/WindowStacking.h"
 
 juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Component* content,
                                             juce::Component* componentToCentreAround,
@@ -23,10 +24,15 @@ juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Com
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
 
+    auto* owner = WindowStacking::FindOwnerWindow (componentToCentreAround);
     auto* window = options.launchAsync();
 
     if (window == nullptr)
         return nullptr;
+
+    // In front of the window it was opened from, whatever the window manager is asked later.
+    if (owner != nullptr)
+        WindowStacking::KeepAbove (*window, *owner);
 
     window->setTitleBarTextCentred (false);
     window->repaint();

@@ -369,6 +369,7 @@ void CEditableModule::itemDropped (const SourceDetails& details)
             juce::translate ("dialog.selectImage"),
             juce::File::isAbsolutePath (lastImageFolder) ? juce::File (lastImageFolder) : juce::File(),
             "*.jpg;*.jpeg;*.png;*.svg;*.gif", false);
+        request.multipleFiles = true; // each picked image becomes a frame
         auto answer = DialogLayer::ShowModal (request);
 
         for (auto& file : answer.files)

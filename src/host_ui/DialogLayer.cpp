@@ -1,4 +1,5 @@
 #include "DialogLayer.h"
+#include "WindowStacking.h"
 
 namespace
 {
@@ -69,6 +70,11 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
                 new juce::AlertWindow (request.title, request.message, ToIconType (request.icon), request.parent);
             auto buttons = request.buttons.isEmpty() ? juce::StringArray{ "OK" } : request.buttons;
 
+            if (! request.listItems.isEmpty())
+                window->addComboBox ("choice", request.listItems);
+            else if (request.textInput)
+                window->addTextEditor ("text", request.initialText);
+
             for (int i = 0; i < buttons.size(); ++i)
                 window->addButton (buttons[i], i + 1);
 
@@ -92,11 +98,24 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
                 answer.closed = position == 0;
                 answer.result = position == 0 ? 0 : GetButtonResult (request, position - 1);
 
+                if (shown != nullptr)
+                {
+                    if (auto* choice = shown->getComboBoxComponent ("choice"))
+                        answer.text = choice->getText();
+                    else if (request.textInput)
+                        answer.text = shown->getTextEditorContents ("text");
+                }
+
                 if (owed)
                     owed (answer);
             };
 
+            auto* owner = WindowStacking::FindOwnerWindow (request.parent);
             window->enterModalState (true, juce::ModalCallbackFunction::create (onClose), true);
+
+            if (owner != nullptr)
+                WindowStacking::KeepAbove (*window, *owner);
+
             break;
         }
 
@@ -113,6 +132,7 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
                 { std::make_unique<juce::FileChooser> (request.title, request.initialLocation, request.filePatterns),
                   onAnswer });
             auto* chooser = openChoosers.back().chooser.get();
+            auto* owner = WindowStacking::FindOwnerWindow (request.parent);
 
             chooser->launchAsync (flags,
                                   [chooser] (const juce::FileChooser& fc)
@@ -124,6 +144,12 @@ void DialogLayer::PresentWithFramework (const Request& request, Callback onAnswe
                                       if (auto owed = TakeChooser (chooser))
                                           owed (answer);
                                   });
+
+            // The framework's own chooser window is modal by now: it stays in front of its owner.
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+                box != nullptr && owner != nullptr)
+                WindowStacking::KeepAbove (*box, *owner);
+
             break;
         }
 
@@ -212,9 +238,21 @@ void DialogLayer::SetPresenter (Kind kind, Presenter* presenter)
         presenters[kind] = presenter;
 }
 
-void DialogLayer::Show (const Request& request, Callback onAnswer)
+DialogLayer::Request DialogLayer::WithParent (const Request& request)
+{
+    if (request.parent != nullptr || request.kind == Kind::popupMenu)
+        return request;
+
+    auto parented = request;
+    parented.parent = WindowStacking::FindFrontmostModalWindow();
+    return parented;
+}
+
+void DialogLayer::Show (const Request& unparented, Callback onAnswer)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto request = WithParent (unparented);
 
     auto deliver = [onAnswer] (const Answer& answer)
     {
@@ -263,7 +301,7 @@ DialogLayer::Answer DialogLayer::ShowModal (const Request& request)
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (responder != nullptr)
-        return responder->Respond (request);
+        return responder->Respond (WithParent (request));
 
     auto answered = std::make_shared<std::optional<Answer>>();
     Show (request, [answered] (const Answer& a) { *answered = a; });

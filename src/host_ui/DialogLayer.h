@@ -72,7 +72,9 @@ public:
             target above is added without moving the menu to it. */
         juce::PopupMenu::Options menuOptions;
 
-        /** The component the window belongs to (in-window dialogs are placed inside it). */
+        /** The component the window belongs to (in-window dialogs are placed inside it); the box or
+            chooser stays in front of its window. When none is given, the frontmost modal window
+            (a dialog window that is up) is taken, else the main window. */
         juce::Component* parent = nullptr;
     };
 
@@ -115,6 +117,9 @@ public:
 
     /** Shows the requests of one kind from now on (null: the framework's own windows). Not owned. */
     static void SetPresenter (Kind kind, Presenter* presenter);
+
+    /** The request with its parent: the one given, else the frontmost modal window (none for menus). */
+    static Request WithParent (const Request& request);
 
     /** Shows a request; the callback runs later on the message thread. */
     static void Show (const Request& request, Callback onAnswer);

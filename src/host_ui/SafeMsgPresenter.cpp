@@ -178,7 +178,16 @@ void SafeMsgPresenter::Present (const DialogLayer::Request& request, DialogLayer
 {
     auto* parent = request.parent != nullptr ? request.parent : mDefaultParent.getComponent();
 
-    if (parent == nullptr || request.buttons.size() > 3)
+    // A box raised while another window (a dialog window) is in front belongs in front of that
+    // window, not inside the main window behind it: the framework's box window is put there.
+    const bool inAnotherWindow = parent != nullptr && mDefaultParent != nullptr &&
+                                 parent->getTopLevelComponent() != mDefaultParent->getTopLevelComponent();
+
+    // The host's own window (a modal editor inside it was in front) shows its boxes in the host.
+    if (! inAnotherWindow && parent != nullptr && parent == parent->getTopLevelComponent() && mDefaultParent != nullptr)
+        parent = mDefaultParent.getComponent();
+
+    if (parent == nullptr || inAnotherWindow || request.buttons.size() > 3)
     {
         DialogLayer::PresentWithFramework (request, std::move (onAnswer));
         return;

@@ -7,8 +7,9 @@
     Shows the dialog layer's message boxes as in-window boxes: the host that owns the dialog
     frames makes one, and while it lives every message box request is shown by a SafeMsgDialog
     inside the request's parent (or the host's component). Boxes with one, two or three buttons,
-    text boxes and lists of choices are shown in the window; a box with more buttons falls back
-    to the framework's own window. Message thread only.
+    text boxes and lists of choices are shown in the window; a box with more buttons, and a box
+    whose parent is in another desktop window (a dialog window in front of the main window),
+    is shown in the framework's own box window, kept in front of that window. Message thread only.
 */
 class SafeMsgPresenter : public DialogLayer::Presenter
 {

@@ -28,6 +28,89 @@ void MainWindowDesktopTest::TearDown()
     MainInterfaceTest::TearDown();
 }
 
+namespace
+{
+template <typename Type> Type* FindChild (juce::Component* root)
+{
+    if (root == nullptr)
+        return nullptr;
+
+    if (auto* found = dynamic_cast<Type*> (root))
+        return found;
+
+    for (auto* child : root->getChildren())
+        if (auto* found = FindChild<Type> (child))
+            return found;
+
+    return nullptr;
+}
+} // namespace
+
+juce::FileChooserDialogBox* OpenChooser()
+{
+    return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+}
+
+juce::FileBrowserComponent* OpenChooserBrowser()
+{
+    return FindChild<juce::FileBrowserComponent> (OpenChooser());
+}
+
+juce::Rectangle<int> ChooserRow (const juce::File& file)
+{
+    auto* list = FindChild<juce::FileListComponent> (OpenChooserBrowser());
+
+    if (list == nullptr || list->getModel() == nullptr)
+        return {};
+
+    for (int row = 0; row < list->getModel()->getNumRows(); ++row)
+    {
+        if (list->getModel()->getNameForRow (row) != file.getFileName())
+            continue;
+
+        auto area = ScreenTargets::Of (list->getComponentForRowNumber (row));
+        return area.getHeight() >= list->getRowHeight() ? area : juce::Rectangle<int>();
+    }
+
+    return {};
+}
+
+void MainWindowDesktopTest::GoToChooserFolder (DesktopUser& user, const juce::File& folder)
+{
+    auto box = user.WaitFor ("the chooser's folder box",
+                             [] { return ScreenTargets::Of (FindChild<juce::ComboBox> (OpenChooserBrowser())); });
+    user.Click ({ box.getX() + 20, box.getCentreY() });
+    user.PressKey (XK_a, juce::ModifierKeys::ctrlModifier);
+    user.TypeText (folder.getFullPathName());
+    user.PressKey (XK_Return);
+    user.WaitUntil ("the chooser in the folder " + folder.getFullPathName(),
+                    [&]
+                    {
+                        auto* browser = OpenChooserBrowser();
+                        return browser != nullptr && browser->getRoot() == folder;
+                    });
+
+    auto* chooser = user.OnMessageThread ([] { return OpenChooser(); });
+    user.Require (chooser != nullptr, "the chooser closed on Return in its folder box");
+    auto area = user.WaitFor ("the chooser", [chooser] { return ScreenTargets::Of (chooser); });
+    user.Require (user.IsInFrontAt (*chooser, area.getCentre()),
+                  "Return in the folder box put another window in front of the chooser");
+}
+
+void MainWindowDesktopTest::PickInChooser (DesktopUser& user, const juce::File& file)
+{
+    GoToChooserFolder (user, file.getParentDirectory());
+    user.Click (user.WaitFor ("the row of " + file.getFileName(), [&] { return ChooserRow (file); }).getCentre());
+    user.WaitUntil ("the file " + file.getFileName() + " picked",
+                    [&]
+                    {
+                        auto* browser = OpenChooserBrowser();
+                        return browser != nullptr && browser->getNumSelectedFiles() == 1 &&
+                               browser->getSelectedFile (0) == file;
+                    });
+    user.ClickDialogButton ("Open");
+}
+
 int FindLine (CKorvaleCodeDocument& document, const juce::String& text, int from)
 {
     for (int line = from; line < document.getNumLines(); ++line)
@@ -39,6 +122,14 @@ int FindLine (CKorvaleCodeDocument& document, const juce::String& text, int from
 
 CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
                                                       const juce::File& picture)
+{
+    auto pick = [picture] (DesktopUser& u) { PickInChooser (u, picture); };
+
+    return DropControl (user, row, at, picture != juce::File() ? pick : std::function<void (DesktopUser&)>());
+}
+
+CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
+                                                      const std::function<void (DesktopUser&)>& answerChooser)
 {
     auto* palette = mi->GetControlsPane();
     auto* module = mi->GetModule();
@@ -75,16 +166,8 @@ CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const j
     auto to = user.OnMessageThread ([&] { return module->localPointToGlobal (at); });
     user.Drag (from.getCentre(), to);
 
-    // The chooser's file name takes a whole path; Return goes to its folder and picks the file,
-    // which its "Open" button takes.
-    if (picture != juce::File())
-    {
-        auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
-        user.Click (field.getCentre());
-        user.TypeText (picture.getFullPathName());
-        user.PressKey (XK_Return);
-        user.ClickDialogButton ("Open");
-    }
+    if (answerChooser)
+        answerChooser (user);
 
     CEditableControl* added = nullptr;
     user.WaitUntil ("a control of the row " + row + " on the module",

@@ -30,6 +30,18 @@ protected:
     CEditableControl* DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
                                    const juce::File& picture = {});
 
+    /** The same, the file chooser the row opens answered by `answerChooser`. */
+    CEditableControl* DropControl (DesktopUser& user, const juce::String& row, juce::Point<int> at,
+                                   const std::function<void (DesktopUser&)>& answerChooser);
+
+    /** Types the folder into the open file chooser's folder box and lets Return take it there:
+        the chooser shows the folder and stays in front of the window that opened it. */
+    static void GoToChooserFolder (DesktopUser& user, const juce::File& folder);
+
+    /** In the open file chooser: goes to the file's folder and picks the file with a click on its
+        row (a chooser that takes several files has no file name to type), then "Open". */
+    static void PickInChooser (DesktopUser& user, const juce::File& file);
+
     /** The control's variable name, as the generated source calls it. */
     static juce::String VariableName (DesktopUser& user, CEditableControl* control);
 
@@ -57,6 +69,15 @@ protected:
     std::unique_ptr<CMainWindow> window;
     CMainInterface* mi = nullptr;
 };
+
+/** The framework's file chooser window that is up (the modal one) and its browser, or null.
+    Message thread. */
+juce::FileChooserDialogBox* OpenChooser();
+juce::FileBrowserComponent* OpenChooserBrowser();
+
+/** The screen area of the open chooser's row that shows the file, when the whole row is on the
+    screen. Message thread. */
+juce::Rectangle<int> ChooserRow (const juce::File& file);
 
 /** The index of the first line at or after `from` that contains the text; -1 when none does. */
 int FindLine (CKorvaleCodeDocument& document, const juce::String& text, int from = 0);

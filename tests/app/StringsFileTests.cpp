@@ -482,6 +482,46 @@ TEST_F (StringsFileTest, KeysFromTablesHaveTextsWhereTheDesignerShowsThem)
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
 
+// The framework's own windows (file choosers, boxes, text fields, combo boxes) translate their words
+// with the same strings file: a key of the designer's that is one of those words changes them all.
+TEST_F (StringsFileTest, TheFrameworksOwnWindowsKeepTheirWords)
+{
+    const char* frameworkWords[] = { "Open",
+                                     "Save",
+                                     "Cancel",
+                                     "OK",
+                                     "Yes",
+                                     "No",
+                                     "Choose",
+                                     "file:",
+                                     "Go up to parent directory",
+                                     "New Folder",
+                                     "Create Folder",
+                                     "Please enter the name for the folder",
+                                     "Couldn't create the folder!",
+                                     "File already exists",
+                                     "There's already a file called: FLNM",
+                                     "Are you sure you want to overwrite it?",
+                                     "Overwrite",
+                                     "Home folder",
+                                     "Documents",
+                                     "Desktop",
+                                     "Pictures",
+                                     "Music",
+                                     "Cut",
+                                     "Copy",
+                                     "Paste",
+                                     "Delete",
+                                     "Select All",
+                                     "Undo",
+                                     "Redo",
+                                     "(no choices)" };
+
+    for (auto* word : frameworkWords)
+        EXPECT_EQ (strings.translate (word), word)
+            << "the strings file gives the framework's \"" << word << "\" a text of its own";
+}
+
 TEST_F (StringsFileTest, EveryHelpTextOfTheLibraryIsShipped)
 {
     CMainInterface mi ("");

@@ -1,7 +1,9 @@
+#include "TestDialogWindow.h"
 #include "host_ui/DialogLayer.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -52,7 +54,6 @@ TEST (DialogLayer, ScriptedAnswersForEveryKind)
     juce::File chosen ("/tmp/x.kmod");
     responder.PushMenuItem ("Deep");
     responder.PushFiles ({ chosen });
-    responder.PushButton ("Missing");
 
     EXPECT_EQ (DialogLayer::ShowModal (DialogLayer::MakePopupMenu (MakeMenu())).result, 21);
 
@@ -66,6 +67,100 @@ TEST (DialogLayer, ScriptedAnswersForEveryKind)
     // Nothing scripted: the default answer (Escape, no pick, no file).
     EXPECT_EQ (DialogLayer::ShowModal (DialogLayer::MakePopupMenu (MakeMenu())).result, 0);
     EXPECT_EQ (responder.GetNumRequests(), 4);
+}
+
+// A scripted answer must be one the real window could give, or a test passes on a path no user
+// can take.
+TEST (DialogLayer, ScriptedResponderRefusesAnswersTheRealWindowCouldNotGive)
+{
+    auto oneFile = DialogLayer::MakeFileChooser ("Open", {}, "*.png", false);
+    auto severalFiles = oneFile;
+    severalFiles.multipleFiles = true;
+    auto saving = DialogLayer::MakeFileChooser ("Save", {}, "*.png", true);
+    saving.multipleFiles = true;
+    auto box = DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Replace?", "m", { "Yes", "No" });
+    auto codedBox = box;
+    codedBox.buttonResults = { 3, 2 };
+    auto menu = DialogLayer::MakePopupMenu (MakeMenu());
+    menu.menu.addItem (5, "Greyed", false);
+
+    const juce::Array<juce::File> three{ juce::File ("/tmp/a.png"), juce::File ("/tmp/b.png"),
+                                         juce::File ("/tmp/c.png") };
+    auto files = [] (const juce::Array<juce::File>& chosen) {
+        return DialogLayer::Answer{ chosen.isEmpty() ? 0 : 1, chosen };
+    };
+    auto result = [] (int r) { return DialogLayer::Answer{ r, {} }; };
+
+    struct Case
+    {
+        const char* what;
+        const DialogLayer::Request& request;
+        DialogLayer::Answer answer;
+        bool possible;
+    };
+
+    const Case cases[] = {
+        { "three files from a one-file chooser", oneFile, files (three), false },
+        { "one file from a one-file chooser", oneFile, files ({ three[0] }), true },
+        { "three files from a chooser that takes several", severalFiles, files (three), true },
+        { "three files from a save chooser", saving, files (three), false },
+        { "a confirmed chooser without a file", oneFile, result (1), false },
+        { "a cancelled chooser", oneFile, files ({}), true },
+        { "a button code the box has", codedBox, result (3), true },
+        { "a button position the box has not", box, result (3), false },
+        { "a position where the buttons answer with codes", codedBox, result (1), false },
+        { "files from a box", box, files ({ three[0] }), false },
+        { "an item in a sub-menu", menu, result (21), true },
+        { "an item the menu has not", menu, result (9), false },
+        { "a disabled item", menu, result (5), false },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (ScriptedResponder::FindImpossibleAnswer (c.request, c.answer).isEmpty(), c.possible) << c.what;
+
+    // Given anyway, such an answer fails the test, and the asker hears the window dismissed.
+    ScriptedResponder responder (true);
+    DialogLayer::Answer answer;
+    responder.PushButton ("Maybe");
+    EXPECT_NONFATAL_FAILURE (answer = DialogLayer::ShowModal (box), "has no button \"Maybe\"");
+    EXPECT_TRUE (answer.closed);
+    EXPECT_EQ (answer.result, 0);
+
+    responder.PushFiles (three);
+    EXPECT_NONFATAL_FAILURE (answer = DialogLayer::ShowModal (oneFile), "takes one file, not 3");
+    EXPECT_TRUE (answer.files.isEmpty());
+
+    responder.PushMenuItem ("Greyed");
+    EXPECT_NONFATAL_FAILURE (answer = DialogLayer::ShowModal (menu), "no item \"Greyed\"");
+    EXPECT_EQ (answer.result, 0);
+
+    responder.PushText ("typed");
+    EXPECT_NONFATAL_FAILURE (answer = DialogLayer::ShowModal (box), "has no text field");
+}
+
+// A box or chooser asked for without a parent belongs to the dialog window in front; a menu is
+// shown where its target is.
+TEST (DialogLayer, RequestsWithoutAParentBelongToTheFrontmostModalWindow)
+{
+    NoResponder noResponder;
+    auto box = DialogLayer::MakeMessageBox (DialogLayer::Icon::info, "t", "m");
+    EXPECT_EQ (DialogLayer::WithParent (box).parent, nullptr);
+
+    juce::Component content;
+    auto dialog = LaunchTestDialogWindow (content, "Dialog");
+    ASSERT_NE (dialog, nullptr);
+
+    EXPECT_EQ (DialogLayer::WithParent (box).parent, dialog.getComponent());
+    EXPECT_EQ (DialogLayer::WithParent (DialogLayer::MakeFileChooser ("Open", {}, "*", false)).parent,
+               dialog.getComponent());
+    EXPECT_EQ (DialogLayer::WithParent (DialogLayer::MakePopupMenu (MakeMenu())).parent, nullptr);
+
+    juce::Component given;
+    box.parent = &given;
+    EXPECT_EQ (DialogLayer::WithParent (box).parent, &given);
+
+    dialog->exitModalState (0);
+    ASSERT_TRUE (PumpUntil ([&] { return dialog == nullptr; }));
 }
 
 TEST (DialogLayer, MessageBoxWithoutButtonsGetsOK)

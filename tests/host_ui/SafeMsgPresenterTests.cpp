@@ -1,4 +1,5 @@
 #include "InWindowFixture.h"
+#include "TestDialogWindow.h"
 #include "host_ui/SafeMsgPresenter.h"
 
 namespace
@@ -142,4 +143,50 @@ TEST_F (InWindowTest, CloseAllAnswersTheBoxesInTheWindowAsClosed)
     ASSERT_TRUE (WaitFor ([&] { return presenter.GetShowingBoxes().isEmpty(); }));
     EXPECT_EQ (DialogLayer::CloseAll(), 0);
     EXPECT_EQ (answers.received.size(), 1u);
+}
+
+// A box asked for while a dialog window is up (no parent given) is not drawn inside the host
+// window behind that dialog: it is a box window of its own, in front of the dialog, and answers.
+TEST_F (InWindowTest, ABoxRaisedWhileADialogWindowIsUpIsAWindowInFrontOfIt)
+{
+    SafeMsgPresenter presenter (host.get());
+    Answers answers;
+
+    juce::Component content;
+    auto dialog = LaunchTestDialogWindow (content, "Resources");
+    ASSERT_NE (dialog, nullptr);
+
+    DialogLayer::Show (
+        DialogLayer::MakeMessageBox (DialogLayer::Icon::question, "Replace?", "Replace it?", { "Yes", "No" }),
+        answers.Add());
+
+    EXPECT_TRUE (presenter.GetShowingBoxes().isEmpty());
+    juce::AlertWindow* box = nullptr;
+    ASSERT_TRUE (PumpUntil (
+        [&]
+        {
+            box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return box != nullptr && box->isShowing();
+        }));
+    EXPECT_TRUE (box->isOnDesktop());
+    EXPECT_FALSE (dialog->isParentOf (box));
+
+    box->exitModalState (2);
+    ASSERT_TRUE (PumpUntil ([&] { return answers.received.size() == 1; }));
+    EXPECT_EQ (answers.received[0].result, 2);
+    EXPECT_TRUE (dialog != nullptr && dialog->isCurrentlyModal());
+
+    // Once the dialog has gone, boxes are drawn in the host again, also while a modal editor
+    // inside the host is in front.
+    dialog->exitModalState (0);
+    ASSERT_TRUE (PumpUntil ([&] { return dialog == nullptr; }));
+    juce::Component editor;
+    host->addAndMakeVisible (editor);
+    editor.setBounds (10, 10, 50, 20);
+    editor.enterModalState (false);
+    DialogLayer::Show (DialogLayer::MakeMessageBox (DialogLayer::Icon::info, "Done", "Finished."), answers.Add());
+    editor.exitModalState (0);
+    ASSERT_EQ (presenter.GetShowingBoxes().size(), 1);
+    EXPECT_EQ (presenter.GetShowingBoxes()[0]->GetDialog()->GetHost(), host.get());
+    presenter.CloseAll();
 }

@@ -268,10 +268,10 @@ TEST_F (ModuleBaseTest, TheControlMenuReturnsToTheDefaultAsOneUndoStep)
     cutoff.DoContextPopupMenu ({ 100, 100 }, false, true);
     EXPECT_EQ (responder.GetNumRequests(), 2);
 
-    // Without a default the item is disabled.
+    // Without a default the item is disabled: the menu cannot be answered with it.
     cutoff.bContextMenu = true;
     cutoff.bHasDefault = false;
-    responder.PushResult (2);
+    responder.PushResult (0);
     cutoff.DoContextPopupMenu ({ 100, 100 }, false, true);
     EXPECT_FALSE (EnabledItems (responder.GetLastRequest().menu)[2]);
     EXPECT_EQ (cutoff.value, 0.502);

@@ -21,8 +21,6 @@ constexpr int stepPixels = 8;
     never clicks that quickly); the user lets at least this much pass after seeing a menu. */
 constexpr juce::uint32 menuClickGraceMs = 300;
 
-constexpr juce::Point<int> noPosition{ -1, -1 };
-
 /** The framework takes presses of one button closer than this, in both directions, for one
     multiple click. */
 constexpr int multipleClickPixels = 8;
@@ -80,10 +78,30 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override { Record (e); }
     void mouseUp (const juce::MouseEvent& e) override { Record (e); }
 
-    juce::Point<int> lastPosition = noPosition;
+    enum class Seen
+    {
+        nothing,
+        there,
+        elsewhere
+    };
+
+    /** What the designer reported since the last look: an event at the position, only events
+        elsewhere, or nothing. The events are taken, so an old one never stands for a new move;
+        a later event never hides an earlier one. */
+    Seen TakeSeen (juce::Point<int> position)
+    {
+        auto taken = std::exchange (positions, {});
+
+        if (std::find (taken.begin(), taken.end(), position) != taken.end())
+            return Seen::there;
+
+        return taken.empty() ? Seen::nothing : Seen::elsewhere;
+    }
 
 private:
-    void Record (const juce::MouseEvent& e) { lastPosition = e.getScreenPosition(); }
+    void Record (const juce::MouseEvent& e) { positions.push_back (e.getScreenPosition()); }
+
+    std::vector<juce::Point<int>> positions;
 
     std::vector<juce::Component::SafePointer<juce::Component>> attached;
 };
@@ -270,10 +288,29 @@ void DesktopUser::Step (juce::Point<int> screen)
     connection.MovePointer (screen);
     auto window = connection.GetWindowUnderPointer();
 
-    // Each event seen is taken once, so an old one never stands for a new move.
-    if (OnMessageThread ([&] { return DesignerGetsPointerEvents (window, screen, false); }))
+    if (! OnMessageThread ([&] { return DesignerGetsPointerEvents (window, screen, false); }))
+        return;
+
+    // A window mapped under a resting pointer can miss the first move over it: the designer then
+    // reports the pointer where it was before and never where it went. A hand would go on
+    // moving; the move is made again, by way of the next pixel, so that the server sends it.
+    for (int attempt = 0;; ++attempt)
+    {
+        auto seen = EventRecorder::Seen::nothing;
         WaitUntil ("the designer to see the pointer at " + screen.toString(),
-                   [&] { return std::exchange (recorder->lastPosition, noPosition) == screen; });
+                   [&]
+                   {
+                       seen = recorder->TakeSeen (screen);
+                       return seen == EventRecorder::Seen::there ||
+                              (seen == EventRecorder::Seen::elsewhere && attempt < 3);
+                   });
+
+        if (seen == EventRecorder::Seen::there)
+            return;
+
+        connection.MovePointer (screen + juce::Point<int> (1, 0));
+        connection.MovePointer (screen);
+    }
 }
 
 void DesktopUser::MoveTo (juce::Point<int> screen)
@@ -495,6 +532,18 @@ void DesktopUser::ClickDialogButton (const juce::String& text)
     Click (area.getCentre());
     WaitUntil ("the box with the button \"" + text + "\" to close",
                [&] { return ScreenTargets::DialogButton (text).isEmpty(); });
+}
+
+bool DesktopUser::IsInFrontAt (juce::Component& component, juce::Point<int> at)
+{
+    MoveTo (at);
+    auto window = connection.GetWindowUnderPointer();
+    return OnMessageThread (
+        [&]
+        {
+            auto* peer = PeerOfWindow (window);
+            return peer != nullptr && &peer->getComponent() == component.getTopLevelComponent();
+        });
 }
 
 //==============================================================================

@@ -120,6 +120,10 @@ public:
     /** Clicks the button of the open message box or dialog and waits until the box has gone. */
     void ClickDialogButton (const juce::String& text);
 
+    /** Whether the window of the component is the one in front at the screen point: the pointer
+        goes there and the X server tells which window is under it. */
+    bool IsInFrontAt (juce::Component& component, juce::Point<int> at);
+
     //==============================================================================
     // The screen.
 

@@ -6,6 +6,10 @@
     Answers the dialog layer's requests from a script, for tests: every request is recorded,
     and each gets the next queued answer (or the default answer when none is queued).
     Installs itself while it lives when asked to, restoring the previous responder after.
+
+    It gives only answers the real window could give: a queued answer that the request could not
+    have (a button the box lacks, several files from a one-file chooser, a menu item that is not
+    there or is disabled) fails the running test, and the asker hears the window dismissed.
 */
 class ScriptedResponder : public DialogLayer::Responder
 {
@@ -39,6 +43,9 @@ public:
     int GetNumRequests() const { return (int) requests.size(); }
     const DialogLayer::Request& GetLastRequest() const { return requests.back(); }
     void Clear();
+
+    /** Why the real window of the request could not give the answer; empty when it could. */
+    static juce::String FindImpossibleAnswer (const DialogLayer::Request& request, const DialogLayer::Answer& answer);
 
     /** The id of the first menu item (searching sub-menus) with this text; 0 when none has it. */
     static int FindMenuItemId (const juce::PopupMenu& menu, const juce::String& itemText);
