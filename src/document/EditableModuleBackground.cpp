@@ -616,14 +616,28 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
         juce::Result result = juce::Result::ok();
     };
 
-    auto writeTemporary = [&folder] (const juce::Image& image)
+    // The first free name of background.png, background(2).png, ... that is not taken already,
+    // so that two pictures written at once never share one.
+    juce::Array<juce::File> namesTaken;
+
+    auto chooseName = [&folder, &namesTaken]
+    {
+        auto name = folder.getChildFile ("background.png");
+
+        for (int n = 2; name.exists() || namesTaken.contains (name); ++n)
+            name = folder.getChildFile ("background(" + juce::String (n) + ").png");
+
+        namesTaken.add (name);
+        return name;
+    };
+
+    auto writeTemporary = [&folder] (const juce::Image& image, const juce::File& target)
     {
         TWritten written;
 
         if (folder == juce::File())
             return written;
 
-        auto target = folder.getNonexistentChildFile ("background " + juce::Uuid().toString(), ".png", true);
         written.result = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
                                             { return QuickPngWriter::Write (image, out); });
 
@@ -651,8 +665,10 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
     if (! IsFile (normalFile) && ! IsFile (hiResFile) && hiResImage != nullptr)
     {
-        std::thread hiResWriter ([&] { hiResWritten = writeTemporary (*hiResImage); });
-        normalWritten = writeTemporary (*normalImage);
+        const auto normalTarget = chooseName();
+        const auto hiResTarget = chooseName();
+        std::thread hiResWriter ([&] { hiResWritten = writeTemporary (*hiResImage, hiResTarget); });
+        normalWritten = writeTemporary (*normalImage, normalTarget);
         hiResWriter.join();
     }
 
@@ -666,7 +682,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     else
     {
         if (! normalWritten.has_value())
-            normalWritten = writeTemporary (*normalImage);
+            normalWritten = writeTemporary (*normalImage, chooseName());
 
         keepTemporary (*normalWritten);
         normalPath = normalWritten->path;
@@ -692,7 +708,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     else if (hiResImage != nullptr)
     {
         if (! hiResWritten.has_value())
-            hiResWritten = writeTemporary (*hiResImage);
+            hiResWritten = writeTemporary (*hiResImage, chooseName());
 
         keepTemporary (*hiResWritten);
         hiResPath = hiResWritten->path;
