@@ -190,8 +190,8 @@ TEST_F (GridRowsDesktopTest, SelectingACurveAndTickingAToggleOptionLeaveOnlyTheU
                 const auto before = Document (user);
                 user.Click (GridToggle (user, option).getCentre());
                 user.WaitUntil (
-                    "the tick stored", [&]
-                    { return mi->GetUndoManager (false)->getUndoDescriptions().size() == before.steps.size() + 1; });
+                    "the tick stored",
+                    [&] { return mi->GetUndoManager (false)->getUndoDescriptions().size() > before.steps.size(); });
                 LetTheDesignerSettle (user);
                 auto after = Document (user);
                 EXPECT_EQ (after.steps.size(), before.steps.size() + 1) << option;
