@@ -6,8 +6,10 @@
 #include "components/StateImage.h"
 #include "designer_ui/QuickPngWriter.h"
 
+#include <fcntl.h>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -616,26 +618,35 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
         juce::Result result = juce::Result::ok();
     };
 
-    // The first free name of background.png, background(2).png, ... that is not taken already,
-    // so that two pictures written at once never share one.
-    juce::Array<juce::File> namesTaken;
-
-    auto chooseName = [&folder, &namesTaken]
+    // The first free name of background.png, background(2).png, ..., taken by creating the file,
+    // so that neither the other picture written at the same time nor another designer using the
+    // folder can take it too. No name when the folder takes no file.
+    auto chooseName = [&folder]
     {
-        auto name = folder.getChildFile ("background.png");
+        for (int n = 1; folder != juce::File() && n < 100000; ++n)
+        {
+            auto name = folder.getChildFile (n == 1 ? juce::String ("background.png")
+                                                    : "background(" + juce::String (n) + ").png");
+            auto fd = ::open (name.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
 
-        for (int n = 2; name.exists() || namesTaken.contains (name); ++n)
-            name = folder.getChildFile ("background(" + juce::String (n) + ").png");
+            if (fd >= 0)
+            {
+                ::close (fd);
+                return name;
+            }
 
-        namesTaken.add (name);
-        return name;
+            if (errno != EEXIST)
+                break;
+        }
+
+        return juce::File();
     };
 
-    auto writeTemporary = [&folder] (const juce::Image& image, const juce::File& target)
+    auto writeTemporary = [] (const juce::Image& image, const juce::File& target)
     {
         TWritten written;
 
-        if (folder == juce::File())
+        if (target == juce::File())
             return written;
 
         written.result = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
@@ -643,6 +654,8 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
         if (written.result.wasOk())
             written.path = target.getFullPathName();
+        else
+            target.deleteFile(); // the empty file that held the name
 
         return written;
     };
