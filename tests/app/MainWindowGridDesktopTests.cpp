@@ -9,6 +9,9 @@
 #include "designer_ui/PropertyPanel.h"
 #include "document/EditableModule.h"
 #include "document/PropertiesPane.h"
+#include "components/KorvResource.h"
+#include "components/ResourceManager.h"
+#include "prefs/PlatformPaths.h"
 #include "host_ui/SafeDialog.h"
 #include "support/ScreenTargets.h"
 #include "support/TestImages.h"
@@ -253,5 +256,108 @@ TEST_F (GridRowsDesktopTest, AnImageNamesItsPictureAnEmptyStepCountIsExplainedAn
             auto name = user.OnMessageThread (
                 [&] { return rectangle->controlTree[CEditableControl::idControlName].toString(); });
             EXPECT_EQ (NextUndo (user), juce::translate ("control.foregroundObject.1").replace ("%NAME%", name));
+        });
+}
+
+namespace
+{
+/** The designer started over host settings of the older layout, which still hold module properties. */
+class GridStartDesktopTest : public GridRowsDesktopTest
+{
+protected:
+    static juce::File HostSettings()
+    {
+        return PlatformPaths::GetSharedDataFolder().getChildFile ("Korvale/Settings/Korvale Modular.settings");
+    }
+
+    void SetUp() override
+    {
+        HostSettings().getParentDirectory().createDirectory();
+        ASSERT_TRUE (
+            HostSettings().replaceWithText ("<PROPERTIES>\n"
+                                            "  <VALUE name=\"propertiesForModulesCount\" val=\"1\"/>\n"
+                                            "  <VALUE name=\"PropModulesKeys0\" val=\"com.acme.Osc-tuning\"/>\n"
+                                            "  <VALUE name=\"PropModulesValues0\" val=\"just\"/>\n"
+                                            "</PROPERTIES>\n"));
+        GridRowsDesktopTest::SetUp();
+    }
+
+    /** The "controls" record of a saved project file, as its bytes. */
+    static juce::MemoryBlock SavedControls (const juce::File& project)
+    {
+        juce::MemoryBlock bytes, controls;
+
+        if (project.loadFileAsData (bytes))
+        {
+            auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+            juce::MemoryOutputStream out (controls, false);
+            tree.getChildWithName ("controls").writeToStream (out);
+        }
+
+        return controls;
+    }
+
+    /** File > the item, then the chooser's file name typed whole and its button clicked. */
+    void ChooseProjectFile (DesktopUser& user, const char* itemKey, const juce::File& project,
+                            const juce::String& button)
+    {
+        user.OpenMenuBarMenu (*window, juce::translate ("menu:file"));
+        user.ChooseMenuItem (juce::translate (itemKey));
+        auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
+        user.Click (field.getCentre());
+        user.TypeText (project.getFullPathName());
+        user.PressKey (XK_Return);
+
+        if (! user.OnMessageThread ([&] { return ScreenTargets::DialogButton (button); }).isEmpty())
+            user.ClickDialogButton (button);
+    }
+};
+} // namespace
+
+TEST_F (GridStartDesktopTest, TheStartMovesOldSettingsAndNamesThePicturesAndAReopenedProjectSavesTheSameControls)
+{
+    const auto project = home.GetFolder().getChildFile ("Grid Project.kmod");
+
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+
+            // The moved module properties are gone from the host settings while the designer runs.
+            const auto settings = HostSettings().loadFileAsString();
+            EXPECT_FALSE (settings.contains ("PropModulesKeys0")) << settings;
+            EXPECT_FALSE (settings.contains ("propertiesForModulesCount")) << settings;
+
+            // The new module's two background pictures, written at once into the empty folder.
+            auto pictureName = [this] (bool hiRes)
+            {
+                auto* module = mi->GetModule();
+                auto* picture = ResourceManager::GetInstance()->FindResource (
+                    hiRes ? module->hiResBackgroundResourceID : module->normalResBackgroundResourceID, false);
+                return picture != nullptr ? juce::File (picture->filePath).getFileName() : juce::String();
+            };
+            EXPECT_EQ (user.OnMessageThread ([&] { return pictureName (false); }), "background.png");
+            EXPECT_EQ (user.OnMessageThread ([&] { return pictureName (true); }), "background(2).png");
+
+            // Saved, opened again and saved again, the controls are stored byte for byte the same.
+            auto* curve = DropControl (user, juce::translate ("curve"), { 40, 60 });
+            DropControl (user, juce::translate ("toggle button"), { 40, 160 });
+            juce::Component::SafePointer<juce::Component> firstCurve (
+                user.OnMessageThread ([&] { return curve->component; }));
+            ChooseProjectFile (user, "menu:save as", project, "Save");
+            user.WaitUntil ("the project saved", [&] { return project.existsAsFile() && ! mi->IsProjectDirty(); });
+            const auto first = SavedControls (project);
+            user.Require (first.getSize() > 0, "no controls in the saved project");
+
+            ChooseProjectFile (user, "menu:open", project, "Open");
+            user.WaitUntil ("the project opened again",
+                            [&] { return firstCurve == nullptr && mi->GetModule()->controls.size() == 2; });
+            LetTheDesignerSettle (user);
+
+            const auto written = project.getLastModificationTime();
+            user.OpenMenuBarMenu (*window, juce::translate ("menu:file"));
+            user.ChooseMenuItem (juce::translate ("menu:save"));
+            user.WaitUntil ("the project saved again", [&] { return project.getLastModificationTime() != written; });
+            EXPECT_TRUE (SavedControls (project) == first);
         });
 }
