@@ -483,6 +483,10 @@ void CEditableControl::ResetPropertyPaneValueTreeToValueTree (juce::ValueTree&, 
         propertyPanelTree.setProperty (key, controlTree.getProperty (key), nullptr);
         CallListeners ([this] (Listener& l) { l.OnPropertyChanged (this, "control setting"); });
     }
+
+    // The switches that bring rows bring them back on undo and redo as they do on an edit.
+    if (key == hasTextOverlay || key == hasImageOverlay || key == overlayHasCustomRect || key == textOverlayFontHeight)
+        triggerAsyncUpdate();
 }
 
 void CEditableControl::FollowStoredValues (const juce::ValueTree& before)

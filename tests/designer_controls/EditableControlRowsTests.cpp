@@ -285,6 +285,35 @@ TEST_F (ControlTest, BuildingTheGridLeavesTheControlsRecordAndTheUndoListAsTheyW
     }
 }
 
+TEST_F (ControlTest, UndoAndRedoOfARowSwitchTakeItsRowsAwayAndBringThemBack)
+{
+    for (auto* key : { &C::hasImageOverlay, &CEditableButtonBase::addCustomStateOverlays })
+    {
+        SCOPED_TRACE (key->toString());
+        auto* toggle = Add (kControlTypeToggleButton);
+        toggle->controlTree.setProperty (C::hasImageOverlay, *key != C::hasImageOverlay, nullptr);
+        toggle->InitializePropertyPanelValueTree();
+        module->SelectControl (toggle, false);
+
+        CPropertyPanel panel;
+        hub.propertyPanel = &panel;
+        toggle->FillPropertyPanel (&panel);
+        auto rows = [&panel] { return panel.getNumSections() > 0 ? panel.getSection (0)->GetNumRows() : 0; };
+        const auto without = rows();
+
+        hub.CloseTransaction();
+        Edit (toggle, *key, true);
+        ASSERT_TRUE (PumpUntil ([&] { return rows() > without; }));
+        const auto with = rows();
+
+        ASSERT_TRUE (hub.Undo());
+        EXPECT_TRUE (PumpUntil ([&] { return rows() == without; }));
+        ASSERT_TRUE (hub.undoManager.redo());
+        EXPECT_TRUE (PumpUntil ([&] { return rows() == with; }));
+        hub.propertyPanel = nullptr;
+    }
+}
+
 TEST_F (ControlTest, RefillKeepsTheScrollPositionOfTheControlShown)
 {
     auto* knob = Add (kControlTypeKnob);
