@@ -523,6 +523,10 @@ void CEditableButtonBase::ResetPropertyPaneValueTreeToValueTree (juce::ValueTree
 
     if (IsOverlayIdProperty (key))
         UpdateOverlayStateFromTree (propertyPanelTree);
+
+    // The per-state rows come and go with their switches on undo and redo too.
+    if (key == addCustomStateOverlays || key == addCustomStateTextColorOverlays)
+        triggerAsyncUpdate();
 }
 
 //==============================================================================

@@ -236,7 +236,9 @@ juce::String CEditableControl::GetSkinUUID() const
 void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::UndoManager* undo)
 {
     controlTree.copyPropertiesFrom (saved, undo);
-    controlTree.setProperty (idFunction, juce::String(), nullptr);
+
+    // A tree copied from a property grid carries the grid's mark, which no document record keeps.
+    controlTree.removeProperty (idFunction, nullptr);
 
     if (globalsServer != nullptr && globalsServer->ControlWithSameIDExists (this))
         controlTree.setProperty (UUID, juce::Uuid().toString(), undo);

@@ -296,6 +296,9 @@ public:
     /** The transaction name for an undo key: ".1" with the control's name, or ".multi". */
     juce::String GenerateUndoString (const juce::String& undoKey) const;
 
+    /** The undo key of an edit of the background flag, by the way the grid's new value moves the control. */
+    juce::String BackgroundFlagUndoKey() const;
+
     /** The one undoable write of a property into the control tree. */
     void GenerateUndoEvent (const juce::Identifier& key, const juce::String& transactionName, const juce::Value& value,
                             bool beginNewTransaction);

@@ -23,6 +23,12 @@ bool IsSignedWholeNumberText (const juce::String& text)
 } // namespace
 
 //==============================================================================
+juce::String CEditableControl::BackgroundFlagUndoKey() const
+{
+    return (bool) propertyPanelTree.getProperty (idIsBackgroundObject, false) ? "control.backgroundObject"
+                                                                              : "control.foregroundObject";
+}
+
 juce::String CEditableControl::GenerateUndoString (const juce::String& undoKey) const
 {
     auto selected = globalsServer != nullptr ? globalsServer->GetNumSelectedControls() : 0;
@@ -248,7 +254,7 @@ bool CEditableControl::HandlePropertyPanelValueTreePropertyChange (const juce::I
     else if (key == units)
         PropertyChangeGenericHandler (key, "control.tooltipUnits", true);
     else if (key == idIsBackgroundObject && CanBeBackgroundObject())
-        PropertyChangeGenericHandler (key, "control.backgroundObject", true);
+        PropertyChangeGenericHandler (key, BackgroundFlagUndoKey(), true);
     else if (key == idWantsMouseNotifications)
         PropertyChangeGenericHandler (key, "control.mouseNotify", true);
     else if (key == idIsHighResolution)
@@ -477,6 +483,10 @@ void CEditableControl::ResetPropertyPaneValueTreeToValueTree (juce::ValueTree&, 
         propertyPanelTree.setProperty (key, controlTree.getProperty (key), nullptr);
         CallListeners ([this] (Listener& l) { l.OnPropertyChanged (this, "control setting"); });
     }
+
+    // The switches that bring rows bring them back on undo and redo as they do on an edit.
+    if (key == hasTextOverlay || key == hasImageOverlay || key == overlayHasCustomRect || key == textOverlayFontHeight)
+        triggerAsyncUpdate();
 }
 
 void CEditableControl::FollowStoredValues (const juce::ValueTree& before)

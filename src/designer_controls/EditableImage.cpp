@@ -175,6 +175,10 @@ void CEditableImage::ResetPropertyPaneValueTreeToValueTree (juce::ValueTree& tre
 {
     CEditableControl::ResetPropertyPaneValueTreeToValueTree (tree, key);
 
+    // The picture row is built with the file's name: a new file needs a new row.
+    if (key == imageFullPath)
+        sendActionMessage ("rebuild property panel");
+
     if (globalsServer == nullptr)
         return;
 

@@ -207,23 +207,32 @@ void CEditableKnob::FillPropertyPanel (CPropertyPanel* panel)
                        "props.tooltip.knobValueControlsRingValue");
     }
 
+    // A text shorter than the row takes is refused by the row itself, with the message the
+    // knob's own check gives for the property.
     struct TTextRow
     {
         const juce::Identifier* key;
         const char *label, *tooltip;
         int maxLength;
         const char* allowed;
+        const char *refusalTitle, *refusalBody;
     };
 
-    for (auto& r :
-         { TTextRow{ &minValueString, "props.minValue", "props.knob.tooltip.minValue", 7, "0123456789-." },
-           TTextRow{ &maxValueString, "props.maxValue", "props.knob.tooltip.maxValue", 7, "0123456789-." },
-           TTextRow{ &defaultValueString, "props.defaultValue", "props.knob.tooltip.defaultValue", 7, "0123456789-." },
-           TTextRow{ &numDiscreteSteps, "props.knobNumSteps", "props.tooltip.knobNumSteps", 3, "0123456789" },
-           TTextRow{ &startAngle, "props.knobStartAngle", "props.tooltip.knobStartAngle", 5, "0123456789-." },
-           TTextRow{ &endAngle, "props.knobEndAngle", "props.tooltip.knobEndAngle", 5, "0123456789-." } })
+    for (auto& r : { TTextRow{ &minValueString, "props.minValue", "props.knob.tooltip.minValue", 7, "0123456789-.",
+                               "invalid knob value title", "invalid knob value body" },
+                     TTextRow{ &maxValueString, "props.maxValue", "props.knob.tooltip.maxValue", 7, "0123456789-.",
+                               "invalid knob value title", "invalid knob value body" },
+                     TTextRow{ &defaultValueString, "props.defaultValue", "props.knob.tooltip.defaultValue", 7,
+                               "0123456789-.", "invalid knob value title", "invalid knob value body" },
+                     TTextRow{ &numDiscreteSteps, "props.knobNumSteps", "props.tooltip.knobNumSteps", 3, "0123456789",
+                               "invalid knob steps title", "invalid knob steps body" },
+                     TTextRow{ &startAngle, "props.knobStartAngle", "props.tooltip.knobStartAngle", 5, "0123456789-.",
+                               "invalid knob angle title", "invalid knob angle body" },
+                     TTextRow{ &endAngle, "props.knobEndAngle", "props.tooltip.knobEndAngle", 5, "0123456789-.",
+                               "invalid knob angle title", "invalid knob angle body" } })
         AddTextRow (rows, *r.key, r.label, r.tooltip, 1, r.maxLength, r.allowed, false)
-            ->SetInputChecker (this, *r.key, GetUUID(), {}, {});
+            ->SetInputChecker (this, *r.key, GetUUID(), juce::translate (r.refusalTitle),
+                               juce::translate (r.refusalBody));
 
     AddCustomSkewPropertiesToPropertyPanel (rows);
     AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);

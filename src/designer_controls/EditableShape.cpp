@@ -152,7 +152,7 @@ juce::String CEditableShape::UndoKeyOf (const juce::Identifier& key) const
         return root + ".cornerSize";
 
     if (key == idIsBackgroundObject)
-        return "control.backgroundObject";
+        return BackgroundFlagUndoKey();
 
     return {};
 }

@@ -25,14 +25,15 @@ juce::var CChoicePropertyComponent::RemapperValueSource::getValue() const
         if (mapping.equalsWithSameType (target))
             return mappings.indexOf (mapping) + 1;
 
-    return mappings.indexOf (target) + 1;
+    auto index = mappings.indexOf (target);
+    return index >= 0 ? index + 1 : unmatchedId;
 }
 
 void CChoicePropertyComponent::RemapperValueSource::setValue (const juce::var& newValue)
 {
-    // The combo box echoes the id it shows for the bound value; for a value none of the items
-    // stands for that is id 0, which must not wipe the value out.
-    if ((int) newValue == 0 && (int) getValue() == 0)
+    // The combo box echoes the id it shows for the bound value (for a value none of the items
+    // stands for, the id shown in its place): only a different item is a choice to store.
+    if ((int) newValue == (int) getValue())
         return;
 
     auto mapped = mappings[(int) newValue - 1];
@@ -103,7 +104,8 @@ CChoicePropertyComponent::CChoicePropertyComponent (CGlobalsServer* globals, con
         mappings.add (item.id.toString());
     }
 
-    fancy->getSelectedIdAsValue().referTo (juce::Value (new RemapperValueSource (valueToControl, mappings)));
+    remapper = new RemapperValueSource (valueToControl, mappings);
+    fancy->getSelectedIdAsValue().referTo (juce::Value (remapper));
     fancy->setEditableText (false);
     comboBox = std::move (fancy);
 }
@@ -127,8 +129,8 @@ CChoicePropertyComponent::CChoicePropertyComponent (const juce::Value& valueToCo
 
     comboBox->setEditableText (false);
     tooltipText = tooltip;
-    comboBox->getSelectedIdAsValue().referTo (
-        juce::Value (new RemapperValueSource (valueToControl, correspondingValues)));
+    remapper = new RemapperValueSource (valueToControl, correspondingValues);
+    comboBox->getSelectedIdAsValue().referTo (juce::Value (remapper));
 }
 
 CChoicePropertyComponent::~CChoicePropertyComponent()
@@ -152,6 +154,11 @@ void CChoicePropertyComponent::setIndex (int index)
 int CChoicePropertyComponent::getIndex() const
 {
     return comboBox->getSelectedItemIndex();
+}
+
+void CChoicePropertyComponent::ShowFirstItemForUnmatchedValue()
+{
+    remapper->SetUnmatchedId (comboBox->getItemId (0));
 }
 
 void CChoicePropertyComponent::OnItemSelected (int index, const juce::Uuid& id, const juce::String&)

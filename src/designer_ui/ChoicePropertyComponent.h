@@ -40,9 +40,17 @@ public:
         void setValue (const juce::var& newValue) override;
         void valueChanged (juce::Value&) override;
 
+        /** The item id shown for a value that none of the mappings stands for (0: none). */
+        void SetUnmatchedId (int id)
+        {
+            unmatchedId = id;
+            sendChangeMessage (true);
+        }
+
     private:
         juce::Value sourceValue;
         juce::Array<juce::var> mappings;
+        int unmatchedId = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RemapperValueSource)
     };
@@ -74,6 +82,10 @@ public:
     virtual void setIndex (int index);
     virtual int getIndex() const;
 
+    /** A value that none of the items stands for shows as the first item; it stays as it is
+        until the user picks an item. */
+    void ShowFirstItemForUnmatchedValue();
+
     void OnItemSelected (int index, const juce::Uuid& id, const juce::String& text) override;
     void OnExtraButtonClicked (const TExtraButtonInfo& info) override;
 
@@ -86,6 +98,7 @@ public:
 private:
     juce::StringArray choices;
     std::unique_ptr<juce::ComboBox> comboBox;
+    RemapperValueSource* remapper = nullptr; // held by the combo box's selected-id value
     juce::Array<juce::Uuid> customIds;
     juce::Array<Listener*> listeners;
 

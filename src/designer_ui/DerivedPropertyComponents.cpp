@@ -92,14 +92,6 @@ void CLabelComp::textEditorReturnKeyPressed (juce::TextEditor& editor)
 
 void CLabelComp::valueChanged (juce::Value& value)
 {
-    auto v = getTextValue().getValue();
-
-    if (v.isDouble() && decimalPlaces >= 1)
-    {
-        setText (juce::String ((double)v, decimalPlaces), juce::sendNotification);
-        return;
-    }
-
     juce::Label::valueChanged (value);
     lastText = getTextValue().toString();
 }
@@ -133,7 +125,7 @@ void CLabelComp::paintOverChildren (juce::Graphics& g)
     g.setColour (owner.findColour (juce::TextPropertyComponent::textColourId).withMultipliedAlpha (placeholderAlpha));
     g.setFont (getLookAndFeel().getLabelFont (*this));
     g.drawFittedText (placeholderText, getBorderSize().subtractedFrom (getLocalBounds()), getJustificationType(),
-                      juce::jmax (1, (int)((float)getHeight() / getFont().getHeight())));
+                      juce::jmax (1, (int) ((float) getHeight() / getFont().getHeight())));
 }
 
 bool CLabelComp::isInterestedInFileDrag (const juce::StringArray&)
@@ -143,9 +135,12 @@ bool CLabelComp::isInterestedInFileDrag (const juce::StringArray&)
 
 void CLabelComp::filesDropped (const juce::StringArray& files, int, int)
 {
+    // The names go into the editor, so that they become the row's text only when the edit is committed.
     auto text = getText() + files.joinIntoString (multiLine ? "\n" : ", ");
-    setText (text, juce::sendNotificationSync);
     showEditor();
+
+    if (auto* editor = getCurrentTextEditor())
+        editor->setText (text, false);
 }
 
 //==============================================================================
@@ -165,15 +160,13 @@ CTextPropertyComponent::CTextPropertyComponent (const juce::Value& valueToContro
     : CPropertyComponentBase (propertyName), minimumLength (minLength)
 {
     CreateLabel (maxLength, allowedCharacters, isMultiLine, isEditable);
-
-    lastAcceptedText = valueToControl.toString();
     tooltipText = tooltip;
 
-    labelEditor->getTextValue().referTo (valueToControl);
+    boundValue.referTo (valueToControl);
+    boundValue.addListener (this);
+    isBound = true;
 
-    auto shown = initialText.isNotEmpty() ? initialText : valueToControl.toString();
-    labelEditor->setText (shown, juce::dontSendNotification);
-    labelEditor->SetLastText (shown);
+    setText (initialText.isNotEmpty() ? initialText : valueToControl.toString(), false);
 }
 
 CTextPropertyComponent::~CTextPropertyComponent() = default;
@@ -186,7 +179,6 @@ void CTextPropertyComponent::CreateLabel (int maxLength, const juce::String& all
     // A row built read-only shows its text and never opens an editor.
     labelEditor->setEditable (isEditable, isEditable, false);
     labelEditor->updateColours();
-    labelEditor->SetNumDecimalPlaces (decimalPlaces);
     addAndMakeVisible (*labelEditor);
 
     if (isMultiLine)
@@ -227,33 +219,55 @@ void CTextPropertyComponent::setText (const juce::String& newText, bool notify)
 {
     labelEditor->setText (newText, notify ? juce::sendNotificationSync : juce::dontSendNotification);
     labelEditor->SetLastText (newText);
+    lastAcceptedText = newText;
 }
 
 juce::String CTextPropertyComponent::getText() const
 {
-    return labelEditor->getTextValue().toString();
+    return labelEditor->getText();
+}
+
+juce::String CTextPropertyComponent::TextOfValue() const
+{
+    auto v = boundValue.getValue();
+
+    if (v.isDouble() && decimalPlaces >= 1)
+        return juce::String ((double) v, decimalPlaces);
+
+    return v.toString();
+}
+
+void CTextPropertyComponent::valueChanged (juce::Value&)
+{
+    if (labelEditor->isBeingEdited())
+        return;
+
+    setText (TextOfValue(), false);
 }
 
 void CTextPropertyComponent::refresh()
 {
-    auto text = getText();
-    labelEditor->setText (text, juce::dontSendNotification);
-    labelEditor->SetLastText (text);
+    // The row follows its value through its listener; what it shows now stands.
 }
 
 void CTextPropertyComponent::textWasEdited()
 {
-    auto text = getText();
+    if (! isBound)
+        return;
 
-    if (text != labelEditor->getText())
-        setText (text, false);
+    auto text = getText();
+    boundValue = text;
+
+    // The owner of the value may refuse the text and put its own value back at once.
+    if (boundValue.toString() != text)
+        setText (TextOfValue(), false);
 }
 
 void CTextPropertyComponent::SetRowNumber (int newRowNumber)
 {
     auto isOdd = (newRowNumber % 2) != 0;
-    auto rowColour =
-        findColour (isOdd ? (int)juce::PropertyComponent::backgroundColourId : (int)propertyRowEvenBackgroundColourId);
+    auto rowColour = findColour (isOdd ? (int) juce::PropertyComponent::backgroundColourId
+                                       : (int) propertyRowEvenBackgroundColourId);
 
     CPropertyComponentBase::SetRowNumber (newRowNumber);
 

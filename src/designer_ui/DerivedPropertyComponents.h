@@ -38,7 +38,6 @@ public:
 
     const juce::String& GetLastText() const { return lastText; }
     void SetLastText (const juce::String& text) { lastText = text; }
-    void SetNumDecimalPlaces (int places) { decimalPlaces = places; }
     bool IsMultiLine() const { return multiLine; }
 
 protected:
@@ -62,7 +61,6 @@ private:
 
     /** The text the label last showed as committed; an unchanged edit is discarded against it. */
     juce::String lastText;
-    int decimalPlaces = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CLabelComp)
 };
@@ -71,8 +69,12 @@ private:
     The property row for a text or number: a label that edits on a single click, with typing
     limits, a minimum length and an optional validator checked when the edit is committed.
     A refused text puts the last accepted text back and explains the refusal in a message box.
+
+    The label keeps its own text: the bound value is written only when the user commits an edit,
+    so a row that shows its value in another form (fewer decimals, a fixed text) never changes
+    the document by being built or refreshed.
 */
-class CTextPropertyComponent : public CPropertyComponentBase
+class CTextPropertyComponent : public CPropertyComponentBase, private juce::Value::Listener
 {
 public:
     /** A row whose label keeps its own text. */
@@ -96,11 +98,8 @@ public:
         errorMessage = message;
     }
 
-    void SetNumDecimalPlaces (int places)
-    {
-        decimalPlaces = places;
-        labelEditor->SetNumDecimalPlaces (places);
-    }
+    /** A floating-point value the row is told of later shows with this many decimals (0: as it stands). */
+    void SetNumDecimalPlaces (int places) { decimalPlaces = places; }
 
     void colourChanged() override;
     void refresh() override;
@@ -112,7 +111,10 @@ public:
     virtual void textEditorEscapeKeyPressed (juce::TextEditor&) {}
     virtual void textEditorFocusLost (juce::TextEditor&) {}
 
+    /** Shows a text; the bound value stays as it is until the user commits an edit. */
     virtual void setText (const juce::String& newText, bool notify);
+
+    /** The text the row shows. */
     virtual juce::String getText() const;
 
     /** Called after each committed edit. */
@@ -134,7 +136,14 @@ private:
     /** Checks a finished edit; fills the warning texts when it is refused. */
     bool CheckCommittedText (const juce::String& text, juce::String& title, juce::String& message);
 
+    /** The bound value as the row shows it. */
+    juce::String TextOfValue() const;
+
+    void valueChanged (juce::Value&) override;
+
     std::unique_ptr<CLabelComp> labelEditor;
+    juce::Value boundValue;
+    bool isBound = false;
     juce::Identifier validationProperty;
     CInputChecker* validator = nullptr;
     juce::String errorTitle, errorMessage;

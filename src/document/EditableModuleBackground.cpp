@@ -6,8 +6,10 @@
 #include "components/StateImage.h"
 #include "designer_ui/QuickPngWriter.h"
 
+#include <fcntl.h>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -616,19 +618,44 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
         juce::Result result = juce::Result::ok();
     };
 
-    auto writeTemporary = [&folder] (const juce::Image& image)
+    // The first free name of background.png, background(2).png, ..., taken by creating the file,
+    // so that neither the other picture written at the same time nor another designer using the
+    // folder can take it too. No name when the folder takes no file.
+    auto chooseName = [&folder]
+    {
+        for (int n = 1; folder != juce::File() && n < 100000; ++n)
+        {
+            auto name = folder.getChildFile (n == 1 ? juce::String ("background.png")
+                                                    : "background(" + juce::String (n) + ").png");
+            auto fd = ::open (name.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+
+            if (fd >= 0)
+            {
+                ::close (fd);
+                return name;
+            }
+
+            if (errno != EEXIST)
+                break;
+        }
+
+        return juce::File();
+    };
+
+    auto writeTemporary = [] (const juce::Image& image, const juce::File& target)
     {
         TWritten written;
 
-        if (folder == juce::File())
+        if (target == juce::File())
             return written;
 
-        auto target = folder.getNonexistentChildFile ("background " + juce::Uuid().toString(), ".png", true);
         written.result = AtomicFile::Write (target, [&image] (juce::OutputStream& out)
                                             { return QuickPngWriter::Write (image, out); });
 
         if (written.result.wasOk())
             written.path = target.getFullPathName();
+        else
+            target.deleteFile(); // the empty file that held the name
 
         return written;
     };
@@ -651,8 +678,10 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
 
     if (! IsFile (normalFile) && ! IsFile (hiResFile) && hiResImage != nullptr)
     {
-        std::thread hiResWriter ([&] { hiResWritten = writeTemporary (*hiResImage); });
-        normalWritten = writeTemporary (*normalImage);
+        const auto normalTarget = chooseName();
+        const auto hiResTarget = chooseName();
+        std::thread hiResWriter ([&] { hiResWritten = writeTemporary (*hiResImage, hiResTarget); });
+        normalWritten = writeTemporary (*normalImage, normalTarget);
         hiResWriter.join();
     }
 
@@ -666,7 +695,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     else
     {
         if (! normalWritten.has_value())
-            normalWritten = writeTemporary (*normalImage);
+            normalWritten = writeTemporary (*normalImage, chooseName());
 
         keepTemporary (*normalWritten);
         normalPath = normalWritten->path;
@@ -692,7 +721,7 @@ void CEditableModule::UpdateBackgroundSkin (const juce::String& normalFile, juce
     else if (hiResImage != nullptr)
     {
         if (! hiResWritten.has_value())
-            hiResWritten = writeTemporary (*hiResImage);
+            hiResWritten = writeTemporary (*hiResImage, chooseName());
 
         keepTemporary (*hiResWritten);
         hiResPath = hiResWritten->path;

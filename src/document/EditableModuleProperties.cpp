@@ -173,8 +173,7 @@ void CEditableModule::AddFancyButtonOverlaysToPropertyPanelWithoutButtonSkins (
 
     auto* row = new CChoicePropertyComponent (globalsServer, value, label, tooltip, items);
 
-    if (row->getIndex() < 0)
-        row->setIndex (0);
+    row->ShowFirstItemForUnmatchedValue();
 
     rows.add (row);
 }
@@ -286,8 +285,7 @@ void CEditableModule::AddButtonOverlaysToPropertyPanel (juce::Array<CPropertyCom
     row->addListener (owner);
     row->AddCustomID (browseOverlayID);
 
-    if (row->getIndex() < 0)
-        row->setIndex (0);
+    row->ShowFirstItemForUnmatchedValue();
 
     if (auto* fancy = row->GetFancyComboBox())
     {
@@ -323,8 +321,7 @@ void CEditableModule::AddPlainButtonOverlaysToPropertyPanel (juce::Array<CProper
 
     auto* row = new CChoicePropertyComponent (value, label, texts, values, tooltip);
 
-    if (row->getIndex() < 0)
-        row->setIndex (0);
+    row->ShowFirstItemForUnmatchedValue();
 
     row->addListener (owner);
     rows.add (row);

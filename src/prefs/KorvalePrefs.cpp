@@ -51,6 +51,15 @@ juce::int64 GetCreationTimeNanos (const juce::File& file)
     return (juce::int64) t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
+// The store's options leave writing to it: every write goes through the checked writer.
+void WriteSettingsFile (juce::PropertiesFile& f)
+{
+    f.getFile().getParentDirectory().createDirectory();
+
+    if (auto written = AtomicFile::WriteProperties (f); written.failed())
+        juce::Logger::writeToLog ("Could not write the settings " + written.getErrorMessage());
+}
+
 bool IsStandaloneApplication()
 {
     return juce::JUCEApplicationBase::createInstance != nullptr;
@@ -277,6 +286,10 @@ void KorvalePrefs::MigrateModuleProperties (juce::PropertiesFile& f)
 
     GlobalProperties::DestroyInstance();
     f.removeValue ("propertiesForModulesCount");
+
+    // The file is written only when the store goes: the moved keys leave it now, so that a
+    // designer that never quits cleanly moves them once.
+    WriteSettingsFile (f);
 }
 
 //==============================================================================
@@ -382,10 +395,7 @@ void KorvalePrefs::SaveAppProps()
         if (auto xml = s.libraryTablePrefs.getReference (n).createXml())
             f.setValue ("libpref" + juce::String (n), xml.get());
 
-    f.getFile().getParentDirectory().createDirectory();
-
-    if (auto written = AtomicFile::WriteProperties (f); written.failed())
-        juce::Logger::writeToLog ("Could not write the settings " + written.getErrorMessage());
+    WriteSettingsFile (f);
 }
 
 //==============================================================================

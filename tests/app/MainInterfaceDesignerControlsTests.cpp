@@ -552,12 +552,10 @@ TEST_F (DesignerControlsWindowTest, AModuleWithOneControlOfEveryKindCompilesRuns
     auto project = home.GetFolder().getChildFile ("Every Kind.kmod");
     ASSERT_TRUE (designer.SaveAs (project));
 
-    // The working-copy mark a load leaves is no property of the document.
     // Loading numbers the layers again; their order is compared on its own.
     auto documentOf = [] (const CEditableControl* control)
     {
         auto tree = control->controlTree.createCopy();
-        tree.removeProperty (C::idFunction, nullptr);
         tree.removeProperty (C::zOrderPosition, nullptr);
         return tree.toXmlString();
     };
@@ -674,7 +672,6 @@ TEST_F (DesignerControlsWindowTest, AToggleFromThePaletteWearsItsSkinCompilesRun
     auto documentOf = [] (const CEditableControl* control)
     {
         auto tree = control->controlTree.createCopy();
-        tree.removeProperty (C::idFunction, nullptr);
         tree.removeProperty (C::zOrderPosition, nullptr);
         return tree.toXmlString();
     };

@@ -1,6 +1,9 @@
 #include "ControlTest.h"
 #include "components/SkinObj.h"
 #include "designer_controls/ControlFactory.h"
+#include "designer_controls/EditableButtonBase.h"
+#include "designer_controls/EditableCurve.h"
+#include "designer_controls/EditableKnob.h"
 #include "designer_ui/BooleanPropertyComponent.h"
 #include "designer_ui/ChoicePropertyComponent.h"
 #include "designer_ui/FancyComboBox.h"
@@ -190,6 +193,16 @@ TEST_F (ControlTest, GridRowsCheckTheirEntriesAndTheNotesAreAnUndoStep)
     ASSERT_GE (responder.GetNumRequests(), 1);
     EXPECT_EQ (responder.GetLastRequest().title, "invalid control pos title");
 
+    // An empty step count is refused by the row, with the knob's own message.
+    auto* steps = rowNamed ("props.knobNumSteps");
+    ASSERT_NE (steps, nullptr);
+    responder.Clear();
+    type (steps, "");
+    ASSERT_TRUE (PumpUntil ([this] { return responder.GetNumRequests() >= 1; }));
+    EXPECT_EQ (knob->controlTree[CEditableKnob::numDiscreteSteps].toString(), "0");
+    EXPECT_EQ (responder.GetLastRequest().title, "invalid knob steps title");
+    EXPECT_EQ (responder.GetLastRequest().message, "invalid knob steps body");
+
     // A variable name the module checks: a taken one is refused.
     auto* other = Add (kControlTypeKnob);
     auto* variable = rowNamed ("props.controlVariableName");
@@ -204,12 +217,101 @@ TEST_F (ControlTest, GridRowsCheckTheirEntriesAndTheNotesAreAnUndoStep)
     hub.CloseTransaction();
     auto* notesRow = rowNamed ("props.notes");
     ASSERT_NE (notesRow, nullptr);
-    notesRow->GetLabel().getTextValue() = "first";
+    UiDriver::Click (notesRow->GetLabel(), { 5, 5 });
+    ASSERT_TRUE (UiDriver::Focus (*notesRow->GetLabel().getCurrentTextEditor()));
+    UiDriver::TypeText ("first");
+    notesRow->GetLabel().hideEditor (false); // as a click elsewhere ends the edit
     EXPECT_EQ (knob->controlTree[C::notes].toString(), "first");
     ASSERT_TRUE (hub.Undo());
     EXPECT_EQ (knob->propertyPanelTree[C::notes].toString(), "");
     hub.propertyPanel = nullptr;
     panel.setLookAndFeel (nullptr);
+}
+
+TEST_F (ControlTest, BuildingTheGridLeavesTheControlsRecordAndTheUndoListAsTheyWere)
+{
+    // Stored values that a row shows in another form, and switches that bring more rows.
+    struct Case
+    {
+        TControlTypes kind;
+        std::vector<std::pair<juce::Identifier, juce::var>> stored;
+    };
+
+    const Case cases[] = {
+        { kControlTypeCurve,
+          { { CEditableCurve::idMinValue, 0.25 },
+            { CEditableCurve::idStartValue, 0.333 },
+            { CEditableCurve::idCurveType, 0 },
+            { CEditableCurve::idCurveThickness, 0.0 } } },
+        { kControlTypeToggleButton,
+          { { C::hasImageOverlay, true },
+            { CEditableButtonBase::addCustomStateOverlays, true },
+            { C::hasTextOverlay, true },
+            { CEditableButtonBase::addCustomStateTextColorOverlays, true } } },
+        { kControlTypeButton, { { C::hasImageOverlay, true }, { CEditableButtonBase::addCustomStateOverlays, true } } },
+        { kControlTypeKnob, { { CEditableKnob::startAngle, 215.5 } } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.kind);
+        auto* control = Add (c.kind);
+
+        for (auto& [key, value] : c.stored)
+            control->controlTree.setProperty (key, value, nullptr);
+
+        control->InitializePropertyPanelValueTree();
+        module->SelectControl (control, false);
+        hub.CloseTransaction();
+        const auto record = control->controlTree.toXmlString();
+        const auto steps = hub.GetUndoNames();
+
+        CPropertyPanel panel;
+        hub.propertyPanel = &panel;
+        control->FillPropertyPanel (&panel);
+        UiDriver::TestWindow window (panel, 300, 900);
+
+        // Everything the rows posted while they were built is handled before the marker.
+        for (int round = 0; round < 2; ++round)
+        {
+            bool handled = false;
+            juce::MessageManager::callAsync ([&handled] { handled = true; });
+            ASSERT_TRUE (PumpUntil ([&handled] { return handled; }));
+        }
+
+        EXPECT_EQ (control->controlTree.toXmlString(), record);
+        EXPECT_EQ (hub.GetUndoNames(), steps);
+        hub.propertyPanel = nullptr;
+    }
+}
+
+TEST_F (ControlTest, UndoAndRedoOfARowSwitchTakeItsRowsAwayAndBringThemBack)
+{
+    for (auto* key : { &C::hasImageOverlay, &CEditableButtonBase::addCustomStateOverlays })
+    {
+        SCOPED_TRACE (key->toString());
+        auto* toggle = Add (kControlTypeToggleButton);
+        toggle->controlTree.setProperty (C::hasImageOverlay, *key != C::hasImageOverlay, nullptr);
+        toggle->InitializePropertyPanelValueTree();
+        module->SelectControl (toggle, false);
+
+        CPropertyPanel panel;
+        hub.propertyPanel = &panel;
+        toggle->FillPropertyPanel (&panel);
+        auto rows = [&panel] { return panel.getNumSections() > 0 ? panel.getSection (0)->GetNumRows() : 0; };
+        const auto without = rows();
+
+        hub.CloseTransaction();
+        Edit (toggle, *key, true);
+        ASSERT_TRUE (PumpUntil ([&] { return rows() > without; }));
+        const auto with = rows();
+
+        ASSERT_TRUE (hub.Undo());
+        EXPECT_TRUE (PumpUntil ([&] { return rows() == without; }));
+        ASSERT_TRUE (hub.undoManager.redo());
+        EXPECT_TRUE (PumpUntil ([&] { return rows() == with; }));
+        hub.propertyPanel = nullptr;
+    }
 }
 
 TEST_F (ControlTest, RefillKeepsTheScrollPositionOfTheControlShown)

@@ -151,7 +151,7 @@ TEST_F (ControlTest, SavedTreesOfOlderVersionsLoadWithTheirDefaults)
     EXPECT_FALSE ((bool) tree["CEditableControl.WantsMouseNotifications"]);
     EXPECT_TRUE ((bool) tree["lock aspect ratio"]);
     EXPECT_EQ (tree["custom key"].toString(), "kept");
-    EXPECT_EQ (tree["function"].toString(), "");
+    EXPECT_FALSE (tree.hasProperty ("function"));
     EXPECT_EQ (knob->component->getBounds(), juce::Rectangle<int> (12, 34, 40, 50));
 
     auto links = 0;

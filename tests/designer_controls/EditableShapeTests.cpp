@@ -52,6 +52,13 @@ TEST_F (ControlSourceTest, ShapeEditsAndColourDialogsAreOneStepAndStoredShapesGe
     ASSERT_TRUE (hub.undoManager.undo());
     EXPECT_EQ (rect->controlTree[R::idBackgroundColor].toString(), "ffa5a5a5");
 
+    // The background flag's step is named by the way it moves the shape.
+    hub.undoManager.clearUndoHistory();
+    Edit (rect, C::idIsBackgroundObject, false);
+    hub.CloseTransaction();
+    Edit (rect, C::idIsBackgroundObject, true);
+    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ({ "control.backgroundObject.1", "control.foregroundObject.1" }));
+
     // The runtime drawing reads the tree: a 3-pixel black border round a grey fill.
     Edit (rect, R::idBorderSize, "3");
     module->ClearSelections();

@@ -211,11 +211,25 @@ TEST_F (ChoiceRowTest, RemapperMatchesTypesFirstThenLoosely)
         EXPECT_EQ ((int) remapped.getValue(), c.expectedId) << c.bound.toString();
     }
 
-    // Writing an id writes its mapping, unless the value already holds it with its type.
+    // Writing the id the value shows already (the combo box's echo) leaves the value as it is;
+    // another id writes its mapping.
     juce::Value bound (juce::var (5));
     juce::Value remapped (new CChoicePropertyComponent::RemapperValueSource (bound, { juce::var ("5"), 7 }));
     remapped = 1;
-    EXPECT_TRUE (bound.getValue().isString());
+    EXPECT_TRUE (bound.getValue().isInt());
+    remapped = 2;
+    EXPECT_EQ (bound.getValue(), juce::var (7));
     remapped = 0;
     EXPECT_TRUE (bound.getValue().isVoid());
+
+    // A value no item stands for may show as an item, which is then no choice of the user's.
+    juce::Value stale (juce::var ("gone"));
+    auto* source = new CChoicePropertyComponent::RemapperValueSource (stale, { juce::var ("none"), juce::var ("a") });
+    juce::Value shown (source);
+    source->SetUnmatchedId (1);
+    EXPECT_EQ ((int) shown.getValue(), 1);
+    shown = 1;
+    EXPECT_EQ (stale.toString(), "gone");
+    shown = 2;
+    EXPECT_EQ (stale.toString(), "a");
 }

@@ -157,7 +157,7 @@ TEST_F (TextPropertyTest, RefusedTextsRestoreTheLastAcceptedTextAndWarn)
     }
 }
 
-TEST_F (TextPropertyTest, RefusalWritesTheLastAcceptedTextOverAChangeMadeElsewhere)
+TEST_F (TextPropertyTest, RefusalShowsTheValueAsAChangeMadeElsewhereLeftIt)
 {
     value = "10";
     Show (new CTextPropertyComponent (value, "Left", 1, 5, {}, false, true, {}, {}));
@@ -169,8 +169,8 @@ TEST_F (TextPropertyTest, RefusalWritesTheLastAcceptedTextOverAChangeMadeElsewhe
     Edit ("bad");
     PressReturn();
 
-    EXPECT_EQ (value.toString(), "10");
-    EXPECT_EQ (Label().getText(), "10");
+    EXPECT_EQ (value.toString(), "20");
+    EXPECT_EQ (Label().getText(), "20");
 }
 
 TEST_F (TextPropertyTest, EscapeKeepsEditingAndAClickOutsideCommits)
@@ -205,35 +205,38 @@ TEST_F (TextPropertyTest, MultiLineRowTakesReturnAsANewLine)
     EXPECT_EQ (value.toString(), "a\nb");
 }
 
-TEST_F (TextPropertyTest, FloatingPointValueShowsWithTheRowsDecimalPlaces)
+TEST_F (TextPropertyTest, FloatingPointValueShowsWithTheRowsDecimalPlacesAndStaysANumber)
 {
     value = 0.5;
     Show (new CTextPropertyComponent (value, "Curve", 1, 10, {}, false, true, {}, "0.50"));
     row->SetNumDecimalPlaces (2);
 
     value = 0.25;
-    PumpUntil ([&] { return value.getValue().isString(); });
-
-    EXPECT_EQ (Label().getText(), "0.25");
-    EXPECT_TRUE (value.getValue().isString());
-    EXPECT_EQ (value.toString(), "0.25");
+    ASSERT_TRUE (PumpUntil ([&] { return Label().getText() == "0.25"; }));
+    EXPECT_TRUE (value.getValue().isDouble());
 
     value = 1.0 / 3.0;
-    PumpUntil ([&] { return value.getValue().isString(); });
-    EXPECT_EQ (value.toString(), "0.33");
+    ASSERT_TRUE (PumpUntil ([&] { return Label().getText() == "0.33"; }));
+    EXPECT_EQ ((double) value.getValue(), 1.0 / 3.0);
 }
 
-TEST_F (TextPropertyTest, InitialTextReplacesTheBoundValue)
+TEST_F (TextPropertyTest, ShownTextLeavesTheValueUntilTheUserCommitsAnEdit)
 {
-    value = 0.5;
-    Show (new CTextPropertyComponent (value, "Curve", 1, 10, {}, false, true, {}, "0.50"));
+    value = 0.25;
+    Show (new CTextPropertyComponent (value, "Minimum", 1, 10, {}, false, true, {}, "0.2"));
+    row->refresh();
 
-    EXPECT_EQ (Label().getText(), "0.50");
-    EXPECT_EQ (value.toString(), "0.50");
-    EXPECT_EQ (row->GetLastAcceptedText(), "0.5");
+    EXPECT_EQ (Label().getText(), "0.2");
+    EXPECT_EQ (row->GetLastAcceptedText(), "0.2");
+    EXPECT_TRUE (value.getValue().isDouble());
+    EXPECT_EQ ((double) value.getValue(), 0.25);
+
+    Edit ("0.3");
+    PressReturn();
+    EXPECT_EQ (value.toString(), "0.3");
 }
 
-TEST_F (TextPropertyTest, DroppedFilesAreAppendedAndTheEditorOpens)
+TEST_F (TextPropertyTest, DroppedFilesAreAppendedInTheOpenEditorAndCommittedWithReturn)
 {
     value = "x";
     Show (new CTextPropertyComponent (value, "Files", 0, 0, {}, false, true, {}, {}));
@@ -241,8 +244,12 @@ TEST_F (TextPropertyTest, DroppedFilesAreAppendedAndTheEditorOpens)
     ASSERT_TRUE (Label().isInterestedInFileDrag ({ "/tmp/a" }));
     Label().filesDropped ({ "/tmp/a.png", "/tmp/b.png" }, 2, 2);
 
-    EXPECT_EQ (value.toString(), "x/tmp/a.png, /tmp/b.png");
     EXPECT_TRUE (Label().isBeingEdited());
+    EXPECT_EQ (value.toString(), "x");
+
+    ASSERT_TRUE (UiDriver::Focus (*Label().getCurrentTextEditor()));
+    PressReturn();
+    EXPECT_EQ (value.toString(), "x/tmp/a.png, /tmp/b.png");
 }
 
 TEST_F (TextPropertyTest, RowNumberColoursTheLabel)

@@ -5,7 +5,10 @@ using ModuleBackgroundTest = DesignerDocumentTest;
 
 TEST_F (ModuleBackgroundTest, NewModuleWritesTheColourPanelAtBothResolutions)
 {
+    // Both pictures are written at once, each under a name of its own in the empty folder.
     ASSERT_GE (hub.tempFiles.size(), 2);
+    EXPECT_EQ (juce::File (hub.tempFiles[0]).getFileName(), "background.png");
+    EXPECT_EQ (juce::File (hub.tempFiles[1]).getFileName(), "background(2).png");
     auto normal = juce::ImageFileFormat::loadFrom (juce::File (hub.tempFiles[0]));
     auto hiRes = juce::ImageFileFormat::loadFrom (juce::File (hub.tempFiles[1]));
 

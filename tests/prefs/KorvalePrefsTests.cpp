@@ -283,6 +283,13 @@ TEST_F (KorvalePrefsTest, OldModulePropertiesMoveToTheGlobalStore)
     {
         KorvalePrefs prefs;
         EXPECT_EQ (GlobalProperties::mGlobInstance, nullptr);
+
+        // The moved keys leave the file at once, not only when the store goes.
+        auto during = ReadSettings();
+        EXPECT_FALSE (during.containsKey ("PropModulesKeys0"));
+        EXPECT_FALSE (during.containsKey ("PropModulesValues1"));
+        EXPECT_FALSE (during.containsKey ("propertiesForModulesCount"));
+        EXPECT_EQ (during["PropModulesValues2"], juce::String ("only a value"));
     }
 
     auto after = ReadSettings();

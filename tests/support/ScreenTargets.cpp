@@ -205,6 +205,16 @@ juce::Rectangle<int> PropertyEditor (juce::Component& root, const juce::String& 
     return {};
 }
 
+juce::Rectangle<int> PropertyToggle (juce::Component& root, const juce::String& text)
+{
+    return Of (FindIn (root,
+                       [&text] (juce::Component& c)
+                       {
+                           auto* toggle = dynamic_cast<juce::ToggleButton*> (&c);
+                           return toggle != nullptr && toggle->isShowing() && toggle->getButtonText() == text;
+                       }));
+}
+
 juce::Rectangle<int> DialogTextField()
 {
     auto* modal = juce::Component::getCurrentlyModalComponent();

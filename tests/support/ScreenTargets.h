@@ -43,6 +43,9 @@ juce::Rectangle<int> ModuleFunctionsRow (CModuleFunctionsTreeView& tree, const j
 /** The editor of a property row (its text field, box or button) by the row's name, below `root`. */
 juce::Rectangle<int> PropertyEditor (juce::Component& root, const juce::String& name);
 
+/** A toggle of a property row (a row that shows its label as the toggle's text) by that text, below `root`. */
+juce::Rectangle<int> PropertyToggle (juce::Component& root, const juce::String& text);
+
 /** The text field of the modal box or dialog (a file chooser's file name), the first that takes typing. */
 juce::Rectangle<int> DialogTextField();
 
