@@ -169,6 +169,9 @@ void CMainInterface::OnNewProject()
 
             if (moduleDocument != nullptr)
                 moduleDocument->AddInitialModuleSourceToEditor (editor, nullptr, false);
+
+            // The new source's outline: its sections listed, its words ready for tooltips.
+            sourcePane->ResetModulePaneForEditor (editor, true);
         }
 
     if (propertiesPane != nullptr)
@@ -254,6 +257,12 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         if (sourcePane != nullptr)
             sourcePane->LoadExtraJavaFilesFromSavedProject (moduleDocument->extraJavaFilesTree);
 
+        // The stored outlines come back before the next parse, which keeps what they learnt from
+        // the debugger (class names and ids) for the classes it finds again.
+        if (sourcePane != nullptr)
+            sourcePane->InitializeSourceCodeParseInfoFromValueTree (
+                project.getChildWithName (CEditableModule::sourceParseInfoType));
+
         moduleDocument->OnNewForegroundControl (nullptr, false);
 
         // Cleared first, so that the sort numbers the stored "Z-Order" values from 0 again.
@@ -263,7 +272,10 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         moduleDocument->generatingModuleCode = false;
 
         if (sourcePane != nullptr)
+        {
             sourcePane->OnControlInitializationCodeRegenerated();
+            sourcePane->ResetModulePaneForEditor (sourcePane->GetModuleCodeEditor(), true);
+        }
 
         return true;
     }();
