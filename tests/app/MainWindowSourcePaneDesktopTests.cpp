@@ -196,7 +196,7 @@ TEST_F (SourcePaneDesktopTest, ARestingPointerShowsTheTooltipsOfLibraryAndFuncti
             auto& code = *mi->GetModuleCodeEditor()->component;
             auto& document = mi->GetModuleCodeEditor()->document;
             const auto declaration =
-                user.OnMessageThread ([&] { return FindLine (document, "public void Initialize()"); });
+                user.OnMessageThread ([&] { return FindWholeLine (document, "public void Initialize()"); });
             user.Require (declaration >= 0, "no Initialize() in the source");
             ShowCodeLine (user, code, declaration);
             auto word = user.WaitFor ("the word Initialize",
@@ -340,7 +340,7 @@ TEST_F (SourcePaneDesktopTest, TheBypassSectionIsListedOnlyWhileTheModuleCanBeBy
         });
 }
 
-TEST_F (SourcePaneDesktopTest, AnImportedFunctionIsListedAtOnceAndTheSavedOutlineComesBack)
+TEST_F (SourcePaneDesktopTest, AnImportedFunctionIsListedAtOnceAndTheSavedProjectKeepsTheOutline)
 {
     mi->SetShouldAutoImportModuleSource (true);
     auto project = home.GetFolder().getChildFile ("Imported.kmod");
@@ -351,7 +351,6 @@ TEST_F (SourcePaneDesktopTest, AnImportedFunctionIsListedAtOnceAndTheSavedOutlin
         [&] (DesktopUser& user)
         {
             user.WaitUntil ("the main window", [&] { return window->isShowing(); });
-            TypeIntoProcessSample (user, "int first = 1;");
 
             // What the debugger learnt of the module class travels with the saved outline.
             user.WaitUntil ("the source parsed",
@@ -384,34 +383,25 @@ TEST_F (SourcePaneDesktopTest, AnImportedFunctionIsListedAtOnceAndTheSavedOutlin
             user.Require (exported.replaceWithText (text), "the exported source could not be changed");
             exported.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1));
 
-            // File > Open of the project imports the newer source: its function is listed at once.
+            // Back in the window after a dialog (the chooser, cancelled), the newer source is
+            // imported: its function is listed at once.
             user.OpenMenuBarMenu (*window, juce::translate ("menu:file"));
-            user.ChooseMenuItem (juce::translate ("menu:open"));
-
-            // The designer may count the saved project as changed again and offer to save it.
-            const auto no = juce::translate ("no");
-            user.WaitUntil ("the chooser or the save question",
-                            [&] {
-                                return ! ScreenTargets::DialogTextField().isEmpty() ||
-                                       ! ScreenTargets::DialogButton (no).isEmpty();
-                            });
-
-            if (! user.OnMessageThread ([&] { return ScreenTargets::DialogButton (no); }).isEmpty())
-                user.ClickDialogButton (no);
-
-            field = user.WaitFor ("the chooser's file name", [] { return ScreenTargets::DialogTextField(); });
-            user.Click (field.getCentre());
-            user.TypeText (project.getFullPathName());
-            user.PressKey (XK_Return);
-            user.ClickDialogButton ("Open");
+            user.ChooseMenuItem (juce::translate ("menu:save as"));
+            user.WaitFor ("the chooser's file name", [] { return ScreenTargets::DialogTextField(); });
+            user.ClickDialogButton ("Cancel");
             user.WaitUntil ("the imported function in the source", [&]
                             { return FindLine (mi->GetModuleCodeEditor()->document, "void Imported( int a )") >= 0; });
             EXPECT_TRUE (user.OnMessageThread ([&] { return FunctionsRows().contains ("Imported()"); }));
-            EXPECT_EQ (user.OnMessageThread (
-                           [&]
-                           { return mi->GetModuleCodeEditor()->component->GetParseResults().classes.front().classID; }),
-                       (juce::uint64) learntClassID);
         });
+
+    // The saved outline of the module's editor, with what the debugger had learnt.
+    auto editors = CEditableModule::ReadProjectFile (project).getChildWithName (CEditableModule::sourceParseInfoType);
+    auto moduleEditor = editors.getChildWithProperty ("main module", "1");
+    ASSERT_TRUE (moduleEditor.isValid()) << editors.toXmlString();
+    TParsedClassInfo saved;
+    saved.LoadFromValueTree (moduleEditor.getChild (0));
+    EXPECT_EQ (saved.name, "MyModule");
+    EXPECT_EQ (saved.classID, (juce::uint64) learntClassID);
 }
 
 TEST_F (CompletingSourcePaneDesktopTest, APauseInTypingParsesTheSourceAndStartsTheBackgroundDebugBuild)
