@@ -164,8 +164,13 @@ void CMainInterface::OnNewProject()
     if (sourcePane != nullptr)
         if (auto* editor = sourcePane->GetModuleCodeEditor())
         {
+            // The old project's outline goes with its text: nothing it learnt from the debugger
+            // is carried over to the new source's classes.
             if (editor->component != nullptr)
+            {
                 editor->component->loadContent ({}, false);
+                editor->component->SetParseResults (CClassParser());
+            }
 
             if (moduleDocument != nullptr)
                 moduleDocument->AddInitialModuleSourceToEditor (editor, nullptr, false);
