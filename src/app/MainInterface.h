@@ -247,7 +247,7 @@ public:
     bool IsProjectDirty() const override { return bProjectDirty; }
     void SetProjectDirty (bool dirty) override;
     juce::String FormatTitleBarText() const;
-    juce::String GetCurrentProjectFileName() const { return currentProjectFile.getFileName(); }
+    juce::String GetCurrentProjectFileName() const override { return currentProjectFile.getFileName(); }
     const juce::StringArray& GetRecentlyOpenedProjects() const override { return recentProjects; }
     juce::File GetProjectsFolder() const override;
     void SetProjectsFolder (const juce::File& folder) override { lastProjectsFolder = folder; }
@@ -679,6 +679,26 @@ public:
     juce::String GetSourceCodeForExtraJavaFile (juce::Uuid id) const override
     {
         return sourcePane != nullptr ? sourcePane->GetSourceCodeForExtraJavaFile (id) : juce::String();
+    }
+    bool CanBeBypassed() const override
+    {
+        return moduleDocument != nullptr &&
+               (bool) moduleDocument->moduleTree.getProperty (CEditableModule::idCanBeBypassed, false);
+    }
+    void ResetModulePaneForEditor (CCodeEditor* editor, bool force) override
+    {
+        if (sourcePane != nullptr && editor != nullptr && sourcePane->GetCurrentEditor() == editor)
+            sourcePane->ResetModulePaneForEditor (editor, force);
+    }
+    void AddSourceCodeParseInfoToValueTree (juce::ValueTree& node) const override
+    {
+        if (sourcePane != nullptr)
+            sourcePane->AddSourceCodeParseInfoToValueTree (node);
+    }
+    void InitializeSourceCodeParseInfoFromValueTree (const juce::ValueTree& node) override
+    {
+        if (sourcePane != nullptr)
+            sourcePane->InitializeSourceCodeParseInfoFromValueTree (node);
     }
 
     /** The client instance of a debug run is ready for the debugger: the session starts. */

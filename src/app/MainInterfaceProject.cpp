@@ -164,11 +164,19 @@ void CMainInterface::OnNewProject()
     if (sourcePane != nullptr)
         if (auto* editor = sourcePane->GetModuleCodeEditor())
         {
+            // The old project's outline goes with its text: nothing it learnt from the debugger
+            // is carried over to the new source's classes.
             if (editor->component != nullptr)
+            {
                 editor->component->loadContent ({}, false);
+                editor->component->SetParseResults (CClassParser());
+            }
 
             if (moduleDocument != nullptr)
                 moduleDocument->AddInitialModuleSourceToEditor (editor, nullptr, false);
+
+            // The new source's outline: its sections listed, its words ready for tooltips.
+            sourcePane->ResetModulePaneForEditor (editor, true);
         }
 
     if (propertiesPane != nullptr)
@@ -254,6 +262,12 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         if (sourcePane != nullptr)
             sourcePane->LoadExtraJavaFilesFromSavedProject (moduleDocument->extraJavaFilesTree);
 
+        // The stored outlines come back before the next parse, which keeps what they learnt from
+        // the debugger (class names and ids) for the classes it finds again.
+        if (sourcePane != nullptr)
+            sourcePane->InitializeSourceCodeParseInfoFromValueTree (
+                project.getChildWithName (CEditableModule::sourceParseInfoType));
+
         moduleDocument->OnNewForegroundControl (nullptr, false);
 
         // Cleared first, so that the sort numbers the stored "Z-Order" values from 0 again.
@@ -263,7 +277,10 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         moduleDocument->generatingModuleCode = false;
 
         if (sourcePane != nullptr)
+        {
             sourcePane->OnControlInitializationCodeRegenerated();
+            sourcePane->ResetModulePaneForEditor (sourcePane->GetModuleCodeEditor(), true);
+        }
 
         return true;
     }();

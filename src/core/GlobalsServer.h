@@ -473,6 +473,21 @@ public:
     /** The code editor of the module's Java source; null when it is not open. */
     virtual CCodeEditor* GetModuleCodeEditor() { return nullptr; }
 
+    /** Whether the module being designed can be bypassed (its ProcessBypassedSample is used). */
+    virtual bool CanBeBypassed() const { return false; }
+
+    /** When the editor is the one the source pane shows, the pane parses it again and lists its
+        sections and functions anew; force rebuilds the list even when the outline is unchanged. */
+    virtual void ResetModulePaneForEditor (CCodeEditor*, bool /*force*/) {}
+
+    /** The outlines of the source pane's editors, one child per editor appended to the node, and
+        their restoring from such a node; nothing without a source pane. */
+    virtual void AddSourceCodeParseInfoToValueTree (juce::ValueTree&) const {}
+    virtual void InitializeSourceCodeParseInfoFromValueTree (const juce::ValueTree&) {}
+
+    /** The current project file's name without its folder; empty for a project never saved. */
+    virtual juce::String GetCurrentProjectFileName() const { return {}; }
+
     /** The first line of the module source keyed "ID" = key and "Control ID" = the control's id; -1 when none. */
     virtual int GetSourceCodeLineNumberForControl (const CEditableControl* control, const juce::String& key);
 

@@ -220,6 +220,14 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     moduleCode.addChild (lineProperties, 0, nullptr);
     append (moduleCode);
 
+    // The outlines of the sources, so that a loaded project knows its classes before a parse.
+    juce::ValueTree parseInfo (sourceParseInfoType);
+
+    if (server != nullptr)
+        server->AddSourceCodeParseInfoToValueTree (parseInfo);
+
+    append (parseInfo);
+
     if (server == nullptr || server->ShouldAutoUpdateExternalJarFiles())
         RefreshJarDataFromExternalFilesIfNewer();
 

@@ -1141,4 +1141,12 @@ void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file
 
     if (moduleEditor->component != nullptr)
         moduleEditor->component->scrollToLine (firstVisibleLine);
+
+    ListModuleSectionsAgain();
+}
+
+void CEditableModule::ListModuleSectionsAgain()
+{
+    if (globalsServer != nullptr)
+        globalsServer->ResetModulePaneForEditor (globalsServer->GetModuleCodeEditor(), true);
 }

@@ -109,6 +109,11 @@ public:
     bool GetClassAtLineNumber (int line, const TParsedClassInfo& record, TParsedClassInfo& classResult,
                                TParsedClassInfo& methodResult) const;
 
+    /** The same without copies: the class and its method (null when none) inside record; both
+        null when no class holds the line. */
+    std::pair<const TParsedClassInfo*, const TParsedClassInfo*>
+    FindClassAtLineNumber (int line, const TParsedClassInfo& record) const;
+
     /** The class of the first name of a chain, through the type of a variable of that name in
         the method (in scope at the line, -1: any) or the class; an empty chain gives the class. */
     bool ResolveParentListToClass (int line, const juce::StringArray& names, const TParsedClassInfo& classRecord,

@@ -263,26 +263,35 @@ bool CClassParser::FindClassWithName (const juce::String& typeName, const juce::
     return true;
 }
 
+std::pair<const TParsedClassInfo*, const TParsedClassInfo*>
+CClassParser::FindClassAtLineNumber (int line, const TParsedClassInfo& record) const
+{
+    for (auto& child : record.children)
+        if (auto found = FindClassAtLineNumber (line, child); found.first != nullptr)
+            return found;
+
+    if (! record.bIsClass || ! HoldsLine (record.startBracketLineNumber, record.endBracketLineNumber, line))
+        return { nullptr, nullptr };
+
+    for (auto& child : record.children)
+        if (! child.bIsClass && HoldsLine (child.startBracketLineNumber, child.endBracketLineNumber, line))
+            return { &record, &child };
+
+    return { &record, nullptr };
+}
+
 bool CClassParser::GetClassAtLineNumber (int line, const TParsedClassInfo& record, TParsedClassInfo& classResult,
                                          TParsedClassInfo& methodResult) const
 {
-    for (auto& child : record.children)
-        if (GetClassAtLineNumber (line, child, classResult, methodResult))
-            return true;
+    const auto [found, method] = FindClassAtLineNumber (line, record);
 
-    if (! record.bIsClass || ! HoldsLine (record.startBracketLineNumber, record.endBracketLineNumber, line))
+    if (found == nullptr)
         return false;
 
-    classResult = record;
+    classResult = *found;
 
-    for (auto& child : record.children)
-    {
-        if (! child.bIsClass && HoldsLine (child.startBracketLineNumber, child.endBracketLineNumber, line))
-        {
-            methodResult = child;
-            break;
-        }
-    }
+    if (method != nullptr)
+        methodResult = *method;
 
     return true;
 }

@@ -35,6 +35,24 @@ public:
 
     void itemSelectionChanged (bool isNowSelected) override
     {
+        // A press that selects the row is told here; itemClicked then leaves it alone.
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        selectingPressTime = isNowSelected && mouse.isDragging() ? mouse.getLastMouseDownTime() : juce::Time();
+        Notify (isNowSelected);
+    }
+
+    void itemClicked (const juce::MouseEvent& e) override
+    {
+        // A click on the row already selected goes to its source again, so the keyboard
+        // follows to the editor instead of staying in the tree.
+        if (isSelected() && e.mouseDownTime != selectingPressTime)
+            Notify (true);
+
+        selectingPressTime = {};
+    }
+
+    void Notify (bool isNowSelected)
+    {
         const juce::Uuid id (node[itemIDKey].toString());
 
         for (auto* l : juce::Array<Listener*> (view.listeners))
@@ -43,6 +61,7 @@ public:
 
     CModuleFunctionsTreeView& view;
     juce::ValueTree node;
+    juce::Time selectingPressTime;
 };
 
 CModuleFunctionsTreeView::CModuleFunctionsTreeView (CGlobalsServer* server)

@@ -81,7 +81,8 @@ CSourcePane::CSourcePane (CGlobalsServer* server) : CBasePane (server, 250, 300,
     BuildLibrary();
     AddBasicModuleFunctionsToModulePane();
 
-    SetMinimumWidth (juce::jmax (GetMinimumWidth(), findBarMinimumWidth + resizerBar->getWidth() + 175));
+    // The find bar's buttons, the resizer bar and the functions column's least width.
+    SetMinimumWidth (juce::jmax (GetMinimumWidth(), findBarButtonsWidth + resizerBar->getWidth() + 175));
 }
 
 CSourcePane::~CSourcePane()

@@ -351,10 +351,13 @@ public:
     void OnOverlayChanged (CEditableControl* control) override { UpdateSourceForControl (control); }
     void OnPropertyChanged (CEditableControl* control, const juce::String& property) override;
 
-    /** The find bar's least width, from its buttons and spacings, which the editor area keeps. */
-    static constexpr int findBarMinimumWidth = 3 * CSearchInterface::iconSize + 15 +
+    /** The width of the find bar's buttons with their margins and gaps. */
+    static constexpr int findBarButtonsWidth = 3 * CSearchInterface::iconSize + 15 +
                                                4 * CSearchInterface::buttonMargin + CSearchInterface::textLeft +
-                                               2 * CSearchInterface::clearGap + 75;
+                                               2 * CSearchInterface::clearGap;
+
+    /** The find bar's least width, its buttons and room for the text, which the editor area keeps. */
+    static constexpr int findBarMinimumWidth = findBarButtonsWidth + 75;
 
     //==============================================================================
     // The find bar: hits are marked in every editor; the current editor steps through them.

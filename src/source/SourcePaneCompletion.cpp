@@ -111,8 +111,11 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
         return;
     }
 
-    // The outline of the last finished parse; a running parse is not waited for.
-    const auto parser = currentEditor->component->GetParseResults();
+    // The outline of the last finished parse, read in place under the lock the parse thread
+    // replaces it under; a running parse is not waited for.
+    auto& outlineEditor = *currentEditor->component;
+    std::optional<juce::ScopedLock> outlineScope (std::in_place, outlineEditor.getTokenLock());
+    const auto& parser = outlineEditor.getClassParser();
 
     // The look-ups below may read the debugger's class tables, which its threads fill.
     std::optional<juce::ScopedLock> classListScope;
@@ -120,18 +123,23 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
     if (parser.debugComm != nullptr)
         classListScope.emplace (parser.debugComm->GetClassListLock());
 
-    TParsedClassInfo classInScope, methodInScope;
-    auto found = false;
+    std::pair<const TParsedClassInfo*, const TParsedClassInfo*> found{ nullptr, nullptr };
 
     for (auto& top : parser.classes)
-        if ((found = parser.GetClassAtLineNumber (line, top, classInScope, methodInScope)))
+        if ((found = parser.FindClassAtLineNumber (line, top)).first != nullptr)
             break;
 
-    if (! found || classInScope.name.isEmpty())
+    if (found.first == nullptr || found.first->name.isEmpty())
     {
         HideAutoCompleteList (true);
         return;
     }
+
+    // Only a class that the object before a dot resolves to is copied.
+    const TParsedClassInfo noMethod;
+    const TParsedClassInfo* classInScope = found.first;
+    const TParsedClassInfo& methodInScope = found.second != nullptr ? *found.second : noMethod;
+    TParsedClassInfo resolved;
 
     auto& row = *rows[screenRow];
     juce::String prefix;
@@ -143,16 +151,15 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
         {
             position.tokenIndex = t;
             juce::StringArray chain;
-            TParsedClassInfo resolved;
 
             if (! parser.ScanForParentObject (position, chain, true) ||
-                ! parser.ResolveParentListToClass (line, chain, classInScope, methodInScope, resolved))
+                ! parser.ResolveParentListToClass (line, chain, *classInScope, methodInScope, resolved))
             {
                 HideAutoCompleteList (false);
                 return;
             }
 
-            classInScope = resolved;
+            classInScope = &resolved;
             bAfterDot = true;
         }
     }
@@ -183,11 +190,9 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
                       parser.ScanForParentObject (position, chain, true);
         }
 
-        TParsedClassInfo resolved;
-
         // A word whose object does not resolve is completed from the enclosing class.
-        if (scanned && parser.ResolveParentListToClass (line, chain, classInScope, methodInScope, resolved))
-            classInScope = resolved;
+        if (scanned && parser.ResolveParentListToClass (line, chain, *classInScope, methodInScope, resolved))
+            classInScope = &resolved;
     }
 
     juce::StringArray names;
@@ -200,11 +205,11 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
             names.add (name);
     };
 
-    for (auto& child : classInScope.children)
+    for (auto& child : classInScope->children)
         if (! child.bIsClass)
             offer (child.name);
 
-    for (auto& v : classInScope.variables)
+    for (auto& v : classInScope->variables)
         offer (v.name);
 
     for (auto& v : methodInScope.variables)
@@ -216,6 +221,7 @@ void CSourcePane::ProcessCodeEditorTypedCharacter()
             offer (parameter.name);
 
     classListScope.reset();
+    outlineScope.reset();
     names.sortNatural();
 
     for (auto& name : names)

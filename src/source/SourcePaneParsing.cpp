@@ -37,6 +37,8 @@ const TModuleSection moduleSections[] = {
     { 13, "User Funcs", true, "module.UserArea", "user code and variables" },
 };
 
+const int bypassedSampleSection = 4;
+
 const juce::Identifier mainModuleKey ("main module");
 const juce::Identifier lineKeyProperty ("ID");
 
@@ -100,21 +102,36 @@ void CSourcePane::OnParseComplete (bool changed)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const juce::ScopedLock parseScope (parseLock);
-    auto* tree = functionsPane != nullptr ? functionsPane->GetModuleFunctionsTree() : nullptr;
+    {
+        const juce::ScopedLock parseScope (parseLock);
+        auto* tree = functionsPane != nullptr ? functionsPane->GetModuleFunctionsTree() : nullptr;
 
-    if (! changed || tree == nullptr || pendingEditor == nullptr || pendingEditor != currentEditor ||
-        pendingParseResults.classes.size() != 1 || ! pendingParseResults.classes.front().bIsClass)
+        if (changed && tree != nullptr && pendingEditor != nullptr && pendingEditor == currentEditor &&
+            pendingParseResults.classes.size() == 1 && pendingParseResults.classes.front().bIsClass)
+        {
+            const auto scrollPosition = tree->getViewport()->getViewPosition();
+            tree->Clear();
+
+            if (pendingEditor == GetModuleCodeEditor())
+                AddBasicModuleFunctionsToModulePane();
+
+            UpdateUserFunctionsList (pendingEditor, pendingParseResults, true);
+            tree->getViewport()->setViewPosition (scrollPosition);
+        }
+    }
+
+    // A debug build in the background lets the browse-only debugger learn the classes that
+    // completion and the tooltips use.
+    auto* module = GetModule();
+
+    if (globalsServer == nullptr || ! globalsServer->IsAutoCompleteEnabled() || globalsServer->GetDebuggerPort() < 1 ||
+        globalsServer->IsChildTestProcessActive() || (module != nullptr && module->IsGeneratingModuleCode()))
         return;
 
-    const auto scrollPosition = tree->getViewport()->getViewPosition();
-    tree->Clear();
-
-    if (pendingEditor == GetModuleCodeEditor())
-        AddBasicModuleFunctionsToModulePane();
-
-    UpdateUserFunctionsList (pendingEditor, pendingParseResults, true);
-    tree->getViewport()->setViewPosition (scrollPosition);
+    auto name = globalsServer->GetCurrentProjectFileName();
+    WriteLogLine ("<debug> Starting background compile for " +
+                  (name.isEmpty() ? juce::String ("unnamed project") : name));
+    Compile (true, true);
 }
 
 void CSourcePane::ResetModulePaneForEditor (CCodeEditor* editor, bool force)
@@ -124,11 +141,24 @@ void CSourcePane::ResetModulePaneForEditor (CCodeEditor* editor, bool force)
     if (tree == nullptr || editor == nullptr || editor->component == nullptr)
         return;
 
-    const auto results = editor->component->GetParseResults();
+    // An editor never parsed yet, or one whose whole source the designer replaced (forced), is
+    // parsed now, so that its rows and tooltips follow its text.
+    auto parsePending = force;
 
-    // An editor never parsed yet is parsed now; its rows come when the parse completes.
-    if (results.classes.empty() && editor != GetModuleCodeEditor())
-        OnCodeEditorInactivityTimerTriggered (editor);
+    if (! parsePending)
+    {
+        const juce::ScopedLock tokenScope (editor->component->getTokenLock());
+        parsePending = editor->component->getClassParser().bParsePending;
+    }
+
+    if (parsePending)
+    {
+        auto* debugLink = globalsServer != nullptr ? dynamic_cast<CCodeEditorGlobals*> (globalsServer) : nullptr;
+        editor->component->ParseClassesAndFunctions (nullptr,
+                                                     debugLink != nullptr ? debugLink->GetDebugComm() : nullptr);
+    }
+
+    const auto results = editor->component->GetParseResults();
 
     if (! force && results == GetListedParseResults())
         return;
@@ -151,8 +181,14 @@ void CSourcePane::AddBasicModuleFunctionsToModulePane()
 
     tree->Clear();
 
+    // The bypassed-sample section exists only in a module that can be bypassed.
+    const auto bypassable = globalsServer != nullptr && globalsServer->CanBeBypassed();
+
     for (auto& section : moduleSections)
     {
+        if (section.number == bypassedSampleSection && ! bypassable)
+            continue;
+
         const auto rowText = section.translated ? juce::translate (section.rowText) : juce::String (section.rowText);
         tree->AddItem (sectionIDs[section.number], rowText, juce::translate (section.tooltipKey, section.tooltipKey),
                        tree->GetRootID(), {});

@@ -23,11 +23,10 @@ protected:
         tree = pane->GetFunctionsPane()->GetModuleFunctionsTree();
         ASSERT_TRUE (editor != nullptr && tree != nullptr);
 
-        // The start-up source, parsed as after a pause, is listed.
-        pane->OnCodeEditorInactivityTimerTriggered (editor);
-        const auto listed = PumpUntil ([this] { return pane->GetListedParseResults().classes.size() == 1; }, 10000);
-        ASSERT_TRUE (listed) << log->GetLines().joinIntoString ("\n") << "\n"
-                             << DescribeOutline (editor->component->GetParseResults().classes);
+        // The start-up source is parsed and listed with the new project.
+        ASSERT_EQ (pane->GetListedParseResults().classes.size(), 1u)
+            << log->GetLines().joinIntoString ("\n") << "\n"
+            << DescribeOutline (editor->component->GetParseResults().classes);
     }
 
     void TearDown() override
@@ -187,6 +186,27 @@ TEST_F (SourceParseTest, TheOutlinesOfTheEditorsRoundTripThroughTheParseInfoTree
     pane->InitializeSourceCodeParseInfoFromValueTree (info);
 
     EXPECT_TRUE (editor->component->GetParseResults() == before);
+}
+
+TEST_F (SourceParseTest, AnOpenedProjectKeepsWhatItsSavedOutlineLearntFromTheDebugger)
+{
+    // The debugger's id of the module class, as a debug session would have found it.
+    auto learnt = editor->component->GetParseResults();
+    ASSERT_FALSE (learnt.classes.empty());
+    learnt.classes.front().classID = 258;
+    editor->component->SetParseResults (learnt);
+
+    auto project = home.GetFolder().getChildFile ("Learnt.kmod");
+    ASSERT_TRUE (designer->SaveAs (project));
+    designer->OnNewProject();
+    ASSERT_EQ (editor->component->GetParseResults().classes.front().classID, (juce::uint64) 0);
+
+    // The parse that follows the opening keeps the stored id for the class it finds again.
+    designer->OpenProject (project, false);
+    const auto reopened = editor->component->GetParseResults();
+    ASSERT_FALSE (reopened.classes.empty());
+    EXPECT_FALSE (reopened.bParsePending);
+    EXPECT_EQ (reopened.classes.front().classID, (juce::uint64) 258);
 }
 
 TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)

@@ -106,7 +106,8 @@ TEST_F (SourcePaneTest, ConstructionGivesOneModuleEditorBesideTheFunctionsColumn
     EXPECT_EQ (pane->GetPaneName(), "source code");
     EXPECT_EQ (pane->GetTitleBar().titleText, "tab:code");
     EXPECT_EQ (pane->GetMinimumHeight(), 300);
-    EXPECT_EQ (pane->GetMinimumWidth(), CSourcePane::findBarMinimumWidth + 4 + 175);
+    EXPECT_EQ (CSourcePane::findBarMinimumWidth, 222);
+    EXPECT_EQ (pane->GetMinimumWidth(), 326);
 
     ASSERT_EQ (pane->GetNumEditors(), 1);
     auto* editor = pane->GetModuleCodeEditor();
