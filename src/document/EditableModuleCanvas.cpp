@@ -380,6 +380,11 @@ void CEditableModule::itemDropped (const SourceDetails& details)
             rememberFolder (answer.files.getFirst());
     }
 
+    // The drag's picture (or a chooser) may hold the focus until the window takes it back.
+    auto* focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+    const bool windowFocused =
+        focusedBefore != nullptr && focusedBefore->getTopLevelComponent() == getTopLevelComponent();
+
     if (proceed)
         added = AddControl (kind, details.localPosition, true, nullptr, true, true, true);
 
@@ -388,9 +393,7 @@ void CEditableModule::itemDropped (const SourceDetails& details)
         if (auto* c = added->component)
         {
             c->setWantsKeyboardFocus (true);
-
-            if (c->isShowing())
-                c->grabKeyboardFocus();
+            droppedControlFocus.Grab (*c, windowFocused);
         }
 
         addedIsBackground = IsBackground (added);
