@@ -85,6 +85,8 @@ void CEditableModule::mouseDown (const juce::MouseEvent& e)
     if (e.eventComponent != this)
         return;
 
+    droppedControlFocus.Cancel();
+
     if (e.mods.isPopupMenu())
     {
         RunModuleContextMenu (e.getPosition());
