@@ -699,6 +699,7 @@ bool CEditableModule::PasteControls()
 
     if (! copied.hasType (clipboardType))
         return false;
+
     // Each paste of controls still on the module lands one step further aside than the last.
     auto occupied = [this, &copied] (int offset)
     {
