@@ -766,10 +766,6 @@ void CMainInterface::AddControlSetToModule (const juce::String& name, juce::Poin
         auto& tree = stored->controlTree;
         juce::Point<int> target (LeadingInteger (tree.getProperty (CEditableControl::idLeft)) - left + position.x,
                                  LeadingInteger (tree.getProperty (CEditableControl::idTop)) - top + position.y);
-        auto controlName = tree.getProperty (CEditableControl::idControlName).toString();
-        auto displayName = tree.getProperty (CEditableControl::idDisplayName).toString();
-        auto variableName = tree.getProperty (CEditableControl::idVariableName).toString();
-
         juce::ValueTree saved (tree);
         auto* control = module.AddControl (stored->controlKind, target, true, &saved, false, false, false);
 
@@ -777,33 +773,7 @@ void CMainInterface::AddControlSetToModule (const juce::String& name, juce::Poin
             continue;
 
         control->SetTopLeftPos (target.x, target.y, undo);
-
-        auto renamed = false;
-
-        if (! module.IsUnusedControlName (controlName, control, true))
-        {
-            controlName = module.GenerateUniqueControlName (controlName);
-            renamed = true;
-        }
-
-        if (! module.IsUnusedControlDisplayName (displayName, control, true))
-        {
-            displayName = module.GenerateUniqueControlDisplayName (displayName);
-            renamed = true;
-        }
-
-        if (! module.IsUnusedControlVariableName (variableName, control, true))
-        {
-            variableName = module.GenerateUniqueControlVariableName (variableName);
-            renamed = true;
-        }
-
-        if (renamed)
-        {
-            control->controlTree.setProperty (CEditableControl::idControlName, controlName, nullptr);
-            control->controlTree.setProperty (CEditableControl::idDisplayName, displayName, nullptr);
-            control->controlTree.setProperty (CEditableControl::idVariableName, variableName, nullptr);
-        }
+        module.MakeStoredControlNamesUnique (*control);
 
         // Links the stored controls kept from their old module mean nothing here.
         while (control->linkedControlsTree.getNumProperties() > 0)

@@ -30,6 +30,9 @@ const TCommand designerCommands[] = {
     { CommandIDs::undo, "menu:undo", "Edit" },
     { CommandIDs::redo, "menu:redo", "Edit" },
     { CommandIDs::find, "menu:find", "Edit" },
+    { CommandIDs::cut, "Cut", "Edit" },
+    { CommandIDs::copy, "Copy", "Edit" },
+    { CommandIDs::paste, "Paste", "Edit" },
     { CommandIDs::skinEditor, "menu:skinEditor", "Edit" },
     { CommandIDs::preferences, "menu:prefs", "Edit" },
     { CommandIDs::compile, "menu:compile", "Build" },
@@ -195,6 +198,14 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case CommandIDs::selectionRects:
                 result.setTicked (AreSelectionRectsEnabled());
                 break;
+            case CommandIDs::cut:
+            case CommandIDs::copy:
+                result.setActive (notTesting && moduleDocument != nullptr &&
+                                  moduleDocument->GetNumSelectedControls() > 0);
+                break;
+            case CommandIDs::paste:
+                result.setActive (notTesting && moduleDocument != nullptr);
+                break;
             default:
                 break;
         }
@@ -218,6 +229,17 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
                 break;
             case CommandIDs::zoomIn:
                 result.addDefaultKeypress ('+', command);
+                // Where the plus sign is a shifted key, as on most keyboards.
+                result.addDefaultKeypress ('+', command | juce::ModifierKeys::shiftModifier);
+                break;
+            case CommandIDs::cut:
+                result.addDefaultKeypress ('x', command);
+                break;
+            case CommandIDs::copy:
+                result.addDefaultKeypress ('c', command);
+                break;
+            case CommandIDs::paste:
+                result.addDefaultKeypress ('v', command);
                 break;
             case CommandIDs::zoomOut:
                 result.addDefaultKeypress ('-', command);
@@ -320,6 +342,21 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         return true;
     }
 
+    if (id == CommandIDs::cut || id == CommandIDs::copy || id == CommandIDs::paste)
+    {
+        if (moduleDocument != nullptr && ! InTestMode())
+        {
+            if (id == CommandIDs::cut)
+                moduleDocument->CutSelectedControls();
+            else if (id == CommandIDs::copy)
+                moduleDocument->CopySelectedControls();
+            else
+                moduleDocument->PasteControls();
+        }
+
+        return true;
+    }
+
     if (id >= CommandIDs::gridOff && id <= CommandIDs::gridHP)
     {
         SetGridSize (gridSizes[id - CommandIDs::gridOff]);
@@ -359,8 +396,8 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
             if (InTestMode())
                 return true;
 
-            auto answer = DialogLayer::ShowModal (
-                DialogLayer::MakeFileChooser (juce::translate ("dlg.openProject"), GetProjectsFolder(), "*.kmod", false));
+            auto answer = DialogLayer::ShowModal (DialogLayer::MakeFileChooser (juce::translate ("dlg.openProject"),
+                                                                                GetProjectsFolder(), "*.kmod", false));
 
             if (! answer.files.isEmpty() && answer.files.getFirst() != juce::File())
                 OpenProjectFromMenu (answer.files.getFirst());

@@ -61,6 +61,12 @@ enum : juce::CommandID
     zoomInWithKeypad = 10006,
     zoomOutWithKeypad = 10007,
 
+    // The framework's editing commands: a focused code editor serves them itself, the command
+    // table serves them for the module's selected controls.
+    cut = juce::StandardApplicationCommandIDs::cut,
+    copy = juce::StandardApplicationCommandIDs::copy,
+    paste = juce::StandardApplicationCommandIDs::paste,
+
     // The module's context menu shows it through the command table, for its tick.
     selectionRects = 10015,
 

@@ -7,6 +7,7 @@
 #include "designer_ui/ImageWrapper.h"
 #include "designer_ui/ModalKnowAbouter.h"
 #include "designer_ui/NotifierButtonPropertyComponent.h"
+#include "designer_ui/PendingFocus.h"
 #include "document/ModuleLayers.h"
 #include "java/JavaModule.h"
 
@@ -397,6 +398,24 @@ public:
     CEditableControl* DuplicateSelectedControls (CEditableControl* anchor, int dx, int dy, bool forwardMouse);
     CEditableControl* DuplicateControlAndSelections (CEditableControl* anchor, bool forwardMouse);
 
+    /** A control added from a stored tree takes new names wherever one of its names is taken;
+        whether it was renamed. The names are written without undo, as the addition records them. */
+    bool MakeStoredControlNamesUnique (CEditableControl& control);
+
+    //==============================================================================
+    // The clipboard: the selected controls travel as the text of their trees.
+
+    /** The selected controls' trees on the clipboard; false when nothing is selected. */
+    bool CopySelectedControls();
+
+    /** Copies the selected controls and deletes them as one undo step. */
+    bool CutSelectedControls();
+
+    /** Adds the controls on the clipboard as one undo step and selects them; they land where they
+        were copied from, or as many grid steps (16 pixels without a grid) aside as it takes to
+        find that place free of controls. False when the clipboard holds no controls. */
+    bool PasteControls();
+
     //==============================================================================
     // Selection, links and moving.
 
@@ -597,6 +616,10 @@ public:
 
     /** The copy that receives the mouse events of the control being Alt-dragged. */
     CEditableControl* dragDuplicateControl = nullptr;
+
+    /** The keyboard focus for a control just dropped from the palette, which the window may only
+        take back once the drag's picture has gone. */
+    CPendingFocus droppedControlFocus;
 
     /** The transaction groupings an Alt-drag holds on the hub until the mouse is released. */
     juce::OwnedArray<ScopedTransactionGroup> heldGroupings;

@@ -85,6 +85,8 @@ void CEditableModule::mouseDown (const juce::MouseEvent& e)
     if (e.eventComponent != this)
         return;
 
+    droppedControlFocus.Cancel();
+
     if (e.mods.isPopupMenu())
     {
         RunModuleContextMenu (e.getPosition());
@@ -381,6 +383,11 @@ void CEditableModule::itemDropped (const SourceDetails& details)
             rememberFolder (answer.files.getFirst());
     }
 
+    // The drag's picture (or a chooser) may hold the focus until the window takes it back.
+    auto* focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+    const bool windowFocused =
+        focusedBefore != nullptr && focusedBefore->getTopLevelComponent() == getTopLevelComponent();
+
     if (proceed)
         added = AddControl (kind, details.localPosition, true, nullptr, true, true, true);
 
@@ -389,9 +396,7 @@ void CEditableModule::itemDropped (const SourceDetails& details)
         if (auto* c = added->component)
         {
             c->setWantsKeyboardFocus (true);
-
-            if (c->isShowing())
-                c->grabKeyboardFocus();
+            droppedControlFocus.Grab (*c, windowFocused);
         }
 
         addedIsBackground = IsBackground (added);

@@ -605,6 +605,170 @@ CEditableControl* CEditableModule::DuplicateControlAndSelections (CEditableContr
     return DuplicateSelectedControls (anchor, offset, offset, forwardMouse);
 }
 
+bool CEditableModule::MakeStoredControlNamesUnique (CEditableControl& control)
+{
+    auto& tree = control.controlTree;
+    auto controlName = tree.getProperty (CEditableControl::idControlName).toString();
+    auto displayName = tree.getProperty (CEditableControl::idDisplayName).toString();
+    auto variableName = tree.getProperty (CEditableControl::idVariableName).toString();
+    auto renamed = false;
+
+    if (! IsUnusedControlName (controlName, &control, true))
+    {
+        controlName = GenerateUniqueControlName (controlName);
+        renamed = true;
+    }
+
+    if (! IsUnusedControlDisplayName (displayName, &control, true))
+    {
+        displayName = GenerateUniqueControlDisplayName (displayName);
+        renamed = true;
+    }
+
+    if (! IsUnusedControlVariableName (variableName, &control, true))
+    {
+        variableName = GenerateUniqueControlVariableName (variableName);
+        renamed = true;
+    }
+
+    if (renamed)
+    {
+        tree.setProperty (CEditableControl::idControlName, controlName, nullptr);
+        tree.setProperty (CEditableControl::idDisplayName, displayName, nullptr);
+        tree.setProperty (CEditableControl::idVariableName, variableName, nullptr);
+    }
+
+    return renamed;
+}
+
+//==============================================================================
+// The clipboard.
+
+namespace
+{
+/** The clipboard text of copied controls: this mark, then their trees in the framework's binary
+    form as Base64 (the trees' property names hold spaces, which XML names cannot). */
+const juce::String clipboardMark ("KorvaleDesignerControls:");
+const juce::Identifier clipboardType ("KorvaleDesignerControls");
+} // namespace
+
+bool CEditableModule::CopySelectedControls()
+{
+    auto chosen = selection;
+    SortByZOrderProperty (chosen);
+    juce::ValueTree copied (clipboardType);
+
+    for (auto* control : chosen)
+        if (controls.contains (control))
+            copied.appendChild (control->controlTree.createCopy(), nullptr);
+
+    if (copied.getNumChildren() == 0)
+        return false;
+
+    juce::MemoryOutputStream bytes;
+    copied.writeToStream (bytes);
+    juce::SystemClipboard::copyTextToClipboard (clipboardMark + bytes.getMemoryBlock().toBase64Encoding());
+    return true;
+}
+
+bool CEditableModule::CutSelectedControls()
+{
+    auto* anchor =
+        currentControl != nullptr && selection.contains (currentControl) ? currentControl : selection.getFirst();
+
+    if (anchor == nullptr || ! CopySelectedControls())
+        return false;
+
+    if (globalsServer != nullptr)
+        globalsServer->BeginUndoTransaction (juce::translate ("Cut"));
+
+    const ScopedTransactionGroup oneStep (globalsServer);
+    DeleteControlAndSelection (anchor->GetUUID());
+    return true;
+}
+
+bool CEditableModule::PasteControls()
+{
+    auto text = juce::SystemClipboard::getTextFromClipboard();
+    juce::MemoryBlock bytes;
+
+    if (! text.startsWith (clipboardMark) || ! bytes.fromBase64Encoding (text.substring (clipboardMark.length())))
+        return false;
+
+    auto copied = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+
+    if (! copied.hasType (clipboardType))
+        return false;
+
+    // Each paste of controls still on the module lands one step further aside than the last.
+    auto occupied = [this, &copied] (int offset)
+    {
+        for (const auto& tree : copied)
+            for (auto* control : controls)
+                if (auto* c = control->component;
+                    c != nullptr &&
+                    c->getPosition() == juce::Point<int> ((int) tree.getProperty (CEditableControl::idLeft) + offset,
+                                                          (int) tree.getProperty (CEditableControl::idTop) + offset))
+                    return true;
+
+        return false;
+    };
+
+    const auto grid =
+        globalsServer != nullptr && globalsServer->ShouldSnapToGrid() ? (int) globalsServer->GetGridSize() : 16;
+    auto step = 0;
+
+    while (occupied (step) && step < 100 * juce::jmax (1, grid))
+        step += juce::jmax (1, grid);
+
+    juce::Array<CEditableControl*> pasted;
+
+    {
+        const juce::ScopedValueSetter<int> noRepaints (repaintHold, repaintHold + 1);
+        const ScopedCodeUpdateHold held (*this, {}, ScopedCodeUpdateHold::updateCode);
+        const ScopedPropertyPanelHold panelHeld (globalsServer);
+
+        if (globalsServer != nullptr)
+            globalsServer->BeginUndoTransaction (juce::translate ("Paste"));
+
+        const ScopedTransactionGroup oneStep (globalsServer);
+        auto* undo = GetUndoManager (false);
+
+        for (const auto& tree : copied)
+        {
+            if (! tree.hasProperty (CEditableControl::controlType))
+                continue;
+
+            auto kind = (TControlTypes) (int) tree.getProperty (CEditableControl::controlType);
+            juce::Point<int> at ((int) tree.getProperty (CEditableControl::idLeft) + step,
+                                 (int) tree.getProperty (CEditableControl::idTop) + step);
+            auto saved = tree.createCopy();
+            auto* control = AddControl (kind, at, true, &saved, false, false, false);
+
+            if (control == nullptr)
+                continue;
+
+            control->SetTopLeftPos (at.x, at.y, undo);
+            MakeStoredControlNamesUnique (*control);
+
+            // Links to the copied controls would tie the copies to the originals.
+            while (control->linkedControlsTree.getNumProperties() > 0)
+                control->linkedControlsTree.removeProperty (control->linkedControlsTree.getPropertyName (0), undo);
+
+            pasted.add (control);
+        }
+
+        UpdateZOrderStuffToMatchControlsArray (undo);
+        OnNewForegroundControl (nullptr, false);
+
+        for (auto* control : pasted)
+            OnNewForegroundControl (control, true);
+    }
+
+    InvalidateAllControls();
+    return ! pasted.isEmpty();
+}
+
 void CEditableModule::OnDuplicateControlStarting (CEditableControl*)
 {
     if (globalsServer == nullptr)

@@ -30,6 +30,9 @@ void CEditableModule::OnNewForegroundControl (CEditableControl* control, bool ad
     if (testMode)
         return;
 
+    // A new choice of control outranks the focus still owed to a dropped one.
+    droppedControlFocus.Cancel();
+
     auto status = GetSelectionStatus (control);
 
     if (currentControl != nullptr && currentControl != control && controls.contains (currentControl) &&

@@ -931,17 +931,30 @@ juce::ApplicationCommandTarget* CabinetMgr::getNextCommandTarget()
     if (objects != nullptr && objects->mainWindow != nullptr)
         return dynamic_cast<juce::ApplicationCommandTarget*> (objects->mainWindow);
 
-    return nextCommandTarget;
+    return nextCommandTarget != nullptr ? nextCommandTarget->getNextCommandTarget() : nullptr;
 }
 
 void CabinetMgr::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
+    // A rack standing in for another command table serves that table, with its keys.
+    if (nextCommandTarget != nullptr)
+    {
+        nextCommandTarget->getAllCommands (commands);
+        return;
+    }
+
     commands.addArray ({ addEmptyCabinetCommand, selectAllModulesCommand, removeSelectedModulesCommand, addLabelCommand,
                          randomizeModuleCommand });
 }
 
 void CabinetMgr::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
+    if (nextCommandTarget != nullptr)
+    {
+        nextCommandTarget->getCommandInfo (commandID, result);
+        return;
+    }
+
     const auto command = juce::ModifierKeys::commandModifier;
     const bool hostWindow = objects != nullptr && objects->mainWindow != nullptr;
 
@@ -983,6 +996,9 @@ void CabinetMgr::getCommandInfo (juce::CommandID commandID, juce::ApplicationCom
 
 bool CabinetMgr::perform (const InvocationInfo& info)
 {
+    if (nextCommandTarget != nullptr)
+        return nextCommandTarget->perform (info);
+
     switch (info.commandID)
     {
         case addEmptyCabinetCommand:

@@ -177,9 +177,11 @@ public:
     void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
     bool perform (const InvocationInfo& info) override;
 
-    /** Where the commands the rack does not handle go without a host main window: the owning
-        application's command table (the designer's main interface), so its keys work while a
-        module of the rack has the keyboard focus. Not owned; may be null. */
+    /** Without a host main window, the owning application's command table (the designer's main
+        interface), which the rack then stands for: it lists, describes and performs that table's
+        commands instead of its own and passes on to the table's next target, so the table's keys
+        work while a module of the rack or a control on it has the keyboard focus. Not owned;
+        may be null. */
     juce::ApplicationCommandTarget* nextCommandTarget = nullptr;
 
     //==============================================================================

@@ -1104,9 +1104,9 @@ TEST_F (TestModeTest, ModulesOfAnAutoAlignedRowAreSelectedAndRemovedAndTheRestCl
     PumpFor (50);
     EXPECT_EQ (rack->GetRubberBand(), nullptr);
 
-    // The rack's own "Remove Selected Modules" command: b, the one left, moves to the left edge.
-    ASSERT_TRUE (
-        rack->perform (juce::ApplicationCommandTarget::InvocationInfo (CabinetMgr::removeSelectedModulesCommand)));
+    // Removing the selection, as the module's menu does (the designer's rack serves the designer's
+    // commands, not its own): b, the one left, moves to the left edge.
+    rack->RemoveSelectedModules();
     ASSERT_EQ (row->GetNumModules(), 1);
     EXPECT_EQ (row->GetModuleAt (0), b);
     EXPECT_EQ (Cabinet::EffectiveBounds (b).getX(), 0);

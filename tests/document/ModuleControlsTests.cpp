@@ -278,3 +278,39 @@ TEST_F (ModuleControlsTest, SingleDuplicatePlacementStaysOnThePanel)
         EXPECT_EQ (module->currentControl, copy);
     }
 }
+
+TEST_F (ModuleControlsTest, PastedControlsAreOneStepFreeOfLinksAndOnlyCopiedControlsPaste)
+{
+    auto* a = Add (kControlTypeKnob, 10, 10);
+    auto* b = Add (kControlTypeSlider, 40, 100);
+    module->LinkControls ({ a, b }, false, false);
+    module->SelectControl (a, false);
+    module->SelectControl (b, true);
+    ASSERT_TRUE (module->CopySelectedControls());
+    hub.undoManager.clearUndoHistory();
+
+    ASSERT_TRUE (module->PasteControls());
+    ASSERT_EQ (module->controls.size(), 4);
+    EXPECT_EQ (module->selection, juce::Array<CEditableControl*> ({ module->controls[2], module->controls[3] }));
+    EXPECT_EQ (module->controls[2]->component->getPosition(), juce::Point<int> (26, 26));
+    EXPECT_EQ (module->controls[3]->controlKind, kControlTypeSlider);
+
+    for (auto* copy : module->selection)
+        EXPECT_EQ (copy->linkedControlsTree.getNumProperties(), 0);
+
+    EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("Paste"));
+    ASSERT_TRUE (hub.Undo());
+    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
+
+    // Text that is not the designer's copied controls pastes nothing.
+    juce::MemoryOutputStream otherTree;
+    juce::ValueTree ("project").writeToStream (otherTree);
+
+    for (auto text : { juce::String(), juce::String ("knob1"), juce::String ("KorvaleDesignerControls:%%%"),
+                       "KorvaleDesignerControls:" + otherTree.getMemoryBlock().toBase64Encoding() })
+    {
+        juce::SystemClipboard::copyTextToClipboard (text);
+        EXPECT_FALSE (module->PasteControls()) << text;
+        EXPECT_EQ (module->controls.size(), 2) << text;
+    }
+}
