@@ -1,10 +1,12 @@
 // The command table's keys pressed as a user presses them, with real X input into the real main
 // window: on controls just dropped or clicked, on the module, in the other panes and in a test run.
 #include "MainWindowDesktopFixture.h"
+#include "build_run/testSignalsModule.h"
 #include "code_editor/CodeEditor.h"
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
+#include "patch/CabinetMgr.h"
 #include "source/SearchInterface.h"
 #include "source/SourcePane.h"
 #include "support/ScreenTargets.h"
