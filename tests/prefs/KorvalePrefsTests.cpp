@@ -135,20 +135,42 @@ TEST_F (KorvalePrefsTest, NewFileHoldsTheKeysInWritingOrder)
     }
 
     auto keys = ReadSettings().getAllKeys();
-    juce::StringArray expected { "WindowWidth", "WindowHeight", "Showing Perform", "Showing Library",
-                                 "Showing Cables", "TabPanel Width", "LastStandaloneTempo", "AddUndoForControls",
-                                 "DoubleClickToEdit", "DefaultZoom", "LibraryOnLeft", "HiDefMode", "MinCabinetWidth",
-                                 "HideStoreOnLib", "LoggingOn", "tooltipDelayMils", "bAskToUpdateModules",
-                                 "bMouseWheelingOverControlsAdjustsValue", "LastPrefPage",
-                                 "bUseMultipleThreadsForMixingV2", "numThreadsForMixingV2",
-                                 "bProgramChangesChangePresets", "bDelayPlayUntilMeasure", "bAutoAlignNewCabinets",
-                                 "bShowTooltipsWhenAdjustingAControl", "bAllowDraggingOfModulesFromAnySpot",
-                                 "bShowTooltipsOnMouseDown", "bPinPresetDrop", "bAskToSavePresets",
-                                 "bLocalWantsNotifications", "bAwaitingMessageFromServer", "KnobStyle" };
+    juce::StringArray expected{ "WindowWidth",
+                                "WindowHeight",
+                                "Showing Perform",
+                                "Showing Library",
+                                "Showing Cables",
+                                "TabPanel Width",
+                                "LastStandaloneTempo",
+                                "AddUndoForControls",
+                                "DoubleClickToEdit",
+                                "DefaultZoom",
+                                "LibraryOnLeft",
+                                "HiDefMode",
+                                "MinCabinetWidth",
+                                "HideStoreOnLib",
+                                "LoggingOn",
+                                "tooltipDelayMils",
+                                "bAskToUpdateModules",
+                                "bMouseWheelingOverControlsAdjustsValue",
+                                "LastPrefPage",
+                                "bUseMultipleThreadsForMixingV2",
+                                "numThreadsForMixingV2",
+                                "bProgramChangesChangePresets",
+                                "bDelayPlayUntilMeasure",
+                                "bAutoAlignNewCabinets",
+                                "bShowTooltipsWhenAdjustingAControl",
+                                "bAllowDraggingOfModulesFromAnySpot",
+                                "bShowTooltipsOnMouseDown",
+                                "bPinPresetDrop",
+                                "bAskToSavePresets",
+                                "bLocalWantsNotifications",
+                                "bAwaitingMessageFromServer",
+                                "KnobStyle" };
 
     for (int n = 0; n < 3; ++n)
-        expected.addArray ({ "LibViewType" + juce::String (n), "LibFilterType" + juce::String (n),
-                             "LibSortType" + juce::String (n) });
+        expected.addArray (
+            { "LibViewType" + juce::String (n), "LibFilterType" + juce::String (n), "LibSortType" + juce::String (n) });
 
     expected.addArray ({ "ActiveLibTab", "LoadLastPresetStandalone", "LastPresetLoadedForStandalone" });
 
@@ -159,9 +181,8 @@ TEST_F (KorvalePrefsTest, NewFileHoldsTheKeysInWritingOrder)
 
     expected.addArray ({ "TransparencyLevel", "Antensity", "3DCables", "CableShadows", "TransButCurModule",
                          "TransButCurJack", "CablesMoveAway", "CableColor", "AnimateCables", "RandomCableColor",
-                         "CableThickness", "HideCablesDuringModuleDrag", "bDoJackPlatterAnimations",
-                         "RecordingFolder", "bShowVariations", "propertiesForModulesCount", "libpref0", "libpref1",
-                         "libpref2" });
+                         "CableThickness", "HideCablesDuringModuleDrag", "bDoJackPlatterAnimations", "RecordingFolder",
+                         "bShowVariations", "propertiesForModulesCount", "libpref0", "libpref1", "libpref2" });
 
     EXPECT_EQ (keys.joinIntoString ("|"), expected.joinIntoString ("|"));
 
@@ -200,9 +221,11 @@ TEST_F (KorvalePrefsTest, LoadingAppliesTheRangeRulesAndWritesBackTheirForms)
         { "CableColor", "none", [] (auto& s) { EXPECT_EQ (s.CableColor.getARGB(), 0xEu); }, "e" },
         { "CableColor", "xyz", [] (auto& s) { EXPECT_EQ (s.CableColor.getARGB(), 0u); }, "0" },
         { "last-preset-snapshotNames", "A,B",
-          [] (auto& s) { EXPECT_EQ (s.lastPreset.snapshotNames, juce::StringArray ({ "A", "B" })); }, "A,B" },
-        { "last-preset-snapshotNames", "", [] (auto& s) { EXPECT_TRUE (s.lastPreset.snapshotNames.isEmpty()); },
-          "" },
+          [] (auto& s) {
+              EXPECT_EQ (s.lastPreset.snapshotNames, juce::StringArray ({ "A", "B" }));
+          },
+          "A,B" },
+        { "last-preset-snapshotNames", "", [] (auto& s) { EXPECT_TRUE (s.lastPreset.snapshotNames.isEmpty()); }, "" },
         { "bPinPresetDrop", "1", [] (auto& s) { EXPECT_TRUE (s.bPinPresetDrop); }, "1" },
         { "LoadLastPresetStandalone", "0", [] (auto& s) { EXPECT_FALSE (s.LoadLastPresetStandalone); }, "0" },
         { "LibFilterType2", "3", [] (auto& s) { EXPECT_EQ (s.LibFilterType[2], 3); }, "3" },
@@ -298,7 +321,7 @@ TEST_F (KorvalePrefsTest, OldModulePropertiesMoveToTheGlobalStore)
     EXPECT_FALSE (after.containsKey ("PropModulesKeys1"));
     EXPECT_FALSE (after.containsKey ("PropModulesValues1"));
     EXPECT_EQ (after["PropModulesValues2"], juce::String ("only a value"));
-    EXPECT_EQ (after["propertiesForModulesCount"], juce::String ()); // written back empty by the save
+    EXPECT_EQ (after["propertiesForModulesCount"], juce::String()); // written back empty by the save
 
     GlobalProperties::AddInstance();
     GlobalProperties::ReadProperties();
