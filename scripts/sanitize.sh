@@ -32,6 +32,6 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:print_summary=1:suppres
 cd "$build"
 start=$SECONDS
 status=0
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "${KORVALE_TEST_JOBS:-4}" "$@" || status=$?
+KORVALE_TEST_JOBS="${KORVALE_TEST_JOBS:-4}" "$top/scripts/ctest-on-desktops.sh" --output-on-failure "$@" || status=$?
 echo "Sanitizer run: $((SECONDS - start)) s of tests (exit status $status)"
 exit $status

@@ -176,6 +176,11 @@ void CFancyComboBox::focusLost (juce::Component::FocusChangeType cause)
     if (cause == juce::Component::focusChangedByMouseClick && dropdown->IsMouseOverList())
         return;
 
+    // A window manager activates the drop-down's own window: the focus stays within the drop-down.
+    if (popupParent == nullptr && container != nullptr)
+        if (auto* peer = container->getPeer(); peer != nullptr && peer->isFocused())
+            return;
+
     if (popupParent != nullptr)
     {
         KillDropdown();

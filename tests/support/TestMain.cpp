@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 // Never called: its presence makes the framework treat the test process like the real
@@ -16,11 +18,28 @@ juce::JUCEApplicationBase* CreateNoApplication()
 {
     return nullptr;
 }
+
+// Under ctest with a resource spec (scripts/ctest-on-desktops.sh) each test is given a desktop of
+// its own, as "id:<display number>,slots:1".
+void UseGivenDesktop()
+{
+    for (int group = 0;
+         group < juce::SystemStats::getEnvironmentVariable ("CTEST_RESOURCE_GROUP_COUNT", "0").getIntValue(); ++group)
+    {
+        auto given = juce::SystemStats::getEnvironmentVariable (
+            "CTEST_RESOURCE_GROUP_" + juce::String (group) + "_DESKTOPS", {});
+        auto number = given.fromFirstOccurrenceOf ("id:", false, false).upToFirstOccurrenceOf (",", false, false);
+
+        if (number.isNotEmpty() && number.containsOnly ("0123456789"))
+            setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    UseGivenDesktop();
     juce::JUCEApplicationBase::createInstance = &CreateNoApplication;
 
     juce::ScopedJuceInitialiser_GUI framework;
