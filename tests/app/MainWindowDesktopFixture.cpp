@@ -75,12 +75,16 @@ juce::Rectangle<int> ChooserRow (const juce::File& file)
     return {};
 }
 
-void MainWindowDesktopTest::GoToChooserFolder (DesktopUser& user, const juce::File& folder)
+void MainWindowDesktopTest::WaitForDroppedPictureGone (DesktopUser& user)
 {
-    // A chooser opened by a drop comes up while the dropped row's picture fades out in a window of
-    // its own, which takes a click that comes too soon: the user waits until it has gone.
     user.WaitUntil ("the dropped picture gone",
                     [] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
+}
+
+void MainWindowDesktopTest::GoToChooserFolder (DesktopUser& user, const juce::File& folder)
+{
+    // A chooser opened by a drop comes up while the dropped row's picture fades out.
+    WaitForDroppedPictureGone (user);
     auto box = user.WaitFor ("the chooser's folder box",
                              [] { return ScreenTargets::Of (FindChild<juce::ComboBox> (OpenChooserBrowser())); });
     user.Click ({ box.getX() + 20, box.getCentreY() });

@@ -38,6 +38,10 @@ protected:
         the chooser shows the folder and stays in front of the window that opened it. */
     static void GoToChooserFolder (DesktopUser& user, const juce::File& folder);
 
+    /** A dropped control's picture fades out in a window of its own, which takes a click that
+        comes too soon: waits until it has gone. */
+    static void WaitForDroppedPictureGone (DesktopUser& user);
+
     /** In the open file chooser: goes to the file's folder and picks the file with a click on its
         row (a chooser that takes several files has no file name to type), then "Open". */
     static void PickInChooser (DesktopUser& user, const juce::File& file);

@@ -57,10 +57,7 @@ protected:
     {
         auto area =
             user.WaitFor ("the control on the canvas", [control] { return ScreenTargets::Of (control->component); });
-        // A dropped control's picture fades out over it in a window of its own, which a click
-        // that comes too soon lands in: the user waits until it has gone.
-        user.WaitUntil ("the dropped picture gone",
-                        [] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
+        WaitForDroppedPictureGone (user);
         user.Click (area.getCentre());
         user.WaitUntil ("the grid showing the control",
                         [this, control]

@@ -10,6 +10,7 @@
 #include "patch/Cable.h"
 #include "patch/CableMgr.h"
 #include "patch/KorvaleJack.h"
+#include "support/CableTopology.h"
 #include "patch/KorvaleMultiJack.h"
 #include "support/MessagePump.h"
 
@@ -204,24 +205,7 @@ protected:
     }
 
     /** "out:i>in:j" per cable, in list order. */
-    juce::StringArray Topology() const
-    {
-        juce::StringArray lines;
-
-        for (int i = 0; i < cables->GetNumCables(); ++i)
-        {
-            auto* cable = cables->GetCable (i);
-            auto end = [] (KorvaleJack* jack)
-            {
-                auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
-                return strip == nullptr ? juce::String ("?")
-                                        : strip->name + ":" + juce::String (strip->IndexOfJack (jack));
-            };
-            lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)));
-        }
-
-        return lines;
-    }
+    juce::StringArray Topology() const { return CableTopology::Lines (*cables); }
 
     Cable* Connect (int outIndex, int inIndex, bool undoable)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "JavaTestTools.h"
+#include "support/CableTopology.h"
 #include "core/KorvaleObjects.h"
 #include "components/ResourceManager.h"
 #include "host_ui/ExitThread.h"
@@ -183,22 +184,15 @@ protected:
     /** "moduleId/strip:index>moduleId/strip:index #colour" per cable, sorted. */
     juce::String Topology() const
     {
-        juce::StringArray lines;
-
-        for (int i = 0; i < cables->GetNumCables(); ++i)
-        {
-            auto* cable = cables->GetCable (i);
-            auto end = [] (KorvaleJack* jack)
+        auto lines = CableTopology::Lines (
+            *cables,
+            [] (KorvaleJack* jack)
             {
-                auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
-                return strip == nullptr ? juce::String ("?")
-                                        : jack->module->moduleID.toString().substring (0, 6) + "/" + strip->name + ":" +
-                                              juce::String (strip->IndexOfJack (jack));
-            };
-            lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)) + " #" +
-                       cable->colour.toDisplayString (true));
-        }
-
+                return jack == nullptr
+                           ? juce::String ("?")
+                           : jack->module->moduleID.toString().substring (0, 6) + "/" + CableTopology::JackLabel (jack);
+            },
+            [] (Cable& cable) { return " #" + cable.colour.toDisplayString (true); });
         lines.sort (false);
         return lines.joinIntoString (" ");
     }

@@ -5,6 +5,7 @@
 #include "patch/CableMgr.h"
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
+#include "support/CableTopology.h"
 #include "support/MessagePump.h"
 #include "support/PlainModule.h"
 #include "support/TestHome.h"
@@ -98,26 +99,7 @@ protected:
     }
 
     /** Every cable as "end>end" in list order, a strip's jack as "strip:index", any other jack by its name. */
-    juce::String Topology() const
-    {
-        juce::StringArray lines;
-
-        for (int i = 0; i < cables->GetNumCables(); ++i)
-        {
-            auto* cable = cables->GetCable (i);
-            auto end = [] (KorvaleJack* jack)
-            {
-                auto* strip = jack != nullptr ? dynamic_cast<KorvaleMultiJack*> (jack->getParentComponent()) : nullptr;
-                if (strip == nullptr)
-                    return jack != nullptr ? jack->name : juce::String ("?");
-
-                return strip->name + ":" + juce::String (strip->IndexOfJack (jack));
-            };
-            lines.add (end (cable->getJack1 (true)) + ">" + end (cable->getJack2 (true)));
-        }
-
-        return lines.joinIntoString (" ");
-    }
+    juce::String Topology() const { return CableTopology::Lines (*cables).joinIntoString (" "); }
 
     juce::StringArray History() { return rack->undoManager.getUndoDescriptions(); }
 

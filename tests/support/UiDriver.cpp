@@ -58,19 +58,31 @@ void ActivateWindow (juce::ComponentPeer& peer)
     auto& window = peer.getComponent();
     const auto passive = juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses;
 
-    if (peer.isFocused() || (peer.getStyleFlags() & passive) != 0 ||
-        window.isCurrentlyBlockedByAnotherModalComponent() || ! TakesFocusOnActivation (window))
+    if ((peer.getStyleFlags() & passive) != 0 || window.isCurrentlyBlockedByAnotherModalComponent())
         return;
 
     // Nothing in a window without the input focus can hold the keyboard focus, so the window's
     // focus shows that the framework took the focus-in (a window not yet mapped takes it later).
-    PumpUntil (
-        [&]
-        {
-            peer.grabFocus();
-            return window.hasKeyboardFocus (true);
-        },
-        5000);
+    if (! peer.isFocused() && TakesFocusOnActivation (window))
+        PumpUntil (
+            [&]
+            {
+                peer.grabFocus();
+                return window.hasKeyboardFocus (true);
+            },
+            5000);
+
+    // The framework enables a window's title-bar buttons once it has seen the window become
+    // active, which it checks on a timer after the focus moves. When a window manager moved the
+    // focus away and back before the framework read the events, the last focus event it took is
+    // the loss: the window holds the input focus but counts as inactive until the next focus-in.
+    if (auto* top = dynamic_cast<juce::TopLevelWindow*> (&window); top != nullptr && peer.isFocused())
+    {
+        if (! juce::Process::isForegroundProcess())
+            XFocusIn (peer);
+
+        PumpUntil ([top] { return top->isActiveWindow(); }, 5000);
+    }
 }
 
 void Send (juce::Point<int> screen, juce::ModifierKeys mods, int timeStep)

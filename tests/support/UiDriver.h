@@ -57,6 +57,9 @@ void TypeText (const juce::String& text);
     false without an X display. */
 bool XKey (juce::Component& component, unsigned long keysym, bool down, bool shift = false);
 
+/** Sends the window a focus-in event, as the X server does when the window gains the input focus. */
+bool XFocusIn (juce::ComponentPeer& peer);
+
 /** Gives the component's window the keyboard focus and then the component. */
 bool Focus (juce::Component& component);
 
