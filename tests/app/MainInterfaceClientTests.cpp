@@ -184,6 +184,9 @@ TEST_F (MainInterfaceClientTest, DesignerEndsAPlainClientAndKeepsItsWindowState)
                      "Received dmcTestModeSettings from client", "Received dmcWindowState from client" });
     EXPECT_FALSE (designerLog.contains ("Received dmcQuitting from debug client"));
     EXPECT_TRUE (mi->GetModule()->moduleTree[CEditableModule::testModeWindowProperties].toString().isNotEmpty());
+
+    // The project has no file to save the run's set-up to: it stays marked changed, so quitting asks.
+    EXPECT_TRUE (mi->IsProjectDirty());
 }
 
 TEST_F (MainInterfaceClientTest, DebugClientTakesTheNextFreePortTheDebuggerAttachesAndTheUserQuitsIt)

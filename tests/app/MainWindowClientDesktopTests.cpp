@@ -6,6 +6,7 @@
 #include "support/DesktopConnection.h"
 #include "support/PrivateDesktop.h"
 #include "support/ScreenTargets.h"
+#include "support/ToolProcess.h"
 
 #include <X11/keysym.h>
 #include <signal.h>
@@ -28,11 +29,16 @@ protected:
 
     static bool ClientLogHas (const juce::String& line) { return Messages (ClientLog()).contains (line); }
 
-    /** Chooses the Build menu's item and waits until the client runs the module under test. */
-    void StartClientRun (DesktopUser& user, const juce::String& item)
+    /** Chooses the Build menu's item, answers "No" to the save question a project without a file
+        gets, and waits until the client runs the module under test. */
+    void StartClientRun (DesktopUser& user, const juce::String& item, bool saveQuestion)
     {
         user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
         user.ChooseMenuItem (item);
+
+        if (saveQuestion)
+            user.ClickDialogButton (juce::translate ("no"));
+
         user.WaitUntil (
             "the client to run the module",
             [&]
@@ -44,6 +50,18 @@ protected:
             180000);
         user.Require (user.OnMessageThread ([&] { return mi->IsChildTestProcessActive() && RunState() == 1; }),
                       "the designer does not show the client's run");
+    }
+
+    /** Chooses the menu's stop item and waits until the client has ended and its window state,
+        the last of what it sends back, has arrived. */
+    void StopClientRun (DesktopUser& user, const juce::String& menu, const juce::String& item)
+    {
+        user.OpenMenuBarMenu (*window, juce::translate (menu));
+        user.ChooseMenuItem (juce::translate (item));
+        user.WaitUntil (
+            "the client to end", [&] { return ! mi->IsClientProcessRunning(); }, 60000);
+        user.WaitUntil ("the client's window state",
+                        [&] { return Messages (DesignerLog()).contains ("Received dmcWindowState from client"); });
     }
 
     /** The client's arguments as its process holds them, the program first. */
@@ -147,15 +165,9 @@ TEST_F (MainWindowClientDesktopTest, StopDebuggingSavesTheVoicesAndWindowStateTh
         [&] (DesktopUser& user)
         {
             user.WaitUntil ("the main window", [&] { return window->isShowing(); });
-            StartClientRun (user, juce::translate ("menu:debugger"));
+            StartClientRun (user, juce::translate ("menu:debugger"), false);
             ChooseClientPolyphony (user, 4);
-
-            user.OpenMenuBarMenu (*window, juce::translate ("menu:debug"));
-            user.ChooseMenuItem (juce::translate ("menu_debug:stop"));
-            user.WaitUntil (
-                "the client to end", [&] { return ! mi->IsClientProcessRunning(); }, 60000);
-            user.WaitUntil ("the client's window state",
-                            [&] { return Messages (DesignerLog()).contains ("Received dmcWindowState from client"); });
+            StopClientRun (user, "menu:debug", "menu_debug:stop");
         });
 
     EXPECT_EQ (mi->GetClientExitCode(), 0);
@@ -180,15 +192,7 @@ TEST_F (MainWindowClientDesktopTest, ProfileRunsTheModuleInAProfileClientThatSto
         [&] (DesktopUser& user)
         {
             user.WaitUntil ("the main window", [&] { return window->isShowing(); });
-            user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
-            user.ChooseMenuItem (juce::translate ("menu:profile"));
-
-            // A new project is offered a save first.
-            user.ClickDialogButton (juce::translate ("no"));
-            user.WaitUntil (
-                "the client to run the module",
-                [&] { return Messages (ClientLog()).joinIntoString ("\n").contains ("LaunchTestModeModule: fn = <"); },
-                180000);
+            StartClientRun (user, juce::translate ("menu:profile"), true);
 
             // The program and one argument: the mode word and the pipe's number, no shell between.
             auto arguments = user.OnMessageThread ([&] { return ClientArguments(); });
@@ -199,12 +203,13 @@ TEST_F (MainWindowClientDesktopTest, ProfileRunsTheModuleInAProfileClientThatSto
                          arguments[1].substring (14).containsOnly ("0123456789"))
                 << arguments[1];
 
-            user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
-            user.ChooseMenuItem (juce::translate ("menu:stop running"));
-            user.WaitUntil (
-                "the client to end", [&] { return ! mi->IsClientProcessRunning(); }, 60000);
-            user.WaitUntil ("the client's window state",
-                            [&] { return Messages (DesignerLog()).contains ("Received dmcWindowState from client"); });
+            // The virtual machine's profiling support: a profiler attaches to the running client.
+            const auto client = user.OnMessageThread ([&] { return mi->GetClientProcessID(); });
+            auto flags = RunProcess ({ JavaTool ("jcmd"), juce::String (client), "VM.flags" });
+            EXPECT_EQ (flags.exitCode, 0) << flags.output;
+            EXPECT_TRUE (flags.output.contains ("-XX:+UseG1GC")) << flags.output;
+
+            StopClientRun (user, "menu:build", "menu:stop running");
         });
 
     EXPECT_EQ (mi->GetClientExitCode(), 0);
