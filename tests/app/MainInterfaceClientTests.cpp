@@ -243,6 +243,21 @@ TEST_F (MainInterfaceClientTest, DebugClientTakesTheNextFreePortTheDebuggerAttac
     EXPECT_TRUE (ClientEnded());
 }
 
+TEST_F (MainInterfaceClientTest, TheRunCommandWhileAPlainClientRunsTellsTheClientToQuit)
+{
+    ASSERT_TRUE (packageWritten);
+    mi->LaunchClientInstance (package, false, false);
+    ASSERT_TRUE (ClientLogged ("Loaded test settings"));
+
+    // The same command that starts a run stops one, in the client too.
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    EXPECT_FALSE (mi->IsChildTestProcessActive());
+    ASSERT_TRUE (ClientEnded());
+    EXPECT_EQ (0, mi->GetClientExitCode());
+    EXPECT_TRUE (Messages (DesignerLog()).contains ("Sending dmcQuit"));
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+}
+
 TEST_F (MainInterfaceClientTest, ClientWhoseDesignerGoesAwayEndsByItself)
 {
     ASSERT_TRUE (packageWritten);
