@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "build_run/DebuggerClient.h"
 #include "build_run/DebuggerMaster.h"
+#include "build_run/ProfilerCabinet.h"
 #include "build_run/testSignalsModule.h"
 #include "components/ResourceManager.h"
 #include "components/SVNCache.h"
@@ -548,7 +549,7 @@ void CMainInterface::CreateHostRuntimeParts()
     korvaleObjects->soundMgr = new KorvSoundManager();
     engineAudio.SetSoundManager (korvaleObjects->soundMgr);
 
-    cabinetManager = new CabinetMgr (korvaleObjects.get(), false);
+    cabinetManager = new CModuleDesignerCabinetManager (korvaleObjects.get(), this);
     korvaleObjects->cabinetMgr = cabinetManager;
     cabinetManager->nextCommandTarget = this;
 

@@ -1082,6 +1082,16 @@ private:
         lets go) and returns to the design view. */
     void StopClientRun();
 
+    /** Designer: whether the project is still the one the client was launched for. */
+    bool IsProjectOfClientRun() const;
+
+    /** Designer: a client's set-up has arrived; a changed one marks the project changed and is
+        saved when the stop asked for it. */
+    void KeepClientSettingsInProject (bool changed, bool lastMessage);
+
+    juce::ValueTree clientRunProject;           // designer: the document tree of the client's run
+    juce::File projectToSaveWithClientSettings; // designer: saved again once the client's set-up arrives
+
     /** Designer: tells a running client instance that the debugged program goes on. */
     void SendResumeToClient();
 

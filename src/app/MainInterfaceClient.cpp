@@ -181,6 +181,8 @@ void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool
         WriteLogLine ("Could not start the client instance " + arguments[0]);
 
     launchedProfileClient = profileLaunchRequested;
+    clientRunProject = moduleDocument != nullptr ? moduleDocument->moduleTree : juce::ValueTree();
+    projectToSaveWithClientSettings = juce::File();
     WriteLogLine ("Launched debugger Client");
 }
 
@@ -211,6 +213,11 @@ void CMainInterface::TerminateRemoteDebuggingProcess()
 
 void CMainInterface::StopClientRun()
 {
+    // The client answers the quit with its set-up after the project has been saved below: a project
+    // saved for the run is saved again when that arrives.
+    if (bSavedBeforeBuild && currentProjectFile.existsAsFile() && IsChildTestProcessActive())
+        projectToSaveWithClientSettings = currentProjectFile;
+
     TerminateRemoteDebuggingProcess();
     buildAndRunState = 2;
     StopDebugging();
@@ -444,6 +451,7 @@ void CMainInterface::HandleSettingFromDebugMaster (const juce::ValueTree& settin
             tempo = record.tempo;
             engineAudio.GetTransport().tempo = tempo;
             WriteLogLine ("Loaded test settings");
+            record.LogState();
             break;
         }
 
@@ -527,10 +535,20 @@ void CMainInterface::HandleMessageFromDebugClient (const juce::ValueTree& messag
         case dmcTestModeSettings:
         {
             WriteLogLine ("Received dmcTestModeSettings from client");
+
+            if (! IsProjectOfClientRun())
+                break;
+
             TTestModeState::LogSettingsValueTree (message);
+            auto& record = launchedProfileClient ? profilerTestModeState : testModeState;
+            juce::ValueTree before ("before"), after ("after");
+            record.SaveToValueTree (before);
             LoadTestModeSettingsFromValueTree (message, launchedProfileClient);
-            polyphony = (launchedProfileClient ? profilerTestModeState : testModeState).polyphony;
+            record.SaveToValueTree (after);
+            polyphony = record.polyphony;
             WriteLogLine ("Loaded test mode settings");
+            record.LogState();
+            KeepClientSettingsInProject (! before.isEquivalentTo (after), false);
             break;
         }
 
@@ -581,14 +599,27 @@ void CMainInterface::HandleMessageFromDebugClient (const juce::ValueTree& messag
             break;
 
         case dmcWindowState:
+        {
             WriteLogLine ("Received dmcWindowState from client");
 
-            if (message.hasProperty (windowStateProperty) && moduleDocument != nullptr)
-                moduleDocument->moduleTree.setProperty (launchedProfileClient
-                                                            ? CEditableModule::idProfilerTestModeWindowProperties
-                                                            : CEditableModule::testModeWindowProperties,
-                                                        message[windowStateProperty], nullptr);
+            if (! IsProjectOfClientRun())
+                break;
+
+            bool changed = false;
+
+            if (message.hasProperty (windowStateProperty))
+            {
+                const auto& key = launchedProfileClient ? CEditableModule::idProfilerTestModeWindowProperties
+                                                        : CEditableModule::testModeWindowProperties;
+                auto& tree = moduleDocument->moduleTree;
+                changed = tree[key] != message[windowStateProperty];
+                tree.setProperty (key, message[windowStateProperty], nullptr);
+            }
+
+            // The window state is the last of the client's closing messages.
+            KeepClientSettingsInProject (changed, true);
             break;
+        }
 
         case masterReceivesDebugResumeAck:
             sendActionMessage (resumeAckAction);
@@ -597,6 +628,31 @@ void CMainInterface::HandleMessageFromDebugClient (const juce::ValueTree& messag
         default:
             break;
     }
+}
+
+bool CMainInterface::IsProjectOfClientRun() const
+{
+    // A client's closing messages belong to the project it was launched for, not to one opened since.
+    if (moduleDocument != nullptr && moduleDocument->moduleTree == clientRunProject)
+        return true;
+
+    WriteLogLine ("The client's settings are dropped: the project has changed since the launch");
+    return false;
+}
+
+void CMainInterface::KeepClientSettingsInProject (bool changed, bool lastMessage)
+{
+    // The project holds the run's set-up once saved; until then it is marked changed.
+    if (changed)
+        SetProjectDirty (true);
+
+    auto file = projectToSaveWithClientSettings;
+
+    if (lastMessage)
+        projectToSaveWithClientSettings = juce::File();
+
+    if (changed && file != juce::File() && file == currentProjectFile && file.existsAsFile())
+        SaveAs (file);
 }
 
 void CMainInterface::SendAllSettingsToClient()
@@ -656,6 +712,7 @@ void CMainInterface::SendAllSettingsToClient()
     }
 
     auto settings = Message ("test settings", dmcTestModeSettings);
+    (launchedProfileClient ? profilerTestModeState : testModeState).LogState();
     SaveTestModeSettingsToValueTree (settings, launchedProfileClient);
     TTestModeState::LogSettingsValueTree (settings);
     root.appendChild (settings, nullptr);

@@ -532,16 +532,19 @@ bool CMainInterface::DoBuildMenuCommand (int id)
 
         case CommandIDs::testMode:
         case CommandIDs::debugger:
+        case CommandIDs::profile:
         {
-            // The test run happens in this instance's test cabinet; the debugged one in a client
-            // instance, whose virtual machine the debugger attaches to.
+            // The test run happens in this instance's test cabinet; the debugged and the profiled
+            // ones in a client instance, whose virtual machine the debugger attaches to or that
+            // runs with its profiling support.
             const bool debug = id == CommandIDs::debugger;
+            const bool profile = id == CommandIDs::profile;
 
             if (GetBuildAndRunState() == 2 && ! IsChildTestProcessActive())
             {
-                launchClientAfterBuild = debug;
+                launchClientAfterBuild = debug || profile;
                 runDebugClient = debug;
-                profileLaunchRequested = false;
+                profileLaunchRequested = profile;
             }
 
             OnBuildAndRunRequested (debug);
@@ -589,6 +592,7 @@ bool CMainInterface::DoClientMenuCommand (int id)
     if (id > CommandIDs::polyphony && id <= CommandIDs::polyphony + 16)
     {
         SetPolyphony (id - CommandIDs::polyphony);
+        WriteLogLine ("Polyphony set to " + juce::String (polyphony));
         UpdateMenus();
         return true;
     }

@@ -62,6 +62,14 @@ void CMainInterface::OnBuildAndRunRequested (bool bDebug)
     if (buildAndRunState == 0)
         return;
 
+    // A run in a client instance ends as the Stop command ends it: the client is told to quit
+    // before test mode ends, which would forget that it runs.
+    if (IsChildTestProcessActive() && debuggerMaster != nullptr && ! IsRunningAsChildProcess())
+    {
+        StopClientRun();
+        return;
+    }
+
     if (buildAndRunState == 1 || IsChildTestProcessActive())
     {
         buildAndRunState = 2;
@@ -104,6 +112,13 @@ void CMainInterface::OnBuildAndRunRequested (bool bDebug)
 
 void CMainInterface::OnBuildStarting()
 {
+    // A build the user asked for starts on an empty output; a background compile keeps the lines.
+    if (! IsDoingBackgroundCompile() && outputPane != nullptr)
+    {
+        outputPane->GetOutputList().GetModel()->ClearItems();
+        outputPane->GetOutputList().RequestUpdateContent();
+    }
+
     UpdateMenus();
 }
 

@@ -90,7 +90,7 @@ enum : juce::CommandID
 /** The commands whose features the program does not have: the command table reports them
     disabled, the menus grey their items and the handler refuses them. */
 constexpr juce::CommandID unavailableCommands[] = {
-    skinEditor, preferences, storeLogin, profile, exportSource, publish, manual,
+    skinEditor, preferences, storeLogin, exportSource, publish, manual,
 };
 
 /** Whether the command's feature exists; adding a store module to the test cabinet does not. */

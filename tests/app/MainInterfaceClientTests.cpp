@@ -184,6 +184,9 @@ TEST_F (MainInterfaceClientTest, DesignerEndsAPlainClientAndKeepsItsWindowState)
                      "Received dmcTestModeSettings from client", "Received dmcWindowState from client" });
     EXPECT_FALSE (designerLog.contains ("Received dmcQuitting from debug client"));
     EXPECT_TRUE (mi->GetModule()->moduleTree[CEditableModule::testModeWindowProperties].toString().isNotEmpty());
+
+    // The project has no file to save the run's set-up to: it stays marked changed, so quitting asks.
+    EXPECT_TRUE (mi->IsProjectDirty());
 }
 
 TEST_F (MainInterfaceClientTest, DebugClientTakesTheNextFreePortTheDebuggerAttachesAndTheUserQuitsIt)
@@ -238,6 +241,21 @@ TEST_F (MainInterfaceClientTest, DebugClientTakesTheNextFreePortTheDebuggerAttac
                      "Received dmcQuitting from debug client" });
     EXPECT_FALSE (mi->IsDebuggingUnderway());
     EXPECT_TRUE (ClientEnded());
+}
+
+TEST_F (MainInterfaceClientTest, TheRunCommandWhileAPlainClientRunsTellsTheClientToQuit)
+{
+    ASSERT_TRUE (packageWritten);
+    mi->LaunchClientInstance (package, false, false);
+    ASSERT_TRUE (ClientLogged ("Loaded test settings"));
+
+    // The same command that starts a run stops one, in the client too.
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    EXPECT_FALSE (mi->IsChildTestProcessActive());
+    ASSERT_TRUE (ClientEnded());
+    EXPECT_EQ (0, mi->GetClientExitCode());
+    EXPECT_TRUE (Messages (DesignerLog()).contains ("Sending dmcQuit"));
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
 }
 
 TEST_F (MainInterfaceClientTest, ClientWhoseDesignerGoesAwayEndsByItself)

@@ -201,8 +201,8 @@ TEST_F (MainInterfaceMenusTest, DesignerCommandsWithoutTheirFeatureAreGreyedAndD
     tree.setProperty ("x", 1, mi->GetUndoManager (false));
     mi->UpdateMenus();
 
-    ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::profile,
-                              CommandIDs::exportSource, CommandIDs::publish, CommandIDs::manual });
+    ExpectUnavailable (*mi, { CommandIDs::skinEditor, CommandIDs::preferences, CommandIDs::exportSource,
+                              CommandIDs::publish, CommandIDs::manual });
 
     // The command table still lists them, so that their key presses stay theirs.
     juce::Array<juce::CommandID> table;

@@ -218,6 +218,17 @@ TEST_F (TestModeTest, ACompileErrorReturnsToIdleWithTheDocumentShown)
     ASSERT_GE (errorLine, 0) << lines.joinIntoString ("\n");
     EXPECT_GT (lines.indexOf (juce::translate ("compile.fail") + " 1"), errorLine) << lines.joinIntoString ("\n");
     EXPECT_TRUE (lines.contains ("1 error")) << lines.joinIntoString ("\n");
+
+    // The next build starts on an empty output: only its own failure shows.
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    ASSERT_TRUE (WaitWhileBuilding());
+    lines = mi->GetOutputPane()->GetOutputLines();
+    int failures = 0;
+
+    for (auto& line : lines)
+        failures += line == juce::translate ("compile.fail") + " 1" ? 1 : 0;
+
+    EXPECT_EQ (failures, 1) << lines.joinIntoString ("\n");
 }
 
 TEST_F (TestModeTest, AWindowClosedWhileItsModuleCompilesLeavesNothingBehindForTheNextRun)

@@ -5,7 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
+#include <functional>
 #include <poll.h>
 
 DesktopConnection::DesktopConnection (const juce::String& displayName)
@@ -115,6 +117,56 @@ std::optional<juce::Rectangle<int>> DesktopConnection::GetWindowArea (unsigned l
         return std::nullopt;
 
     return juce::Rectangle<int> (x, y, attributes.width, attributes.height);
+}
+
+std::optional<juce::Rectangle<int>> DesktopConnection::FindWindowOfProcess (int processID)
+{
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
+
+    if (pidAtom == None)
+        return std::nullopt;
+
+    std::optional<juce::Rectangle<int>> found;
+
+    // The window manager puts each top-level window into a frame of its own: two levels down.
+    std::function<void (::Window, int)> walk = [&] (::Window parent, int depth)
+    {
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (! XQueryTree (display, parent, &root, &up, &children, &count))
+            return;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+
+            if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                    &after, &data) == Success &&
+                data != nullptr)
+            {
+                const bool ours =
+                    format == 32 && items == 1 && (int) *reinterpret_cast<unsigned long*> (data) == processID;
+                XFree (data);
+
+                if (auto area = ours ? GetWindowArea (children[i]) : std::nullopt;
+                    area && (! found || area->getWidth() * area->getHeight() > found->getWidth() * found->getHeight()))
+                    found = area;
+            }
+
+            if (depth < 2)
+                walk (children[i], depth + 1);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    };
+
+    walk (DefaultRootWindow (display), 1);
+    return found;
 }
 
 void DesktopConnection::MovePointer (juce::Point<int> screen)

@@ -34,6 +34,10 @@ public:
     /** Where the window is on the screen, when it is mapped and viewable; empty otherwise. */
     std::optional<juce::Rectangle<int>> GetWindowArea (unsigned long window);
 
+    /** The largest viewable top-level window that the process with that id made (its
+        _NET_WM_PID), as the window manager's frames hold it; empty when it shows none. */
+    std::optional<juce::Rectangle<int>> FindWindowOfProcess (int processID);
+
     /** Each returns once the server has carried the input out. */
     void MovePointer (juce::Point<int> screen);
     void SetButton (int button, bool down);
