@@ -14,6 +14,8 @@
 #include <atomic>
 #include <dlfcn.h>
 
+#include <unwind.h>
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KORVALE_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
@@ -22,12 +24,16 @@
 #endif
 #endif
 
-#if KORVALE_SANITIZER_ALLOCATOR
-#include <unwind.h>
+#ifndef KORVALE_SANITIZER_ALLOCATOR
+#define KORVALE_SANITIZER_ALLOCATOR 0
+#endif
 
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
-                                                          void (*freeHook) (const volatile void*));
-#else
+// Weak, so that the hooks' code compiles and links in every build, not only the sanitizers'.
+extern "C" __attribute__ ((weak)) int
+__sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
+                                           void (*freeHook) (const volatile void*));
+
+#if ! KORVALE_SANITIZER_ALLOCATOR
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
@@ -62,7 +68,6 @@ void CountCall (void* caller)
 }
 } // namespace
 
-#if KORVALE_SANITIZER_ALLOCATOR
 namespace
 {
 /** The load address of the sanitizer's runtime library, or null when it is linked into this program. */
@@ -72,7 +77,8 @@ void* SanitizerRuntimeBase()
     {
         Dl_info runtime, program;
 
-        if (dladdr ((void*) &__sanitizer_install_malloc_and_free_hooks, &runtime) == 0 ||
+        if (__sanitizer_install_malloc_and_free_hooks == nullptr ||
+            dladdr ((void*) &__sanitizer_install_malloc_and_free_hooks, &runtime) == 0 ||
             dladdr ((void*) &CountCall, &program) == 0 || runtime.dli_fbase == program.dli_fbase)
             return nullptr;
 
@@ -146,7 +152,8 @@ bool InstallAllocatorHooks()
     return installed;
 }
 } // namespace
-#else
+
+#if ! KORVALE_SANITIZER_ALLOCATOR
 extern "C" void* malloc (size_t size)
 {
     CountCall (__builtin_return_address (0));
@@ -214,11 +221,9 @@ protected:
 
 TEST_F (AudioThreadAllocation, SteadyBlocksAllocateAndFreeNothingAtEitherRate)
 {
-#if KORVALE_SANITIZER_ALLOCATOR
-    if (! InstallAllocatorHooks())
+    if (KORVALE_SANITIZER_ALLOCATOR && ! InstallAllocatorHooks())
         GTEST_SKIP() << "The sanitizer's runtime is linked into this program: its allocator frames "
                         "cannot be told from the caller's (link the runtime as a shared library)";
-#endif
 
     KorvSoundManager sounds;
     objects.soundMgr = &sounds;
