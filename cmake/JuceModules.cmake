@@ -65,3 +65,13 @@ target_compile_options(korvale_juce PRIVATE -w)
 
 # The framework is not ours to step through: no debug information keeps its objects and every link small.
 target_compile_options(korvale_juce PRIVATE $<$<CONFIG:Debug>:-g0>)
+
+# The framework's core module has globals with dynamic initializers (its clock's counter among
+# them) that namespace-scope identifiers, its own and ours, reach through the string pool before
+# that module's turn to initialize; the value read is the zero the initializer then stores again.
+# AddressSanitizer's check of initialization order would stop every such program at its start,
+# whatever the link order, so that module's globals are left out of the sanitizer's checks of
+# globals. Its heap and stack, and every other module, stay checked.
+if(KORVALE_SANITIZE AND NOT KORVALE_SANITIZE STREQUAL "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_core/juce_core.cpp PROPERTIES COMPILE_OPTIONS "--param=asan-globals=0")
+endif()

@@ -9,7 +9,8 @@
 # build-fuzz/artifacts/<name>/, each target's output to build-fuzz/logs/<name>.log. The last line of
 # each log ("Done N runs in S second(s)") gives the inputs tried. Add every input that crashed
 # to fuzz/corpus/<name>/ once it is fixed, so that the corpus tests keep it fixed.
-# KORVALE_FUZZ_JOBS sets how many targets fuzz at once (default 1).
+# KORVALE_FUZZ_JOBS sets how many targets fuzz at once (default 1), KORVALE_BUILD_JOBS the build's
+# parallel jobs (default 4).
 set -euo pipefail
 
 packages=(clang libclang-rt-14-dev)
@@ -57,7 +58,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     done
 fi
 
-cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build "$build" -j "${KORVALE_BUILD_JOBS:-4}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 run_target() {
     local name="$1"

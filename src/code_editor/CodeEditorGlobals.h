@@ -100,5 +100,5 @@ public:
 
 private:
     juce::CriticalSection classListLock;
-    const juce::Array<TJDWPClassDetails*> noClasses;
+    const juce::Array<TJDWPClassDetails*> noClasses{};
 };

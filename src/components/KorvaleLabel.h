@@ -99,6 +99,8 @@ public:
     jmethodID mSetTextMethod = nullptr;
 
 protected:
+    // The label's own editor hook stays visible beside the listener's of the same name.
+    using juce::Label::editorShown;
     juce::TextEditor* createEditorComponent() override;
     void textWasEdited() override;
 

@@ -6,7 +6,11 @@
 #include "designer_ui/mdLookAndFeel.h"
 #include "host_ui/DialogLayer.h"
 
-const juce::Uuid CControlsPane::sControlSetsHeader;
+const juce::Uuid& CControlsPane::ControlSetsHeaderId()
+{
+    static const juce::Uuid id;
+    return id;
+}
 
 namespace
 {
@@ -43,7 +47,7 @@ const std::pair<const char*, TControlTypes> paletteRows[] = {
 //==============================================================================
 bool ControlsPaneListBoxItem::IsHeader() const
 {
-    return id == CControlsPane::sControlSetsHeader;
+    return id == CControlsPane::ControlSetsHeaderId();
 }
 
 void ControlsPaneListBoxItem::mouseDown (const juce::MouseEvent& e)
@@ -219,7 +223,7 @@ void CControlsPane::AddControlSet (const CControlSet* set)
 
     if (! headerAdded)
     {
-        list.GetModel()->AppendItem (juce::translate ("Control.Sets"), sControlSetsHeader, nullptr);
+        list.GetModel()->AppendItem (juce::translate ("Control.Sets"), ControlSetsHeaderId(), nullptr);
         headerAdded = true;
     }
 

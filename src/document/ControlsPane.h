@@ -81,8 +81,9 @@ public:
     /** The number of type values; each has a row id, though not every value has a row. */
     static constexpr int numTypeValues = 37;
 
-    /** The id of the control-set header row, new in every run. */
-    static const juce::Uuid sControlSetsHeader;
+    /** The id of the control-set header row, new in every run. Made on first use, after the
+        framework's own statics (a namespace-scope id would be built before them). */
+    static const juce::Uuid& ControlSetsHeaderId();
 
 private:
     ControlsPanelListbox list;

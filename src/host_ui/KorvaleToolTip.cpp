@@ -70,7 +70,7 @@ void KorvaleToolTip::SetMonitoring (bool on, bool dragging, bool untilMoved)
     valueText = {};
 }
 
-void KorvaleToolTip::timerCallback (int timerID)
+void KorvaleToolTip::OnTimer (int timerID)
 {
     if (control == nullptr || controlView == nullptr)
         return;

@@ -5,6 +5,17 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+/** A multi-timer whose callback has a name of its own: a class that is also a juce::Timer (as
+    the bubble is) would otherwise hide one timer callback behind the other. */
+class KorvaleToolTipTimers : public juce::MultiTimer
+{
+protected:
+    virtual void OnTimer (int timerID) = 0;
+
+private:
+    void timerCallback (int timerID) final { OnTimer (timerID); }
+};
+
 /**
     The value bubble of one control: shows the control's display name and value text next to
     it while the value changes, fades a quarter of a second after the value comes to rest, and
@@ -14,7 +25,7 @@
 
     Message thread only.
 */
-class KorvaleToolTip : public juce::BubbleMessageComponent, public juce::MultiTimer, public juce::Label::Listener
+class KorvaleToolTip : public juce::BubbleMessageComponent, public KorvaleToolTipTimers, public juce::Label::Listener
 {
 public:
     KorvaleToolTip (KorvaleComponent* control, juce::WeakReference<juce::Component> parent, bool whileDragging,
@@ -32,7 +43,7 @@ public:
 
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void timerCallback (int timerID) override;
+    void OnTimer (int timerID) override;
     using juce::MultiTimer::isTimerRunning;
     using juce::MultiTimer::startTimer;
     using juce::MultiTimer::stopTimer;

@@ -354,7 +354,7 @@ TEST_F (DesignedModuleDesktopTest, EveryPaletteKindShowsOnTheRunningModuleWhereI
                     juce::StringArray texts;
 
                     for (auto* row : palette->GetList().GetModel()->rows)
-                        if (row->id != CControlsPane::sControlSetsHeader)
+                        if (row->id != CControlsPane::ControlSetsHeaderId())
                             texts.add (row->text);
 
                     return texts;

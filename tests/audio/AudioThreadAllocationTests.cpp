@@ -2,6 +2,11 @@
 // realloc and free of this test program is counted while the counting thread renders blocks.
 // Calls the Java virtual machine makes itself (its compilers' bookkeeping while the rack's code
 // warms up) are counted apart: they are not this program's, and they stop once the code is hot.
+//
+// A normal build replaces the C allocator's entry points. A build with AddressSanitizer or
+// ThreadSanitizer must not: their runtime owns malloc and free, and a replacement handing out
+// glibc's blocks crashes the first time the runtime frees one. There the runtime's own allocator
+// hooks count the calls, and the caller is found by unwinding past the runtime's frames.
 #include "TestSignalsTestRig.h"
 #include "audio/KorvaleSound.h"
 #include "audio/SoundManager.h"
@@ -9,10 +14,31 @@
 #include <atomic>
 #include <dlfcn.h>
 
+#include <unwind.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVALE_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVALE_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#ifndef KORVALE_SANITIZER_ALLOCATOR
+#define KORVALE_SANITIZER_ALLOCATOR 0
+#endif
+
+// Weak, so that the hooks' code compiles and links in every build, not only the sanitizers'.
+extern "C" __attribute__ ((weak)) int
+__sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
+                                           void (*freeHook) (const volatile void*));
+
+#if ! KORVALE_SANITIZER_ALLOCATOR
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
 extern "C" void __libc_free (void*);
+#endif
 
 namespace
 {
@@ -42,6 +68,92 @@ void CountCall (void* caller)
 }
 } // namespace
 
+namespace
+{
+/** The load address of the sanitizer's runtime library, or null when it is linked into this program. */
+void* SanitizerRuntimeBase()
+{
+    static void* const base = []() -> void*
+    {
+        Dl_info runtime, program;
+
+        if (__sanitizer_install_malloc_and_free_hooks == nullptr ||
+            dladdr ((void*) &__sanitizer_install_malloc_and_free_hooks, &runtime) == 0 ||
+            dladdr ((void*) &CountCall, &program) == 0 || runtime.dli_fbase == program.dli_fbase)
+            return nullptr;
+
+        return runtime.dli_fbase;
+    }();
+
+    return base;
+}
+
+struct CallerSearch
+{
+    void* runtimeBase = nullptr;
+    bool inRuntime = false;
+    void* caller = nullptr;
+};
+
+// Frames run from the hook (this program) through the runtime's allocator to the caller: the
+// first frame after the runtime's is the caller's.
+_Unwind_Reason_Code VisitFrame (_Unwind_Context* context, void* argument)
+{
+    auto& search = *static_cast<CallerSearch*> (argument);
+    auto* pc = (void*) _Unwind_GetIP (context);
+    Dl_info info;
+    const bool runtimeFrame = dladdr (pc, &info) != 0 && info.dli_fbase == search.runtimeBase;
+
+    if (runtimeFrame)
+    {
+        search.inRuntime = true;
+        return _URC_NO_REASON;
+    }
+
+    if (! search.inRuntime)
+        return _URC_NO_REASON;
+
+    search.caller = pc;
+    return _URC_END_OF_STACK;
+}
+
+thread_local bool insideHook = false;
+
+void CountHookedCall()
+{
+    // The unwinder may allocate itself; those calls are not the caller's.
+    if (! countingThisThread || insideHook)
+        return;
+
+    insideHook = true;
+    CallerSearch search;
+    search.runtimeBase = SanitizerRuntimeBase();
+    _Unwind_Backtrace (VisitFrame, &search);
+    // A caller the unwinder cannot reach lies in compiled Java code, which has no unwind tables.
+    CountCall (search.caller);
+    insideHook = false;
+}
+
+void OnMalloc (const volatile void*, size_t)
+{
+    CountHookedCall();
+}
+
+void OnFree (const volatile void*)
+{
+    CountHookedCall();
+}
+
+/** Installs the hooks once; false where the caller cannot be told apart (a runtime linked in). */
+bool InstallAllocatorHooks()
+{
+    static const bool installed =
+        SanitizerRuntimeBase() != nullptr && __sanitizer_install_malloc_and_free_hooks (OnMalloc, OnFree) != 0;
+    return installed;
+}
+} // namespace
+
+#if ! KORVALE_SANITIZER_ALLOCATOR
 extern "C" void* malloc (size_t size)
 {
     CountCall (__builtin_return_address (0));
@@ -67,6 +179,7 @@ extern "C" void free (void* block)
 
     __libc_free (block);
 }
+#endif
 
 class AudioThreadAllocation : public TestSignalsRig
 {
@@ -108,6 +221,10 @@ protected:
 
 TEST_F (AudioThreadAllocation, SteadyBlocksAllocateAndFreeNothingAtEitherRate)
 {
+    if (KORVALE_SANITIZER_ALLOCATOR && ! InstallAllocatorHooks())
+        GTEST_SKIP() << "The sanitizer's runtime is linked into this program: its allocator frames "
+                        "cannot be told from the caller's (link the runtime as a shared library)";
+
     KorvSoundManager sounds;
     objects.soundMgr = &sounds;
     AddRackModule ("test.rack.Through");
