@@ -144,7 +144,7 @@ juce::String CheckPeer (int socketHandle, int processID)
     if (! row.found)
         return "no socket of the peer was found";
 
-    if (row.uid != (juce::int64) ::geteuid())
+    if (row.uid != (juce::int64)::geteuid())
         return "the peer belongs to user " + juce::String (row.uid);
 
     if (processID > 0 && ! ProcessHoldsSocket (processID, row.inode))
