@@ -487,6 +487,12 @@ void CDebugComm::CloseAgentLink()
         link->Close();
 }
 
+int CDebugComm::GetAgentLinkPort()
+{
+    const juce::ScopedLock lock (m_agentLinkLock);
+    return m_agentLink != nullptr ? m_agentLink->GetPort() : -1;
+}
+
 bool CDebugComm::ConnectAndShakeHands()
 {
     std::shared_ptr<CDebugAgentLink> link;

@@ -65,6 +65,9 @@ public:
     /** Drops the agent link and a connection no session has taken. */
     void CloseAgentLink();
 
+    /** The port the agent link listens on (or listened on); -1 without a link. */
+    int GetAgentLinkPort();
+
     /** The JDWP handshake on a connected socket: sends "JDWP-Handshake" and collects the 14-byte
         reply. */
     static bool ShakeHands (juce::StreamingSocket& socket);
