@@ -1,34 +1,8 @@
 #include "JavaTestTools.h"
 #include "debugger/DebugComm.h"
+#include "support/OtherUser.h"
 
 #include <unistd.h>
-
-namespace
-{
-// The sockets listening on a port, as /proc/net shows them.
-int CountListeners (int port)
-{
-    int count = 0;
-    auto portText = ":" + juce::String::toHexString (port).toUpperCase().paddedLeft ('0', 4);
-
-    for (auto* table : { "/proc/net/tcp", "/proc/net/tcp6" })
-    {
-        juce::StringArray lines;
-        juce::File (table).readLines (lines);
-
-        for (auto& line : lines)
-        {
-            auto fields = juce::StringArray::fromTokens (line.trim(), " ", "");
-            fields.removeEmptyStrings();
-
-            if (fields.size() > 3 && fields[1].endsWith (portText) && fields[3] == "0A")
-                ++count;
-        }
-    }
-
-    return count;
-}
-} // namespace
 
 TEST_F (JavaTest, DebugAgentConnectsOutToTheDebuggerOfThisProcess)
 {
@@ -42,8 +16,8 @@ TEST_F (JavaTest, DebugAgentConnectsOutToTheDebuggerOfThisProcess)
     JavaEngine::mDebugPort = port;
     Engine();
 
-    // Nothing listens for a debugger any more: the agent made its one connection.
-    EXPECT_EQ (CountListeners (port), 0);
+    // Nothing of this process listens for a debugger: the agent made its one connection.
+    EXPECT_TRUE (OtherUser::ListeningPortsOf ((int) ::getpid()).isEmpty());
 
     comm.startThread();
     bool ready = false;
