@@ -504,7 +504,11 @@ bool CDebugComm::ConnectAndShakeHands()
 
     if (link != nullptr)
     {
-        auto connection = link->TakeConnection (3000);
+        // In short waits, so that a session stopped meanwhile ends at once.
+        std::unique_ptr<juce::StreamingSocket> connection;
+
+        for (int waited = 0; connection == nullptr && waited < 3000 && ! threadShouldExit(); waited += 100)
+            connection = link->TakeConnection (100);
 
         // The link has checked the peer and shaken hands already: the agent waits for that
         // before its virtual machine goes on starting.

@@ -327,3 +327,17 @@ TEST_F (DebugAgentLinkTest, ADebuggerSessionRunsOverTheAgentsConnectionAndAStran
     EXPECT_EQ (stranger.Finish().replyBytes, 0);
     EXPECT_EQ (link.TakeConnection (0), nullptr);
 }
+
+TEST_F (DebugAgentLinkTest, ASessionStoppedBeforeTheAgentCameEndsByItself)
+{
+    CDebugComm comm{ nullptr };
+    ASSERT_GT (comm.OpenAgentLink(), 0);
+    comm.ExpectAgent ((int) ::getpid(), {});
+    comm.startThread();
+
+    // Stopped while it waits for the agent: it gives up the wait rather than being killed.
+    comm.StopDebugThread (2000);
+    EXPECT_FALSE (comm.isThreadRunning());
+    EXPECT_TRUE (log.Contains ("InitializeDebugSocket: no connection from the debug agent!"));
+    EXPECT_FALSE (log.Contains ("InitializeDebugSocket: couldn't connect to JVM socket!"));
+}
