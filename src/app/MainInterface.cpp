@@ -52,6 +52,10 @@ const char* const nonDebugClientWord = "NON_DEBUG_CLIENT";
 const char* const profileClientWord = "PROFILE_CLIENT";
 const char* const debugClientWord = "DEBUG_CLIENT";
 
+// A debug client's argument: the word directly followed by the port its designer listens on for
+// the client's debug agent.
+const char* const debuggerPortWord = "DEBUGGER_PORT";
+
 const char* const logMessageAction = "log message";
 const char* const queuedMessageAction = "queuedMsgFromMaster";
 const char* const updateMenusAction = "update menus";
@@ -312,7 +316,9 @@ bool CMainInterface::CheckStartupMode (const juce::String&, const juce::StringAr
     {
         juce::String pipe;
 
-        if (! nonDebug && MatchClientArgument (argument, nonDebugClientWord, pipe))
+        if (juce::String portDigits; MatchClientArgument (argument, debuggerPortWord, portDigits))
+            designerAgentPort = portDigits.length() > 0 && portDigits.length() <= 5 ? portDigits.getIntValue() : -1;
+        else if (! nonDebug && MatchClientArgument (argument, nonDebugClientWord, pipe))
             nonDebug = true, nonDebugPipe = pipe;
         else if (! profile && MatchClientArgument (argument, profileClientWord, pipe))
             profile = true, profilePipe = pipe;
@@ -458,24 +464,31 @@ void CMainInterface::AssignDebuggerPort()
         JavaEngine::DeleteInstance();
     }
 
-    const int first = IsRunningAsChildProcess() ? 9009 : 9010;
+    // JDWP asks nobody who connects: the agent connects out ("server=n") to a port the designer
+    // listens on, and the designer takes only a connection of its own user and process. A
+    // virtual machine whose agent finds nobody there ends its process: without a port the
+    // virtual machine starts without the agent.
     int port = -1;
 
-    for (int candidate = first; candidate < first + 10000 && candidate <= 65535; ++candidate)
+    if (IsRunningAsChildProcess())
     {
-        juce::StreamingSocket probe;
+        if (designerAgentPort > 0 && designerAgentPort <= 65535)
+            port = designerAgentPort;
+    }
+    else
+    {
+        ownAgentLink = std::make_unique<CDebugAgentLink>();
+        port = ownAgentLink->Open();
 
-        if (probe.createListener (candidate, "127.0.0.1"))
-        {
-            port = candidate;
-            break;
-        }
+        // Its own virtual machine's agent: a stranger's connection is refused, and the link waits on.
+        if (port > 0)
+            ownAgentLink->Expect ((int) ::getpid(), false, {});
     }
 
     debuggerPort = port;
     WriteLogLine ("assigning debugger port " + juce::String (port));
     JavaEngine::mDebugPort = port;
-    JavaEngine::mDebug = true;
+    JavaEngine::mDebug = port > 0;
 
     if (! JavaEngine::moduleListeners.contains (this))
         JavaEngine::moduleListeners.add (this);

@@ -149,7 +149,8 @@ public:
     /** "Korvale Module Designer" in the user's documents folder, created when missing. */
     static juce::File GetDefaultProjectsFolder();
 
-    /** Picks a free local port for the Java debug agent and hands it to the engine. */
+    /** Gives the engine's Java debug agent the port it connects out to: in a debug client the
+        port its designer listens on, in the designer one of its own link. */
     void AssignDebuggerPort();
 
     //==============================================================================
@@ -972,6 +973,12 @@ private:
     int javaEngineErrorCode = 0;
     int debuggerPort = -1;
 
+    // Debug client: the port its designer's debugger listens on for the agent, from the command line.
+    int designerAgentPort = -1;
+
+    // Designer: the link its own virtual machine's debug agent connects to.
+    std::unique_ptr<CDebugAgentLink> ownAgentLink;
+
     int buildAndRunState = 2;
     bool bCurrentBuildIsDebug = false;
     bool bDoingBackgroundCompile = false;
@@ -1091,6 +1098,10 @@ private:
 
     juce::ValueTree clientRunProject;           // designer: the document tree of the client's run
     juce::File projectToSaveWithClientSettings; // designer: saved again once the client's set-up arrives
+
+    /** Designer: a connection to the debugger's port came from a program other than the debug
+        client; the run ends and the user is told (message thread). */
+    void OnDebugAgentRefused (const juce::String& reason);
 
     /** Designer: tells a running client instance that the debugged program goes on. */
     void SendResumeToClient();

@@ -173,12 +173,40 @@ void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool
     if (! self.getFileName().startsWith ("KorvaleModuleDesigner"))
         arguments.set (0, self.getSiblingFile ("KorvaleModuleDesigner").getFullPathName());
 
+    // A debug client's agent connects out to the debugger's link, which takes only the client's
+    // own connection.
+    auto* debugComm = debugClient && sourcePane != nullptr ? sourcePane->GetDebugComm() : nullptr;
+
+    if (debugComm != nullptr)
+        if (auto agentPort = debugComm->OpenAgentLink(); agentPort > 0)
+            arguments.add ("DEBUGGER_PORT" + juce::String (agentPort));
+
     IsClientProcessRunning(); // the previous client, if it has ended, is reaped
     clientExitCode = -1;
     clientProcessID = SpawnProcess (arguments);
 
     if (clientProcessID < 0)
         WriteLogLine ("Could not start the client instance " + arguments[0]);
+
+    if (debugComm != nullptr && clientProcessID > 0)
+    {
+        // Made here, on the message thread; the link's thread only copies it on.
+        juce::Component::SafePointer<CMainInterface> safeThis (this);
+        debugComm->ExpectAgent (clientProcessID,
+                                [safeThis] (const juce::String& reason)
+                                {
+                                    juce::MessageManager::callAsync (
+                                        [safeThis, reason]
+                                        {
+                                            if (safeThis != nullptr)
+                                                safeThis->OnDebugAgentRefused (reason);
+                                        });
+                                });
+    }
+    else if (debugComm != nullptr)
+    {
+        debugComm->CloseAgentLink();
+    }
 
     launchedProfileClient = profileLaunchRequested;
     clientRunProject = moduleDocument != nullptr ? moduleDocument->moduleTree : juce::ValueTree();
@@ -227,6 +255,20 @@ void CMainInterface::StopClientRun()
         JavaEngine::moduleListeners.remove (this);
 
     UpdateMenus();
+}
+
+void CMainInterface::OnDebugAgentRefused (const juce::String& reason)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    WriteLogLine ("The debugger refused a connection that was not the debug client's: " + reason);
+
+    if (outputPane != nullptr)
+        outputPane->PostOutputString (juce::translate ("dbg.agentRefused"));
+
+    // The client's agent finds the link closed and ends its process; it is told to quit as well.
+    if (IsChildTestProcessActive())
+        StopClientRun();
 }
 
 void CMainInterface::SendResumeToClient()

@@ -134,7 +134,12 @@ void CDebugComm::LogJDWPError (int errorCode, const juce::String& label)
 //==============================================================================
 int CDebugComm::SendBytes (const void* data, int numBytes)
 {
-    if (! m_socket.isConnected())
+    return SendBytes (*m_socket, data, numBytes);
+}
+
+int CDebugComm::SendBytes (juce::StreamingSocket& socket, const void* data, int numBytes)
+{
+    if (! socket.isConnected())
         return -1;
 
     // The agent may have gone: MSG_NOSIGNAL keeps a broken connection from raising SIGPIPE.
@@ -143,7 +148,7 @@ int CDebugComm::SendBytes (const void* data, int numBytes)
 
     while (sent < numBytes)
     {
-        auto result = ::send (m_socket.getRawSocketHandle(), static_cast<const char*> (data) + sent,
+        auto result = ::send (socket.getRawSocketHandle(), static_cast<const char*> (data) + sent,
                               (size_t) (numBytes - sent), MSG_NOSIGNAL);
 
         if (result > 0)
@@ -155,7 +160,7 @@ int CDebugComm::SendBytes (const void* data, int numBytes)
         if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
             juce::Time::getMillisecondCounter() - start < (juce::uint32) sendWaitMs)
         {
-            m_socket.waitUntilReady (false, 10);
+            socket.waitUntilReady (false, 10);
             continue;
         }
 
@@ -171,7 +176,7 @@ int CDebugComm::ReadArrivingBytes (juce::uint8* destination, int numBytes, int m
 
     for (int reads = 0; reads < maxReads && total < numBytes; ++reads)
     {
-        auto ready = m_socket.waitUntilReady (true, 10);
+        auto ready = m_socket->waitUntilReady (true, 10);
 
         if (ready < 0)
             break;
@@ -180,7 +185,7 @@ int CDebugComm::ReadArrivingBytes (juce::uint8* destination, int numBytes, int m
             continue;
 
         // Readable with nothing to read: the agent closed the connection.
-        auto got = m_socket.read (destination + total, numBytes - total, false);
+        auto got = m_socket->read (destination + total, numBytes - total, false);
 
         if (got <= 0)
             break;
@@ -202,7 +207,7 @@ bool CDebugComm::SendMessage (const juce::uint8* data, int length, TMessageLogTy
 
         for (;;)
         {
-            if (m_socket.isConnected() && m_socket.waitUntilReady (false, timeoutMs) == 1)
+            if (m_socket->isConnected() && m_socket->waitUntilReady (false, timeoutMs) == 1)
                 break;
 
             juce::Thread::sleep (10);
@@ -260,7 +265,7 @@ bool CDebugComm::ReadMessage (CInboundMessage& msg, int timeoutMs, int)
 
     msg.Reset();
 
-    if (! m_socket.isConnected() || m_socket.waitUntilReady (true, timeoutMs) != 1)
+    if (! m_socket->isConnected() || m_socket->waitUntilReady (true, timeoutMs) != 1)
         return false;
 
     // The length is read with the same bounded waits as the body: an agent that stops in the
@@ -281,7 +286,7 @@ bool CDebugComm::ReadMessage (CInboundMessage& msg, int timeoutMs, int)
     juce::HeapBlock<juce::uint8> bytes ((size_t) length, true);
     std::memcpy (bytes.get(), lengthBytes, 4);
 
-    if (! m_socket.isConnected() || m_socket.waitUntilReady (true, timeoutMs) != 1)
+    if (! m_socket->isConnected() || m_socket->waitUntilReady (true, timeoutMs) != 1)
         return false;
 
     auto got = ReadArrivingBytes (bytes.get() + 4, length - 4, 100);
@@ -451,25 +456,96 @@ void CDebugComm::StopDebugThread (int timeoutMs)
         stopThread (timeoutMs);
 }
 
+int CDebugComm::OpenAgentLink()
+{
+    auto link = std::make_shared<CDebugAgentLink>();
+    auto port = link->Open();
+    CloseAgentLink();
+    const juce::ScopedLock lock (m_agentLinkLock);
+    m_agentLink = std::move (link);
+    return port;
+}
+
+void CDebugComm::ExpectAgent (int processID, CDebugAgentLink::TRefusalCallback onRefused)
+{
+    const juce::ScopedLock lock (m_agentLinkLock);
+
+    if (m_agentLink != nullptr)
+        m_agentLink->Expect (processID, true, std::move (onRefused));
+}
+
+void CDebugComm::CloseAgentLink()
+{
+    std::shared_ptr<CDebugAgentLink> link;
+
+    {
+        const juce::ScopedLock lock (m_agentLinkLock);
+        link = std::move (m_agentLink);
+    }
+
+    if (link != nullptr)
+        link->Close();
+}
+
+int CDebugComm::GetAgentLinkPort()
+{
+    const juce::ScopedLock lock (m_agentLinkLock);
+    return m_agentLink != nullptr ? m_agentLink->GetPort() : -1;
+}
+
 bool CDebugComm::ConnectAndShakeHands()
 {
-    if (! m_socket.connect ("127.0.0.1", m_port, 3000))
+    std::shared_ptr<CDebugAgentLink> link;
+
+    {
+        const juce::ScopedLock lock (m_agentLinkLock);
+        link = m_agentLink;
+    }
+
+    if (link != nullptr)
+    {
+        // In short waits, so that a session stopped meanwhile ends at once.
+        std::unique_ptr<juce::StreamingSocket> connection;
+
+        for (int waited = 0; connection == nullptr && waited < 3000 && ! threadShouldExit(); waited += 100)
+            connection = link->TakeConnection (100);
+
+        // The link has checked the peer and shaken hands already: the agent waits for that
+        // before its virtual machine goes on starting.
+        if (connection == nullptr)
+        {
+            WriteLogLine ("InitializeDebugSocket: no connection from the debug agent!");
+            return false;
+        }
+
+        const juce::ScopedLock lock (m_debuggerLock);
+        m_socket = std::move (connection);
+        WriteLogLine ("InitializeDebugSocket: took the debug agent's connection");
+        return true;
+    }
+
+    if (! m_socket->connect ("127.0.0.1", m_port, 3000))
     {
         WriteLogLine ("InitializeDebugSocket: couldn't connect to JVM socket!");
         return false;
     }
 
     WriteLogLine ("InitializeDebugSocket: bind to JVM socket returns 1");
+    return ShakeHands (*m_socket);
+}
 
-    if (! (m_socket.isConnected() && m_socket.waitUntilReady (false, 1000) == 1))
+bool CDebugComm::ShakeHands (juce::StreamingSocket& socket)
+{
+    if (! (socket.isConnected() && socket.waitUntilReady (false, 1000) == 1))
     {
         WriteLogLine ("InitializeDebugSocket: failure, socket not ready for writing");
         return false;
     }
 
-    WriteLogLine ("Sending handshake, wrote " + juce::String (SendBytes (handshake, handshakeLength)) + " bytes");
+    WriteLogLine ("Sending handshake, wrote " + juce::String (SendBytes (socket, handshake, handshakeLength)) +
+                  " bytes");
 
-    if (! (m_socket.isConnected() && m_socket.waitUntilReady (true, 1000) == 1))
+    if (! (socket.isConnected() && socket.waitUntilReady (true, 1000) == 1))
     {
         WriteLogLine ("InitializeDebugSocket: failure, socket not ready for reading");
         return false;
@@ -480,11 +556,11 @@ bool CDebugComm::ConnectAndShakeHands()
 
     for (int reads = 0; reads < 20; ++reads)
     {
-        auto got = juce::jmax (0, m_socket.read (reply + total, handshakeLength - total, false));
+        auto got = juce::jmax (0, socket.read (reply + total, handshakeLength - total, false));
         total += got;
         WriteLogLine ("Waiting for handshake: read returns " + juce::String (got) +
-                      ", total so far: " + juce::String (total) + ", isConnected returns " + ConnectedText (m_socket) +
-                      ", port " + juce::String (m_socket.getPort()));
+                      ", total so far: " + juce::String (total) + ", isConnected returns " + ConnectedText (socket) +
+                      ", port " + juce::String (socket.getPort()));
 
         if (total >= handshakeLength)
         {
@@ -683,7 +759,7 @@ void CDebugComm::run()
     else
         WriteLogLine ("Dispose: SendMessage failed");
 
-    m_socket.close();
+    m_socket->close();
     WriteLogLine ("Closed socket");
     m_bConnected = false;
 }

@@ -2,13 +2,15 @@
 
 #include "AnyThreadListenerList.h"
 #include "AutoCriticalSection.h"
+#include "DebugAgentLink.h"
 #include "InboundMessage.h"
 #include "OutboundMessage.h"
 #include "core/GlobalsClient.h"
 
 /**
     The debugger's client of the Java Debug Wire Protocol. Its session thread
-    ("debugCommThread") connects to the debug agent on 127.0.0.1, performs the handshake, learns
+    ("debugCommThread") takes the connection of the debug agent from its agent link (or, without
+    one, connects to an agent on 127.0.0.1), performs the handshake, learns
     the id sizes, the version and the loaded classes, asks to hear of every class prepared from
     then on, and reads and handles packets until it is stopped, when it disposes of the
     connection.
@@ -51,6 +53,24 @@ public:
 
     /** Stops the session thread, waiting up to timeoutMs beyond the first half second. */
     void StopDebugThread (int timeoutMs);
+
+    /** A new agent link for the next session, in place of any before it: the debug agent of the
+        virtual machine to be debugged connects out to its port. The port, or -1 (message thread). */
+    int OpenAgentLink();
+
+    /** Lets the agent link take the connection of processID's agent; the callback hears, on the
+        link's thread, of a connection that was not ours, after which the link is closed. */
+    void ExpectAgent (int processID, CDebugAgentLink::TRefusalCallback onRefused);
+
+    /** Drops the agent link and a connection no session has taken. */
+    void CloseAgentLink();
+
+    /** The port the agent link listens on (or listened on); -1 without a link. */
+    int GetAgentLinkPort();
+
+    /** The JDWP handshake on a connected socket: sends "JDWP-Handshake" and collects the 14-byte
+        reply. */
+    static bool ShakeHands (juce::StreamingSocket& socket);
 
     /** Forgets a session's data: message log, class lists, active breakpoints, step ids and
         late call-stack requests. */
@@ -331,7 +351,8 @@ public:
     static int FrameIDBytes() noexcept { return juce::jlimit (0, 8, m_frameIDSize.load()); }
 
     //==============================================================================
-    juce::StreamingSocket m_socket;
+    /** Replaced by the agent link's connection when a session starts; never null. */
+    std::unique_ptr<juce::StreamingSocket> m_socket = std::make_unique<juce::StreamingSocket>();
     CAnyThreadListenerList<Listener> m_listeners;
     juce::OwnedArray<TDebuggerRequest> m_requestQueue;
     juce::OwnedArray<TDebuggerRequest> m_deferredRequests;
@@ -352,7 +373,8 @@ public:
     juce::OwnedArray<TMessageLog> m_messageLog;
     juce::OwnedArray<TActiveBreakpoint> m_activeBreakpoints;
 
-    /** The agent's port on 127.0.0.1; set by the main interface before each session. */
+    /** The agent's port on 127.0.0.1 for a session without an agent link; set by the main
+        interface before each session. */
     std::atomic<int> m_port{ 900 };
 
     TThreadsStuff m_threadsStuff;
@@ -372,7 +394,6 @@ public:
     static constexpr int replyWaitMs = 2000;
 
 private:
-    bool ConnectAndShakeHands();
     bool ReadIDSizes();
     void ReadJDWPVersion();
     void ReadAllClassIDs();
@@ -409,6 +430,14 @@ private:
 
     /** Sends on the socket without raising SIGPIPE when the agent has gone; the count sent or -1. */
     int SendBytes (const void* data, int numBytes);
+    static int SendBytes (juce::StreamingSocket& socket, const void* data, int numBytes);
+
+    /** The connection a session starts with: the agent link's, or one made to m_port. */
+    bool ConnectAndShakeHands();
+
+    /** The agent link of the next session; guarded by m_agentLinkLock. */
+    std::shared_ptr<CDebugAgentLink> m_agentLink;
+    juce::CriticalSection m_agentLinkLock;
 
     /** Puts a newly known class into its list: the module's own classes at the front. */
     void AddClass (juce::uint8 typeTag, std::unique_ptr<TClassInfo> info);

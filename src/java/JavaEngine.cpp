@@ -153,9 +153,10 @@ juce::StringArray JavaEngine::GetVirtualMachineOptions()
     if (! mProfile)
         options.add ("-XX:+DisableAttachMechanism");
 
-    // The debug agent listens on loopback only: nothing outside this machine may attach.
+    // The debug agent listens for nobody: it connects out to the designer's port on loopback,
+    // where the designer checks whose connection it is.
     if (mDebug)
-        options.add ("-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=127.0.0.1:" +
+        options.add ("-agentlib:jdwp=transport=dt_socket,server=n,suspend=n,address=127.0.0.1:" +
                      juce::String (mDebugPort));
 
     return options;

@@ -218,7 +218,7 @@ public:
 
     static std::atomic<JavaEngine*> mEngine;
 
-    /** Start the virtual machine with the debug agent on `mDebugPort` (loopback only). */
+    /** Start the virtual machine with the debug agent, which connects out to `mDebugPort` on loopback. */
     static bool mDebug;
     static int mDebugPort;
 

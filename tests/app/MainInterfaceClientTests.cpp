@@ -14,6 +14,7 @@
 #include "source/SourcePane.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
+#include "support/OtherUser.h"
 #include "support/ToolProcess.h"
 
 #include <signal.h>
@@ -115,26 +116,6 @@ protected:
     CMainInterface* mi = window->GetMainInterface();
 };
 
-// The port the client's debug agent listens on, as /proc shows it: only on 127.0.0.1.
-bool IsListeningOnLoopbackOnly (int port)
-{
-    juce::StringArray lines;
-    juce::File ("/proc/net/tcp").readLines (lines);
-    auto portText = juce::String::toHexString (port).toUpperCase().paddedLeft ('0', 4);
-    bool loopback = false, elsewhere = false;
-
-    for (auto& line : lines)
-    {
-        auto fields = juce::StringArray::fromTokens (line.trim(), " ", "");
-
-        if (fields.size() < 4 || fields[3] != "0A" || ! fields[1].endsWith (":" + portText))
-            continue;
-
-        (fields[1].startsWith ("0100007F") ? loopback : elsewhere) = true;
-    }
-
-    return loopback && ! elsewhere;
-}
 } // namespace
 
 TEST_F (MainInterfaceClientTest, DesignerEndsAPlainClientAndKeepsItsWindowState)
@@ -189,47 +170,56 @@ TEST_F (MainInterfaceClientTest, DesignerEndsAPlainClientAndKeepsItsWindowState)
     EXPECT_TRUE (mi->IsProjectDirty());
 }
 
-TEST_F (MainInterfaceClientTest, DebugClientTakesTheNextFreePortTheDebuggerAttachesAndTheUserQuitsIt)
+TEST_F (MainInterfaceClientTest, DebugClientsAgentConnectsOutToTheDebuggerAndTheUserQuitsIt)
 {
     ASSERT_TRUE (packageWritten);
-
-    // The client's first port is taken: it goes on to the next free one.
-    juce::StreamingSocket taken;
-    const bool firstTaken = taken.createListener (9009, "127.0.0.1");
 
     mi->LaunchClientInstance (package, true, false);
     ASSERT_TRUE (DesignerLogged ("Sending dmcMasterHasInitializedBreakpoints"));
     ASSERT_TRUE (ClientLogged ("received dmcMasterHasInitializedBreakpoints from host"));
 
     auto* debugComm = mi->GetSourceCodePane()->GetDebugComm();
-    const int port = debugComm->m_port;
+    const int port = debugComm->GetAgentLinkPort();
+    ASSERT_GT (port, 0);
     EXPECT_TRUE (mi->IsDebuggingUnderway());
     EXPECT_TRUE (debugComm->m_bConnected);
     EXPECT_TRUE (mi->IsDebugInitComplete());
+
+    // The client's agent was given the designer's port, and the session runs over its connection.
     EXPECT_TRUE (Messages (ClientLog()).contains ("assigning debugger port " + juce::String (port)));
-
-    if (firstTaken)
-        EXPECT_GT (port, 9009);
-
     ExpectInOrder (Messages (DesignerLog()),
-                   { "Received dmcHasLaunched from debug client", "received dmcClientReadyForDebugInit from client",
-                     "Received dmcReadyForDebugInit from debug client", "Sending dmcMasterHasInitializedDebugging",
-                     "received dmcClientHasDeletedDummyModule from client",
+                   { "Debug agent link: listening on 127.0.0.1:" + juce::String (port), "Launched debugger Client",
+                     "Debug agent link: accepted the agent's connection", "Handshake reply was <JDWP-Handshake>",
+                     "Received dmcHasLaunched from debug client", "received dmcClientReadyForDebugInit from client",
+                     "Received dmcReadyForDebugInit from debug client",
+                     "InitializeDebugSocket: took the debug agent's connection",
+                     "Sending dmcMasterHasInitializedDebugging", "received dmcClientHasDeletedDummyModule from client",
                      "Sending dmcMasterHasInitializedBreakpoints" });
     ExpectInOrder (Messages (ClientLog()),
                    { "sending dmcHasLaunched", "Sending dmcReadyForDebugInit",
                      "received dmcMasterHasInitializedDebugging from host", "Sending dmcClientHasDeletedDummyModule",
                      "received dmcMasterHasInitializedBreakpoints from host" });
 
-    // The agent listens on the loopback address only, and the JDK's own debugger attaches to it
-    // once the designer's has let go.
-    mi->StopDebugging();
-    ASSERT_TRUE (PumpUntil ([&] { return IsListeningOnLoopbackOnly (port); }, 10000));
-    auto jdb =
-        RunProcess ({ JavaTool ("jdb"), "-attach", "127.0.0.1:" + juce::String (port) }, "threads\nquit\n", 60000);
-    EXPECT_TRUE (jdb.output.contains ("Initializing jdb")) << jdb.output;
-    EXPECT_FALSE (jdb.output.contains ("Unable to attach")) << jdb.output;
-    EXPECT_TRUE (jdb.output.contains ("main")) << jdb.output;
+    // Nothing of the client listens for a debugger, and the designer's port is closed: before
+    // and after the designer's debugger lets go, another user reaches no agent.
+    juce::String whyNot;
+    const bool otherUser = OtherUser::GetUid (whyNot) >= 0;
+
+    for (bool stopped : { false, true })
+    {
+        SCOPED_TRACE (stopped ? "after the debugger let go" : "while debugging");
+
+        if (stopped)
+            mi->StopDebugging();
+
+        EXPECT_TRUE (OtherUser::ListeningPortsOf (mi->GetClientProcessID()).isEmpty());
+        juce::StreamingSocket socket;
+        EXPECT_FALSE (socket.connect ("127.0.0.1", port, 1000));
+
+        if (otherUser)
+            EXPECT_FALSE (OtherUser::TryHandshake (port, 2000).connected);
+    }
+
     ASSERT_TRUE (mi->IsClientProcessRunning());
 
     // The user quits the client: settings, window state and dmcQuitting arrive in that order.
@@ -256,6 +246,40 @@ TEST_F (MainInterfaceClientTest, TheRunCommandWhileAPlainClientRunsTellsTheClien
     EXPECT_EQ (0, mi->GetClientExitCode());
     EXPECT_TRUE (Messages (DesignerLog()).contains ("Sending dmcQuit"));
     EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+}
+
+TEST_F (MainInterfaceClientTest, AnotherUsersConnectionToTheDebuggerEndsTheRunAndSaysSo)
+{
+    ASSERT_TRUE (packageWritten);
+    juce::String whyNot;
+    const auto otherUid = OtherUser::GetUid (whyNot);
+
+    if (otherUid < 0)
+        GTEST_SKIP() << whyNot.toStdString();
+
+    mi->LaunchClientInstance (package, true, false);
+    auto* debugComm = mi->GetSourceCodePane()->GetDebugComm();
+    ASSERT_GT (debugComm->GetAgentLinkPort(), 0);
+
+    // Another user's program connects to the debugger's port while the client still starts.
+    OtherUser::Attempt stranger (debugComm->GetAgentLinkPort(), 3000);
+    ASSERT_TRUE (stranger.IsConnected());
+
+    const auto notice = juce::translate ("dbg.agentRefused");
+    EXPECT_NE (notice, "dbg.agentRefused");
+    ASSERT_TRUE (PumpUntil (
+        [&] { return mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n").contains (notice); }, 30000));
+    EXPECT_EQ (stranger.Finish().replyBytes, 0);
+
+    // The run is over: the client's agent found the port closed and its process ended.
+    EXPECT_TRUE (ClientEnded());
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+    EXPECT_FALSE (mi->IsDebuggingUnderway());
+    auto designerLog = Messages (DesignerLog());
+    EXPECT_TRUE (designerLog.contains ("The debugger refused a connection that was not the debug client's: the peer "
+                                       "belongs to user " +
+                                       juce::String (otherUid)));
+    EXPECT_FALSE (designerLog.contains ("Debug agent link: accepted the agent's connection"));
 }
 
 TEST_F (MainInterfaceClientTest, ClientWhoseDesignerGoesAwayEndsByItself)

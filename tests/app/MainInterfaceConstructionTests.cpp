@@ -6,6 +6,8 @@
 #include "java/JavaModule.h"
 #include "patch/CabinetMgr.h"
 
+#include <unistd.h>
+
 namespace
 {
 class MainInterfaceConstructionTest : public MainInterfaceTest
@@ -91,15 +93,17 @@ TEST_F (MainInterfaceConstructionTest, DesignerWithAutoCompleteAssignsADebuggerP
 
     CMainInterface designer ("");
     EXPECT_TRUE (designer.IsAutoCompleteEnabled());
-    EXPECT_GE (designer.GetDebuggerPort(), 9010);
+    EXPECT_GT (designer.GetDebuggerPort(), 0);
     EXPECT_TRUE (JavaEngine::mDebug);
     EXPECT_EQ (JavaEngine::mDebugPort, designer.GetDebuggerPort());
 
-    // The Java virtual machine listens for a debugger there, on loopback.
+    // The Java virtual machine's agent connected out to the designer's own port, which then
+    // stopped listening: nobody else can reach the agent.
     juce::StreamingSocket socket;
-    EXPECT_TRUE (socket.connect ("127.0.0.1", designer.GetDebuggerPort(), 2000));
+    EXPECT_FALSE (socket.connect ("127.0.0.1", designer.GetDebuggerPort(), 1000));
 
     auto messages = Messages (DesignerLog());
+    EXPECT_GE (messages.indexOf ("Debug agent link: accepted the agent's connection"), 0);
     auto portLine = messages.indexOf ("assigning debugger port " + juce::String (designer.GetDebuggerPort()));
     EXPECT_GE (portLine, 0);
     EXPECT_LT (portLine, IndexStartingWith (messages, "Global Java engine initialization = "));
@@ -112,12 +116,19 @@ TEST_F (MainInterfaceConstructionTest, DebugClientAssignsAPortAndHidesItsCabinet
     JavaModule::bAllowPopups = true;
 
     {
-        CMainInterface client ("DEBUG_CLIENT17");
+        // The client's virtual machine, in this process here, connects out to its designer's port.
+        CDebugAgentLink designerLink;
+        const auto port = designerLink.Open();
+        ASSERT_GT (port, 0);
+        designerLink.Expect ((int) ::getpid(), true, {});
+
+        CMainInterface client ("DEBUG_CLIENT17 DEBUGGER_PORT" + juce::String (port));
+        EXPECT_NE (designerLink.TakeConnection (5000), nullptr);
+        EXPECT_EQ (client.GetDebuggerPort(), port);
         EXPECT_TRUE (client.IsRunningAsDebuggerClient());
         EXPECT_TRUE (client.IsRunningAsChildProcess());
         EXPECT_EQ (client.GetDesignerPipeName(), "korvale module designer debugger pipe17");
         EXPECT_FALSE (JavaModule::bAllowPopups);
-        EXPECT_GE (client.GetDebuggerPort(), 9009);
         EXPECT_FALSE (client.GetCabinetManager()->isVisible());
         EXPECT_EQ (client.getWidth(), 800);
         EXPECT_EQ (client.getHeight(), 450);

@@ -54,7 +54,7 @@ protected:
 TEST_F (JavaEngineStartTest, OptionsFollowTheStaticSettings)
 {
     auto classPath = "-Djava.class.path=" + JavaEngine::GetJarFilePath() + "korvale.jar";
-    auto agent = juce::String ("-agentlib:jdwp=transport=dt_socket,server=y,suspend=n,address=127.0.0.1:");
+    auto agent = juce::String ("-agentlib:jdwp=transport=dt_socket,server=n,suspend=n,address=127.0.0.1:");
 
     struct Case
     {
