@@ -295,6 +295,7 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
     if (mainWindow != nullptr)
         mainWindow->setName (FormatTitleBarText());
 
+    CEditableModule::ClearStaleSaveTemporaries (file);
     AddRecentFile (file.getFullPathName());
     UpdateMenus();
 

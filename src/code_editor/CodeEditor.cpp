@@ -1,5 +1,6 @@
 #include "CodeEditor.h"
 
+#include "designer_ui/BoundedText.h"
 #include "host_ui/DialogLayer.h"
 
 const juce::String CCodeEditor::fileUpdatedExternallyMessage ("FILE_UPDATED_EXTERNALLY");
@@ -273,9 +274,9 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
     if (! file.existsAsFile())
         return;
 
-    juce::FileInputStream stream (file);
+    juce::String text;
 
-    if (! stream.openedOk())
+    if (! BoundedText::ReadFile (file, maxFileBytes, text))
     {
         // Never replace the editor's text with the empty text of an unreadable file.
         juce::Logger::writeToLog ("Could not read the externally changed file " + file.getFullPathName());
@@ -283,8 +284,6 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
         startTimer (1000);
         return;
     }
-
-    auto text = stream.readEntireStreamAsString();
 
     if (! document.HasUnsavedEdits())
     {

@@ -522,6 +522,10 @@ public:
         tree. Safe on any thread. */
     static juce::ValueTree ReadProjectData (const void* data, size_t size, size_t maxBytes = maxProjectBytes);
 
+    /** Removes the temporary files that unfinished saves left beside the project file (in its
+        folder and in the folder its links lead to), and logs how many. */
+    static void ClearStaleSaveTemporaries (const juce::File& projectFile);
+
     /** The module source file that goes beside a project file: its name with ".java". */
     static juce::String GetModuleSourceFileName (const juce::File& projectFile);
 

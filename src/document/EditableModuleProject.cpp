@@ -1,5 +1,6 @@
 #include "EditableModule.h"
 #include "prefs/LogLine.h"
+#include "core/BoundedFile.h"
 #include "code_editor/CodeEditor.h"
 #include "components/KorvResource.h"
 #include "components/ResourceManager.h"
@@ -36,6 +37,23 @@ juce::String CEditableModule::GetModuleSourceFileName (const juce::File& project
     return path + ".java";
 }
 
+void CEditableModule::ClearStaleSaveTemporaries (const juce::File& projectFile)
+{
+    auto clearIn = [] (const juce::File& folder)
+    {
+        if (const auto cleared = AtomicFile::ClearStaleTemporaries (folder); cleared > 0)
+            WriteLogLine ("Removed " + juce::String (cleared) + " temporary files left by unfinished saves in " +
+                          folder.getFullPathName());
+    };
+
+    const auto folder = projectFile.getParentDirectory();
+    const auto linkedFolder = AtomicFile::ResolveLinks (projectFile).getParentDirectory();
+    clearIn (folder);
+
+    if (linkedFolder != folder)
+        clearIn (linkedFolder);
+}
+
 juce::String CEditableModule::GetModuleSourceCode() const
 {
     if (globalsServer != nullptr)
@@ -66,7 +84,7 @@ bool CEditableModule::SaveBackgroundImageFileContentsToValueTreeBuffer (juce::Va
         juce::File file (candidate);
         juce::MemoryBlock bytes;
 
-        if (file.getSize() < 1 || ! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() < file.getSize())
+        if (BoundedFile::Read (file, maxProjectBytes, bytes).failed() || bytes.isEmpty())
             return false;
 
         tree.setProperty (hiRes ? "hi-res background image" : "background image", bytes, nullptr);
@@ -132,10 +150,15 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     WriteLogLine ("Save starting...");
     auto* server = globalsServer;
 
+    ClearStaleSaveTemporaries (target);
+
     // The previous project is kept as a copy: the project file itself is only ever replaced
-    // by the finished new file, so a failed save loses nothing.
+    // by the finished new file, so a failed save loses nothing. The project's own link is
+    // followed; the files made beside it replace links of their names rather than write through.
     if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
-        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak")); backup.failed())
+        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak"),
+                                            AtomicFile::usualMode, AtomicFile::Links::replace);
+            backup.failed())
             WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
     if (target.isDirectory())
@@ -355,7 +378,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         juce::File sourceFile (GetModuleSourceFileName (target));
 
         if (sourceFile.existsAsFile())
-            if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"));
+            if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"),
+                                                AtomicFile::usualMode, AtomicFile::Links::replace);
                 backup.failed())
                 WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
@@ -409,19 +433,13 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 //==============================================================================
 juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    if (file.getSize() > (juce::int64) maxProjectBytes)
-    {
-        WriteLogLine ("ReadProjectFile: " + file.getFullPathName() + " is larger than a project can be");
-        return {};
-    }
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
+    if (auto read = BoundedFile::Read (file, maxProjectBytes, bytes); read.failed())
+    {
+        WriteLogLine ("ReadProjectFile: " + read.getErrorMessage());
         return {};
+    }
 
     return ReadProjectData (bytes.getData(), bytes.getSize());
 }

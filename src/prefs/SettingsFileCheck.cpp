@@ -1,5 +1,6 @@
 #include "SettingsFileCheck.h"
 
+#include "core/BoundedFile.h"
 #include "designer_ui/BoundedText.h"
 #include "designer_ui/XmlTextCheck.h"
 
@@ -31,13 +32,18 @@ bool HasMixedContent (const juce::XmlElement& element)
 
 bool SettingsFileCheck::IsSafeToRead (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() == 0)
+    // A device or a FIFO says it is empty: only a missing file, or a regular one read within the
+    // bound, is known.
+    if (! file.exists())
         return true;
 
     juce::MemoryBlock bytes;
 
-    if (file.getSize() > (juce::int64) maxFileBytes || ! file.loadFileAsData (bytes) || bytes.getSize() > maxFileBytes)
+    if (BoundedFile::Read (file, maxFileBytes, bytes).failed())
         return false;
+
+    if (bytes.isEmpty())
+        return true;
 
     // The framework decodes the file itself, reading on past a character the bytes cut short.
     if (! BoundedText::IsWellFormedUTF8 (bytes.getData(), bytes.getSize()))
