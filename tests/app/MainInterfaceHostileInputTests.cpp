@@ -3,6 +3,8 @@
 #include "document/EditableModule.h"
 #include "support/CraftedFiles.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 class HostileProjectTest : public MainInterfaceTest
@@ -194,4 +196,39 @@ TEST_F (HostileProjectTest, ADamagedSettingsFileIsSetAsideAndTheDesignerStartsWi
     options.doNotSave = true;
     juce::PropertiesFile fresh (settings, options);
     EXPECT_TRUE (fresh.getValue ("main window state").isNotEmpty());
+}
+
+// Links to endless devices and a FIFO nobody writes to, named as the user's control sets and skins
+// and as the project to open: the start read the devices until the memory ran out, or waited on
+// the FIFO for ever.
+TEST_F (HostileProjectTest, SpecialFilesInTheUserFoldersAndOnTheCommandLineLeaveTheStartAlone)
+{
+    auto sets = CMainInterface::GetUserControlSetsFolder();
+    auto skins = CMainInterface::GetUserSkinsFolder();
+    ASSERT_TRUE (sets.createDirectory().wasOk());
+    ASSERT_TRUE (skins.createDirectory().wasOk());
+
+    for (auto& folder : { sets, skins })
+    {
+        const auto extension = folder == sets ? ".ctrlSet" : ".skin";
+        ASSERT_TRUE (juce::File ("/dev/zero")
+                         .createSymbolicLink (folder.getChildFile (juce::String ("zero") + extension), true));
+        ASSERT_TRUE (juce::File ("/dev/urandom")
+                         .createSymbolicLink (folder.getChildFile (juce::String ("random") + extension), true));
+        ASSERT_EQ (
+            ::mkfifo (folder.getChildFile (juce::String ("fifo") + extension).getFullPathName().toRawUTF8(), 0600), 0);
+    }
+
+    auto project = home.GetFolder().getChildFile ("fifo.kmod");
+    ASSERT_EQ (::mkfifo (project.getFullPathName().toRawUTF8(), 0600), 0);
+
+    CMainWindow window ("Korvale Module Designer", project.getFullPathName(), { project.getFullPathName() });
+    auto* mi = window.GetMainInterface();
+    ASSERT_NE (mi, nullptr);
+
+    EXPECT_EQ (OnlyMessageBox(), OpenFailedBox (project));
+    EXPECT_TRUE (window.isVisible());
+    ASSERT_NE (mi->GetModule(), nullptr);
+    EXPECT_EQ (ClassName (*mi), "MyModule");
+    EXPECT_EQ (mi->GetCurrentProjectFile(), juce::File());
 }
