@@ -54,6 +54,56 @@ void CEditableModule::ClearStaleSaveTemporaries (const juce::File& projectFile)
         clearIn (linkedFolder);
 }
 
+namespace
+{
+/** The stored control's kind, or -1 for a kind the factory cannot make. */
+int StoredControlKind (const juce::ValueTree& record)
+{
+    if (! record.hasProperty (CEditableControl::controlType))
+        return -1;
+
+    const auto type = (int) record.getProperty (CEditableControl::controlType);
+    return type >= 0 && type <= 36 && GetControlKindInfo (type) != nullptr ? type : -1;
+}
+} // namespace
+
+juce::StringArray CEditableModule::FindControlsThatCannotBeOpened (const juce::ValueTree& project)
+{
+    juce::StringArray problems;
+    juce::StringArray usedNames (project.getProperty (className).toString());
+    const auto records = project.getChildWithName ("controls");
+
+    for (int i = 0; i < records.getNumChildren(); ++i)
+    {
+        const auto record = records.getChild (i);
+        const auto number = juce::String (i + 1);
+
+        if (StoredControlKind (record) < 0)
+        {
+            problems.add (juce::translate ("open control of unknown kind")
+                              .replace ("%NUMBER%", number)
+                              .replace ("%KIND%", record.getProperty (CEditableControl::controlType).toString()));
+            continue;
+        }
+
+        // A record without the name gets a fresh one from the loader; a kind without a Java
+        // field stores the empty name.
+        const auto name = record.getProperty (CEditableControl::idVariableName).toString();
+
+        if (name.isEmpty())
+            continue;
+
+        if (! IsValidJavaVariableName (name) || usedNames.contains (name))
+            problems.add (juce::translate ("open control with bad variable name")
+                              .replace ("%NUMBER%", number)
+                              .replace ("%NAME%", name.substring (0, 80)));
+        else
+            usedNames.add (name);
+    }
+
+    return problems;
+}
+
 juce::String CEditableModule::GetModuleSourceCode() const
 {
     if (globalsServer != nullptr)
@@ -546,6 +596,12 @@ bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const 
         return false;
     }
 
+    if (const auto problems = FindControlsThatCannotBeOpened (loaded); ! problems.isEmpty())
+    {
+        WriteLogLine ("LoadFromProjectFile: " + file.getFullPathName() + " refused: " + problems.joinIntoString ("; "));
+        return false;
+    }
+
     auto* server = globalsServer;
     generatingModuleCode = true;
     const ScopedCodeUpdateHold held (server, "LoadFromProjectFile", ScopedCodeUpdateHold::releaseOnly);
@@ -782,11 +838,9 @@ bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const 
         for (int i = 0; i < count; ++i)
         {
             auto record = records.getChild (i);
-            auto type = record.hasProperty (CEditableControl::controlType)
-                            ? (int) record.getProperty (CEditableControl::controlType)
-                            : 37;
+            auto type = StoredControlKind (record);
 
-            if (type < 0 || type > 36)
+            if (type < 0)
                 continue;
 
             juce::Point<int> position ((int) record.getProperty (CEditableControl::idLeft, 0),
