@@ -4,6 +4,8 @@
 #include "designer_ui/BoundedText.h"
 #include "designer_ui/XmlTextCheck.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 /** True when an element somewhere in the tree holds both text and elements. */
@@ -72,7 +74,20 @@ bool SettingsFileCheck::IsSafeToRead (const juce::File& file)
 juce::File SettingsFileCheck::SetAsideIfUnsafe (const juce::File& file)
 {
     if (IsSafeToRead (file))
+    {
+        // Settings can hold the stored login: the file is its owner's alone from the moment it
+        // is read, not only once the program has written it again.
+        struct stat info
+        {
+        };
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
+            (info.st_mode & 077) != 0 && ::chmod (file.getFullPathName().toRawUTF8(), info.st_mode & 0700) != 0)
+            juce::Logger::writeToLog ("Could not make the settings file " + file.getFullPathName() +
+                                      " private to its owner");
+
         return file;
+    }
 
     auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
 

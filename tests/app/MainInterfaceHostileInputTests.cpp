@@ -232,3 +232,25 @@ TEST_F (HostileProjectTest, SpecialFilesInTheUserFoldersAndOnTheCommandLineLeave
     EXPECT_EQ (ClassName (*mi), "MyModule");
     EXPECT_EQ (mi->GetCurrentProjectFile(), juce::File());
 }
+
+// The settings can hold the stored login: a file that others may read is made private as it is
+// read at the start, not only when the designer writes it at quit.
+TEST_F (HostileProjectTest, ASettingsFileOthersCanReadIsMadePrivateWhenTheDesignerStarts)
+{
+    auto folder = home.GetFolder().getChildFile (".config/Korvale Module Designer");
+    auto settings = folder.getChildFile ("Korvale Module Designer.settings");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (settings.replaceWithText ("<PROPERTIES><VALUE name=\"grid size\" val=\"20\"/></PROPERTIES>"));
+    ASSERT_EQ (::chmod (settings.getFullPathName().toRawUTF8(), 0644), 0);
+
+    CMainWindow window ("Korvale Module Designer", "");
+    auto* mi = window.GetMainInterface();
+    ASSERT_NE (mi, nullptr);
+    EXPECT_EQ (mi->GetGridSize(), 20.0f);
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (settings.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+}
