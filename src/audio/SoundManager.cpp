@@ -15,7 +15,8 @@ KorvSoundManager::KorvSoundManager()
 
     juce::File cacheFile (GetThumbnailCacheFileLocation());
 
-    if (juce::MemoryBlock bytes; cacheFile.existsAsFile() && BoundedFile::Read (cacheFile, maxCacheFileBytes, bytes).wasOk())
+    if (juce::MemoryBlock bytes;
+        cacheFile.existsAsFile() && BoundedFile::Read (cacheFile, maxCacheFileBytes, bytes).wasOk())
     {
         juce::MemoryInputStream in (bytes, false);
 

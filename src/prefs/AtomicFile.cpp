@@ -312,14 +312,14 @@ juce::Result AtomicFile::Copy (const juce::File& source, const juce::File& targe
 int AtomicFile::ClearStaleTemporaries (const juce::File& folder)
 {
     constexpr juce::int64 staleAfterSeconds = 24 * 60 * 60, staleWithoutPidSeconds = 60 * 60;
-    const auto now = (juce::int64) ::time (nullptr);
+    const auto now = (juce::int64)::time (nullptr);
     int removed = 0;
 
     if (! folder.isDirectory())
         return 0;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*" + juce::String (temporarySuffix),
-                                                           juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, ".*" + juce::String (temporarySuffix), juce::File::findFiles))
     {
         const auto file = entry.getFile();
         const auto name = file.getFileName();
@@ -349,8 +349,8 @@ int AtomicFile::ClearStaleTemporaries (const juce::File& folder)
         const auto pid = withPid ? (pid_t) pidText.getLargeIntValue() : (pid_t) 0;
 
         // Without a process id to ask (the older form), an hour without a write is proof enough.
-        const auto writerGone = withPid ? pid <= 0 || (::kill (pid, 0) != 0 && errno == ESRCH)
-                                        : ageSeconds > staleWithoutPidSeconds;
+        const auto writerGone =
+            withPid ? pid <= 0 || (::kill (pid, 0) != 0 && errno == ESRCH) : ageSeconds > staleWithoutPidSeconds;
 
         if ((writerGone || ageSeconds > staleAfterSeconds) && ::unlink (file.getFullPathName().toRawUTF8()) == 0)
             ++removed;

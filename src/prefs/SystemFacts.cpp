@@ -10,7 +10,7 @@ juce::String SystemFacts::GetActualComputerName()
 
 juce::String SystemFacts::GetOperatingSystemText()
 {
-    utsname names {};
+    utsname names{};
 
     if (uname (&names) != 0)
         return "Linux";
