@@ -4,9 +4,6 @@
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "host_ui/SafeMsgDialog.h"
-#include "support/ScreenTargets.h"
-
-#include <X11/keysym.h>
 
 namespace
 {
@@ -62,15 +59,7 @@ TEST_F (ProjectFilesDesktopTest, AProjectWithAControlOfAnUnknownKindIsRefusedInA
         [&] (DesktopUser& user)
         {
             user.WaitUntil ("the main window", [&] { return window->isShowing(); });
-            user.OpenMenuBarMenu (*window, juce::translate ("menu:file"));
-            user.ChooseMenuItem (juce::translate ("menu:open"));
-            auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
-            user.Click (field.getCentre());
-            user.TypeText (later.getFullPathName());
-            user.PressKey (XK_Return);
-
-            if (! user.OnMessageThread ([] { return ScreenTargets::DialogButton ("Open"); }).isEmpty())
-                user.ClickDialogButton ("Open");
+            ChooseProjectFile (user, "menu:open", later, "Open");
 
             user.WaitUntil ("the refusal", [] { return ShownMessage().isNotEmpty(); });
             const auto message = user.OnMessageThread ([] { return ShownMessage(); });
