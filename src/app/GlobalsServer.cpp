@@ -4,6 +4,7 @@
 #include "assets/ButtonOverlay.h"
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
+#include "designer_ui/BoundedText.h"
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "prefs/AtomicFile.h"
@@ -361,11 +362,12 @@ bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& f
 
     auto text = lines.joinIntoString ("\r\n") + "\r\n";
 
-    if (onlyIfChanged && file.existsAsFile() &&
-        juce::StringArray::fromLines (file.loadFileAsString()) == juce::StringArray::fromLines (text))
+    if (juce::String old; onlyIfChanged && BoundedText::ReadFile (file, CCodeEditor::maxFileBytes, old) &&
+                          juce::StringArray::fromLines (old) == juce::StringArray::fromLines (text))
         return true;
 
-    if (auto written = AtomicFile::WriteText (file, text); written.failed())
+    if (auto written = AtomicFile::WriteText (file, text, AtomicFile::usualMode, AtomicFile::Links::replace);
+        written.failed())
     {
         juce::Logger::writeToLog ("Export of the module source failed: " + written.getErrorMessage());
         return false;

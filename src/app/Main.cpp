@@ -47,12 +47,14 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
+        // Watched before the window is built: building it can wait in a box (a project on the
+        // command line that cannot be opened), whose loop runs this timer too.
+        startTimer (200);
         mainWindow = std::make_unique<CMainWindow> (getApplicationName(), commandLine, getCommandLineParameterArray());
         mainWindow->GetMainInterface()->SetApplication (this);
 
         // The framework took SIGINT over while it started.
         CatchQuitSignals();
-        startTimer (200);
     }
 
     void shutdown() override
@@ -73,6 +75,7 @@ public:
 
     void systemRequestedQuit() override
     {
+        // Without the window (still being built) there is nothing to ask about.
         if (mainWindow == nullptr || mainWindow->GetMainInterface() == nullptr ||
             mainWindow->GetMainInterface()->QueryQuit())
             quit();

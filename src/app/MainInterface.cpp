@@ -8,6 +8,7 @@
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
+#include "designer_ui/BoundedText.h"
 #include "core/KorvaleObjects.h"
 #include "MainWindow.h"
 #include "build_run/DebuggerClient.h"
@@ -47,6 +48,9 @@ using mainInterface::applicationName;
 namespace
 {
 const char* const asterisks = "************************************";
+
+/** Far above what the shipped strings file holds. */
+constexpr size_t maxStringsFileBytes = (size_t) 16 << 20;
 
 const char* const nonDebugClientWord = "NON_DEBUG_CLIENT";
 const char* const profileClientWord = "PROFILE_CLIENT";
@@ -713,7 +717,8 @@ void CMainInterface::LoadScrews()
 std::unique_ptr<juce::LocalisedStrings> CMainInterface::ReadStringsFile()
 {
     // A missing file gives empty mappings: every key then reads as itself.
-    auto text = GetCommonAppDataFolder().getChildFile ("english.mds").loadFileAsString();
+    juce::String text;
+    BoundedText::ReadFile (GetCommonAppDataFolder().getChildFile ("english.mds"), maxStringsFileBytes, text);
     return std::make_unique<juce::LocalisedStrings> (text, true);
 }
 

@@ -2,6 +2,7 @@
 // the stops and resumes the source pane reports.
 #include "MainInterface.h"
 #include "source/ClassParser.h"
+#include "core/BoundedFile.h"
 #include "core/CommandIDs.h"
 #include "designer_ui/ValueTreeDataCheck.h"
 #include "prefs/AtomicFile.h"
@@ -15,6 +16,9 @@ const char* const breakpointHitAction = "breakpoint hit";
 const char* const stepCompletedAction = "debug step completed";
 const char* const executionPausedAction = "debug execution paused";
 const char* const executionResumedAction = "debug execution resumed";
+
+/** Far above what the stored class and method names of a JDK take. */
+constexpr size_t maxBrowseInfoFileBytes = (size_t) 64 << 20;
 } // namespace
 
 bool CMainInterface::IsDebuggingUnderway() const
@@ -113,7 +117,7 @@ void CMainInterface::LoadJavaBrowseData()
     const juce::File file (path);
     juce::MemoryBlock data;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+    if (! file.existsAsFile() || BoundedFile::Read (file, maxBrowseInfoFileBytes, data).failed())
         return;
 
     // A damaged file, or one of another Java version, is left alone: the debugger gathers anew.

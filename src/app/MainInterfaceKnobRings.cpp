@@ -2,6 +2,7 @@
 #include "KnobRingThumbnailWriterThread.h"
 #include "MainInterface.h"
 #include "components/SkinObj.h"
+#include "designer_ui/ImageDataCheck.h"
 #include "designer_controls/EditableKnob.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
@@ -82,7 +83,7 @@ juce::Array<TLoadedSkin>* CMainInterface::GetKnobRingSkinThumbnails (SkinObj& kn
         auto fileTime = file.existsAsFile() ? SkinObj::FileTimeOf (file.getFullPathName()) : 0;
 
         if (fileTime > 0 && fileTime >= ring->fileTime && fileTime >= knobSkin.fileTime)
-            if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
+            if (auto picture = DecodeImageFile (file); picture.isValid())
                 element.thumbnail = new juce::Image (picture);
 
         if (element.thumbnail == nullptr)

@@ -2,6 +2,7 @@
 // user's own overlays are kept in files between runs too.
 #include "MainInterface.h"
 #include "components/SkinObj.h"
+#include "designer_ui/ImageDataCheck.h"
 #include "designer_controls/EditableButton.h"
 #include "designer_ui/mdUtilities.h"
 #include "prefs/LogLine.h"
@@ -120,7 +121,7 @@ TButtonOverlay CMainInterface::CreateButtonOverlayThumbnail (SkinObj& skinObject
         if (pictureTime >= skinObject.fileTime &&
             (sourceGone || pictureTime >= SkinObj::FileTimeOf (source.getFullPathName())))
         {
-            if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
+            if (auto picture = DecodeImageFile (file); picture.isValid())
             {
                 take (std::make_unique<juce::Image> (picture));
                 return result;

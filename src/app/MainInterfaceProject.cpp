@@ -222,6 +222,27 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
         return;
     }
 
+    // Controls that would be dropped, or whose names would reach the generated source, refuse
+    // the whole project: opened without them, the next save would lose them for good.
+    if (const auto problems = CEditableModule::FindControlsThatCannotBeOpened (project); ! problems.isEmpty())
+    {
+        WriteLogLine ("OpenProject: " + file.getFullPathName() + " refused: " + problems.joinIntoString ("; "));
+        constexpr int listed = 5;
+        auto shown = juce::StringArray (problems.begin(), juce::jmin (listed, problems.size()));
+
+        if (problems.size() > listed)
+            shown.add (juce::translate ("open controls and more")
+                           .replace ("%COUNT%", juce::String (problems.size() - listed)));
+
+        DialogLayer::ShowModal (DialogLayer::MakeMessageBox (DialogLayer::Icon::warning,
+                                                             juce::translate ("open controls refused title"),
+                                                             juce::translate ("open controls refused body")
+                                                                 .replace ("%FILE%", file.getFullPathName())
+                                                                 .replace ("%CONTROLS%", shown.joinIntoString ("; ")),
+                                                             { juce::translate ("OK") }));
+        return;
+    }
+
     if (askToSave && ! QueryDirtyProject())
         return;
 
@@ -295,6 +316,7 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
     if (mainWindow != nullptr)
         mainWindow->setName (FormatTitleBarText());
 
+    CEditableModule::ClearStaleSaveTemporaries (file);
     AddRecentFile (file.getFullPathName());
     UpdateMenus();
 

@@ -1,4 +1,5 @@
 #include "NewResourcesDlg.h"
+#include "core/BoundedFile.h"
 #include "core/GlobalsServer.h"
 #include "designer_ui/DesignerColourIds.h"
 #include "designer_ui/ImageWrapper.h"
@@ -77,7 +78,8 @@ CNewResourcesDlg::TKind CNewResourcesDlg::ClassifyFile (const juce::File& file)
 {
     const auto extension = file.getFileExtension();
 
-    if (extension.isEmpty())
+    // The probes below stream the file: a FIFO would keep them waiting for ever.
+    if (extension.isEmpty() || ! BoundedFile::IsRegularFile (file))
         return kBinary;
 
     for (auto* imageExtension : { ".jpg", ".jpeg", ".png", ".svg", ".gif" })

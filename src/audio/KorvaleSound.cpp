@@ -1,4 +1,5 @@
 #include "KorvaleSound.h"
+#include "core/BoundedFile.h"
 #include "SoundManager.h"
 #include "core/KorvaleObjects.h"
 #include "components/ResourceManager.h"
@@ -75,7 +76,8 @@ bool KorvaleSound::CreateReaderForFile (const juce::File& file)
 {
     auto* manager = GetSoundManager();
 
-    if (manager == nullptr || ! file.existsAsFile())
+    // The readers stream the file themselves: a FIFO would keep them waiting for ever.
+    if (manager == nullptr || ! BoundedFile::IsRegularFile (file))
         return false;
 
     reader.reset (manager->GetFormatManager().createReaderFor (file));

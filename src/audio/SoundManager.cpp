@@ -1,6 +1,13 @@
 #include "SoundManager.h"
 #include "KorvaleSound.h"
+#include "core/BoundedFile.h"
 #include "prefs/PlatformPaths.h"
+
+namespace
+{
+/** Far above what the thumbnails of the cache's entries take. */
+constexpr size_t maxCacheFileBytes = (size_t) 64 << 20;
+} // namespace
 
 KorvSoundManager::KorvSoundManager()
 {
@@ -8,12 +15,13 @@ KorvSoundManager::KorvSoundManager()
 
     juce::File cacheFile (GetThumbnailCacheFileLocation());
 
-    if (cacheFile.existsAsFile())
+    if (juce::MemoryBlock bytes;
+        cacheFile.existsAsFile() && BoundedFile::Read (cacheFile, maxCacheFileBytes, bytes).wasOk())
     {
-        juce::FileInputStream in (cacheFile);
+        juce::MemoryInputStream in (bytes, false);
 
         // A stream the cache does not recognise leaves it empty.
-        if (in.openedOk() && ! thumbnailCache.readFromStream (in))
+        if (! thumbnailCache.readFromStream (in))
             thumbnailCache.clear();
     }
 }

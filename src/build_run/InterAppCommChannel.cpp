@@ -1,4 +1,5 @@
 #include "InterAppCommChannel.h"
+#include "core/BoundedFile.h"
 #include "designer_ui/ValueTreeDataCheck.h"
 #include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"
@@ -401,7 +402,7 @@ void CInterAppCommChannel::ReceiveMessageFile (const juce::File& file)
     {
         juce::MemoryBlock bytes;
 
-        if (file.loadFileAsData (bytes))
+        if (BoundedFile::Read (file, (size_t) maxMessageFileLength, bytes).wasOk())
         {
             auto message = ValueTreeDataCheck::ReadWhole (bytes.getData(), bytes.getSize());
 

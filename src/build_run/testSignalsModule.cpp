@@ -1,4 +1,5 @@
 #include "testSignalsModule.h"
+#include "core/BoundedFile.h"
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "core/GlobalsServer.h"
@@ -338,7 +339,8 @@ void CTestSignalsModule::LoadAudioFile (const juce::String& path)
 
     juce::File file (path);
 
-    if (! file.existsAsFile())
+    // The reader streams the file itself: a FIFO would keep it waiting for ever.
+    if (! BoundedFile::IsRegularFile (file))
         return;
 
     transport.setSource (nullptr);

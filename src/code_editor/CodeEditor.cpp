@@ -1,5 +1,7 @@
 #include "CodeEditor.h"
 
+#include "core/BoundedFile.h"
+#include "designer_ui/BoundedText.h"
 #include "host_ui/DialogLayer.h"
 
 const juce::String CCodeEditor::fileUpdatedExternallyMessage ("FILE_UPDATED_EXTERNALLY");
@@ -273,18 +275,22 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
     if (! file.existsAsFile())
         return;
 
-    juce::FileInputStream stream (file);
+    juce::String text;
 
-    if (! stream.openedOk())
+    if (! BoundedText::ReadFile (file, maxFileBytes, text))
     {
-        // Never replace the editor's text with the empty text of an unreadable file.
+        // Never replace the editor's text with the empty text of an unreadable file. A regular file
+        // may be read again once its writer is done; a device or a FIFO never holds source.
         juce::Logger::writeToLog ("Could not read the externally changed file " + file.getFullPathName());
-        externalUpdatePending = true;
-        startTimer (1000);
+
+        if (BoundedFile::IsRegularFile (file))
+        {
+            externalUpdatePending = true;
+            startTimer (1000);
+        }
+
         return;
     }
-
-    auto text = stream.readEntireStreamAsString();
 
     if (! document.HasUnsavedEdits())
     {

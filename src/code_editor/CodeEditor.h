@@ -15,6 +15,9 @@ class CCodeEditor : public juce::Component,
                     public juce::ActionListener
 {
 public:
+    /** The largest source file read into an editor. */
+    static constexpr size_t maxFileBytes = (size_t) 64 << 20;
+
     explicit CCodeEditor (CCodeEditorGlobals* server);
     ~CCodeEditor() override;
 

@@ -16,17 +16,19 @@ bool IsLineBreak (juce::juce_wchar c) noexcept
 }
 
 /** Splits a text after each line feed, lone carriage return and CR-LF pair; the last piece
-    may have no line break. */
+    may have no line break. Walked byte by byte: a line break is a single byte, never part of
+    another character, and the framework's character steps trust a sequence's first byte, so a
+    damaged or cut-short sequence would step over a line break or past the end of the text. */
 juce::StringArray SplitIntoLines (const juce::String& text)
 {
     juce::StringArray pieces;
-    auto pieceStart = text.getCharPointer();
+    const auto* pieceStart = text.toRawUTF8();
 
-    while (! pieceStart.isEmpty())
+    while (*pieceStart != 0)
     {
-        auto pieceEnd = pieceStart;
+        auto* pieceEnd = pieceStart;
 
-        while (! pieceEnd.isEmpty() && ! IsLineBreak (*pieceEnd))
+        while (*pieceEnd != 0 && ! IsLineBreak ((juce::juce_wchar) (juce::uint8) *pieceEnd))
             ++pieceEnd;
 
         if (*pieceEnd == '\r')
@@ -35,7 +37,8 @@ juce::StringArray SplitIntoLines (const juce::String& text)
         if (*pieceEnd == '\n')
             ++pieceEnd;
 
-        pieces.add (juce::String (pieceStart, pieceEnd));
+        // The bytes are copied as they are, without a character step.
+        pieces.add (juce::String (juce::CharPointer_UTF8 (pieceStart), juce::CharPointer_UTF8 (pieceEnd)));
         pieceStart = pieceEnd;
     }
 

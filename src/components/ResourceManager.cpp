@@ -1,4 +1,5 @@
 #include "ResourceManager.h"
+#include "core/BoundedFile.h"
 
 #include <climits>
 #include <cstdlib>
@@ -192,21 +193,12 @@ KorvResource* ResourceManager::AddResource (const juce::Uuid& id, int type, cons
                     ? juce::File (resolved)
                     : juce::File::getCurrentWorkingDirectory().getChildFile (resolved);
 
-    if (file.existsAsFile())
+    if (file.existsAsFile() && BoundedFile::Read (file, maxResourceFileBytes, resource->data).wasOk() &&
+        resource->data.getSize() > 0)
     {
-        juce::FileInputStream in (file);
-
-        if (in.openedOk())
-        {
-            auto length = in.getTotalLength() - in.getPosition();
-
-            if (length > 0 && in.readIntoMemoryBlock (resource->data, (ssize_t) length) == (size_t) length)
-            {
-                resource->id = id;
-                resource->filePath = resolved;
-                resource->type = type;
-            }
-        }
+        resource->id = id;
+        resource->filePath = resolved;
+        resource->type = type;
     }
 
     if (resource->type != KRezNone)

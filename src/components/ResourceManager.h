@@ -13,6 +13,9 @@
 class ResourceManager
 {
 public:
+    /** The largest resource file that is read: no project holds more. */
+    static constexpr size_t maxResourceFileBytes = (size_t) 256 << 20;
+
     ResourceManager() = default;
     ~ResourceManager();
 

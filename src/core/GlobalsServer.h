@@ -559,8 +559,9 @@ public:
     juce::Uuid GetCurrentPropertyPanelControlID();
 
     /** Writes the module's Java source with the marker comments around every user section into
-        the file, every line ended by CR LF, through a temporary file. With onlyIfChanged nothing
-        is written when the file already holds the same lines. False when there is no module or
+        the file, every line ended by CR LF, through a temporary file; a link of the file's name is
+        replaced, never written through (the file sits beside a project, named after it). With
+        onlyIfChanged nothing is written when the file already holds the same lines. False when there is no module or
         the file could not be written. */
     bool ExportModuleSourceWithReadOnlyMarkerComments (juce::File& file, bool onlyIfChanged);
 

@@ -1,5 +1,6 @@
 #include "ControlSet.h"
 #include "ControlFactory.h"
+#include "core/BoundedFile.h"
 #include "core/GlobalsServer.h"
 #include "designer_ui/mdUtilities.h"
 #include "prefs/AtomicFile.h"
@@ -65,8 +66,11 @@ bool CControlSet::Load()
 
     juce::MemoryBlock bytes;
 
-    if (! juce::File (filePath).loadFileAsData (bytes))
+    if (auto read = BoundedFile::Read (juce::File (filePath), maxFileBytes, bytes); read.failed())
+    {
+        WriteLogLine ("CControlSet::Load: " + read.getErrorMessage());
         return false;
+    }
 
     juce::ValueTree root;
     ReadValueTreeFromMemoryBlock (root, bytes);

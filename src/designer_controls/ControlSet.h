@@ -41,6 +41,9 @@ public:
 
     static const juce::Identifier idSetName;
 
+    /** The largest control set file that is read. */
+    static constexpr size_t maxFileBytes = (size_t) 256 << 20;
+
     /** Identifies the set in the designer's list and in its palette row; never stored. */
     juce::Uuid setID;
 

@@ -3,6 +3,8 @@
 #include "ImageControlFiles.h"
 #include "components/KorvResource.h"
 #include "components/ResourceManager.h"
+#include "core/BoundedFile.h"
+#include "designer_ui/ImageDataCheck.h"
 #include "designer_ui/ImageWrapper.h"
 #include "designer_ui/PropertyPanel.h"
 #include "designer_ui/mdUtilities.h"
@@ -129,7 +131,7 @@ void CEditableImage::UpdateImageFile (const juce::String& path, bool newImage, b
         juce::MemoryBlock bytes;
 
         // The bytes go in without undo: an undone change keeps them, and the reload reads the path.
-        if (file.loadFileAsData (bytes) && bytes.getSize() > 0)
+        if (BoundedFile::Read (file, maxImageFileBytes, bytes).wasOk() && bytes.getSize() > 0)
             controlTree.setProperty (imageBuffer, juce::var (std::move (bytes)), nullptr);
 
         int w = 0, h = 0;

@@ -1,4 +1,5 @@
 #include "BoundedText.h"
+#include "core/BoundedFile.h"
 
 namespace
 {
@@ -162,8 +163,7 @@ bool BoundedText::ReadFile (const juce::File& file, size_t maxBytes, juce::Strin
     text.clear();
     juce::MemoryBlock bytes;
 
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) maxBytes || ! file.loadFileAsData (bytes) ||
-        bytes.getSize() > maxBytes)
+    if (BoundedFile::Read (file, maxBytes, bytes).failed())
         return false;
 
     text = Decode (bytes.getData(), bytes.getSize());

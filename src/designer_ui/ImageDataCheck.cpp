@@ -1,5 +1,6 @@
 #include "ImageDataCheck.h"
 #include "components/GifCodes.h"
+#include "core/BoundedFile.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -479,4 +480,14 @@ bool IsImageDataSafeToDecode (const void* data, size_t size)
         return GifCheck (data, size).IsDecodable();
 
     return false;
+}
+
+juce::Image DecodeImageFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (BoundedFile::Read (file, maxImageFileBytes, bytes).failed())
+        return {};
+
+    return DecodeImageData (bytes.getData(), bytes.getSize());
 }

@@ -20,3 +20,10 @@ juce::Image DecodeImageData (const void* data, size_t size);
 
 /** The largest number of pixels a picture may have (8192 x 8192). */
 constexpr juce::int64 maxImagePixels = (juce::int64) 1 << 26;
+
+/** The largest picture file that is read. */
+constexpr size_t maxImageFileBytes = (size_t) 128 << 20;
+
+/** DecodeImageData for a file's bytes, read within maxImageFileBytes; an invalid image when the
+    file cannot be read. */
+juce::Image DecodeImageFile (const juce::File& file);

@@ -1,4 +1,5 @@
 #include "ImageWrapper.h"
+#include "core/BoundedFile.h"
 
 #include "designer_ui/ImageDataCheck.h"
 #include "designer_ui/SvgDataCheck.h"
@@ -66,11 +67,7 @@ const char* GetExtensionOfType (TImageFileType type)
 /** Decodes a bitmap file, refusing bytes that would not decode cleanly. */
 juce::Image LoadBitmap (const juce::File& file)
 {
-    juce::MemoryBlock data;
-    juce::Image image;
-
-    if (file.loadFileAsData (data))
-        image = DecodeImageData (data.getData(), data.getSize());
+    auto image = DecodeImageFile (file);
 
     if (! image.isValid())
         juce::Logger::writeToLog ("Picture could not be decoded: " + file.getFullPathName());
@@ -305,7 +302,7 @@ void CImageWrapper::SaveToValueTree (juce::ValueTree& tree, const juce::Identifi
 
     juce::MemoryBlock data;
 
-    if (file.loadFileAsData (data) && ! data.isEmpty())
+    if (BoundedFile::Read (file, maxImageFileBytes, data).wasOk() && ! data.isEmpty())
         tree.setProperty (property, juce::var (std::move (data)), undo);
 
     if (madeForThis)
@@ -317,7 +314,8 @@ TImageFileType GetImageType (const juce::String& path)
 {
     auto file = FileFromPath (path);
 
-    if (! file.existsAsFile())
+    // The header is read through a stream, which would wait on a FIFO for ever.
+    if (! BoundedFile::IsRegularFile (file))
         return imageTypeNone;
 
     juce::uint8 header[24] = {};

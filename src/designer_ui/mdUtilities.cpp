@@ -1,6 +1,7 @@
 #include "mdUtilities.h"
 
 #include "code_editor/JavaTokenizerFunctions.h"
+#include "core/BoundedFile.h"
 #include "components/SkinObj.h"
 #include "host_ui/DialogLayer.h"
 #include "designer_ui/ValueTreeDataCheck.h"
@@ -245,14 +246,12 @@ bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const
 {
     auto file = FileFromPath (path);
 
-    if (! file.existsAsFile() || file.getSize() <= 0)
-        return false;
-
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data) || data.isEmpty())
+    if (auto read = BoundedFile::Read (file, maxSavedFileBytes, data); read.failed() || data.isEmpty())
     {
-        juce::Logger::writeToLog ("Could not read the whole of " + file.getFullPathName());
+        juce::Logger::writeToLog ("Could not read the whole of " + file.getFullPathName() +
+                                  (read.failed() ? ": " + read.getErrorMessage() : juce::String()));
         return false;
     }
 

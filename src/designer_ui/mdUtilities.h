@@ -62,9 +62,12 @@ struct TExtraFileRecord
     static const juce::Identifier resType;
 };
 
+/** The largest file that SaveFileToValueTree stores: no project holds more. */
+constexpr size_t maxSavedFileBytes = (size_t) 256 << 20;
+
 /** Stores all bytes of a non-empty file as a binary property of the tree (through the undo
     manager when one is given). Leaves the tree alone and returns false when the path names
-    no such file or the file cannot be read whole. */
+    no such regular file or the file cannot be read whole. */
 bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const juce::Identifier& property,
                           juce::UndoManager* undo);
 

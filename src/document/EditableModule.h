@@ -522,6 +522,16 @@ public:
         tree. Safe on any thread. */
     static juce::ValueTree ReadProjectData (const void* data, size_t size, size_t maxBytes = maxProjectBytes);
 
+    /** What keeps the project's stored controls from opening as they are, one text a control:
+        a kind this designer does not know (which would vanish, and be gone after the next save),
+        or a variable name that is no valid Java identifier or is another's (which would reach the
+        generated source). Empty when every control can be opened. */
+    static juce::StringArray FindControlsThatCannotBeOpened (const juce::ValueTree& project);
+
+    /** Removes the temporary files that unfinished saves left beside the project file (in its
+        folder and in the folder its links lead to), and logs how many. */
+    static void ClearStaleSaveTemporaries (const juce::File& projectFile);
+
     /** The module source file that goes beside a project file: its name with ".java". */
     static juce::String GetModuleSourceFileName (const juce::File& projectFile);
 

@@ -7,6 +7,8 @@
 #include "build_run/ModuleBuilder.h"
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
+#include "core/BoundedFile.h"
+#include "java/JavaModule.h"
 #include "designer_ui/DesignerColourIds.h"
 #include "designer_ui/ModalDialogLauncher.h"
 #include "designer_ui/mdUtilities.h"
@@ -591,10 +593,9 @@ bool CEditableModule::GetJarData (int index, juce::ValueTree& jarData, const juc
     }
 
     const juce::File jar (CModuleBuilder (globalsServer).GetModuleJarFileFullPathName());
-    const auto length = jar.getSize();
     juce::MemoryBlock bytes;
 
-    if (! jar.existsAsFile() || length <= 0 || ! jar.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != length)
+    if (BoundedFile::Read (jar, JavaModule::maxPackageBytes, bytes).failed() || bytes.isEmpty())
         return false;
 
     jarData.setProperty (propertyName, juce::var (std::move (bytes)), nullptr);

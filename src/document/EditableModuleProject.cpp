@@ -1,5 +1,6 @@
 #include "EditableModule.h"
 #include "prefs/LogLine.h"
+#include "core/BoundedFile.h"
 #include "code_editor/CodeEditor.h"
 #include "components/KorvResource.h"
 #include "components/ResourceManager.h"
@@ -36,6 +37,73 @@ juce::String CEditableModule::GetModuleSourceFileName (const juce::File& project
     return path + ".java";
 }
 
+void CEditableModule::ClearStaleSaveTemporaries (const juce::File& projectFile)
+{
+    auto clearIn = [] (const juce::File& folder)
+    {
+        if (const auto cleared = AtomicFile::ClearStaleTemporaries (folder); cleared > 0)
+            WriteLogLine ("Removed " + juce::String (cleared) + " temporary files left by unfinished saves in " +
+                          folder.getFullPathName());
+    };
+
+    const auto folder = projectFile.getParentDirectory();
+    const auto linkedFolder = AtomicFile::ResolveLinks (projectFile).getParentDirectory();
+    clearIn (folder);
+
+    if (linkedFolder != folder)
+        clearIn (linkedFolder);
+}
+
+namespace
+{
+/** The stored control's kind, or -1 for a kind the factory cannot make. */
+int StoredControlKind (const juce::ValueTree& record)
+{
+    if (! record.hasProperty (CEditableControl::controlType))
+        return -1;
+
+    const auto type = (int) record.getProperty (CEditableControl::controlType);
+    return type >= 0 && type <= 36 && GetControlKindInfo (type) != nullptr ? type : -1;
+}
+} // namespace
+
+juce::StringArray CEditableModule::FindControlsThatCannotBeOpened (const juce::ValueTree& project)
+{
+    juce::StringArray problems;
+    juce::StringArray usedNames (project.getProperty (className).toString());
+    const auto records = project.getChildWithName ("controls");
+
+    for (int i = 0; i < records.getNumChildren(); ++i)
+    {
+        const auto record = records.getChild (i);
+        const auto number = juce::String (i + 1);
+
+        if (StoredControlKind (record) < 0)
+        {
+            problems.add (juce::translate ("open control of unknown kind")
+                              .replace ("%NUMBER%", number)
+                              .replace ("%KIND%", record.getProperty (CEditableControl::controlType).toString()));
+            continue;
+        }
+
+        // A record without the name gets a fresh one from the loader; a kind without a Java
+        // field stores the empty name.
+        const auto name = record.getProperty (CEditableControl::idVariableName).toString();
+
+        if (name.isEmpty())
+            continue;
+
+        if (! IsValidJavaVariableName (name) || usedNames.contains (name))
+            problems.add (juce::translate ("open control with bad variable name")
+                              .replace ("%NUMBER%", number)
+                              .replace ("%NAME%", name.substring (0, 80)));
+        else
+            usedNames.add (name);
+    }
+
+    return problems;
+}
+
 juce::String CEditableModule::GetModuleSourceCode() const
 {
     if (globalsServer != nullptr)
@@ -66,7 +134,7 @@ bool CEditableModule::SaveBackgroundImageFileContentsToValueTreeBuffer (juce::Va
         juce::File file (candidate);
         juce::MemoryBlock bytes;
 
-        if (file.getSize() < 1 || ! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() < file.getSize())
+        if (BoundedFile::Read (file, maxProjectBytes, bytes).failed() || bytes.isEmpty())
             return false;
 
         tree.setProperty (hiRes ? "hi-res background image" : "background image", bytes, nullptr);
@@ -132,10 +200,15 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     WriteLogLine ("Save starting...");
     auto* server = globalsServer;
 
+    ClearStaleSaveTemporaries (target);
+
     // The previous project is kept as a copy: the project file itself is only ever replaced
-    // by the finished new file, so a failed save loses nothing.
+    // by the finished new file, so a failed save loses nothing. The project's own link is
+    // followed; the files made beside it replace links of their names rather than write through.
     if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
-        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak")); backup.failed())
+        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak"),
+                                            AtomicFile::usualMode, AtomicFile::Links::replace);
+            backup.failed())
             WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
     if (target.isDirectory())
@@ -355,7 +428,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
         juce::File sourceFile (GetModuleSourceFileName (target));
 
         if (sourceFile.existsAsFile())
-            if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"));
+            if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"),
+                                                AtomicFile::usualMode, AtomicFile::Links::replace);
                 backup.failed())
                 WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
@@ -409,19 +483,13 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 //==============================================================================
 juce::ValueTree CEditableModule::ReadProjectFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    if (file.getSize() > (juce::int64) maxProjectBytes)
-    {
-        WriteLogLine ("ReadProjectFile: " + file.getFullPathName() + " is larger than a project can be");
-        return {};
-    }
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
+    if (auto read = BoundedFile::Read (file, maxProjectBytes, bytes); read.failed())
+    {
+        WriteLogLine ("ReadProjectFile: " + read.getErrorMessage());
         return {};
+    }
 
     return ReadProjectData (bytes.getData(), bytes.getSize());
 }
@@ -525,6 +593,12 @@ bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const 
     if (! loaded.isValid() || ! loaded.hasType ("module"))
     {
         WriteLogLine ("LoadFromProjectFile: " + file.getFullPathName() + " is not a readable project");
+        return false;
+    }
+
+    if (const auto problems = FindControlsThatCannotBeOpened (loaded); ! problems.isEmpty())
+    {
+        WriteLogLine ("LoadFromProjectFile: " + file.getFullPathName() + " refused: " + problems.joinIntoString ("; "));
         return false;
     }
 
@@ -764,11 +838,9 @@ bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const 
         for (int i = 0; i < count; ++i)
         {
             auto record = records.getChild (i);
-            auto type = record.hasProperty (CEditableControl::controlType)
-                            ? (int) record.getProperty (CEditableControl::controlType)
-                            : 37;
+            auto type = StoredControlKind (record);
 
-            if (type < 0 || type > 36)
+            if (type < 0)
                 continue;
 
             juce::Point<int> position ((int) record.getProperty (CEditableControl::idLeft, 0),

@@ -2,8 +2,10 @@
 
 #include "core/GlobalsServer.h"
 #include "code_editor/CodeEditor.h"
+#include "designer_ui/BoundedText.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"
+#include "prefs/LogLine.h"
 
 #include <sys/stat.h>
 #include <unordered_map>
@@ -1035,7 +1037,14 @@ void CEditableModule::CheckAndUpdateModuleSourceFromExternalFile()
 
 void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file, bool showAlert)
 {
-    auto text = file.loadFileAsString();
+    juce::String text;
+
+    if (! BoundedText::ReadFile (file, CCodeEditor::maxFileBytes, text))
+    {
+        WriteLogLine ("ImportModuleSourceFromExternalFile: could not read " + file.getFullPathName());
+        return;
+    }
+
     auto* moduleEditor = globalsServer != nullptr ? globalsServer->GetModuleCodeEditor() : nullptr;
     auto firstVisibleLine = moduleEditor != nullptr && moduleEditor->component != nullptr
                                 ? moduleEditor->component->getFirstLineOnScreen()

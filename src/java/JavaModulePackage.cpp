@@ -3,6 +3,7 @@
 #include "JavaEngine.h"
 #include "JavaModule.h"
 #include "components/ResourceManager.h"
+#include "core/BoundedFile.h"
 #include "designer_ui/ValueTreeDataCheck.h"
 #include "prefs/AtomicFile.h"
 
@@ -79,7 +80,7 @@ juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, con
 {
     juce::MemoryBlock jarBytes;
 
-    if (! jarFile.loadFileAsData (jarBytes) || jarBytes.getSize() == 0)
+    if (BoundedFile::Read (jarFile, maxPackageBytes, jarBytes).failed() || jarBytes.getSize() == 0)
     {
         juce::Logger::writeToLog ("ERROR: " + whatForLog + "'s jar is missing: " + jarFile.getFullPathName());
         return {};
@@ -132,14 +133,15 @@ bool JavaModule::Load (juce::String path)
 {
     juce::Logger::writeToLog ("Loading module from file: " + path);
 
-    juce::FileInputStream stream{ juce::File (path) };
+    juce::MemoryBlock bytes;
 
-    if (! stream.openedOk())
+    if (auto read = BoundedFile::Read (juce::File (path), maxPackageBytes, bytes); read.failed())
     {
-        juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + path);
+        juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + read.getErrorMessage());
         return false;
     }
 
+    juce::MemoryInputStream stream (bytes, false);
     return LoadPackage (stream, path);
 }
 

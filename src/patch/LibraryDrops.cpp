@@ -3,6 +3,7 @@
 // the drop adds the module (in a new cabinet below the rack when needed) as one undo step.
 #include "Cabinet.h"
 #include "CabinetMgr.h"
+#include "core/BoundedFile.h"
 #include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
@@ -30,10 +31,12 @@ juce::Point<int> CabinetMgr::ReadLibraryModuleSize (const juce::String& packageP
     if (packagePath.isEmpty())
         return {};
 
-    juce::FileInputStream stream{ juce::File (packagePath) };
+    juce::MemoryBlock bytes;
 
-    if (! stream.openedOk())
+    if (BoundedFile::Read (juce::File (packagePath), JavaModule::maxPackageBytes, bytes).failed())
         return {};
+
+    juce::MemoryInputStream stream (bytes, false);
 
     // The package is outside input: read only through the checked reader.
     const auto info = JavaModule::ReadPackageTree (stream).getChildWithName ("info");

@@ -1,6 +1,7 @@
 #include "Cabinet.h"
 #include "CabinetMgr.h"
 #include "CableMgr.h"
+#include "core/BoundedFile.h"
 #include "designer_ui/ValueTreeDataCheck.h"
 #include "store/KorvaleWeb.h"
 
@@ -141,12 +142,9 @@ bool CabinetMgr::AddCabinetFromCatalog (TCatItem& item)
 {
     const juce::File file (item.filePath);
 
-    if (item.filePath.isEmpty() || ! file.existsAsFile() || file.getSize() > maxSavedCabinetBytes)
-        return false;
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
+    if (item.filePath.isEmpty() || BoundedFile::Read (file, (size_t) maxSavedCabinetBytes, bytes).failed())
         return false;
 
     // Both trees come from outside: each is checked before the framework reads it.

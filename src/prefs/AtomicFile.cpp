@@ -1,8 +1,11 @@
 #include "AtomicFile.h"
+#include "core/BoundedFile.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,15 +150,18 @@ juce::Result Failed (const juce::File& target, const juce::String& what)
     return juce::Result::fail (target.getFullPathName() + ": " + what);
 }
 
-/** A new hidden file beside the target, only this process's; -1 with errno when none could be made. */
+const char* const temporarySuffix = ".tmp";
+
+/** A new hidden file beside the target, only this process's; -1 with errno when none could be made.
+    Named "." + the target's name + "." + the process id + "-" + a random number + ".tmp". */
 int CreateTemporaryBeside (const juce::File& target, int mode, juce::File& temporary)
 {
     juce::Random random; // one of its own: files are written from more than one thread
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = target.getSiblingFile ("." + target.getFileName() + "." +
-                                           juce::String::toHexString (random.nextInt64()) + ".tmp");
+        temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String ((int) ::getpid()) + "-" +
+                                           juce::String::toHexString (random.nextInt64()) + temporarySuffix);
         auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           (mode_t) mode);
 
@@ -218,23 +224,27 @@ bool AtomicFile::IsWriteProtected (const juce::File& file)
     return (info.st_mode & 0222) == 0 || ::access (real.getFullPathName().toRawUTF8(), W_OK) != 0;
 }
 
-juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, int mode)
+juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, int mode, Links links)
 {
     if (target == juce::File())
         return juce::Result::fail ("no file to write");
 
-    auto real = ResolveLinks (target);
+    auto real = links == Links::writeThrough ? ResolveLinks (target) : target;
 
-    if (real.isDirectory())
+    // A replaced link is looked at itself: the bits and the kind of what it leads to do not matter.
+    struct stat old
+    {
+    };
+    auto found = links == Links::writeThrough ? ::stat (real.getFullPathName().toRawUTF8(), &old) == 0
+                                              : ::lstat (real.getFullPathName().toRawUTF8(), &old) == 0;
+
+    if (found && S_ISDIR (old.st_mode))
         return Failed (real, "is a folder");
 
     if (! real.getParentDirectory().isDirectory())
         return Failed (real, "its folder does not exist");
 
-    struct stat old
-    {
-    };
-    auto existed = ::stat (real.getFullPathName().toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode);
+    auto existed = found && S_ISREG (old.st_mode);
 
     // Made with the process's default bits; any other bits are set before a byte is written.
     juce::File temporary;
@@ -278,25 +288,75 @@ juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, i
     return juce::Result::ok();
 }
 
-juce::Result AtomicFile::WriteData (const juce::File& target, const void* data, size_t size, int mode)
+juce::Result AtomicFile::WriteData (const juce::File& target, const void* data, size_t size, int mode, Links links)
 {
     return Write (
-        target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); }, mode);
+        target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); }, mode, links);
 }
 
-juce::Result AtomicFile::WriteText (const juce::File& target, const juce::String& text, int mode)
+juce::Result AtomicFile::WriteText (const juce::File& target, const juce::String& text, int mode, Links links)
 {
-    return WriteData (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), mode);
+    return WriteData (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), mode, links);
 }
 
-juce::Result AtomicFile::Copy (const juce::File& source, const juce::File& target, int mode)
+juce::Result AtomicFile::Copy (const juce::File& source, const juce::File& target, int mode, Links links)
 {
     juce::MemoryBlock bytes;
 
-    if (! source.existsAsFile() || ! source.loadFileAsData (bytes) || (juce::int64) bytes.getSize() != source.getSize())
-        return Failed (source, "could not be read");
+    if (auto read = BoundedFile::Read (source, maxCopyBytes, bytes); read.failed())
+        return juce::Result::fail (read.getErrorMessage());
 
-    return WriteData (target, bytes.getData(), bytes.getSize(), mode);
+    return WriteData (target, bytes.getData(), bytes.getSize(), mode, links);
+}
+
+int AtomicFile::ClearStaleTemporaries (const juce::File& folder)
+{
+    constexpr juce::int64 staleAfterSeconds = 24 * 60 * 60, staleWithoutPidSeconds = 60 * 60;
+    const auto now = (juce::int64)::time (nullptr);
+    int removed = 0;
+
+    if (! folder.isDirectory())
+        return 0;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, ".*" + juce::String (temporarySuffix), juce::File::findFiles))
+    {
+        const auto file = entry.getFile();
+        const auto name = file.getFileName();
+
+        // "." + name + "." + pid + "-" + hex + ".tmp"; the older form had no process id.
+        const auto stem = name.dropLastCharacters ((int) std::strlen (temporarySuffix));
+        const auto tag = stem.fromLastOccurrenceOf (".", false, false);
+        const auto pidText = tag.upToFirstOccurrenceOf ("-", false, false);
+        const auto hexText = tag.fromFirstOccurrenceOf ("-", false, false);
+        const auto withPid = tag.containsChar ('-') && pidText.containsOnly ("0123456789") && pidText.isNotEmpty() &&
+                             pidText.length() <= 10;
+        const auto randomPart = withPid ? hexText : tag;
+
+        if (! name.startsWithChar ('.') || stem.lastIndexOfChar ('.') < 2 || randomPart.isEmpty() ||
+            randomPart.length() > 16 || ! randomPart.containsOnly ("0123456789abcdef"))
+            continue;
+
+        struct stat info
+        {
+        };
+
+        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+
+        const auto ageSeconds = now - (juce::int64) info.st_mtime;
+        const auto pid = withPid ? (pid_t) pidText.getLargeIntValue() : (pid_t) 0;
+
+        // Without a process id to ask (the older form), an hour without a write is proof enough.
+        const auto writerGone =
+            withPid ? pid <= 0 || (::kill (pid, 0) != 0 && errno == ESRCH) : ageSeconds > staleWithoutPidSeconds;
+
+        if ((writerGone || ageSeconds > staleAfterSeconds) && ::unlink (file.getFullPathName().toRawUTF8()) == 0)
+            ++removed;
+    }
+
+    return removed;
 }
 
 juce::Result AtomicFile::WriteProperties (juce::PropertiesFile& file, int mode)

@@ -10,8 +10,12 @@
     the temporary file removed.
 
     A target that is a symbolic link is written through to the file the link leads to, so the
-    link stays a link; a file that exists keeps its permission bits (and its owner where the
-    process may set it).
+    link stays a link, unless the write is told to replace links (for files the program makes
+    beside another, whose links it never asked for); a file that exists keeps its permission bits
+    (and its owner where the process may set it).
+
+    The temporary file's name carries the writing process's id, so that one a killed process left
+    behind is known and cleared (ClearStaleTemporaries).
 */
 struct AtomicFile
 {
@@ -22,12 +26,33 @@ struct AtomicFile
         one the process's default; any other value is given to the file whatever it had. */
     static constexpr int usualMode = -1;
 
-    static juce::Result Write (const juce::File& target, const Writer& write, int mode = usualMode);
-    static juce::Result WriteData (const juce::File& target, const void* data, size_t size, int mode = usualMode);
-    static juce::Result WriteText (const juce::File& target, const juce::String& text, int mode = usualMode);
+    /** What a write does with a target that is a symbolic link. */
+    enum class Links
+    {
+        writeThrough, // the file the link leads to is replaced; the link stays
+        replace       // the link itself is replaced by the new file; what it led to is untouched
+    };
 
-    /** Writes the whole content of source into target (an empty source gives an empty file). */
-    static juce::Result Copy (const juce::File& source, const juce::File& target, int mode = usualMode);
+    static juce::Result Write (const juce::File& target, const Writer& write, int mode = usualMode,
+                               Links links = Links::writeThrough);
+    static juce::Result WriteData (const juce::File& target, const void* data, size_t size, int mode = usualMode,
+                                   Links links = Links::writeThrough);
+    static juce::Result WriteText (const juce::File& target, const juce::String& text, int mode = usualMode,
+                                   Links links = Links::writeThrough);
+
+    /** The largest file Copy reads: no file the program copies is larger than a project can be. */
+    static constexpr size_t maxCopyBytes = (size_t) 256 << 20;
+
+    /** Writes the whole content of source into target (an empty source gives an empty file). A
+        source that is not a regular file, or larger than maxCopyBytes, is refused. */
+    static juce::Result Copy (const juce::File& source, const juce::File& target, int mode = usualMode,
+                              Links links = Links::writeThrough);
+
+    /** Removes the temporary files of this class's writes in the folder that no write will
+        finish: those of a process that is gone, and any older than a day (a process id can come
+        back). Only regular files of this user with the temporary files' name form are touched.
+        Returns how many were removed. */
+    static int ClearStaleTemporaries (const juce::File& folder);
 
     /** Writes a properties file in the framework's XML layout (which its loader reads back) and
         marks it saved. Files written this way are made with `doNotSave` set, so that the

@@ -1,7 +1,10 @@
 #include "SettingsFileCheck.h"
 
+#include "core/BoundedFile.h"
 #include "designer_ui/BoundedText.h"
 #include "designer_ui/XmlTextCheck.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -31,13 +34,18 @@ bool HasMixedContent (const juce::XmlElement& element)
 
 bool SettingsFileCheck::IsSafeToRead (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() == 0)
+    // A device or a FIFO says it is empty: only a missing file, or a regular one read within the
+    // bound, is known.
+    if (! file.exists())
         return true;
 
     juce::MemoryBlock bytes;
 
-    if (file.getSize() > (juce::int64) maxFileBytes || ! file.loadFileAsData (bytes) || bytes.getSize() > maxFileBytes)
+    if (BoundedFile::Read (file, maxFileBytes, bytes).failed())
         return false;
+
+    if (bytes.isEmpty())
+        return true;
 
     // The framework decodes the file itself, reading on past a character the bytes cut short.
     if (! BoundedText::IsWellFormedUTF8 (bytes.getData(), bytes.getSize()))
@@ -66,7 +74,20 @@ bool SettingsFileCheck::IsSafeToRead (const juce::File& file)
 juce::File SettingsFileCheck::SetAsideIfUnsafe (const juce::File& file)
 {
     if (IsSafeToRead (file))
+    {
+        // Settings can hold the stored login: the file is its owner's alone from the moment it
+        // is read, not only once the program has written it again.
+        struct stat info
+        {
+        };
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
+            (info.st_mode & 077) != 0 && ::chmod (file.getFullPathName().toRawUTF8(), info.st_mode & 0700) != 0)
+            juce::Logger::writeToLog ("Could not make the settings file " + file.getFullPathName() +
+                                      " private to its owner");
+
         return file;
+    }
 
     auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
 

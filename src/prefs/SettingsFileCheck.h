@@ -20,6 +20,7 @@ bool IsSafeToRead (const juce::File& file);
 
 /** The file to open: a file that is not safe to read is first renamed to its name + ".damaged"
     (replacing an older one), so that the settings start from their defaults while the user
-    keeps the file; the move is logged. No file at all when an unsafe file cannot be moved. */
+    keeps the file; the move is logged. No file at all when an unsafe file cannot be moved. A
+    file that is kept loses every permission bit of its group and others. */
 juce::File SetAsideIfUnsafe (const juce::File& file);
 } // namespace SettingsFileCheck

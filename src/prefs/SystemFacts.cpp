@@ -1,4 +1,5 @@
 #include "SystemFacts.h"
+#include "designer_ui/BoundedText.h"
 
 #include <sys/utsname.h>
 
@@ -9,7 +10,7 @@ juce::String SystemFacts::GetActualComputerName()
 
 juce::String SystemFacts::GetOperatingSystemText()
 {
-    utsname names {};
+    utsname names{};
 
     if (uname (&names) != 0)
         return "Linux";
@@ -34,7 +35,8 @@ juce::String SystemFacts::GetHardwareModel()
     if (! modelFile.existsAsFile())
         return {};
 
-    return modelFile.loadFileAsString().trim();
+    juce::String text;
+    return BoundedText::ReadFile (modelFile, 4096, text) ? text.trim() : juce::String();
 }
 
 juce::String SystemFacts::GetBuildText()

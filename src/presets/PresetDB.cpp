@@ -1,4 +1,5 @@
 #include "PresetDB.h"
+#include "core/BoundedFile.h"
 #include "core/KorvaleObjects.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/KorvaleToolTipManager.h"
@@ -115,7 +116,7 @@ bool PresetDB::LoadModulePreset (JavaModule* module, juce::String name)
     juce::MemoryBlock bytes;
     juce::ValueTree tree;
 
-    if (files[index].loadFileAsData (bytes))
+    if (BoundedFile::Read (files[index], maxPresetFileBytes, bytes).wasOk())
         ReadValueTreeFromMemoryBlock (tree, bytes);
 
     if (! tree.isValid())

@@ -17,6 +17,9 @@ constexpr const char* PD_MODULE_PRESET_FOLDER_NAME = "__Module_Presets__";
 class PresetDB
 {
 public:
+    /** The largest preset file that is read. */
+    static constexpr size_t maxPresetFileBytes = (size_t) 64 << 20;
+
     static PresetDB* GetInstance();
     static void DeleteInstance();
 

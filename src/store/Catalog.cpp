@@ -1,4 +1,5 @@
 #include "Catalog.h"
+#include "designer_ui/ImageDataCheck.h"
 #include "prefs/UtilityFunctions.h"
 
 Catalog::Catalog() = default;
@@ -137,7 +138,7 @@ bool Catalog::GetImage (TCatItem&, juce::String imageId, juce::Image& image, boo
     else
     {
         if (file.existsAsFile())
-            image = juce::ImageCache::getFromFile (file);
+            image = DecodeImageFile (file);
 
         found = file.existsAsFile() && image.isValid();
     }

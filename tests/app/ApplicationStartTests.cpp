@@ -259,9 +259,9 @@ protected:
 
     /** Sends SIGTERM once the moment has come (asked every pollMs), then expects a clean end with
         the settings saved. */
-    void QuitWhen (const std::function<bool (pid_t)>& moment, int pollMs)
+    void QuitWhen (const std::function<bool (pid_t)>& moment, int pollMs, const juce::StringArray& arguments = {})
     {
-        auto pid = Start ({}, Output());
+        auto pid = Start (arguments, Output());
         ASSERT_GT (pid, 0);
         int status = 0;
         auto came = false;
@@ -334,6 +334,22 @@ TEST_F (ApplicationQuitTest, AQuitSignalEndsTheDesignerCleanlyAtAnyMoment)
         PlatformPaths::GetUserApplicationDataFolder().deleteRecursively();
         QuitWhen (moment.came, moment.pollMs);
     }
+}
+
+// The refusal of a project named on the command line is shown while the window is still being
+// built: the quit request waited until the box was answered.
+TEST_F (ApplicationQuitTest, AQuitSignalWhileTheStartUpOpenFailedBoxIsUpEndsCleanly)
+{
+    ASSERT_NE (getenv ("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";
+    auto damaged = home.GetFolder().getChildFile ("damaged.kmod");
+    ASSERT_TRUE (damaged.replaceWithText ("not a project"));
+    const auto boxTitle =
+        juce::LocalisedStrings (PlatformPaths::GetShippedDataFolder().getChildFile ("english.mds"), false)
+            .translate ("open failed title");
+
+    // The box is drawn in the main window, which its log line names before it waits for an answer.
+    QuitWhen ([&] (pid_t) { return Log().loadFileAsString().contains ("MsgDlg: " + boxTitle + "."); }, 20,
+              { damaged.getFullPathName() });
 }
 
 namespace

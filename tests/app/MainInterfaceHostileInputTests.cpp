@@ -3,6 +3,8 @@
 #include "document/EditableModule.h"
 #include "support/CraftedFiles.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 class HostileProjectTest : public MainInterfaceTest
@@ -194,4 +196,61 @@ TEST_F (HostileProjectTest, ADamagedSettingsFileIsSetAsideAndTheDesignerStartsWi
     options.doNotSave = true;
     juce::PropertiesFile fresh (settings, options);
     EXPECT_TRUE (fresh.getValue ("main window state").isNotEmpty());
+}
+
+// Links to endless devices and a FIFO nobody writes to, named as the user's control sets and skins
+// and as the project to open: the start read the devices until the memory ran out, or waited on
+// the FIFO for ever.
+TEST_F (HostileProjectTest, SpecialFilesInTheUserFoldersAndOnTheCommandLineLeaveTheStartAlone)
+{
+    auto sets = CMainInterface::GetUserControlSetsFolder();
+    auto skins = CMainInterface::GetUserSkinsFolder();
+    ASSERT_TRUE (sets.createDirectory().wasOk());
+    ASSERT_TRUE (skins.createDirectory().wasOk());
+
+    for (auto& folder : { sets, skins })
+    {
+        const auto extension = folder == sets ? ".ctrlSet" : ".skin";
+        ASSERT_TRUE (juce::File ("/dev/zero")
+                         .createSymbolicLink (folder.getChildFile (juce::String ("zero") + extension), true));
+        ASSERT_TRUE (juce::File ("/dev/urandom")
+                         .createSymbolicLink (folder.getChildFile (juce::String ("random") + extension), true));
+        ASSERT_EQ (
+            ::mkfifo (folder.getChildFile (juce::String ("fifo") + extension).getFullPathName().toRawUTF8(), 0600), 0);
+    }
+
+    auto project = home.GetFolder().getChildFile ("fifo.kmod");
+    ASSERT_EQ (::mkfifo (project.getFullPathName().toRawUTF8(), 0600), 0);
+
+    CMainWindow window ("Korvale Module Designer", project.getFullPathName(), { project.getFullPathName() });
+    auto* mi = window.GetMainInterface();
+    ASSERT_NE (mi, nullptr);
+
+    EXPECT_EQ (OnlyMessageBox(), OpenFailedBox (project));
+    EXPECT_TRUE (window.isVisible());
+    ASSERT_NE (mi->GetModule(), nullptr);
+    EXPECT_EQ (ClassName (*mi), "MyModule");
+    EXPECT_EQ (mi->GetCurrentProjectFile(), juce::File());
+}
+
+// The settings can hold the stored login: a file that others may read is made private as it is
+// read at the start, not only when the designer writes it at quit.
+TEST_F (HostileProjectTest, ASettingsFileOthersCanReadIsMadePrivateWhenTheDesignerStarts)
+{
+    auto folder = home.GetFolder().getChildFile (".config/Korvale Module Designer");
+    auto settings = folder.getChildFile ("Korvale Module Designer.settings");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    ASSERT_TRUE (settings.replaceWithText ("<PROPERTIES><VALUE name=\"grid size\" val=\"20\"/></PROPERTIES>"));
+    ASSERT_EQ (::chmod (settings.getFullPathName().toRawUTF8(), 0644), 0);
+
+    CMainWindow window ("Korvale Module Designer", "");
+    auto* mi = window.GetMainInterface();
+    ASSERT_NE (mi, nullptr);
+    EXPECT_EQ (mi->GetGridSize(), 20.0f);
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (settings.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
 }

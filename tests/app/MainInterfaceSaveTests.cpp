@@ -9,6 +9,7 @@
 #include "support/SmallDisk.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -280,4 +281,56 @@ TEST_F (MainInterfaceSaveTest, APlantedTemporaryFolderLinkIsNeitherCleanedNorWri
     EXPECT_TRUE (picture.existsAsFile());
     EXPECT_EQ (victim.findChildFiles (juce::File::findFiles, true).size(), 1);
     EXPECT_FALSE (own.findChildFiles (juce::File::findFiles, false, "background*.png").isEmpty());
+}
+
+// The project's own link is followed; the backup, the exported source and its backup replace links
+// of their names, which a save used to write through. Temporary files of killed saves go.
+TEST_F (MainInterfaceSaveTest, SideFilesReplaceLinksOfTheirNamesAndKilledSavesLeaveNothing)
+{
+    auto folder = Projects();
+    auto real = home.GetFolder().getChildFile ("elsewhere/P.kmod");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory().wasOk());
+
+    CMainInterface mi ("");
+    mi.SetShouldAutoImportModuleSource (true);
+    ASSERT_TRUE (mi.SaveAs (real));
+
+    auto project = folder.getChildFile ("P.kmod");
+    ASSERT_TRUE (real.createSymbolicLink (project, true));
+    std::map<juce::String, juce::File> victims;
+
+    for (auto* name : { "P.kmod.bak", "P.java", "P.java.bak" })
+    {
+        auto victim = home.GetFolder().getChildFile (juce::String ("victim of ") + name);
+        ASSERT_TRUE (victim.replaceWithText ("keep me"));
+        ASSERT_TRUE (victim.createSymbolicLink (folder.getChildFile (name), true));
+        victims[name] = victim;
+    }
+
+    auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+        ::_exit (0);
+
+    ASSERT_EQ (::waitpid (child, nullptr, 0), child);
+    auto killed = ".P.kmod." + juce::String ((int) child) + "-5e5e5e5e5e5e5e5e.tmp";
+    ASSERT_TRUE (folder.getChildFile (killed).replaceWithText ("half a project"));
+    ASSERT_TRUE (real.getSiblingFile (killed).replaceWithText ("half a project"));
+
+    ASSERT_TRUE (mi.SaveAs (project));
+
+    EXPECT_TRUE (project.isSymbolicLink());
+    EXPECT_TRUE (CEditableModule::ReadProjectFile (real).isValid());
+
+    for (auto& [name, victim] : victims)
+    {
+        EXPECT_EQ (victim.loadFileAsString(), "keep me") << name;
+        EXPECT_FALSE (folder.getChildFile (name).isSymbolicLink()) << name;
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+    }
+
+    EXPECT_TRUE (folder.getChildFile ("P.java").loadFileAsString().contains ("class")) << "the exported source";
+    EXPECT_FALSE (folder.getChildFile (killed).exists());
+    EXPECT_FALSE (real.getSiblingFile (killed).exists());
 }

@@ -119,6 +119,20 @@ void MainWindowDesktopTest::PickInChooser (DesktopUser& user, const juce::File& 
     user.ClickDialogButton ("Open");
 }
 
+void MainWindowDesktopTest::ChooseProjectFile (DesktopUser& user, const char* itemKey, const juce::File& project,
+                                               const juce::String& button)
+{
+    user.OpenMenuBarMenu (*window, juce::translate ("menu:file"));
+    user.ChooseMenuItem (juce::translate (itemKey));
+    auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
+    user.Click (field.getCentre());
+    user.TypeText (project.getFullPathName());
+    user.PressKey (XK_Return);
+
+    if (! user.OnMessageThread ([&] { return ScreenTargets::DialogButton (button); }).isEmpty())
+        user.ClickDialogButton (button);
+}
+
 int FindLine (CKorvaleCodeDocument& document, const juce::String& text, int from)
 {
     for (int line = from; line < document.getNumLines(); ++line)

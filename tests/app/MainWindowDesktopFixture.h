@@ -46,6 +46,11 @@ protected:
         row (a chooser that takes several files has no file name to type), then "Open". */
     static void PickInChooser (DesktopUser& user, const juce::File& file);
 
+    /** File > the item, then the chooser's file name typed whole, Return, and the button clicked
+        when the chooser is still up. */
+    void ChooseProjectFile (DesktopUser& user, const char* itemKey, const juce::File& project,
+                            const juce::String& button);
+
     /** The control's variable name, as the generated source calls it. */
     static juce::String VariableName (DesktopUser& user, CEditableControl* control);
 

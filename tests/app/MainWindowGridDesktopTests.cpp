@@ -293,21 +293,6 @@ protected:
 
         return controls;
     }
-
-    /** File > the item, then the chooser's file name typed whole and its button clicked. */
-    void ChooseProjectFile (DesktopUser& user, const char* itemKey, const juce::File& project,
-                            const juce::String& button)
-    {
-        user.OpenMenuBarMenu (*window, juce::translate ("menu:file"));
-        user.ChooseMenuItem (juce::translate (itemKey));
-        auto field = user.WaitFor ("the file chooser's file name", [] { return ScreenTargets::DialogTextField(); });
-        user.Click (field.getCentre());
-        user.TypeText (project.getFullPathName());
-        user.PressKey (XK_Return);
-
-        if (! user.OnMessageThread ([&] { return ScreenTargets::DialogButton (button); }).isEmpty())
-            user.ClickDialogButton (button);
-    }
 };
 } // namespace
 

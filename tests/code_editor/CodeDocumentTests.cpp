@@ -1,5 +1,6 @@
 #include "code_editor/korvaleCodeDocument.h"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -707,4 +708,39 @@ TEST (CodeDocument, WholeLinesLeaveWhatInsertingTheirTextLeaves)
     EXPECT_EQ (doc.getAllContent(), "\nx\nb\ny\n");
     EXPECT_EQ (doc.getLineObject (1)->properties->getProperty ("ID").toString(), "x");
     doc.removeListener (&news);
+}
+
+// Text decoded without checks can hold a damaged or cut-short UTF-8 sequence. Its first byte
+// claims bytes that are a line break or lie past the end: the split stepped over the break, or
+// on past the text's terminator.
+TEST (CodeDocument, DamagedSequencesNeitherHideLineBreaksNorReadPastTheText)
+{
+    struct Case
+    {
+        const char* bytes;
+        std::vector<std::string> lines;
+    };
+
+    const Case cases[] = {
+        { "a\xf0\nb", { "a\xf0\n", "b" } },
+        { "ab\xe2", { "ab\xe2" } },
+        { "\xc3\r\n\xe2\x82", { "\xc3\r\n", "\xe2\x82" } },
+        { "x\xf4\r", { "x\xf4\r", "" } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.bytes);
+        const auto length = std::strlen (c.bytes);
+        const juce::String text (juce::CharPointer_UTF8 (c.bytes), juce::CharPointer_UTF8 (c.bytes + length));
+
+        CKorvaleCodeDocument doc;
+        Fill (doc, text);
+        std::vector<std::string> lines;
+
+        for (int i = 0; i < doc.getNumLines(); ++i)
+            lines.emplace_back (doc.getLine (i).toRawUTF8());
+
+        EXPECT_EQ (lines, c.lines);
+    }
 }

@@ -379,10 +379,7 @@ TEST_F (ProjectFileTest, OldLayoutsAreUpgraded)
         bypassed.appendChild (lines, nullptr);
         tree.appendChild (bypassed, nullptr);
 
-        juce::ValueTree controls ("controls");
-        juce::ValueTree noType ("control");
-        controls.appendChild (noType, nullptr);
-        tree.appendChild (controls, nullptr);
+        tree.appendChild (juce::ValueTree ("controls"), nullptr);
 
         auto file = Project ("Old.kmod");
         juce::FileOutputStream out (file);
@@ -720,4 +717,75 @@ TEST_F (ProjectFileTest, AThousandControlsLoadAndSaveBackIdentically)
     before.removeAllChildren (nullptr);
     after.removeAllChildren (nullptr);
     EXPECT_EQ (FirstDifference (before, after), "");
+}
+
+// A stored control of a kind the designer cannot make vanished on open and was gone after the next
+// save; a stored variable name went into the generated source as it stood. Either refuses the file.
+TEST_F (ProjectFileTest, ControlsThatCannotBeOpenedAsTheyAreRefuseTheProject)
+{
+    // The problems are told in the shipped words.
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
+        juce::File (KORVALE_TEST_SOURCE_DIR).getSiblingFile ("data").getChildFile ("english.mds").loadFileAsString(),
+        false));
+    Add (kControlTypeKnob);
+    Add (kControlTypeKnob);
+    auto project = Project();
+    ASSERT_TRUE (module->SaveAs (project, false));
+    const auto saved = CEditableModule::ReadProjectFile (project);
+    ASSERT_EQ (saved.getChildWithName ("controls").getNumChildren(), 2);
+    const auto otherName =
+        saved.getChildWithName ("controls").getChild (1)[CEditableControl::idVariableName].toString();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::ValueTree&)> change;
+        const char* problem; // a piece of the one problem found, or null
+        int control = 1;     // the control it names: a name used twice is the later one's fault
+    };
+
+    auto set = [] (const juce::Identifier& key, juce::var value)
+    { return [key, value] (juce::ValueTree& control) { control.setProperty (key, value, nullptr); }; };
+
+    const Case cases[] = {
+        { "a kind from a later version", set (CEditableControl::controlType, 99), "(99)" },
+        { "a negative kind", set (CEditableControl::controlType, -1), "(-1)" },
+        { "no kind", [] (juce::ValueTree& c) { c.removeProperty (CEditableControl::controlType, nullptr); }, "()" },
+        { "code in the name", set (CEditableControl::idVariableName, "k; System.exit(0); Object x"), "System.exit" },
+        { "a reserved word", set (CEditableControl::idVariableName, "class"), "\"class\"" },
+        { "the other knob's name", set (CEditableControl::idVariableName, otherName), otherName.toRawUTF8(), 2 },
+        { "the module's class name", set (CEditableControl::idVariableName, saved[CEditableModule::className]),
+          saved[CEditableModule::className].toString().toRawUTF8() },
+        { "a fresh valid name", set (CEditableControl::idVariableName, "volume"), nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto tree = saved.createCopy();
+        auto first = tree.getChildWithName ("controls").getChild (0);
+        c.change (first);
+
+        const auto problems = CEditableModule::FindControlsThatCannotBeOpened (tree);
+        auto file = Project ("Changed.kmod");
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+
+        auto& fresh = hub.MakeModule();
+
+        if (c.problem == nullptr)
+        {
+            EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString ("; ");
+            EXPECT_TRUE (fresh.LoadFromProjectFile (file));
+            EXPECT_EQ (fresh.controls.size(), 2);
+            continue;
+        }
+
+        ASSERT_EQ (problems.size(), 1) << problems.joinIntoString ("; ");
+        EXPECT_TRUE (problems[0].contains (c.problem)) << problems[0];
+        EXPECT_TRUE (problems[0].contains ("control " + juce::String (c.control) + " ")) << problems[0];
+        EXPECT_FALSE (fresh.LoadFromProjectFile (file));
+        EXPECT_TRUE (fresh.controls.isEmpty());
+    }
 }

@@ -3,6 +3,8 @@
 #include "support/TestHome.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -187,4 +189,113 @@ TEST_F (AtomicFileTest, PropertiesAreWrittenInTheLayoutTheFrameworkReads)
     auto nested = reread.getXmlValue ("nested");
     ASSERT_NE (nested, nullptr);
     EXPECT_EQ (nested->getIntAttribute ("x"), 3);
+}
+
+// Files the program makes beside another (backups, exported sources) replace a link of their name:
+// whatever it led to, a file, a folder or nothing, stays as it was.
+TEST_F (AtomicFileTest, AReplacedLinkLeavesWhatItLedTo)
+{
+    auto folder = home.GetFolder();
+    auto victim = folder.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("keep me"));
+    auto victimFolder = folder.getChildFile ("victim folder");
+    ASSERT_TRUE (victimFolder.createDirectory().wasOk());
+
+    struct Case
+    {
+        const char* name;
+        juce::String leadsTo;
+    };
+
+    for (auto& c :
+         { Case{ "to a file.bak", victim.getFullPathName() }, Case{ "to a folder.bak", victimFolder.getFullPathName() },
+           Case{ "dangling.bak", folder.getChildFile ("nowhere/missing").getFullPathName() } })
+    {
+        SCOPED_TRACE (c.name);
+        auto link = folder.getChildFile (c.name);
+        ASSERT_EQ (::symlink (c.leadsTo.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        ASSERT_TRUE (AtomicFile::WriteText (link, "new", AtomicFile::usualMode, AtomicFile::Links::replace).wasOk());
+        EXPECT_FALSE (link.isSymbolicLink());
+        EXPECT_EQ (link.loadFileAsString(), "new");
+    }
+
+    EXPECT_EQ (victim.loadFileAsString(), "keep me");
+    EXPECT_EQ (victimFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_FALSE (folder.getChildFile ("nowhere").exists());
+    EXPECT_EQ (NamesIn (folder).joinIntoString ("|"), "dangling.bak|to a file.bak|to a folder.bak|victim "
+                                                      "folder|victim.txt");
+}
+
+// A write killed before its rename leaves its temporary file: only those of this class's form
+// whose writer is gone, or that no write has touched for a day, are removed.
+TEST_F (AtomicFileTest, StaleTemporariesOfKilledWritesAreCleared)
+{
+    auto folder = home.GetFolder().getChildFile ("projects");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    // A process id that no process has any more.
+    auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+        ::_exit (0);
+
+    ASSERT_EQ (::waitpid (child, nullptr, 0), child);
+    const auto gone = juce::String ((int) child), alive = juce::String ((int) ::getpid());
+    const auto dayAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (25);
+    const auto twoHoursAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
+
+    struct Case
+    {
+        juce::String name;
+        juce::Time modified;
+        bool removed;
+    };
+
+    const Case cases[] = {
+        { ".P.kmod." + gone + "-1f2e3d4c5b6a7988.tmp", juce::Time::getCurrentTime(), true },
+        { ".P.java." + alive + "-1f2e3d4c5b6a7988.tmp", juce::Time::getCurrentTime(), false }, // being written
+        { ".P.java.bak." + alive + "-ab.tmp", dayAgo, true },                                  // the id came back
+        { ".P.kmod.1f2e3d4c5b6a7988.tmp", twoHoursAgo, true },                                 // the older form
+        { ".P.kmod.1f2e3d4c5b6a7988.tmp.x", twoHoursAgo, false },
+        { ".P.kmod.99.tmp", juce::Time::getCurrentTime(), false },
+        { ".notes.tmp", dayAgo, false },
+        { "P.kmod." + gone + "-ab.tmp", dayAgo, false },
+        { ".P.kmod." + gone + "-xyz.tmp", dayAgo, false },
+    };
+
+    for (auto& c : cases)
+    {
+        auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithText ("part"));
+        ASSERT_TRUE (file.setLastModificationTime (c.modified));
+    }
+
+    // Never a link or a folder of that name, nor what a link leads to.
+    auto outside = home.GetFolder().getChildFile ("outside.txt");
+    ASSERT_TRUE (outside.replaceWithText ("keep"));
+    auto link = folder.getChildFile (".Q.kmod." + gone + "-ab.tmp");
+    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (folder.getChildFile (".R.kmod." + gone + "-ab.tmp").createDirectory().wasOk());
+
+    EXPECT_EQ (AtomicFile::ClearStaleTemporaries (folder), 3);
+
+    for (auto& c : cases)
+        EXPECT_EQ (! folder.getChildFile (c.name).exists(), c.removed) << c.name;
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (outside.loadFileAsString(), "keep");
+    EXPECT_TRUE (folder.getChildFile (".R.kmod." + gone + "-ab.tmp").isDirectory());
+
+    // A write of this process is named so that the clearing knows it as live.
+    auto target = folder.getChildFile ("S.kmod");
+    ASSERT_TRUE (AtomicFile::Write (target,
+                                    [&] (juce::OutputStream& out)
+                                    {
+                                        EXPECT_EQ (AtomicFile::ClearStaleTemporaries (folder), 0);
+                                        return out.writeText ("whole", false, false, nullptr);
+                                    })
+                     .wasOk());
+    EXPECT_EQ (target.loadFileAsString(), "whole");
 }
