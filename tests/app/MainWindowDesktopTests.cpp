@@ -1,6 +1,7 @@
 // The designer used as a user uses it: the real main window on a private desktop with a window
 // manager, driven by real X input only, every box and menu answered on the screen.
 #include "MainWindowDesktopFixture.h"
+#include "build_run/testSignalsModule.h"
 #include "code_editor/CodeEditor.h"
 #include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
