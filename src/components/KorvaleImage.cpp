@@ -76,7 +76,13 @@ bool KorvaleImage::AddGifFrames (const void* data, size_t size, const juce::Uuid
     juce::Array<juce::Image> decoded;
 
     if (! decoder.Decode (decoded) || decoded.isEmpty())
+    {
+        if (decoder.GetError().isNotEmpty())
+            juce::Logger::writeToLog ("The GIF image " + (id.isNull() ? juce::String ("from memory") : id.toString()) +
+                                      " is refused: " + decoder.GetError());
+
         return true;
+    }
 
     for (int i = 0; i < decoded.size(); ++i)
         frames.add (new StateImage (this))
