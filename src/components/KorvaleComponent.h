@@ -180,9 +180,9 @@ public:
         Control behind a Java object on the message thread, at once when called there, else
         posted; posted changes run in the order they were posted and the caller never waits.
         Nothing happens without such a control, and a change is dropped when the control is gone
-        by the time it runs or the host shuts down (or its exit marker is gone). The weak
-        reference is the component base's, whose master exists from construction, so taking it
-        on a Java thread is safe. Any thread.
+        by the time it runs or the host shuts down (or its exit marker is gone). The closure
+        holds the component's JavaHandle, never the framework's weak reference, whose reads race
+        with the component's destruction on the message thread. Any thread.
     */
     template <typename Control>
     static void PostControlChange (JNIEnv* env, jobject object, std::function<void (Control&)> change)
