@@ -219,19 +219,19 @@ public:
         skipped while the record's host shuts down. Any thread. */
     static void RunOnMessageThread (KorvaleObjects* objects, std::function<void()> apply);
 
-    /** The direct getters' rule: the answer of `read` for the control of class Control behind a
-        Java object, read on the calling thread; `empty` without one or while the host shuts down. */
-    template <typename Control, typename Result>
-    static Result ReadControl (JNIEnv* env, jobject object, Result empty, std::function<Result (Control&)> read)
+    /** The direct getters' rule: the answer of `read` for the values of class Values that the
+        component behind a Java object publishes, read on the calling thread without a lock;
+        `empty` without such a component or while the host shuts down. Any thread. */
+    template <typename Values, typename Result>
+    static Result ReadJavaValues (JNIEnv* env, jobject object, Result empty, std::function<Result (Values&)> read)
     {
         auto found = GetComponent (env, object);
-        auto* target = found.get();
-        auto* control = target != nullptr ? dynamic_cast<Control*> (target->component) : nullptr;
+        auto values = found.GetJavaValues<Values>();
 
-        if (control == nullptr || IsShuttingDown (target->korvaleObjects))
+        if (found == nullptr || values == nullptr || IsShuttingDown (found.GetObjects()))
             return empty;
 
-        return read (*control);
+        return read (*values);
     }
 
     /** A colour that Java gives as four channels: the low 8 bits of each, alpha in the top byte. */

@@ -8,20 +8,13 @@
 
 namespace
 {
-// A query of the viewport behind a Java object, answered from the values it keeps for Java:
-// without a lock, since the message thread may be in Java code waiting for this very thread.
-// `empty` without a viewport or while the host shuts down.
+// The queries answer from the values the viewport keeps for Java, without a lock: the message
+// thread may be in Java code waiting for this very thread.
 template <typename Result>
 Result ReadViewport (JNIEnv* env, jobject object, Result empty,
                      std::function<Result (KorvaleViewport::TJavaView&)> read)
 {
-    auto found = KorvaleComponent::GetComponent (env, object);
-    auto view = found.GetJavaValues<KorvaleViewport::TJavaView>();
-
-    if (found == nullptr || view == nullptr || KorvaleComponent::IsShuttingDown (found.GetObjects()))
-        return empty;
-
-    return read (*view);
+    return KorvaleComponent::ReadJavaValues<KorvaleViewport::TJavaView, Result> (env, object, empty, read);
 }
 } // namespace
 
