@@ -5,12 +5,13 @@
 
 /** A client instance's end of the channel to its designer: it opens the designer's pipe and
     queues what the designer sends for the client's message thread. */
-class CDebuggerClient : public CGlobalsClient, public CInterAppCommChannel
+class CDebuggerClient final : public CGlobalsClient, public CInterAppCommChannel
 {
 public:
     CDebuggerClient (CGlobalsServer* server, const juce::String& pipeName)
         : CGlobalsClient (server), CInterAppCommChannel (pipeName, false, server)
     {
+        StartReading();
     }
 
     ~CDebuggerClient() override { CloseChannel(); }

@@ -5,12 +5,13 @@
 
 /** The designer's end of the channel to its client instance: it creates the pipe and queues what
     the client sends for the designer's message thread. */
-class CDebuggerMaster : public CGlobalsClient, public CInterAppCommChannel
+class CDebuggerMaster final : public CGlobalsClient, public CInterAppCommChannel
 {
 public:
     CDebuggerMaster (CGlobalsServer* server, const juce::String& pipeName)
         : CGlobalsClient (server), CInterAppCommChannel (pipeName, true, server)
     {
+        StartReading();
     }
 
     ~CDebuggerMaster() override { CloseChannel(); }

@@ -91,8 +91,12 @@ CInterAppCommChannel::CInterAppCommChannel (const juce::String& pipeName, bool c
 
     WriteLogLine ("CInterAppCommChannel: connection return = " + juce::String (connected ? 1 : 0));
     addActionListener (this);
+    pipeOpened = connected;
+}
 
-    if (connected)
+void CInterAppCommChannel::StartReading()
+{
+    if (pipeOpened && ! closing && ! isThreadRunning())
         startThread();
 }
 

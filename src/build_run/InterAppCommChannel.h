@@ -40,6 +40,11 @@ public:
     CInterAppCommChannel (const juce::String& pipeName, bool createPipe, CGlobalsServer* server);
     ~CInterAppCommChannel() override;
 
+    /** Starts the reader thread when the pipe is open. The reader calls HandleMessage, so it is
+        started once the whole end exists: last in the constructor of an end that overrides
+        HandleMessage, or by the owner of a plain end; never by the base constructor. */
+    void StartReading();
+
     /** Any thread: writes one message; failures show in the log only. */
     void SendMessage (const juce::ValueTree& message);
 
@@ -83,6 +88,7 @@ private:
 
     juce::NamedPipe pipe;
     juce::File folder;
+    bool pipeOpened = false;
     std::atomic<bool> closing{ false };
     std::atomic<bool> threadRunning{ false };
     int lastPartialMessageID = 0;

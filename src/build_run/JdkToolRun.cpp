@@ -30,15 +30,32 @@ bool TakeException (JNIEnv* env)
     return true;
 }
 
-jclass GlobalClass (JNIEnv* env, const char* name)
+// Every lookup below that can throw is checked at once: the virtual machine's JNI checks count a
+// further call with an exception unchecked as a fault, whether or not one was thrown.
+jclass FindLocalToolClass (JNIEnv* env, const char* name)
 {
     auto local = env->FindClass (name);
+    return TakeException (env) ? nullptr : local;
+}
+
+jmethodID ToolMethod (JNIEnv* env, jclass owner, const char* name, const char* signature)
+{
+    auto method = env->GetMethodID (owner, name, signature);
+    return TakeException (env) ? nullptr : method;
+}
+
+jmethodID ToolStaticMethod (JNIEnv* env, jclass owner, const char* name, const char* signature)
+{
+    auto method = env->GetStaticMethodID (owner, name, signature);
+    return TakeException (env) ? nullptr : method;
+}
+
+jclass GlobalClass (JNIEnv* env, const char* name)
+{
+    auto local = FindLocalToolClass (env, name);
 
     if (local == nullptr)
-    {
-        TakeException (env);
         return nullptr;
-    }
 
     auto global = (jclass) env->NewGlobalRef (local);
     env->DeleteLocalRef (local);
@@ -68,10 +85,15 @@ juce::String TextOf (JNIEnv* env, jstring text)
 jobject FindTool (JNIEnv* env, jclass providerClass, jmethodID findFirst, jmethodID orElse, const char* name)
 {
     auto toolName = env->NewStringUTF (name);
-    auto optional = toolName != nullptr ? env->CallStaticObjectMethod (providerClass, findFirst, toolName) : nullptr;
+    auto optional = ! TakeException (env) && toolName != nullptr
+                        ? env->CallStaticObjectMethod (providerClass, findFirst, toolName)
+                        : nullptr;
     auto tool =
-        optional != nullptr && ! TakeException (env) ? env->CallObjectMethod (optional, orElse, nullptr) : nullptr;
-    TakeException (env);
+        ! TakeException (env) && optional != nullptr ? env->CallObjectMethod (optional, orElse, nullptr) : nullptr;
+
+    if (TakeException (env))
+        tool = nullptr;
+
     jobject global = tool != nullptr ? env->NewGlobalRef (tool) : nullptr;
 
     for (auto local : { (jobject) toolName, optional, tool })
@@ -101,23 +123,19 @@ const TToolsInVirtualMachine* GetTools()
     auto found = std::make_unique<TToolsInVirtualMachine>();
     env->GetJavaVM (&found->virtualMachine);
 
-    auto providerClass = env->FindClass ("java/util/spi/ToolProvider");
-    auto optionalClass = env->FindClass ("java/util/Optional");
-    auto systemClass = env->FindClass ("java/lang/System");
-    auto throwableClass = env->FindClass ("java/lang/Throwable");
-    TakeException (env);
+    auto providerClass = FindLocalToolClass (env, "java/util/spi/ToolProvider");
+    auto optionalClass = FindLocalToolClass (env, "java/util/Optional");
+    auto systemClass = FindLocalToolClass (env, "java/lang/System");
+    auto throwableClass = FindLocalToolClass (env, "java/lang/Throwable");
 
     if (providerClass != nullptr && optionalClass != nullptr && systemClass != nullptr && throwableClass != nullptr)
     {
-        auto findFirst =
-            env->GetStaticMethodID (providerClass, "findFirst", "(Ljava/lang/String;)Ljava/util/Optional;");
-        auto orElse = env->GetMethodID (optionalClass, "orElse", "(Ljava/lang/Object;)Ljava/lang/Object;");
-        auto getProperty =
-            env->GetStaticMethodID (systemClass, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
+        auto findFirst = ToolStaticMethod (env, providerClass, "findFirst", "(Ljava/lang/String;)Ljava/util/Optional;");
+        auto orElse = ToolMethod (env, optionalClass, "orElse", "(Ljava/lang/Object;)Ljava/lang/Object;");
+        auto getProperty = ToolStaticMethod (env, systemClass, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
         found->run =
-            env->GetMethodID (providerClass, "run", "(Ljava/io/PrintWriter;Ljava/io/PrintWriter;[Ljava/lang/String;)I");
-        found->printStackTrace = env->GetMethodID (throwableClass, "printStackTrace", "(Ljava/io/PrintWriter;)V");
-        TakeException (env);
+            ToolMethod (env, providerClass, "run", "(Ljava/io/PrintWriter;Ljava/io/PrintWriter;[Ljava/lang/String;)I");
+        found->printStackTrace = ToolMethod (env, throwableClass, "printStackTrace", "(Ljava/io/PrintWriter;)V");
 
         found->stringWriterClass = GlobalClass (env, "java/io/StringWriter");
         found->printWriterClass = GlobalClass (env, "java/io/PrintWriter");
@@ -125,11 +143,10 @@ const TToolsInVirtualMachine* GetTools()
 
         if (found->stringWriterClass != nullptr && found->printWriterClass != nullptr)
         {
-            found->stringWriterInit = env->GetMethodID (found->stringWriterClass, "<init>", "()V");
-            found->toString = env->GetMethodID (found->stringWriterClass, "toString", "()Ljava/lang/String;");
-            found->printWriterInit = env->GetMethodID (found->printWriterClass, "<init>", "(Ljava/io/Writer;)V");
-            found->flush = env->GetMethodID (found->printWriterClass, "flush", "()V");
-            TakeException (env);
+            found->stringWriterInit = ToolMethod (env, found->stringWriterClass, "<init>", "()V");
+            found->toString = ToolMethod (env, found->stringWriterClass, "toString", "()Ljava/lang/String;");
+            found->printWriterInit = ToolMethod (env, found->printWriterClass, "<init>", "(Ljava/io/Writer;)V");
+            found->flush = ToolMethod (env, found->printWriterClass, "flush", "()V");
         }
 
         if (findFirst != nullptr && orElse != nullptr)
@@ -141,10 +158,12 @@ const TToolsInVirtualMachine* GetTools()
         if (getProperty != nullptr)
         {
             auto key = env->NewStringUTF ("java.home");
-            auto home =
-                key != nullptr ? (jstring) env->CallStaticObjectMethod (systemClass, getProperty, key) : nullptr;
-            TakeException (env);
-            found->javaHome = TextOf (env, home);
+            auto home = ! TakeException (env) && key != nullptr
+                            ? (jstring) env->CallStaticObjectMethod (systemClass, getProperty, key)
+                            : nullptr;
+
+            if (! TakeException (env))
+                found->javaHome = TextOf (env, home);
 
             for (auto local : { (jobject) key, (jobject) home })
                 if (local != nullptr)
@@ -191,23 +210,32 @@ bool RunTool (JNIEnv* env, const TToolsInVirtualMachine& tools, const juce::Stri
     }
 
     auto buffer = env->NewObject (tools.stringWriterClass, tools.stringWriterInit);
-    auto writer = buffer != nullptr ? env->NewObject (tools.printWriterClass, tools.printWriterInit, buffer) : nullptr;
-    auto list = writer != nullptr ? env->NewObjectArray (arguments.size(), tools.stringClass, nullptr) : nullptr;
+    auto writer = ! TakeException (env) && buffer != nullptr
+                      ? env->NewObject (tools.printWriterClass, tools.printWriterInit, buffer)
+                      : nullptr;
+    auto list = ! TakeException (env) && writer != nullptr
+                    ? env->NewObjectArray (arguments.size(), tools.stringClass, nullptr)
+                    : nullptr;
+
+    if (TakeException (env))
+        list = nullptr;
 
     for (int i = 0; list != nullptr && i < arguments.size(); ++i)
     {
         auto text = arguments[i].toUTF16();
         auto argument = env->NewString ((const jchar*) text.getAddress(), (jsize) text.length());
 
-        if (argument == nullptr)
+        if (TakeException (env) || argument == nullptr)
             list = nullptr;
         else
             env->SetObjectArrayElement (list, i, argument);
+
+        if (TakeException (env))
+            list = nullptr;
     }
 
     if (list == nullptr)
     {
-        TakeException (env);
         env->PopLocalFrame (nullptr);
         return false;
     }
@@ -226,8 +254,11 @@ bool RunTool (JNIEnv* env, const TToolsInVirtualMachine& tools, const juce::Stri
 
     env->CallVoidMethod (writer, tools.flush);
     TakeException (env);
-    result.output = TextOf (env, (jstring) env->CallObjectMethod (buffer, tools.toString));
-    TakeException (env);
+    auto text = (jstring) env->CallObjectMethod (buffer, tools.toString);
+
+    if (! TakeException (env))
+        result.output = TextOf (env, text);
+
     env->PopLocalFrame (nullptr);
     return true;
 }

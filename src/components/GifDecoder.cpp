@@ -63,9 +63,24 @@ bool GifDecoder::SkipSubBlocks()
 }
 
 //==============================================================================
+bool GifDecoder::Spend (juce::int64 pixels)
+{
+    pixelsUsed += pixels;
+
+    if (pixelsUsed <= maxTotalPixels)
+        return true;
+
+    error = "its frames need more than " + juce::String (maxTotalPixels / (1 << 20)) + " million pixels (a " +
+            juce::String (screenWidth) + " x " + juce::String (screenHeight) + " screen)";
+    return false;
+}
+
 bool GifDecoder::Decode (juce::Array<juce::Image>& frames)
 {
     input.setPosition (0);
+    pixelsUsed = 0;
+    error.clear();
+    auto framesBefore = frames.size();
 
     char signature[6];
 
@@ -133,6 +148,12 @@ bool GifDecoder::Decode (juce::Array<juce::Image>& frames)
             auto more = DecodeImage (frames, transparentIndex);
             transparentIndex = -1;
 
+            if (error.isNotEmpty())
+            {
+                frames.removeRange (framesBefore, frames.size() - framesBefore);
+                return false;
+            }
+
             if (! more)
                 break;
         }
@@ -169,6 +190,15 @@ bool GifDecoder::DecodeImage (juce::Array<juce::Image>& frames, int transparentI
         colourTable[transparentIndex] = juce::PixelARGB (0, 0, 0, 0);
 
     if ((juce::int64) width * height > maxPixels)
+        return false;
+
+    // Counted before anything is made: the image itself unless it is the frame, and the frame.
+    auto isFullFrame = left == 0 && top == 0 && width == screenWidth && height == screenHeight;
+    auto overPreviousFrame = ! frames.isEmpty() && frames.getLast().isValid();
+    auto framePixels = isFullFrame || overPreviousFrame ? (juce::int64) screenWidth * screenHeight : 0;
+    auto imagePixels = isFullFrame ? 0 : (juce::int64) width * height;
+
+    if (! Spend (juce::jmax (minimumFrameCost, framePixels + imagePixels)))
         return false;
 
     juce::Image image;
@@ -226,7 +256,7 @@ bool GifDecoder::DecodeImage (juce::Array<juce::Image>& frames, int transparentI
 
     juce::Image frame;
 
-    if (left == 0 && top == 0 && width == screenWidth && height == screenHeight)
+    if (isFullFrame)
     {
         frame = image;
     }

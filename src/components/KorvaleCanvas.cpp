@@ -2,10 +2,6 @@
 #include "JavaMessageLock.h"
 #include "java/JavaEngine.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 namespace
 {
 JNIEnv* CanvasEnv()
@@ -15,115 +11,30 @@ JNIEnv* CanvasEnv()
 }
 } // namespace
 
-/** One request for the pixels of an area: the Java call's inputs, held as global references. */
-struct KorvaleCanvas::Fetch
-{
-    ~Fetch()
-    {
-        if (auto* env = CanvasEnv())
-        {
-            if (javaObject != nullptr)
-                env->DeleteGlobalRef (javaObject);
-
-            if (buffer != nullptr)
-                env->DeleteGlobalRef (buffer);
-        }
-    }
-
-    jobject javaObject = nullptr;
-    jintArray buffer = nullptr;
-    jmethodID method = nullptr;
-    juce::Rectangle<int> area;
-    juce::WeakReference<KorvaleComponent> canvas;
-    std::atomic<bool> done{ false };
-    std::atomic<bool> abandoned{ false };
-    juce::WaitableEvent finished{ true };
-};
-
-/**
-    The canvas's fetching thread: calls "GetPixelDataRect" for one request at a time. It is
-    detached and ends by itself once the canvas is gone and its current Java call returned, so
-    that deleting a canvas never waits for Java code.
-*/
-class KorvaleCanvas::Fetcher
+/** Asks for the areas whose fetch was put off once no Java thread waits for the message
+    thread any more. Message thread. */
+class KorvaleCanvas::Retry : public juce::Timer
 {
 public:
-    Fetcher()
-    {
-        std::thread ([shared = shared] { Run (*shared); }).detach();
-    }
+    explicit Retry (KorvaleCanvas& c) : canvas (c) {}
 
-    ~Fetcher()
+    void timerCallback() override
     {
-        const std::lock_guard<std::mutex> hold (shared->lock);
-        shared->exit = true;
-        shared->wake.notify_all();
-    }
+        if (JavaMessageLock::WaitersExist())
+            return;
 
-    void Submit (std::shared_ptr<Fetch> fetch)
-    {
-        const std::lock_guard<std::mutex> hold (shared->lock);
-        shared->next = std::move (fetch);
-        shared->wake.notify_all();
+        stopTimer();
+        canvas.repaint (canvas.areaToFetchAgain);
+        canvas.areaToFetchAgain = {};
     }
 
 private:
-    struct Shared
-    {
-        std::mutex lock;
-        std::condition_variable wake;
-        std::shared_ptr<Fetch> next;
-        bool exit = false;
-    };
-
-    // Runs on the fetching thread.
-    static void Run (Shared& state)
-    {
-        for (;;)
-        {
-            std::shared_ptr<Fetch> fetch;
-
-            {
-                std::unique_lock<std::mutex> hold (state.lock);
-                state.wake.wait (hold, [&state] { return state.exit || state.next != nullptr; });
-
-                if (state.exit)
-                    return;
-
-                fetch = std::move (state.next);
-            }
-
-            if (auto* engine = JavaEngine::mEngine.load())
-                engine->CallVoidMethod (fetch->javaObject, fetch->method, fetch->buffer, (jint) fetch->area.getX(),
-                                        (jint) fetch->area.getY(), (jint) fetch->area.getRight(),
-                                        (jint) fetch->area.getBottom());
-
-            fetch->done = true;
-            fetch->finished.signal();
-
-            // A paint that stopped waiting asks for the area again once the Java call is over.
-            if (fetch->abandoned)
-                juce::MessageManager::callAsync (
-                    [fetch]
-                    {
-                        if (auto* c = fetch->canvas.get())
-                            if (auto* canvas = dynamic_cast<KorvaleCanvas*> (c->component))
-                                if (canvas->outstanding == fetch)
-                                {
-                                    canvas->outstanding = nullptr;
-                                    canvas->repaint (fetch->area.getUnion (canvas->areaToFetchAgain));
-                                    canvas->areaToFetchAgain = {};
-                                }
-                    });
-        }
-    }
-
-    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    KorvaleCanvas& canvas;
 };
 
 //==============================================================================
 KorvaleCanvas::KorvaleCanvas (KorvaleObjects* objects, int width, int height)
-    : juce::ImageComponent (juce::String()), KorvaleComponent (objects, this), fetcher (std::make_unique<Fetcher>())
+    : juce::ImageComponent (juce::String()), KorvaleComponent (objects, this), retry (std::make_unique<Retry> (*this))
 {
     RebuildImage (width, height);
     bWantsMouseNotifications = true;
@@ -131,8 +42,7 @@ KorvaleCanvas::KorvaleCanvas (KorvaleObjects* objects, int width, int height)
 
 KorvaleCanvas::~KorvaleCanvas()
 {
-    fetcher.reset();
-    outstanding.reset();
+    retry.reset();
     ReleasePixelBuffer();
 }
 
@@ -255,56 +165,43 @@ void KorvaleCanvas::ConvertPixels (const jint* source, juce::Image& image, juce:
     }
 }
 
-void KorvaleCanvas::TakeFetchedPixels (Fetch& fetch)
+void KorvaleCanvas::FetchPixels (juce::Rectangle<int> area)
 {
     auto* env = CanvasEnv();
 
-    if (env == nullptr || pixelBuffer == nullptr || ! env->IsSameObject (fetch.buffer, pixelBuffer))
+    if (env == nullptr)
         return;
+
+    JavaEngine::GetInstance()->CallVoidMethod (javaObject, getPixelDataRectMethod, pixelBuffer, (jint) area.getX(),
+                                               (jint) area.getY(), (jint) area.getRight(), (jint) area.getBottom());
 
     if (auto* elements = env->GetIntArrayElements (pixelBuffer, nullptr))
     {
-        ConvertPixels (elements, backingImage, fetch.area);
+        ConvertPixels (elements, backingImage, area);
         env->ReleaseIntArrayElements (pixelBuffer, elements, JNI_ABORT);
+    }
+    else
+    {
+        env->ExceptionClear();
     }
 }
 
 void KorvaleCanvas::paint (juce::Graphics& g)
 {
     auto area = DirtyArea (g.getClipBounds());
-    auto* env = CanvasEnv();
 
-    if (getPixelDataRectMethod != nullptr && pixelBuffer != nullptr && javaObject != nullptr && env != nullptr)
+    if (getPixelDataRectMethod != nullptr && pixelBuffer != nullptr && javaObject != nullptr)
     {
-        if (outstanding != nullptr)
+        // A Java thread that waits for the message thread may hold a monitor the Java code
+        // needs: calling it now could wait for ever. The area is fetched once none waits.
+        if (JavaMessageLock::WaitersExist())
         {
             areaToFetchAgain = areaToFetchAgain.isEmpty() ? area : areaToFetchAgain.getUnion (area);
+            retry->startTimer (10);
         }
         else
         {
-            auto fetch = std::make_shared<Fetch>();
-            fetch->javaObject = env->NewGlobalRef (javaObject);
-            fetch->buffer = (jintArray) env->NewGlobalRef (pixelBuffer);
-            fetch->method = getPixelDataRectMethod;
-            fetch->area = area;
-            fetch->canvas = this;
-            fetcher->Submit (fetch);
-
-            // A Java thread waiting for the message thread may hold what the Java call needs.
-            while (! fetch->finished.wait (2))
-                if (JavaMessageLock::WaitersExist())
-                    break;
-
-            if (! fetch->done)
-            {
-                fetch->abandoned = true;
-
-                if (! fetch->done)
-                    outstanding = fetch;
-            }
-
-            if (fetch->done && outstanding != fetch)
-                TakeFetchedPixels (*fetch);
+            FetchPixels (area);
         }
     }
 

@@ -9,10 +9,9 @@
     converts them premultiplied into a backing image and draws it. In high-density mode the image
     and the component are twice as large and shown at half scale.
 
-    The Java call runs on a fetching thread of the canvas while the message thread waits for it;
-    the message thread stops waiting (and fetches the area again later) as soon as a Java thread
-    waits for the message-manager lock, because that thread may hold a monitor the Java call
-    needs. Message thread only, except the static natives.
+    The Java call runs on the message thread, within the paint. While a Java thread waits for the
+    message-manager lock, which it may do holding a monitor the Java call needs, the fetch is put
+    off until no thread waits any more. Message thread only, except the static natives.
 */
 class KorvaleCanvas : public juce::ImageComponent, public KorvaleComponent
 {
@@ -68,18 +67,17 @@ public:
     /** Elements of the Java array: four per pixel of the backing image. */
     juce::int64 GetPixelBufferLength() const;
 
-    struct Fetch;
-
 private:
     void RebuildImage (int width, int height);
     void ReleasePixelBuffer();
 
-    /** Copies the fetched pixels of a finished request into the backing image. */
-    void TakeFetchedPixels (Fetch& fetch);
+    /** Asks Java for the pixels of the area and converts them into the backing image. */
+    void FetchPixels (juce::Rectangle<int> area);
 
-    class Fetcher;
-    std::unique_ptr<Fetcher> fetcher;
-    std::shared_ptr<Fetch> outstanding;
+    class Retry;
+    std::unique_ptr<Retry> retry;
+
+    /** Painted while a Java thread waited: fetched once none waits. */
     juce::Rectangle<int> areaToFetchAgain;
 
     JUCE_DECLARE_NON_COPYABLE (KorvaleCanvas)

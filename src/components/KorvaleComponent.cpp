@@ -88,13 +88,16 @@ KorvaleComponent::KorvaleComponent (KorvaleObjects* objects, juce::Component* on
 
     const std::lock_guard<std::mutex> live (liveLock);
     liveComponents.insert (this);
+    lifetime->owner = this;
 }
 
 KorvaleComponent::~KorvaleComponent()
 {
     {
+        // Java threads' handles end here, before the bound Java object is released below.
         const std::lock_guard<std::mutex> live (liveLock);
         liveComponents.erase (this);
+        lifetime->owner = nullptr;
     }
 
     // The list is read again after each call: a listener may remove itself.
@@ -348,7 +351,44 @@ void KorvaleComponent::SetJavaObjectAndID (jobject object)
         SetDisplayName (text);
 }
 
-juce::WeakReference<KorvaleComponent> KorvaleComponent::GetComponent (JNIEnv* env, jobject object)
+KorvaleComponent::JavaHandle KorvaleComponent::MakeHandleWhileLive (KorvaleComponent* candidate)
+{
+    JavaHandle handle;
+
+    if (liveComponents.count (candidate) != 0)
+    {
+        handle.lifetime = candidate->lifetime;
+        handle.values = candidate->javaValues;
+        handle.objects = candidate->korvaleObjects;
+    }
+
+    return handle;
+}
+
+KorvaleComponent::JavaHandle KorvaleComponent::GetJavaHandle()
+{
+    const std::lock_guard<std::mutex> live (liveLock);
+    return MakeHandleWhileLive (this);
+}
+
+void KorvaleComponent::PublishJavaValues (std::shared_ptr<JavaValues> values)
+{
+    const std::lock_guard<std::mutex> live (liveLock);
+    javaValues = std::move (values);
+}
+
+jobject KorvaleComponent::NewLocalJavaReference (JNIEnv* env, const JavaHandle& handle)
+{
+    if (env == nullptr || handle.lifetime == nullptr)
+        return nullptr;
+
+    // The destructor ends the handle under this lock before it releases the Java object.
+    const std::lock_guard<std::mutex> live (liveLock);
+    auto* owner = handle.lifetime->owner.load();
+    return owner != nullptr && owner->javaObject != nullptr ? env->NewLocalRef (owner->javaObject) : nullptr;
+}
+
+KorvaleComponent::JavaHandle KorvaleComponent::GetComponent (JNIEnv* env, jobject object)
 {
     if (env == nullptr || object == nullptr)
         return {};
@@ -360,7 +400,7 @@ juce::WeakReference<KorvaleComponent> KorvaleComponent::GetComponent (JNIEnv* en
 
         if (liveComponents.count (candidate) != 0 && candidate->javaObject != nullptr &&
             env->IsSameObject (candidate->javaObject, object))
-            return candidate;
+            return MakeHandleWhileLive (candidate);
 
         return {};
     }
@@ -373,7 +413,9 @@ juce::WeakReference<KorvaleComponent> KorvaleComponent::GetComponent (JNIEnv* en
     if (objects == nullptr || objects->cabinetMgr == nullptr)
         return {};
 
-    return objects->cabinetMgr->FindComponent (moduleID, componentID);
+    auto* found = objects->cabinetMgr->FindComponent (moduleID, componentID).get();
+    const std::lock_guard<std::mutex> live (liveLock);
+    return MakeHandleWhileLive (found);
 }
 
 void KorvaleComponent::SetMouseNotificationFunctionPointers (JNIEnv* env, jobject object, KorvaleComponent* target)

@@ -5,6 +5,9 @@
 #include <jni.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <memory>
+
 struct KorvaleObjects;
 class KorvResource;
 class KorvaleComponent;
@@ -107,8 +110,62 @@ public:
         serial id into "componentID" and reads "componentName" and "displayName". */
     void SetJavaObjectAndID (jobject object);
 
+    /** Values a component keeps up to date on the message thread for Java threads to read
+        without a lock; a component publishes them once, in its constructor. */
+    struct JavaValues
+    {
+        virtual ~JavaValues() = default;
+    };
+
+    /**
+        What a Java thread holds of a component: a shared lifetime token that the component ends
+        (under the live-components lock) when it is destroyed, the record it was made with, and
+        the values it publishes for Java. Copying, comparing and get() are safe on any thread,
+        unlike the framework's weak reference; the component behind get() may only be used
+        where it cannot be destroyed meanwhile: on the message thread (where components are
+        destroyed) or under the message-manager lock.
+    */
+    class JavaHandle
+    {
+    public:
+        JavaHandle() = default;
+
+        KorvaleComponent* get() const { return lifetime != nullptr ? lifetime->owner.load() : nullptr; }
+        KorvaleComponent* operator->() const { return get(); }
+        bool operator== (std::nullptr_t) const { return get() == nullptr; }
+        bool operator!= (std::nullptr_t) const { return get() != nullptr; }
+
+        /** The component's record, as it was when the handle was taken. */
+        KorvaleObjects* GetObjects() const { return objects; }
+
+        /** The published values, when they are of that class. */
+        template <typename Values> std::shared_ptr<Values> GetJavaValues() const
+        {
+            return std::dynamic_pointer_cast<Values> (values);
+        }
+
+    private:
+        friend class KorvaleComponent;
+
+        struct Lifetime
+        {
+            std::atomic<KorvaleComponent*> owner{ nullptr };
+        };
+
+        std::shared_ptr<Lifetime> lifetime;
+        std::shared_ptr<JavaValues> values;
+        KorvaleObjects* objects = nullptr;
+    };
+
     /** The native object of a Java object, by its "nativePointer" or else by its ids. Any thread. */
-    static juce::WeakReference<KorvaleComponent> GetComponent (JNIEnv* env, jobject object);
+    static JavaHandle GetComponent (JNIEnv* env, jobject object);
+
+    /** A handle on this component. Message thread (or under the message-manager lock). */
+    JavaHandle GetJavaHandle();
+
+    /** A new local reference to the Java object of the component behind the handle, made while
+        the component surely lives; null when it is gone or unbound. Any thread. */
+    static jobject NewLocalJavaReference (JNIEnv* env, const JavaHandle& handle);
 
     /** The control of class Control behind a Java object (its on-screen component), or null. Any thread. */
     template <typename Control> static Control* GetControl (JNIEnv* env, jobject object)
@@ -123,20 +180,21 @@ public:
         Control behind a Java object on the message thread, at once when called there, else
         posted; posted changes run in the order they were posted and the caller never waits.
         Nothing happens without such a control, and a change is dropped when the control is gone
-        by the time it runs or the host shuts down (or its exit marker is gone). The weak
-        reference is the component base's, whose master exists from construction, so taking it
-        on a Java thread is safe. Any thread.
+        by the time it runs or the host shuts down (or its exit marker is gone). The closure
+        holds the component's JavaHandle, never the framework's weak reference, whose reads race
+        with the component's destruction on the message thread. Any thread.
     */
     template <typename Control>
     static void PostControlChange (JNIEnv* env, jobject object, std::function<void (Control&)> change)
     {
         auto found = GetComponent (env, object);
-        auto* target = found.get();
 
-        if (target == nullptr || dynamic_cast<Control*> (target->component) == nullptr)
+        if (found == nullptr)
             return;
 
-        RunOnMessageThread (target->korvaleObjects,
+        // The component is looked at only on the message thread: a Java thread could meet it
+        // half destroyed.
+        RunOnMessageThread (found.GetObjects(),
                             [found, change]
                             {
                                 if (auto* c = found.get())
@@ -161,19 +219,19 @@ public:
         skipped while the record's host shuts down. Any thread. */
     static void RunOnMessageThread (KorvaleObjects* objects, std::function<void()> apply);
 
-    /** The direct getters' rule: the answer of `read` for the control of class Control behind a
-        Java object, read on the calling thread; `empty` without one or while the host shuts down. */
-    template <typename Control, typename Result>
-    static Result ReadControl (JNIEnv* env, jobject object, Result empty, std::function<Result (Control&)> read)
+    /** The direct getters' rule: the answer of `read` for the values of class Values that the
+        component behind a Java object publishes, read on the calling thread without a lock;
+        `empty` without such a component or while the host shuts down. Any thread. */
+    template <typename Values, typename Result>
+    static Result ReadJavaValues (JNIEnv* env, jobject object, Result empty, std::function<Result (Values&)> read)
     {
         auto found = GetComponent (env, object);
-        auto* target = found.get();
-        auto* control = target != nullptr ? dynamic_cast<Control*> (target->component) : nullptr;
+        auto values = found.GetJavaValues<Values>();
 
-        if (control == nullptr || IsShuttingDown (target->korvaleObjects))
+        if (found == nullptr || values == nullptr || IsShuttingDown (found.GetObjects()))
             return empty;
 
-        return read (*control);
+        return read (*values);
     }
 
     /** A colour that Java gives as four channels: the low 8 bits of each, alpha in the top byte. */
@@ -283,12 +341,23 @@ private:
     static bool IsRightClick (const juce::MouseEvent& e);
     void QueueUpdate (TSUpdaterBase* record);
 
+    /** A handle on the candidate when it is live; the live-components lock is held. */
+    static JavaHandle MakeHandleWhileLive (KorvaleComponent* candidate);
+
+protected:
+    /** Publishes the values this component keeps for Java threads. Constructor only. */
+    void PublishJavaValues (std::shared_ptr<JavaValues> values);
+
+private:
+    std::shared_ptr<JavaHandle::Lifetime> lifetime = std::make_shared<JavaHandle::Lifetime>();
+    std::shared_ptr<JavaValues> javaValues;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (KorvaleComponent)
     JUCE_DECLARE_NON_COPYABLE (KorvaleComponent)
 };
 
 /** The service component of class Service (one without a panel part) behind a Java object, held
-    weakly for the length of a native call; empty when the object has none of that class. */
+    by its handle for the length of a native call; empty when the object has none of that class. */
 template <typename Service> class ServiceComponentRef
 {
 public:
@@ -299,5 +368,5 @@ public:
     explicit operator bool() const { return get() != nullptr; }
 
 private:
-    juce::WeakReference<KorvaleComponent> reference;
+    KorvaleComponent::JavaHandle reference;
 };

@@ -10,6 +10,7 @@ KorvaleImage::KorvaleImage (KorvaleObjects* objects, bool animation)
     : KorvaleComponent (objects, this), isAnimation (animation)
 {
     setInterceptsMouseClicks (false, false);
+    PublishJavaValues (javaFrames);
 }
 
 KorvaleImage::~KorvaleImage()
@@ -76,7 +77,13 @@ bool KorvaleImage::AddGifFrames (const void* data, size_t size, const juce::Uuid
     juce::Array<juce::Image> decoded;
 
     if (! decoder.Decode (decoded) || decoded.isEmpty())
+    {
+        if (decoder.GetError().isNotEmpty())
+            juce::Logger::writeToLog ("The GIF image " + (id.isNull() ? juce::String ("from memory") : id.toString()) +
+                                      " is refused: " + decoder.GetError());
+
         return true;
+    }
 
     for (int i = 0; i < decoded.size(); ++i)
         frames.add (new StateImage (this))
@@ -420,10 +427,10 @@ void KorvaleImage::_Clear (JNIEnv* env, jobject object)
 
 int KorvaleImage::GetNumberOfFrames (JNIEnv* env, jobject object)
 {
-    return ReadControl<KorvaleImage, int> (env, object, 0, [] (KorvaleImage& i) { return i.numFrames.load(); });
+    return ReadJavaValues<TJavaFrames, int> (env, object, 0, [] (TJavaFrames& f) { return f.numFrames.load(); });
 }
 
 int KorvaleImage::GetCurrentFrame (JNIEnv* env, jobject object)
 {
-    return ReadControl<KorvaleImage, int> (env, object, 0, [] (KorvaleImage& i) { return i.currentFrame.load(); });
+    return ReadJavaValues<TJavaFrames, int> (env, object, 0, [] (TJavaFrames& f) { return f.currentFrame.load(); });
 }

@@ -81,9 +81,17 @@ public:
     juce::OwnedArray<StateImage> frames;
     const bool isAnimation;
 
-    // Written on the message thread, read by the getters on Java threads.
-    std::atomic<int> currentFrame{ 0 };
-    std::atomic<int> numFrames{ 0 };
+    /** The frame counts, written on the message thread and read by the getters on Java threads;
+        shared with those threads so that a getter never touches an image being destroyed. */
+    struct TJavaFrames : JavaValues
+    {
+        std::atomic<int> currentFrame{ 0 };
+        std::atomic<int> numFrames{ 0 };
+    };
+
+    std::shared_ptr<TJavaFrames> javaFrames = std::make_shared<TJavaFrames>();
+    std::atomic<int>& currentFrame = javaFrames->currentFrame;
+    std::atomic<int>& numFrames = javaFrames->numFrames;
 
     int frameStep = 1;
     int animateMode = forward;

@@ -17,12 +17,11 @@ template <typename Result>
 Result WithLockedKeyboard (JNIEnv* env, jobject object, Result fallback, std::function<Result (KorvaleKeyboard&)> work)
 {
     auto found = KorvaleComponent::GetComponent (env, object);
-    auto* target = found.get();
 
-    if (target == nullptr)
+    if (found == nullptr)
         return fallback;
 
-    auto* objects = target->korvaleObjects;
+    auto* objects = found.GetObjects();
     const JavaMessageLock lock (objects != nullptr ? objects->exitThread : nullptr);
 
     if (! lock.lockWasGained() || KorvaleComponent::IsShuttingDown (objects))
@@ -295,6 +294,12 @@ KorvaleKeyboard::~KorvaleKeyboard()
     keyboard->listener = nullptr;
     keyboard.reset();
     masterReference.clear();
+}
+
+void KorvaleKeyboard::Destroy()
+{
+    skin.UnloadSkin();
+    delete this;
 }
 
 void KorvaleKeyboard::resized()

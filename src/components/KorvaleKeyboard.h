@@ -104,6 +104,9 @@ public:
     void resized() override;
     juce::String getTooltip() override { return GetTooltipText(); }
 
+    /** Gives back the skin and deletes the keyboard: its module ends it with its other parts. */
+    void Destroy() override;
+
     void handleNoteOn (juce::MidiKeyboardState* state, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState* state, int midiChannel, int midiNoteNumber, float velocity) override;
 

@@ -8,30 +8,13 @@
 
 namespace
 {
-juce::Thread* ExitThreadOf (KorvaleComponent& component)
-{
-    return component.korvaleObjects != nullptr ? component.korvaleObjects->exitThread : nullptr;
-}
-
-// A query of the viewport behind a Java object, answered under the message-manager lock so
-// that it sees one consistent state; `empty` without a viewport or while the host shuts down.
+// The queries answer from the values the viewport keeps for Java, without a lock: the message
+// thread may be in Java code waiting for this very thread.
 template <typename Result>
-Result ReadViewport (JNIEnv* env, jobject object, Result empty, std::function<Result (KorvaleViewport&)> read)
+Result ReadViewport (JNIEnv* env, jobject object, Result empty,
+                     std::function<Result (KorvaleViewport::TJavaView&)> read)
 {
-    auto found = KorvaleComponent::GetComponent (env, object);
-    auto* target = found.get();
-
-    if (target == nullptr || dynamic_cast<KorvaleViewport*> (target->component) == nullptr)
-        return empty;
-
-    auto* objects = target->korvaleObjects;
-    const JavaMessageLock lock (ExitThreadOf (*target));
-
-    if (! lock.lockWasGained() || KorvaleComponent::IsShuttingDown (objects))
-        return empty;
-
-    auto* viewport = found.get() != nullptr ? dynamic_cast<KorvaleViewport*> (found->component) : nullptr;
-    return viewport != nullptr ? read (*viewport) : empty;
+    return KorvaleComponent::ReadJavaValues<KorvaleViewport::TJavaView, Result> (env, object, empty, read);
 }
 } // namespace
 
@@ -41,12 +24,44 @@ KorvaleViewport::KorvaleViewport (KorvaleObjects* objects)
     setViewedComponent (content.get(), false);
     content->colour = juce::Colours::black;
     content->repaint();
+
+    PublishJavaValues (javaView);
+    content->addComponentListener (&javaViewUpdater);
+    addComponentListener (&javaViewUpdater);
+    UpdateJavaView();
 }
 
 KorvaleViewport::~KorvaleViewport()
 {
+    removeComponentListener (&javaViewUpdater);
+    content->removeComponentListener (&javaViewUpdater);
     setViewedComponent (nullptr, false);
     content.reset();
+}
+
+void KorvaleViewport::UpdateJavaView()
+{
+    auto& view = *javaView;
+    view.viewedWidth = content->getWidth();
+    view.viewedHeight = content->getHeight();
+    view.positionX = getViewPositionX();
+    view.positionY = getViewPositionY();
+    view.scrollThickness = getScrollBarThickness();
+    view.canScrollVertically = canScrollVertically();
+    view.canScrollHorizontally = canScrollHorizontally();
+    view.horizontalZoom = horizontalZoom;
+    view.verticalZoom = verticalZoom;
+
+    std::vector<JavaHandle> children;
+
+    for (auto* child : content->getChildren())
+        if (auto* part = dynamic_cast<KorvaleComponent*> (child))
+            children.push_back (part->GetJavaHandle());
+        else
+            children.emplace_back();
+
+    const std::lock_guard<std::mutex> hold (view.childLock);
+    view.children = std::move (children);
 }
 
 void KorvaleViewport::Destroy()
@@ -63,21 +78,31 @@ bool KorvaleViewport::IsUsableZoom (float factor)
 void KorvaleViewport::ApplyZoom()
 {
     content->setTransform (juce::AffineTransform::scale (horizontalZoom, verticalZoom));
+    UpdateJavaView();
 }
 
 //==============================================================================
 jboolean KorvaleViewport::AddKorvaleComponent (JNIEnv* env, jobject object, jobject component, int x, int y)
 {
     auto found = GetComponent (env, object);
-    auto* target = found.get();
 
-    if (target == nullptr || dynamic_cast<KorvaleViewport*> (target->component) == nullptr ||
-        IsShuttingDown (target->korvaleObjects) || component == nullptr)
+    if (found == nullptr || IsShuttingDown (found.GetObjects()) || component == nullptr)
         return JNI_FALSE;
 
     auto child = GetComponent (env, component);
 
-    if (child.get() == nullptr)
+    if (child == nullptr)
+        return JNI_FALSE;
+
+    // Both are looked at only under the lock: neither can be destroyed meanwhile.
+    const JavaMessageLock lock (found.GetObjects() != nullptr ? found.GetObjects()->exitThread : nullptr);
+
+    if (! lock.lockWasGained() || IsShuttingDown (found.GetObjects()))
+        return JNI_FALSE;
+
+    auto* viewport = found != nullptr ? dynamic_cast<KorvaleViewport*> (found->component) : nullptr;
+
+    if (viewport == nullptr || child == nullptr)
         return JNI_FALSE;
 
     // A socket scrolled inside a viewport would leave its cables hanging at the old place.
@@ -87,19 +112,10 @@ jboolean KorvaleViewport::AddKorvaleComponent (JNIEnv* env, jobject object, jobj
         return JNI_FALSE;
     }
 
-    if (child->component == nullptr)
-        return JNI_FALSE;
-
-    const JavaMessageLock lock (ExitThreadOf (*target));
-
-    if (! lock.lockWasGained() || IsShuttingDown (target->korvaleObjects))
-        return JNI_FALSE;
-
-    auto* viewport = found.get() != nullptr ? dynamic_cast<KorvaleViewport*> (found->component) : nullptr;
-    auto* onScreen = child.get() != nullptr ? child->component : nullptr;
+    auto* onScreen = child->component;
 
     // A viewport inside itself cannot be shown.
-    if (viewport == nullptr || onScreen == nullptr || onScreen == viewport || onScreen->isParentOf (viewport))
+    if (onScreen == nullptr || onScreen == viewport || onScreen->isParentOf (viewport))
         return JNI_FALSE;
 
     onScreen->setVisible (true);
@@ -111,85 +127,93 @@ jboolean KorvaleViewport::AddKorvaleComponent (JNIEnv* env, jobject object, jobj
 void KorvaleViewport::RemoveKorvaleComponent (JNIEnv* env, jobject object, jobject component)
 {
     auto found = GetComponent (env, object);
-    auto* target = found.get();
 
-    if (target == nullptr || dynamic_cast<KorvaleViewport*> (target->component) == nullptr || component == nullptr)
+    if (found == nullptr || component == nullptr)
         return;
 
-    const JavaMessageLock lock (ExitThreadOf (*target));
+    const JavaMessageLock lock (found.GetObjects() != nullptr ? found.GetObjects()->exitThread : nullptr);
 
-    if (! lock.lockWasGained() || IsShuttingDown (target->korvaleObjects))
+    if (! lock.lockWasGained() || IsShuttingDown (found.GetObjects()))
         return;
 
     auto child = GetComponent (env, component);
-    auto* viewport = found.get() != nullptr ? dynamic_cast<KorvaleViewport*> (found->component) : nullptr;
+    auto* viewport = found != nullptr ? dynamic_cast<KorvaleViewport*> (found->component) : nullptr;
 
-    if (viewport != nullptr && child.get() != nullptr && child->component != nullptr)
+    if (viewport != nullptr && child != nullptr && child->component != nullptr)
         viewport->content->removeChildComponent (child->component);
 }
 
 int KorvaleViewport::NumKorvaleComponents (JNIEnv* env, jobject object)
 {
-    return ReadViewport<int> (env, object, 0, [] (KorvaleViewport& v) { return v.content->getNumChildComponents(); });
+    return ReadViewport<int> (env, object, 0,
+                              [] (TJavaView& v)
+                              {
+                                  const std::lock_guard<std::mutex> hold (v.childLock);
+                                  return (int) v.children.size();
+                              });
 }
 
 jobject KorvaleViewport::GetKorvaleComponent (JNIEnv* env, jobject object, int index)
 {
     // Java receives a reference of its own, made while the child surely lives.
-    return ReadViewport<jobject> (
-        env, object, nullptr,
-        [env, index] (KorvaleViewport& v) -> jobject
-        {
-            auto* child = dynamic_cast<KorvaleComponent*> (v.content->getChildComponent (index));
-            return child != nullptr && child->javaObject != nullptr ? env->NewLocalRef (child->javaObject) : nullptr;
-        });
+    return ReadViewport<jobject> (env, object, nullptr,
+                                  [env, index] (TJavaView& v) -> jobject
+                                  {
+                                      const std::lock_guard<std::mutex> hold (v.childLock);
+
+                                      if (index < 0 || index >= (int) v.children.size())
+                                          return nullptr;
+
+                                      return NewLocalJavaReference (env, v.children[(size_t) index]);
+                                  });
 }
 
 int KorvaleViewport::GetViewedWidth (JNIEnv* env, jobject object)
 {
-    return ReadViewport<int> (env, object, 0, [] (KorvaleViewport& v) { return v.content->getWidth(); });
+    return ReadViewport<int> (env, object, 0, [] (TJavaView& v) { return v.viewedWidth.load(); });
 }
 
 int KorvaleViewport::GetViewedHeight (JNIEnv* env, jobject object)
 {
-    return ReadViewport<int> (env, object, 0, [] (KorvaleViewport& v) { return v.content->getHeight(); });
+    return ReadViewport<int> (env, object, 0, [] (TJavaView& v) { return v.viewedHeight.load(); });
 }
 
 int KorvaleViewport::GetViewedPositionX (JNIEnv* env, jobject object)
 {
-    return ReadViewport<int> (env, object, 0, [] (KorvaleViewport& v) { return v.getViewPositionX(); });
+    return ReadViewport<int> (env, object, 0, [] (TJavaView& v) { return v.positionX.load(); });
 }
 
 int KorvaleViewport::GetViewedPositionY (JNIEnv* env, jobject object)
 {
-    return ReadViewport<int> (env, object, 0, [] (KorvaleViewport& v) { return v.getViewPositionY(); });
+    return ReadViewport<int> (env, object, 0, [] (TJavaView& v) { return v.positionY.load(); });
 }
 
 int KorvaleViewport::GetScrollThickness (JNIEnv* env, jobject object)
 {
-    return ReadViewport<int> (env, object, 0, [] (KorvaleViewport& v) { return v.getScrollBarThickness(); });
+    return ReadViewport<int> (env, object, 0, [] (TJavaView& v) { return v.scrollThickness.load(); });
 }
 
 jboolean KorvaleViewport::CanScrollVertically (JNIEnv* env, jobject object)
 {
     return ReadViewport<jboolean> (env, object, JNI_FALSE,
-                                   [] (KorvaleViewport& v) { return v.canScrollVertically() ? JNI_TRUE : JNI_FALSE; });
+                                   [] (TJavaView& v) { return v.canScrollVertically ? JNI_TRUE : JNI_FALSE; });
 }
 
 jboolean KorvaleViewport::CanScrollHorizontally (JNIEnv* env, jobject object)
 {
-    return ReadViewport<jboolean> (
-        env, object, JNI_FALSE, [] (KorvaleViewport& v) { return v.canScrollHorizontally() ? JNI_TRUE : JNI_FALSE; });
+    return ReadViewport<jboolean> (env, object, JNI_FALSE,
+                                   [] (TJavaView& v) { return v.canScrollHorizontally ? JNI_TRUE : JNI_FALSE; });
 }
 
+// The zoom getters answer crossed over, as the modules written against them expect.
 float KorvaleViewport::GetVerticalZoom (JNIEnv* env, jobject object)
 {
-    return ReadViewport<float> (env, object, 0.0f, [] (KorvaleViewport& v) { return v.verticalZoom; });
+    return ReadViewport<float> (env, object, 0.0f, [] (TJavaView& v) { return v.horizontalZoom.load(); });
 }
 
 float KorvaleViewport::GetHorizontalZoom (JNIEnv* env, jobject object)
 {
-    return ReadViewport<float> (env, object, 0.0f, [] (KorvaleViewport& v) { return v.horizontalZoom; });
+    return ReadViewport<float> (env, object, 0.0f, [] (TJavaView& v) { return v.verticalZoom.load(); });
 }
 
 //==============================================================================
@@ -216,7 +240,11 @@ void KorvaleViewport::SetShowScrollbarsIfNeeded (JNIEnv* env, jobject object, bo
 void KorvaleViewport::SetScrollThickness (JNIEnv* env, jobject object, int thickness)
 {
     PostControlChange<KorvaleViewport> (env, object,
-                                        [thickness] (KorvaleViewport& v) { v.setScrollBarThickness (thickness); });
+                                        [thickness] (KorvaleViewport& v)
+                                        {
+                                            v.setScrollBarThickness (thickness);
+                                            v.UpdateJavaView();
+                                        });
 }
 
 void KorvaleViewport::SetScrollSingleStep (JNIEnv* env, jobject object, int xStep, int yStep)
@@ -291,9 +319,4 @@ void KorvaleViewport::SetScrollBackColor (JNIEnv* env, jobject object, juce::Col
 void KorvaleViewport::SetScrollTrackColor (JNIEnv* env, jobject object, juce::Colour colour)
 {
     SetScrollBarColour (env, object, juce::ScrollBar::trackColourId, colour);
-}
-
-void KorvaleViewport::SetScrollThumbColor (JNIEnv* env, jobject object, juce::Colour colour)
-{
-    SetScrollBarColour (env, object, juce::ScrollBar::thumbColourId, colour);
 }

@@ -3,12 +3,16 @@
 #include "KorvaleComponent.h"
 #include "assets/ColorComponent.h"
 
+#include <mutex>
+#include <vector>
+
 /**
     A scrolling, zoomable window of the Java module API onto a larger panel area: a framework
     viewport whose viewed component is a plain colour panel. Java components added to it become
     children of that panel, scroll with it and are scaled by its zoom; they stay registered with
     their module. Message thread only, except the static natives: setters follow the components'
-    thread rule, queries and the add and remove natives hold the message-manager lock.
+    thread rule, the add and remove natives hold the message-manager lock, and queries read the
+    values the viewport keeps for Java without any lock (the message thread may be in Java code).
 */
 class KorvaleViewport : public juce::Viewport, public KorvaleComponent
 {
@@ -20,6 +24,24 @@ public:
 
     /** Applies both zoom factors as the content's scale. */
     void ApplyZoom();
+
+    /** What Java's queries answer: copied from the viewport and its content on the message
+        thread whenever they change, read by Java threads. */
+    struct TJavaView : JavaValues
+    {
+        std::atomic<int> viewedWidth{ 0 }, viewedHeight{ 0 };
+        std::atomic<int> positionX{ 0 }, positionY{ 0 };
+        std::atomic<int> scrollThickness{ 0 };
+        std::atomic<bool> canScrollVertically{ false }, canScrollHorizontally{ false };
+        std::atomic<float> horizontalZoom{ 1.0f }, verticalZoom{ 1.0f };
+
+        /** The content's children in their order; guarded by childLock. */
+        std::vector<JavaHandle> children;
+        std::mutex childLock;
+    };
+
+    /** Copies the current state into the values Java reads. Message thread. */
+    void UpdateJavaView();
 
     /** A factor that is not a finite number above 0 would make the content's transform
         singular: such a factor is refused. */
@@ -50,7 +72,6 @@ public:
     static void SetBackgroundColor (JNIEnv* env, jobject object, juce::Colour colour);
     static void SetScrollBackColor (JNIEnv* env, jobject object, juce::Colour colour);
     static void SetScrollTrackColor (JNIEnv* env, jobject object, juce::Colour colour);
-    static void SetScrollThumbColor (JNIEnv* env, jobject object, juce::Colour colour);
 
     std::unique_ptr<ColorComponent> content;
     float horizontalZoom = 1.0f;
@@ -59,6 +80,19 @@ public:
 private:
     /** Sets one colour id on both scroll bars. */
     static void SetScrollBarColour (JNIEnv* env, jobject object, int colourId, juce::Colour colour);
+
+    /** Keeps the values for Java current when the viewport or its content moves, resizes or
+        gains or loses children. */
+    struct TJavaViewUpdater : juce::ComponentListener
+    {
+        explicit TJavaViewUpdater (KorvaleViewport& v) : viewport (v) {}
+        void componentMovedOrResized (juce::Component&, bool, bool) override { viewport.UpdateJavaView(); }
+        void componentChildrenChanged (juce::Component&) override { viewport.UpdateJavaView(); }
+        KorvaleViewport& viewport;
+    };
+
+    std::shared_ptr<TJavaView> javaView = std::make_shared<TJavaView>();
+    TJavaViewUpdater javaViewUpdater{ *this };
 
     JUCE_DECLARE_NON_COPYABLE (KorvaleViewport)
 };

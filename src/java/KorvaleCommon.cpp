@@ -1935,7 +1935,8 @@ void KorvaleCommon::KorvaleViewport_SetScrollTrackColor (JNIEnv* env, jobject ob
 
 void KorvaleCommon::KorvaleViewport_SetScrollThumbColor (JNIEnv* env, jobject object, jint red, jint green, jint blue)
 {
-    KorvaleViewport::SetScrollThumbColor (env, object, ColourOf (red, green, blue, 255));
+    // Java's thumb colour has always set the track: modules are drawn with that result.
+    KorvaleViewport::SetScrollTrackColor (env, object, ColourOf (red, green, blue, 255));
 }
 
 //==============================================================================

@@ -18,7 +18,10 @@ namespace
 class ChannelTestEnd : public CInterAppCommChannel
 {
 public:
-    explicit ChannelTestEnd (const juce::String& pipeName) : CInterAppCommChannel (pipeName, true, nullptr) {}
+    explicit ChannelTestEnd (const juce::String& pipeName) : CInterAppCommChannel (pipeName, true, nullptr)
+    {
+        StartReading();
+    }
     ~ChannelTestEnd() override { CloseChannel(); }
 
     void HandleMessage (const juce::ValueTree& message) override
@@ -436,6 +439,32 @@ TEST (InterAppCommChannel, AnEndWithoutPipeRefusesEverySend)
     auto name = FreshPipeName();
     CInterAppCommChannel owner (name, true, nullptr);
     CInterAppCommChannel intruder (name, true, nullptr);
+    owner.StartReading();
+    intruder.StartReading();
     EXPECT_TRUE (WaitUntilConnected (owner));
     EXPECT_FALSE (intruder.IsConnected());
+}
+
+// The reader calls HandleMessage, which an end overrides: it starts only once the end is built.
+TEST (InterAppCommChannel, TheReaderStartsOnlyOnceTheWholeEndExists)
+{
+    TestHome home;
+
+    struct BuildingEnd : CInterAppCommChannel
+    {
+        explicit BuildingEnd (const juce::String& name)
+            : CInterAppCommChannel (name, true, nullptr), readerRanDuringBuild (isThreadRunning())
+        {
+            StartReading();
+        }
+
+        ~BuildingEnd() override { CloseChannel(); }
+
+        const bool readerRanDuringBuild;
+    };
+
+    BuildingEnd end (FreshPipeName());
+    EXPECT_FALSE (end.readerRanDuringBuild);
+    EXPECT_TRUE (end.isThreadRunning());
+    EXPECT_TRUE (WaitUntilConnected (end));
 }

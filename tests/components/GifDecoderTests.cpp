@@ -186,3 +186,82 @@ TEST_F (GifDecoderTest, DamagedFilesAreRefusedOrCutShortWithoutACrash)
         Decode (copy);
     }
 }
+
+namespace
+{
+/** A GIF of a blank full-screen image followed by one-pixel patches, written byte by byte. */
+juce::MemoryBlock ScreenWithPatches (int width, int height, int patches)
+{
+    juce::MemoryOutputStream out;
+    auto write16 = [&out] (int value) { out.writeShort ((short) value); };
+    out.write ("GIF89a", 6);
+    write16 (width);
+    write16 (height);
+    out.writeByte ((char) 0x80); // a global table of two colours
+    out.writeByte (0);
+    out.writeByte (0);
+    const juce::uint8 table[] = { 255, 0, 0, 0, 0, 255 };
+    out.write (table, sizeof (table));
+
+    // Codes of two bits: the full image only clears and ends, each patch gives one pixel.
+    auto image = [&] (int w, int h, std::initializer_list<juce::uint8> codes)
+    {
+        out.writeByte (',');
+        write16 (0);
+        write16 (0);
+        write16 (w);
+        write16 (h);
+        out.writeByte (0);
+        out.writeByte (2);
+        out.writeByte ((char) codes.size());
+
+        for (auto code : codes)
+            out.writeByte ((char) code);
+
+        out.writeByte (0);
+    };
+
+    image (width, height, { 0x2c });
+
+    for (int i = 0; i < patches; ++i)
+        image (1, 1, { 0x44, 0x01 });
+
+    out.writeByte (';');
+    return out.getMemoryBlock();
+}
+} // namespace
+
+// A few bytes can name a large screen and many tiny images, each of which costs a whole frame:
+// the frames of one file together are bounded, and a file past the bound is refused whole.
+TEST_F (GifDecoderTest, TheFramesOfOneFileAreBoundedTogether)
+{
+    struct Case
+    {
+        int width, height, patches;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { 2048, 2048, 100, false }, // 6 KB that would need 1.6 GB
+        { 2048, 2048, 5, true },
+        { 1, 1, 40000, false }, // many frames, each tiny
+        { 64, 64, 200, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto bytes = ScreenWithPatches (c.width, c.height, c.patches);
+        juce::MemoryInputStream in (bytes, false);
+        juce::Array<juce::Image> frames;
+        frames.add (juce::Image (juce::Image::ARGB, 2, 2, true));
+        GifDecoder decoder (in);
+
+        auto result = decoder.Decode (frames);
+        EXPECT_EQ (result, c.accepted) << c.width << " " << c.patches;
+        EXPECT_EQ (decoder.GetError().isEmpty(), c.accepted) << decoder.GetError();
+        EXPECT_EQ (frames.size(), c.accepted ? 2 + c.patches : 1) << c.width << " " << c.patches;
+
+        if (c.accepted)
+            EXPECT_EQ (frames.getLast().getPixelAt (0, 0), juce::Colour (255, 0, 0));
+    }
+}

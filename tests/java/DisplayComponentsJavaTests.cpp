@@ -4,6 +4,7 @@
 #include "patch/KorvaleJack.h"
 #include "support/LogCapture.h"
 #include "components/KorvaleAnalogVUMeter.h"
+#include "components/JavaMessageLock.h"
 #include "components/KorvaleCanvas.h"
 #include "components/KorvaleDigitalCounter.h"
 #include "components/KorvaleEllipse.h"
@@ -14,6 +15,8 @@
 #include "components/KorvaleRectangle.h"
 #include "components/KorvaleViewport.h"
 #include "components/KorvaleVUMeter.h"
+
+#include <thread>
 
 #include <cmath>
 
@@ -68,11 +71,15 @@ TEST_F (DisplayModuleTest, SettersFromJavaThreadsReachEveryDisplayComponent)
     Call ("SetUpDisplays", "()V");
     auto* line = Control<KorvaleLine> ("line");
     auto* view = Control<KorvaleViewport> ("view");
+    // Java's thumb colour, set last, is the track colour of both bars; the thumbs keep theirs.
     ASSERT_TRUE (PumpUntil (
         [view] {
-            return view->getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId) ==
+            return view->getVerticalScrollBar().findColour (juce::ScrollBar::trackColourId) ==
                    juce::Colour (0xFF070809);
         }));
+    EXPECT_EQ (view->getHorizontalScrollBar().findColour (juce::ScrollBar::trackColourId), juce::Colour (0xFF070809));
+    EXPECT_FALSE (view->getHorizontalScrollBar().isColourSpecified (juce::ScrollBar::thumbColourId));
+    EXPECT_FALSE (view->getVerticalScrollBar().isColourSpecified (juce::ScrollBar::thumbColourId));
 
     auto* label = Control<KorvaleLabel> ("label");
     EXPECT_EQ (label->getFont().getTypefaceName(), "Trebuchet");
@@ -115,18 +122,51 @@ TEST_F (DisplayModuleTest, SettersFromJavaThreadsReachEveryDisplayComponent)
     EXPECT_EQ (CallText ("LineRectangle"), "8,18,104,4");
     EXPECT_EQ (line->arrowLength, 5.0f);
 
-    // A zoom of 0 is refused; the viewport's queries on a Java thread.
+    // A zoom of 0 is refused; the viewport's queries on a Java thread. The zoom getters answer
+    // crossed over: after a vertical zoom of 2 the vertical getter gives the horizontal 1.0.
     EXPECT_EQ (view->content->colour, juce::Colour (0xFF2C0000));
-    EXPECT_EQ (view->getHorizontalScrollBar().findColour (juce::ScrollBar::trackColourId), juce::Colour (0xFF040506));
+    EXPECT_EQ (view->content->getTransform(), juce::AffineTransform::scale (1.0f, 2.0f));
     auto answers = juce::StringArray::fromTokens (AnswerOf ("ViewportAnswers"), ",", {});
     ASSERT_EQ (answers.size(), 9);
     EXPECT_EQ (answers[0], "300");
     EXPECT_EQ (answers[1], "200");
     EXPECT_EQ (answers[3], "12");
     EXPECT_EQ (answers[4], "true");
-    EXPECT_EQ (answers[6], "2.0");
-    EXPECT_EQ (answers[7], "1.0");
+    EXPECT_EQ (answers[6], "1.0");
+    EXPECT_EQ (answers[7], "2.0");
     EXPECT_EQ (answers[8], "0");
+}
+
+// The message thread may be in Java code that waits for a Java thread: the viewport's queries
+// on that thread answer without waiting for the message thread.
+TEST_F (DisplayModuleTest, ViewportQueriesAnswerWhileTheMessageThreadIsInJava)
+{
+    Call ("SetUpDisplays", "()V");
+    auto* view = Control<KorvaleViewport> ("view");
+    ASSERT_TRUE (PumpUntil ([view] { return view->verticalZoom == 2.0f && view->getViewPositionY() > 0; }));
+    view->content->addChildComponent (Control<juce::Component> ("box"));
+
+    EXPECT_EQ (CallText ("ViewportAnswersWhileWaiting"),
+               "300," + juce::String (view->getViewPositionY()) + ",1,true,2.0");
+}
+
+// Java threads keep driving a viewport while the message thread destroys it: what was posted is
+// dropped and the queries answer empty from then on.
+TEST_F (DisplayModuleTest, AViewportDestroyedWhileJavaThreadsDriveIt)
+{
+    auto* view = Control<KorvaleViewport> ("view");
+    view->content->addChildComponent (Control<juce::Component> ("box"));
+    auto rounds = [this] { return Field ("hammered", "J").getLargeIntValue(); };
+    Call ("HammerViewport", "()V");
+    ASSERT_TRUE (PumpUntil ([&] { return rounds() > 200; }));
+
+    view->Destroy();
+    auto atDestruction = rounds();
+    ASSERT_TRUE (PumpUntil ([&] { return rounds() > atDestruction + 200; }));
+    Call ("StopHammering", "()V");
+
+    EXPECT_EQ (Control<KorvaleViewport> ("view"), nullptr);
+    EXPECT_EQ (AnswerOf ("ViewportAnswers"), "0,0,0,0,false,false,0.0,0.0,0");
 }
 
 TEST_F (DisplayModuleTest, ViewportAndComponentNativesMoveComponentsBetweenParents)
@@ -234,6 +274,7 @@ TEST_F (DisplayModuleTest, ChangesForAGoneComponentOrAfterShutdownAreDropped)
     EXPECT_EQ (AnswerOf ("ViewportAnswers"), "0,0,0,0,false,false,0.0,0.0,0");
 }
 
+// The paint asks Java for the pixels on its own (the message) thread.
 TEST_F (DisplayModuleTest, CanvasPaintsFetchTheJavaPixelsOfTheDirtyArea)
 {
     auto* canvas = Control<KorvaleCanvas> ("canvas");
@@ -250,6 +291,7 @@ TEST_F (DisplayModuleTest, CanvasPaintsFetchTheJavaPixelsOfTheDirtyArea)
     auto request =
         (jstring) env->GetObjectField (painter, env->GetFieldID (painterClass, "lastRequest", "Ljava/lang/String;"));
     EXPECT_EQ (JavaEngine::GetJavaString (env, request), "10,5,16,9");
+    EXPECT_TRUE (env->CallBooleanMethod (module->javaObject, Method ("CanvasPaintedOnThisThread", "()Z")));
     env->DeleteLocalRef (request);
     env->DeleteLocalRef (painterClass);
     env->DeleteLocalRef (painter);
@@ -264,11 +306,19 @@ TEST_F (DisplayModuleTest, CanvasPaintDoesNotDeadlockAgainstAJavaThreadWaitingFo
 {
     auto* canvas = Control<KorvaleCanvas> ("canvas");
     Call ("MakeComponentWhileHoldingThePainterLock", "()V");
-    ASSERT_TRUE (PumpUntil ([this] { return Field ("holding", "Z") == "true"; }));
 
+    // Without dispatching messages, so that the Java thread stays waiting for the lock.
+    auto deadline = juce::Time::getMillisecondCounter() + 30000;
+
+    while (! JavaMessageLock::WaitersExist() && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+
+    ASSERT_TRUE (JavaMessageLock::WaitersExist());
+    canvas->backingImage.clear (canvas->backingImage.getBounds());
     juce::Image target (juce::Image::ARGB, 40, 20, true);
     juce::Graphics g (target);
     canvas->paint (g);
+    EXPECT_EQ (canvas->backingImage.getPixelAt (0, 0).getAlpha(), 0);
 
     ASSERT_TRUE (PumpUntil ([this] { return Control<KorvaleLED> ("late") != nullptr; }));
     ASSERT_TRUE (PumpUntil ([this] { return Field ("holding", "Z") == "false"; }));

@@ -32,6 +32,7 @@ public class Display extends KorvaleModule
     public class Painter extends KorvaleCanvas
     {
         public volatile String lastRequest = "";
+        public volatile Thread lastThread;
 
         public Painter() { super("canvas", "Canvas", Display.this, 40, 20); }
 
@@ -40,6 +41,7 @@ public class Display extends KorvaleModule
             synchronized (painterLock)
             {
                 lastRequest = left + "," + top + "," + right + "," + bottom;
+                lastThread = Thread.currentThread();
                 int n = 0;
                 for (int y = top; y < bottom; ++y)
                     for (int x = left; x < right; ++x)
@@ -267,13 +269,51 @@ public class Display extends KorvaleModule
             synchronized (painterLock)
             {
                 holding = true;
-                try { Thread.sleep(300); } catch (InterruptedException e) { }
                 Place(new KorvaleLED("late", "Late", this), 200, 10, 10, 10);
                 holding = false;
             }
         });
         thread.start();
     }
+
+    /** The viewport's answers, read on a Java thread while this thread waits in Java for them:
+        "blocked" when the queries waited for this thread. */
+    public String ViewportAnswersWhileWaiting() throws InterruptedException
+    {
+        String[] text = { "blocked" };
+        Thread thread = new Thread(() -> text[0] = view.GetViewedWidth() + "," + view.GetViewedPositionY() + ","
+                                                 + view.NumKorvaleComponents() + "," + (view.GetKorvaleComponent(0) == box)
+                                                 + "," + view.GetHorizontalZoom());
+        thread.start();
+        thread.join(30000);
+        return text[0];
+    }
+
+    public volatile boolean hammering;
+    public volatile long hammered;
+
+    /** Drives the viewport from a Java thread, counting the rounds, until StopHammering. */
+    public void HammerViewport()
+    {
+        hammering = true;
+        new Thread(() -> {
+            while (hammering)
+            {
+                view.SetViewedPosition(0, (int) (hammered % 50));
+                view.SetZoom(1.5f);
+                view.GetViewedWidth();
+                view.NumKorvaleComponents();
+                view.GetKorvaleComponent(0);
+                view.CanScrollVertically();
+                hammered = hammered + 1;
+            }
+        }).start();
+    }
+
+    public void StopHammering() { hammering = false; }
+
+    /** The canvas's last pixel request ran on the calling thread. */
+    public boolean CanvasPaintedOnThisThread() { return canvas.lastThread == Thread.currentThread(); }
 
     public String LineRectangle()
     {

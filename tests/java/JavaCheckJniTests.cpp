@@ -2,6 +2,7 @@
 #include "DisplayModuleTest.h"
 #include "JavaTestTools.h"
 #include "core/KorvaleObjects.h"
+#include "build_run/JdkToolRun.h"
 #include "java/JavaModule.h"
 #include "java/KorvaleCommon.h"
 #include "patch/CabinetMgr.h"
@@ -122,6 +123,39 @@ TEST_F (JavaTest, ModuleLifeUnderCheckedJni)
     EXPECT_FALSE (text.contains ("FATAL ERROR")) << text;
     EXPECT_TRUE (log.Contains ("Checked.Initialize part"));
     EXPECT_TRUE (log.Contains ("Exception occurred calling void method."));
+}
+
+// The in-process javac and jar, as every build in Test Mode runs them, pass the checks too: a
+// compile that fails, one that succeeds and a jar listing.
+TEST_F (JavaTest, InProcessToolsUnderCheckedJni)
+{
+    auto folder = home.GetFolder().getChildFile ("tools");
+    auto broken = folder.getChildFile ("src/Broken.java");
+    auto fine = folder.getChildFile ("src/Fine.java");
+    ASSERT_TRUE (broken.create() && broken.replaceWithText ("class Broken { int x = ; }"));
+    ASSERT_TRUE (fine.replaceWithText ("class Fine { int x = 1; }"));
+    auto classes = folder.getChildFile ("classes").getFullPathName();
+    auto output = home.GetFolder().getChildFile ("jvm-output.txt");
+    setenv ("JAVA_TOOL_OPTIONS", "-Xcheck:jni", 1);
+    JdkToolRun::TResult failed, built, listed;
+
+    {
+        ScopedOutputCapture capture (output);
+        ASSERT_TRUE (JdkToolRun::RunHere ("javac", { "-d", classes, broken.getFullPathName() }, failed));
+        ASSERT_TRUE (JdkToolRun::RunHere ("javac", { "-d", classes, fine.getFullPathName() }, built));
+        ASSERT_TRUE (JdkToolRun::RunHere ("jar", { "--version" }, listed));
+    }
+
+    unsetenv ("JAVA_TOOL_OPTIONS");
+    EXPECT_NE (failed.exitCode, 0);
+    EXPECT_TRUE (failed.output.contains ("Broken.java")) << failed.output;
+    EXPECT_EQ (built.exitCode, 0) << built.output;
+    EXPECT_EQ (listed.exitCode, 0) << listed.output;
+
+    auto text = output.loadFileAsString();
+    EXPECT_TRUE (text.contains ("Picked up JAVA_TOOL_OPTIONS: -Xcheck:jni")) << text;
+    EXPECT_FALSE (text.contains ("WARNING in native method")) << text;
+    EXPECT_FALSE (text.contains ("FATAL ERROR")) << text;
 }
 
 namespace

@@ -104,3 +104,15 @@ TEST_F (KorvaleKeyboardJavaTest, SustainLatchesTheUsersNotesUntilPressedAgainOrR
                                             "keys Keyboard_NoteOff " + juce::String (secondNote)));
     EXPECT_TRUE (keys->keyboard->heldNotes.isEmpty());
 }
+
+// The module's end deletes its keyboard, with the timer and the Java object's global reference
+// that would keep the module's class loader alive.
+TEST_F (KorvaleKeyboardJavaTest, TheModulesEndDeletesItsKeyboard)
+{
+    auto handle = keys->GetJavaHandle();
+    ASSERT_EQ (handle.get(), keys);
+
+    module->DeleteComponents();
+    EXPECT_EQ (handle.get(), nullptr);
+    EXPECT_EQ (Control<KorvaleKeyboard> ("keys"), nullptr);
+}

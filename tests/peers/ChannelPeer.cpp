@@ -10,7 +10,10 @@ namespace
 class EchoEnd : public CInterAppCommChannel
 {
 public:
-    explicit EchoEnd (const juce::String& pipeName) : CInterAppCommChannel (pipeName, false, nullptr) {}
+    explicit EchoEnd (const juce::String& pipeName) : CInterAppCommChannel (pipeName, false, nullptr)
+    {
+        StartReading();
+    }
     ~EchoEnd() override { CloseChannel(); }
 
     void HandleMessage (const juce::ValueTree& message) override
