@@ -258,7 +258,19 @@ TEST_F (MainInterfaceClientDebugTest, AClientKilledWhileStoppedEndsTheSessionAnd
     ASSERT_TRUE (DebugUntilStoppedAt (line));
     const auto killed = mi->GetClientProcessID();
 
-    // Killed: once the connection is seen gone (no message handled meanwhile), a step is not sent
+    // Step Out goes back to the client's own code, which no editor holds: the line's mark goes,
+    // also when the step is done before the designer has handled a single message meanwhile.
+    auto stepped = [&]
+    { return Output().GetOutputLines().joinIntoString ("\n").contains (juce::translate ("dbg.step")); };
+    ASSERT_TRUE (Invoke (CommandIDs::stepOut));
+
+    for (int i = 0; i < 6000 && ! mi->IsDebugExecutionPaused(); ++i)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (PumpUntil ([&] { return stepped() && mi->IsDebugExecutionPaused(); }, 30000));
+    EXPECT_FALSE (IsExecutionLine (line));
+
+    // Killed while stopped: once the connection is seen gone (no message handled meanwhile), a step is not sent
     // and does not claim the program goes on.
     ASSERT_EQ (::kill ((pid_t) killed, SIGKILL), 0);
 
