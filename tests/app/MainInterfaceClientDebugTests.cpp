@@ -39,12 +39,7 @@ class MainInterfaceClientDebugTest : public MainInterfaceTest
 protected:
     void TearDown() override
     {
-        if (mi != nullptr && mi->IsClientProcessRunning())
-        {
-            ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
-            PumpUntil ([&] { return ! mi->IsClientProcessRunning(); });
-        }
-
+        KillClientInstance (mi);
         MainInterfaceTest::TearDown();
     }
 

@@ -26,12 +26,7 @@ class MainInterfaceClientTest : public MainInterfaceTest
 protected:
     void TearDown() override
     {
-        if (mi != nullptr && mi->IsClientProcessRunning())
-        {
-            ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
-            PumpUntil ([&] { return ! mi->IsClientProcessRunning(); });
-        }
-
+        KillClientInstance (mi);
         MainInterfaceTest::TearDown();
     }
 
