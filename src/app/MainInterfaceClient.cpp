@@ -177,7 +177,10 @@ void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool
     if (! self.getFileName().startsWith ("KorvaleModuleDesigner"))
         arguments.set (0, self.getSiblingFile ("KorvaleModuleDesigner").getFullPathName());
 
-    IsClientProcessRunning(); // the previous client, if it has ended, is reaped
+    // The previous client, if it has ended, is reaped; one still ending is reaped by the watch.
+    if (IsClientProcessRunning())
+        formerClientIDs.add (clientProcessID);
+
     clientExitCode = -1;
     clientProcessID = SpawnProcess (arguments);
 
@@ -201,10 +204,15 @@ void CMainInterface::WatchClientProcess()
 void CMainInterface::CheckClientIsThere()
 {
     // Every end of a client is reaped here, whoever ended it.
+    for (int i = formerClientIDs.size(); --i >= 0;)
+        if (::waitpid ((pid_t) formerClientIDs[i], nullptr, WNOHANG) != 0)
+            formerClientIDs.remove (i);
+
     if (IsClientProcessRunning())
         return;
 
-    clientWatch->stopTimer();
+    if (formerClientIDs.isEmpty())
+        clientWatch->stopTimer();
 
     // A client that ends by itself hands back its settings and says so first; one killed, or
     // crashed, says nothing, and its run would look alive (and its debugger stopped) for good.

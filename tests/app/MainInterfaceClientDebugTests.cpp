@@ -1,6 +1,6 @@
 // Debugging a real client instance through the main interface's own commands: a pause shows where
 // every thread is now, a breakpoint in a class that loads late is hit without holding the message
-// thread, and a client killed while stopped ends the session and leaves no process behind.
+// thread, a client killed while stopped ends the session, and no ended client is left unreaped.
 #include "MainInterfaceTestTools.h"
 #include "app/MainWindow.h"
 #include "code_editor/CodeEditor.h"
@@ -301,4 +301,23 @@ TEST_F (MainInterfaceClientDebugTest, AClientKilledWhileStoppedEndsTheSessionAnd
     after = Output().GetOutputLines();
     after.removeRange (0, linesAtStop);
     EXPECT_FALSE (after.contains (juce::translate ("dbg.clientEnded"))) << after.joinIntoString ("\n");
+}
+
+TEST_F (MainInterfaceClientDebugTest, AClientStillEndingWhenTheNextOneStartsIsReapedToo)
+{
+    const auto package = home.GetFolder().getChildFile ("Built Module.module");
+    ASSERT_TRUE (package.replaceWithText ("the built module"));
+    mi->LaunchClientInstance (package, false, false);
+    const auto first = mi->GetClientProcessID();
+    ASSERT_TRUE (PumpUntil ([&] { return Messages (ClientLog()).contains ("Loaded test settings"); }, 60000));
+
+    // The next launch takes the channel away from the first client, which then ends by itself.
+    mi->LaunchClientInstance (package, false, false);
+    const auto second = mi->GetClientProcessID();
+    ASSERT_NE (first, second);
+    EXPECT_TRUE (PumpUntil ([&] { return IsReaped (first); }, 30000));
+
+    mi->TerminateRemoteDebuggingProcess();
+    EXPECT_TRUE (PumpUntil ([&] { return IsReaped (second); }, 30000));
+    EXPECT_EQ (mi->GetClientExitCode(), 0);
 }
