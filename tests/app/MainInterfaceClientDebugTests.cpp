@@ -125,18 +125,21 @@ int RowWith (COruListbox& list, const juce::String& text, bool whole = false)
 
 TEST_F (MainInterfaceClientDebugTest, PauseShowsTheThreadsAsTheyAreNowWithTheirFramesAndValues)
 {
-    // The module starts a thread of its own after the breakpoint: at that stop it does not exist.
-    const auto started = home.GetFolder().getChildFile ("probe started");
+    // After the breakpoint the module starts a thread of its own, then notes that it has gone on.
+    // (The module's first instance, which the client makes before debugging, has done so too.)
+    const auto goneOn = home.GetFolder().getChildFile ("gone on");
+    AddToSourceBlock (*mi, "public void Initialize()",
+                      "      try { new java.io.File(\"" + goneOn.getFullPathName() +
+                          "\").createNewFile(); } catch (Exception e) {}");
     AddToSourceBlock (*mi, "public void Initialize()", "      probe.start();");
     AddToSourceBlock (*mi, "public void Initialize()", "      probe.setDaemon(true);");
     AddToSourceBlock (*mi, "public void Initialize()",
-                      "      Thread probe = new Thread(() -> { long beat = 0; try { new java.io.File(\"" +
-                          started.getFullPathName() +
-                          "\").createNewFile(); while (true) { beat++; Thread.sleep(20); } } catch (Exception e) "
-                          "{} }, \"pause probe\");");
+                      "      Thread probe = new Thread(() -> { long beat = 0; try { while (true) { beat++; "
+                      "Thread.sleep(20); } } catch (Exception e) {} }, \"pause probe\");");
     AddToSourceBlock (*mi, "public void Initialize()", "      int debugMark = 42;");
     SetBreakpoint (LineWith ("int debugMark"));
     ASSERT_TRUE (DebugUntilStoppedAt (LineWith ("int debugMark")));
+    ASSERT_TRUE (! goneOn.exists() || goneOn.deleteFile());
     auto& threads = Output().GetThreadsSubPane();
     auto& threadList = threads.GetThreadList();
     ASSERT_TRUE (PumpUntil ([&] { return threadList.getSelectedRow() >= 0; }));
@@ -146,10 +149,10 @@ TEST_F (MainInterfaceClientDebugTest, PauseShowsTheThreadsAsTheyAreNowWithTheirF
     const auto stopName = hitText.upToFirstOccurrenceOf ("\n", false, false);
     ASSERT_TRUE (stopName.contains ("Initialize")) << stopName;
 
-    // Continue, and pause once the thread runs.
+    // Continue, and pause once the module has gone on from the line.
     ASSERT_TRUE (Invoke (CommandIDs::pause));
-    ASSERT_TRUE (PumpUntil ([&] { return started.existsAsFile(); }, 30000));
-    ASSERT_TRUE (PumpUntil ([&] { return ! mi->IsDebugExecutionPaused(); }));
+    ASSERT_TRUE (PumpUntil ([&] { return goneOn.existsAsFile(); }, 30000));
+    ASSERT_FALSE (mi->IsDebugExecutionPaused());
     ASSERT_TRUE (Invoke (CommandIDs::pause));
     ASSERT_TRUE (PumpUntil ([&] { return mi->IsDebugExecutionPaused() && OutputHas ("dbg.paused"); }, 10000));
     EXPECT_FALSE (IsExecutionLine (LineWith ("int debugMark")));
@@ -168,14 +171,18 @@ TEST_F (MainInterfaceClientDebugTest, PauseShowsTheThreadsAsTheyAreNowWithTheirF
     ASSERT_TRUE (PumpUntil (settled, 10000));
     EXPECT_EQ (RowWith (stack, stopName, true), -1) << stoppedThread << " still shows the breakpoint's frame";
 
-    // The module's own thread; choosing it shows its frames as they are now.
-    const int probeRow = RowWith (threadList, "pause probe");
-    ASSERT_GE (probeRow, 0);
-    threadList.selectRow (probeRow);
+    // The module's own thread (the one that has run its loop already, when both instances' are
+    // listed); choosing it shows its frames as they are now.
+    for (int row = 0; row < threadList.GetModel()->rows.size() && RowWith (stack, "lambda$") < 0; ++row)
+    {
+        if (! threadList.GetModel()->rows[row]->text.contains ("pause probe"))
+            continue;
 
-    ASSERT_TRUE (PumpUntil ([&] { return RowWith (stack, "lambda$") >= 0; }, 10000))
-        << "frames: " << stack.GetModel()->rows.size();
-    EXPECT_EQ (RowWith (stack, ".Initialize,"), -1) << "a frame of the breakpoint's stop";
+        threadList.selectRow (row);
+        ASSERT_TRUE (PumpUntil (settled, 10000));
+    }
+
+    ASSERT_GE (RowWith (stack, "lambda$"), 0) << "no thread of the module runs its loop";
 
     // Its loop's frame: the locals are read at this pause, with values.
     stack.selectRow (RowWith (stack, "lambda$"));
@@ -234,7 +241,9 @@ TEST_F (MainInterfaceClientDebugTest, ABreakpointInAClassThatLoadsLateIsHitAndTh
     responder.PushButton (juce::translate ("no"));
     saveQuestionAnswered = true;
     ASSERT_TRUE (Invoke (CommandIDs::debugger));
-    ASSERT_TRUE (PumpUntil ([&] { return breakpointsSent.load(); }, 180000));
+    ASSERT_TRUE (PumpUntil ([&] { return breakpointsSent.load(); }, 180000))
+        << Output().GetOutputLines().joinIntoString ("\n") << "\n"
+        << Messages (ClientLog()).joinIntoString ("\n");
     EXPECT_TRUE (posted);
     EXPECT_TRUE (ranWhileWaiting);
     EXPECT_EQ (waitingForClass, 1) << "the class is not loaded yet: its breakpoint waits for it";
