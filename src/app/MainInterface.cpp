@@ -154,6 +154,8 @@ CMainInterface::~CMainInterface()
 
     // Each end's reader queues into this object: both stop before anything else goes.
     designerWatch.reset();
+    clientWatch.reset();
+    breakpointsWait.reset();
     debuggerMaster.reset();
     debuggerClient.reset();
 

@@ -1054,13 +1054,19 @@ private:
     void SendAllSettingsToClient();
     void SendSettingsBackToDesigner();
     void CheckDesignerIsThere();
+    void WatchClientProcess();
+    void CheckClientIsThere();
+    void AwaitStartOfRunBreakpoints();
     void ForwardLogLinesToDesigner();
 
     std::unique_ptr<CDebuggerMaster> debuggerMaster;
     std::unique_ptr<CDebuggerClient> debuggerClient;
     int clientProcessID = -1;
     int clientExitCode = -1;
-    std::unique_ptr<juce::Timer> designerWatch; // client: ends the instance when its designer has gone
+    std::unique_ptr<juce::Timer> designerWatch;   // client: ends the instance when its designer has gone
+    std::unique_ptr<juce::Timer> clientWatch;     // designer: reaps the client, and notices it killed
+    std::unique_ptr<juce::Timer> breakpointsWait; // designer: the start-of-run breakpoints being set
+    juce::Array<int> formerClientIDs;             // designer: clients still ending when the next one started
     int designerProcessID = 0;
     juce::String testModuleFileName;
     juce::String testModulePackageName;

@@ -102,6 +102,10 @@ int SpawnProcess (const juce::StringArray& arguments)
     return error == 0 ? (int) pid : -1;
 }
 
+// How long the client's start waits at most for the debugger to take its breakpoints: a
+// debugger that hangs must not keep the module from running.
+constexpr juce::uint32 breakpointsWaitLimitMs = 10000;
+
 /** Calls its function on the message thread at every tick. */
 class CallbackTimer : public juce::Timer
 {
@@ -181,12 +185,17 @@ void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool
         if (auto agentPort = debugComm->OpenAgentLink(); agentPort > 0)
             arguments.add ("DEBUGGER_PORT" + juce::String (agentPort));
 
-    IsClientProcessRunning(); // the previous client, if it has ended, is reaped
+    // The previous client, if it has ended, is reaped; one still ending is reaped by the watch.
+    if (IsClientProcessRunning())
+        formerClientIDs.add (clientProcessID);
+
     clientExitCode = -1;
     clientProcessID = SpawnProcess (arguments);
 
     if (clientProcessID < 0)
         WriteLogLine ("Could not start the client instance " + arguments[0]);
+    else
+        WatchClientProcess();
 
     if (debugComm != nullptr && clientProcessID > 0)
     {
@@ -212,6 +221,40 @@ void CMainInterface::LaunchClientInstance (const juce::File& modulePackage, bool
     clientRunProject = moduleDocument != nullptr ? moduleDocument->moduleTree : juce::ValueTree();
     projectToSaveWithClientSettings = juce::File();
     WriteLogLine ("Launched debugger Client");
+}
+
+void CMainInterface::WatchClientProcess()
+{
+    if (clientWatch == nullptr)
+        clientWatch = std::make_unique<CallbackTimer> ([this] { CheckClientIsThere(); });
+
+    clientWatch->startTimer (200);
+}
+
+void CMainInterface::CheckClientIsThere()
+{
+    // Every end of a client is reaped here, whoever ended it.
+    for (int i = formerClientIDs.size(); --i >= 0;)
+        if (::waitpid ((pid_t) formerClientIDs[i], nullptr, WNOHANG) != 0)
+            formerClientIDs.remove (i);
+
+    if (IsClientProcessRunning())
+        return;
+
+    if (formerClientIDs.isEmpty())
+        clientWatch->stopTimer();
+
+    // A client that ends by itself hands back its settings and says so first; one killed, or
+    // crashed, says nothing, and its run would look alive (and its debugger stopped) for good.
+    if (clientExitCode == 0 || ! (childTestProcessActive || IsDebuggingUnderway()))
+        return;
+
+    WriteLogLine ("The client instance has ended unexpectedly");
+
+    if (outputPane != nullptr)
+        outputPane->AddOutputString (juce::translate ("dbg.clientEnded"));
+
+    HandleChannelAction (debugClientQuittingAction);
 }
 
 void CMainInterface::TerminateRemoteDebuggingProcess()
@@ -799,6 +842,44 @@ void CMainInterface::AddAudioSettingsToValueTree (juce::ValueTree& message)
 }
 
 //==============================================================================
+void CMainInterface::AwaitStartOfRunBreakpoints()
+{
+    // The debugger's thread takes the queued breakpoints; one whose class is not loaded yet then
+    // waits apart and is set when the class loads, while the virtual machine is stopped for it.
+    // So the client may run its module once the queue is empty. The message thread goes on
+    // meanwhile: the queue is looked at between its messages, never waited on.
+    const auto start = juce::Time::getMillisecondCounter();
+
+    breakpointsWait = std::make_unique<CallbackTimer> (
+        [this, start]
+        {
+            auto* debugComm = sourcePane != nullptr ? sourcePane->GetDebugComm() : nullptr;
+            bool pending = false;
+
+            if (debugComm != nullptr && debugComm->isThreadRunning() && debugComm->m_bConnected)
+            {
+                const juce::ScopedTryLock lock (debugComm->m_debuggerLock);
+                pending = ! lock.isLocked() || ! debugComm->m_requestQueue.isEmpty();
+            }
+
+            if (pending && juce::Time::getMillisecondCounter() - start < breakpointsWaitLimitMs)
+                return;
+
+            if (pending)
+                WriteLogLine ("The start-of-run breakpoints were not all set in time");
+
+            breakpointsWait->stopTimer();
+            UpdateMenus();
+            debugInitComplete = true;
+            WriteLogLine ("Sending dmcMasterHasInitializedBreakpoints");
+
+            if (debuggerMaster != nullptr)
+                debuggerMaster->SendMessage (Message ("Breakpoints Initialized", dmcMasterHasInitializedBreakpoints));
+        });
+
+    breakpointsWait->startTimer (10);
+}
+
 bool CMainInterface::HandleChannelAction (const juce::String& message)
 {
     JUCE_ASSERT_MESSAGE_THREAD
@@ -873,29 +954,7 @@ bool CMainInterface::HandleChannelAction (const juce::String& message)
     else if (message == clientDeletedDummyAction)
     {
         SetStartOfRunBreakpoints();
-
-        if (sourcePane != nullptr)
-        {
-            auto* debugComm = sourcePane->GetDebugComm();
-
-            auto pending = [debugComm]
-            {
-                const juce::ScopedLock lock (debugComm->m_debuggerLock);
-                return ! debugComm->m_deferredRequests.isEmpty();
-            };
-
-            for (int i = 0; i < 20 && pending(); ++i)
-                juce::Thread::sleep (100);
-
-            juce::Thread::sleep (100);
-        }
-
-        UpdateMenus();
-        debugInitComplete = true;
-        WriteLogLine ("Sending dmcMasterHasInitializedBreakpoints");
-
-        if (debuggerMaster != nullptr)
-            debuggerMaster->SendMessage (Message ("Breakpoints Initialized", dmcMasterHasInitializedBreakpoints));
+        AwaitStartOfRunBreakpoints();
     }
     else if (message == debugClientQuittingAction)
     {

@@ -232,15 +232,25 @@ bool CMainInterface::DoDebugMenuCommand (int id)
         return false;
 
     // The program goes on from a stop. The stop is over before the debugger lock lets the next
-    // event through: a reply to the resume may come after the next stop's event.
+    // event through: a reply to the resume may come after the next stop's event. A command that
+    // did not reach the program leaves it stopped, and says so.
     auto* pane = sourcePane.get();
-    auto resume = [debugComm, pane]
+    auto notSent = [this]
+    {
+        if (outputPane != nullptr)
+            outputPane->AddOutputString (juce::translate ("dbg.notSent"));
+    };
+
+    auto resume = [debugComm, pane, &notSent]
     {
         const juce::ScopedLock lock (debugComm->m_debuggerLock);
         debugComm->ClearSingleStepRequests();
         debugComm->ClearCallStackRequestQueue();
-        debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
-        pane->OnExecutionResumed();
+
+        if (debugComm->SendHeaderOnlyMessage (1, 9, ltResume) == 0xffffffff)
+            notSent();
+        else
+            pane->OnExecutionResumed();
     };
 
     switch (id)
@@ -249,8 +259,8 @@ bool CMainInterface::DoDebugMenuCommand (int id)
             // The same item resumes while the program is stopped.
             if (IsDebugExecutionPaused())
                 resume();
-            else if (IsDebuggingUnderway())
-                debugComm->SendHeaderOnlyMessage (1, 8, ltSuspend);
+            else if (IsDebuggingUnderway() && debugComm->SendHeaderOnlyMessage (1, 8, ltSuspend) == 0xffffffff)
+                notSent();
             break;
 
         case CommandIDs::stop:
@@ -263,8 +273,11 @@ bool CMainInterface::DoDebugMenuCommand (int id)
             if (IsDebugExecutionPaused())
             {
                 const juce::ScopedLock lock (debugComm->m_debuggerLock);
-                debugComm->RequestStepExecution ((TStepType) (id - CommandIDs::stepIn));
-                sourcePane->OnExecutionResumed();
+
+                if (debugComm->RequestStepExecution ((TStepType) (id - CommandIDs::stepIn)))
+                    sourcePane->OnExecutionResumed();
+                else
+                    notSent();
             }
             break;
 
@@ -436,13 +449,13 @@ void CMainInterface::RefreshDebuggerViewsOnStop()
         }
     }
 
-    // The threads tab: every thread, the stopped one selected with its call stack.
+    // The threads tab: every thread, the stopped one selected with its call stack. The list is
+    // made anew at every stop, a pause too (which has no stopped thread): frames of an earlier
+    // stop are no longer valid once the program has run on.
     auto& threads = outputPane->GetThreadsSubPane();
     threads.ClearLists();
     threads.ClearSelectedThreadID();
-
-    if (location.threadID != 0)
-        debugComm->UpdateThreadInfo (location);
+    debugComm->UpdateThreadInfo (location);
 
     auto& list = threads.GetThreadList();
     int stoppedRow = -1;

@@ -184,16 +184,32 @@ int CDebugComm::ReadArrivingBytes (juce::uint8* destination, int numBytes, int m
         if (ready == 0)
             continue;
 
-        // Readable with nothing to read: the agent closed the connection.
+        // Readable with nothing to read: the agent may have closed the connection. Once it has,
+        // nothing more is sent or read, so that no command counts as delivered.
         auto got = m_socket->read (destination + total, numBytes - total, false);
 
         if (got <= 0)
+        {
+            if (HasAgentClosedConnection() && m_bConnected.exchange (false))
+                WriteLogLine ("The debug agent has closed the connection");
+
             break;
+        }
 
         total += got;
     }
 
     return total;
+}
+
+bool CDebugComm::HasAgentClosedConnection()
+{
+    if (m_socket == nullptr)
+        return true;
+
+    char byte = 0;
+    const auto result = ::recv (m_socket->getRawSocketHandle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return result == 0 || (result < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 bool CDebugComm::SendMessage (const juce::uint8* data, int length, TMessageLogTypes type,

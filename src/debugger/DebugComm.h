@@ -148,8 +148,10 @@ public:
     //==============================================================================
     // Stepping.
 
-    /** One step of the kind on the thread of the last stop, then resumes the virtual machine. */
-    void RequestStepExecution (TStepType type);
+    /** One step of the kind on the thread of the last stop, then resumes the virtual machine;
+        false when the step or the resume could not be sent (the program then stays stopped, or
+        has gone). */
+    bool RequestStepExecution (TStepType type);
 
     /** Clears in the virtual machine every step request whose event has been seen. */
     void ClearSingleStepRequests();
@@ -427,6 +429,9 @@ private:
         after each read that leaves bytes missing; stops at once when the agent has closed the
         connection. The count read. */
     int ReadArrivingBytes (juce::uint8* destination, int numBytes, int maxReads);
+
+    /** Whether the agent's end of the socket is closed (or the connection broken); never waits. */
+    bool HasAgentClosedConnection();
 
     /** Sends on the socket without raising SIGPIPE when the agent has gone; the count sent or -1. */
     int SendBytes (const void* data, int numBytes);

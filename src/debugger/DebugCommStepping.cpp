@@ -2,7 +2,7 @@
 #include "DebugComm.h"
 #include "prefs/LogLine.h"
 
-void CDebugComm::RequestStepExecution (TStepType type)
+bool CDebugComm::RequestStepExecution (TStepType type)
 {
     ClearSingleStepRequests();
 
@@ -19,13 +19,13 @@ void CDebugComm::RequestStepExecution (TStepType type)
     if (! SendPacket (packet, ltStepRequest))
     {
         WriteLogLine ("Step Request: SendMessage failed");
-        return;
+        return false;
     }
 
     WriteLogLine ("Send step request, ID = " + juce::String ((juce::int32) packet.GetMessageID()));
     ClearSingleStepRequests();
     ClearCallStackRequestQueue();
-    SendHeaderOnlyMessage (1, 9, ltResume);
+    return SendHeaderOnlyMessage (1, 9, ltResume) != 0xffffffff;
 }
 
 void CDebugComm::ClearSingleStepRequests()

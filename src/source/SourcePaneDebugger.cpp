@@ -527,6 +527,10 @@ void CSourcePane::ShowExecutionLocation()
     juce::String className, methodName;
     int line = -1;
 
+    // The mark of the last stop goes even when the new one is in no editor (a step out into code
+    // the project does not hold).
+    ClearExecutionMarks();
+
     if (GetLineNumberInfoFromLocation (GetCurrentExecutionLocation(), className, methodName, line, false) != 3)
         return;
 
@@ -538,8 +542,6 @@ void CSourcePane::ShowExecutionLocation()
     {
         if (editor->classSignature != outerSignature)
             continue;
-
-        ClearExecutionMarks();
 
         if (auto* lineObject = editor->document.getLineObject (line - 1))
             lineObject->isExecutionLine = true;

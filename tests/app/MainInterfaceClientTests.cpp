@@ -27,12 +27,7 @@ class MainInterfaceClientTest : public MainInterfaceTest
 protected:
     void TearDown() override
     {
-        if (mi != nullptr && mi->IsClientProcessRunning())
-        {
-            ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
-            PumpUntil ([&] { return ! mi->IsClientProcessRunning(); });
-        }
-
+        KillClientInstance (mi);
         MainInterfaceTest::TearDown();
     }
 
@@ -291,14 +286,11 @@ TEST_F (MainInterfaceClientTest, ClientWhoseDesignerGoesAwayEndsByItself)
     // The designer's end of the pipe is removed, as when the designer quits without a word, and
     // the client ends by itself. (A second launch would also remove it, but the new client starts
     // its log afresh and could wipe the old client's last line before the test reads it.)
-    const auto oldClient = (pid_t) mi->GetClientProcessID();
-
     for (auto& end : PlatformPaths::GetChannelFolder().findChildFiles (juce::File::findFiles, false, "*_in"))
         EXPECT_TRUE (end.deleteFile()) << end.getFullPathName();
 
-    int status = -1;
-    ASSERT_TRUE (PumpUntil ([&] { return ::waitpid (oldClient, &status, WNOHANG) == oldClient; }, 30000));
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    ASSERT_TRUE (ClientEnded());
+    EXPECT_EQ (0, mi->GetClientExitCode());
     EXPECT_TRUE (Messages (ClientLog()).contains ("The designer has gone: the client ends"));
 }
 

@@ -130,10 +130,20 @@ TEST_F (MainInterfaceDebugViewsTest, StopShowsLocalsClassAndThreadsStepRefreshes
     Editor().document.getLineObject (SourceLine ("@step"))->hasBreakpoint = true;
     Editor().OnBreakpointChanged (SourceLine ("@step"), true);
 
+    // The session is connected and has read the loaded classes before debugging starts, as it has
+    // by the time a client reports that it is ready: the start then finds the module's class at
+    // once, however slowly the agent answered.
     auto* debugComm = mi->GetSourceCodePane()->GetDebugComm();
     debugComm->m_port = port;
+    debugComm->startThread();
+    ASSERT_TRUE (PumpUntil (
+        [&]
+        {
+            const juce::ScopedLock sl (debugComm->m_debuggerLock);
+            return debugComm->m_bConnected && debugComm->FindLoadedClass ("Ldbgv/" + className + ";", nullptr);
+        },
+        30000));
     mi->HandleClientReadyForDebugInit();
-    ASSERT_TRUE (debugComm->m_bConnected);
 
     // Debugging: output, class, locals and threads tabs and four disabled buttons.
     ASSERT_TRUE (PumpUntil ([&] { return NumTabs() == 4; }));
@@ -166,13 +176,14 @@ TEST_F (MainInterfaceDebugViewsTest, StopShowsLocalsClassAndThreadsStepRefreshes
         },
         15000));
 
-    // The stop enables the buttons and lists the threads, the stopped one selected with its frames.
+    // The stop enables the buttons and lists the threads, the stopped one selected with its frames
+    // (which a slow agent sends later: the row says they are pending until they come).
     ASSERT_TRUE (PumpUntil ([&] { return pane.GetTitleBar().GetTextButtons()[2]->isEnabled(); }));
     auto& threads = pane.GetThreadsSubPane();
     EXPECT_GT (threads.GetThreadList().GetModel()->rows.size(), 1);
     EXPECT_GE (threads.GetThreadList().getSelectedRow(), 0);
-    ASSERT_GE (threads.GetCallStackList().GetModel()->rows.size(), 1);
-    EXPECT_FALSE (threads.GetCallStackList().GetModel()->rows[0]->id.isNull());
+    auto& frames = threads.GetCallStackList().GetModel()->rows;
+    ASSERT_TRUE (PumpUntil ([&] { return ! frames.isEmpty() && ! frames[0]->id.isNull(); }, 15000));
 
     tabs->setCurrentTabIndex (3);
     EXPECT_TRUE (threads.isVisible());

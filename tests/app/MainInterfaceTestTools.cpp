@@ -8,6 +8,8 @@
 #include "source/SourcePane.h"
 #include "store/KorvaleWeb.h"
 
+#include <signal.h>
+
 ScopedEnvironment::ScopedEnvironment (const char* nameToSet, const juce::String& value) : name (nameToSet)
 {
     if (auto* old = std::getenv (name))
@@ -151,4 +153,13 @@ bool ShowInDesignPane (CMainInterface& mi, juce::Component& component)
         ADD_FAILURE() << "shown at " << area().toString() << " in a body of " << body.getLocalBounds().toString();
 
     return fits();
+}
+
+void KillClientInstance (CMainInterface* mi)
+{
+    if (mi == nullptr || ! mi->IsClientProcessRunning())
+        return;
+
+    ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
+    PumpUntil ([mi] { return ! mi->IsClientProcessRunning(); });
 }

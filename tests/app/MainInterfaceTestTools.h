@@ -54,3 +54,6 @@ bool DrawQueuedSkinThumbnails (CMainInterface& mi);
 /** Zooms the design pane out and scrolls it, as a user would, until the component shows whole
     in the pane's body; false when it never does. */
 bool ShowInDesignPane (CMainInterface& mi, juce::Component& component);
+
+/** Kills the main interface's client instance when it still runs, and waits until it is reaped. */
+void KillClientInstance (CMainInterface* mi);

@@ -90,6 +90,9 @@ public:
     /** A reply to ThreadReference.Frames is held back this long. */
     int framesDelayMs = 0;
 
+    /** Once set, the agent closes the connection after what it still has to send. */
+    std::atomic<bool> hangUp{ false };
+
     std::atomic<bool> startupDone{ false };
 
     void run() override
@@ -118,6 +121,12 @@ public:
         while (! threadShouldExit())
         {
             SendPending();
+
+            if (hangUp)
+            {
+                client->close();
+                return;
+            }
 
             if (client->waitUntilReady (true, 20) != 1)
                 continue;
@@ -296,6 +305,20 @@ TEST_F (DebugCommWireTest, ImpossibleLengthsAreRefusedWithoutAHang)
     EXPECT_FALSE (comm.isThreadRunning());
     EXPECT_TRUE (recorder.Get().isEmpty());
     EXPECT_TRUE (log.Contains ("Closed socket"));
+}
+
+TEST_F (DebugCommWireTest, AnAgentThatHangsUpIsNoticedAndAStepIsThenNotClaimedSent)
+{
+    Start();
+    agent.Send (BreakpointEvent (5));
+    ASSERT_TRUE (WaitFor ([this] { return recorder.Get().contains ("hit 5"); }));
+
+    agent.hangUp = true;
+    ASSERT_TRUE (WaitForLine ("The debug agent has closed the connection"));
+    EXPECT_FALSE (comm.m_bConnected);
+    EXPECT_FALSE (comm.RequestStepExecution (stepOver));
+    EXPECT_TRUE (log.Contains ("Step Request: SendMessage failed"));
+    EXPECT_EQ (comm.SendHeaderOnlyMessage (1, 9, ltResume), 0xffffffff);
 }
 
 TEST_F (DebugCommWireTest, TruncatedBodyIsGivenUpAfterItsReads)
