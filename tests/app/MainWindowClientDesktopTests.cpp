@@ -9,24 +9,12 @@
 #include "support/ToolProcess.h"
 
 #include <X11/keysym.h>
-#include <signal.h>
 
 namespace
 {
 class MainWindowClientDesktopTest : public MainWindowDesktopTest
 {
 protected:
-    void TearDown() override
-    {
-        if (mi != nullptr && mi->IsClientProcessRunning())
-        {
-            ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
-            PumpUntil ([&] { return ! mi->IsClientProcessRunning(); });
-        }
-
-        MainWindowDesktopTest::TearDown();
-    }
-
     static bool ClientLogHas (const juce::String& line) { return Messages (ClientLog()).contains (line); }
 
     /** Chooses the Build menu's item, answers "No" to the save question a project without a file

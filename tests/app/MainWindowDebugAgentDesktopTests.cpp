@@ -5,23 +5,11 @@
 #include "support/OtherUser.h"
 #include "support/ScreenTargets.h"
 
-#include <signal.h>
 
 namespace
 {
 class DebugAgentDesktopTest : public MainWindowDesktopTest
 {
-protected:
-    void TearDown() override
-    {
-        if (mi != nullptr && mi->IsClientProcessRunning())
-        {
-            ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
-            PumpUntil ([&] { return ! mi->IsClientProcessRunning(); });
-        }
-
-        MainWindowDesktopTest::TearDown();
-    }
 };
 } // namespace
 

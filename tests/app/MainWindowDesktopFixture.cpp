@@ -24,6 +24,8 @@ void MainWindowDesktopTest::SetUp()
 
 void MainWindowDesktopTest::TearDown()
 {
+    // A client instance a test left running would outlive its desktop.
+    KillClientInstance (mi);
     window.reset();
     MainInterfaceTest::TearDown();
 }
