@@ -5,7 +5,6 @@
 #include "support/OtherUser.h"
 #include "support/ScreenTargets.h"
 
-
 namespace
 {
 class DebugAgentDesktopTest : public MainWindowDesktopTest

@@ -40,7 +40,7 @@ protected:
         auto* env = Engine().GetJNIEnv();
         auto system = env->FindClass ("korvale/core/KorvaleSystem");
         auto id = env->GetStaticMethodID (system, method, "()Ljava/lang/String;");
-        auto text = (jstring)env->CallStaticObjectMethod (system, id);
+        auto text = (jstring) env->CallStaticObjectMethod (system, id);
         EXPECT_FALSE (env->ExceptionCheck());
         env->ExceptionClear();
         auto result = JavaEngine::GetJavaString (env, text);
@@ -64,21 +64,21 @@ TEST_F (JavaEngineStartTest, OptionsFollowTheStaticSettings)
     };
 
     const Case cases[] = {
-        {false,
-         false,
-         9009,
-         {classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true",
-          "-XX:+DisableAttachMechanism"}},
-        {true, false, 9009, {classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true"}},
-        {false,
-         true,
-         9011,
-         {classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true",
-          "-XX:+DisableAttachMechanism", agent + "9011"}},
-        {true,
-         true,
-         -5,
-         {classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true", agent + "-5"}},
+        { false,
+          false,
+          9009,
+          { classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true",
+            "-XX:+DisableAttachMechanism" } },
+        { true, false, 9009, { classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true" } },
+        { false,
+          true,
+          9011,
+          { classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true",
+            "-XX:+DisableAttachMechanism", agent + "9011" } },
+        { true,
+          true,
+          -5,
+          { classPath, "-XX:+UseG1GC", "-XX:+UseStringDeduplication", "-Djava.awt.headless=true", agent + "-5" } },
     };
 
     for (auto& c : cases)
@@ -99,14 +99,14 @@ TEST_F (JavaEngineStartTest, StartsTheVirtualMachineAndDetachesTheStartingThread
     auto runtime = PlatformPaths::GetJavaRuntimeFolder().getFullPathName() + "/lib/server/libjvm.so";
     auto library = PlatformPaths::GetShippedDataFolder().getFullPathName() + "/libKorvaleCommon.so";
 
-    const juce::StringArray expected{"-Djava.class.path=" + JavaEngine::GetJarFilePath() + "korvale.jar",
-                                     "Selecting G1GC.",
-                                     "Creating Java Virtual Machine (JVM).",
-                                     "Opening KRE at " + runtime,
-                                     "Opening Common Interface at " + library,
-                                     "Creating new VM..",
-                                     "JVM successfully created.",
-                                     "Korvale API Version Number 40"};
+    const juce::StringArray expected{ "-Djava.class.path=" + JavaEngine::GetJarFilePath() + "korvale.jar",
+                                      "Selecting G1GC.",
+                                      "Creating Java Virtual Machine (JVM).",
+                                      "Opening KRE at " + runtime,
+                                      "Opening Common Interface at " + library,
+                                      "Creating new VM..",
+                                      "JVM successfully created.",
+                                      "Korvale API Version Number 40" };
     int position = 0;
 
     for (auto& line : expected)
@@ -118,7 +118,7 @@ TEST_F (JavaEngineStartTest, StartsTheVirtualMachineAndDetachesTheStartingThread
 
     // The constructing thread leaves no attachment behind.
     JNIEnv* env = nullptr;
-    EXPECT_EQ (engine.mJavaVM->GetEnv ((void**)&env, JNI_VERSION_1_8), JNI_EDETACHED);
+    EXPECT_EQ (engine.mJavaVM->GetEnv ((void**) &env, JNI_VERSION_1_8), JNI_EDETACHED);
 
     EXPECT_EQ (engine.GetAPIVersion(), 40);
     ASSERT_NE (engine.mSystemClass, nullptr);
@@ -174,13 +174,13 @@ TEST_F (JavaEngineStartTest, LibraryThatReportsItselfInitializedIsNotBoundAgain)
     auto& first = Engine();
     auto* env = first.GetJNIEnv();
 
-    static std::atomic<int> calls{0};
+    static std::atomic<int> calls{ 0 };
     struct Replacement
     {
         static void JNICALL Log (JNIEnv*, jclass, jstring) { ++calls; }
     };
 
-    first.RegisterJavaFunction ("Log", "(Ljava/lang/String;)V", (void*)&Replacement::Log);
+    first.RegisterJavaFunction ("Log", "(Ljava/lang/String;)V", (void*) &Replacement::Log);
     first.RegisterJavaFunctions ("korvale/core/KorvaleSystem");
 
     JavaEngine::DeleteInstance();
@@ -215,12 +215,12 @@ TEST_F (JavaEngineStartTest, MissingCommonLibraryFailsWithCode5)
     log.Clear();
     EXPECT_EQ (engine->GetJNIEnv(), nullptr);
     EXPECT_EQ (engine->GetAPIVersion(), 0);
-    EXPECT_FALSE (engine->CallBooleanMethod ((jobject)engine, (jmethodID)engine));
-    EXPECT_EQ (engine->CallObjectMethod ((jobject)engine, (jmethodID)engine), nullptr);
-    engine->CallVoidMethod ((jobject)engine, (jmethodID)engine);
+    EXPECT_FALSE (engine->CallBooleanMethod ((jobject) engine, (jmethodID) engine));
+    EXPECT_EQ (engine->CallObjectMethod ((jobject) engine, (jmethodID) engine), nullptr);
+    engine->CallVoidMethod ((jobject) engine, (jmethodID) engine);
     EXPECT_EQ (engine->LoadModule (nullptr, "a/B", 1, nullptr, false, nullptr), nullptr);
     EXPECT_EQ (engine->CreateKorvaleClassLoader (nullptr), nullptr);
-    EXPECT_EQ (log.GetLines(), juce::StringArray ({"LoadModule -- loading class a/B"}));
+    EXPECT_EQ (log.GetLines(), juce::StringArray ({ "LoadModule -- loading class a/B" }));
 }
 
 TEST_F (JavaEngineStartTest, WrongLibraryVersionFailsWithCode6)
