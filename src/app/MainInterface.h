@@ -952,9 +952,6 @@ private:
     // The module being designed; designer only.
     std::unique_ptr<CEditableModule> moduleDocument;
 
-    /** The document's background as the running module under test has it, until the run ends. */
-    std::unique_ptr<ScopedBackgroundObjectsRender> backgroundRenderOfRun;
-
     std::unique_ptr<CControlsPane> controlsPane;
     std::unique_ptr<CGuiDesignerPanel> designPane;
     std::unique_ptr<CSourcePane> sourcePane;

@@ -163,11 +163,12 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
             case CommandIDs::testMode:
                 result.setActive (GetBuildAndRunState() != 0);
                 break;
+            // The running module's own commands are the client instance's.
             case CommandIDs::tempo:
             case CommandIDs::screenshot:
             case CommandIDs::screenshotHiRes:
             case CommandIDs::qwertyKeyboard:
-                result.setActive (InTestMode() && ! IsChildTestProcessActive());
+                result.setActive (false);
                 break;
             case CommandIDs::clearTestSettings:
                 result.setActive (idle && ProjectHasTestModeSettings());
@@ -534,15 +535,14 @@ bool CMainInterface::DoBuildMenuCommand (int id)
         case CommandIDs::debugger:
         case CommandIDs::profile:
         {
-            // The test run happens in this instance's test cabinet; the debugged and the profiled
-            // ones in a client instance, whose virtual machine the debugger attaches to or that
-            // runs with its profiling support.
+            // Every run happens in a client instance: a plain one for a test run, one whose
+            // virtual machine the debugger attaches to, or one that runs with profiling support.
             const bool debug = id == CommandIDs::debugger;
             const bool profile = id == CommandIDs::profile;
 
             if (GetBuildAndRunState() == 2 && ! IsChildTestProcessActive())
             {
-                launchClientAfterBuild = debug || profile;
+                launchClientAfterBuild = true;
                 runDebugClient = debug;
                 profileLaunchRequested = profile;
             }
@@ -564,19 +564,6 @@ bool CMainInterface::DoBuildMenuCommand (int id)
                 return false;
 
             OnBuildAndRunRequested (false);
-            return true;
-
-        case CommandIDs::tempo:
-            LaunchTempoEditorDialog();
-            return true;
-
-        case CommandIDs::screenshot:
-        case CommandIDs::screenshotHiRes:
-            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
-            return true;
-
-        case CommandIDs::qwertyKeyboard:
-            ShowQwertyKeyboard();
             return true;
 
         default:

@@ -110,7 +110,10 @@ void CMainInterface::OnNewProject()
     WriteLogLine ("OnNewProject");
     const ScopedUndoSuspension quiet (this, true);
 
-    if (! IsRunningAsChildProcess() && InTestMode())
+    // A client instance running the old project's module is told to quit first.
+    if (! IsRunningAsChildProcess() && IsChildTestProcessActive())
+        StopClientRun();
+    else if (! IsRunningAsChildProcess() && InTestMode())
         SetTestMode (false);
 
     if (designPane != nullptr)

@@ -161,10 +161,14 @@ void CMainInterface::OnBuildFinished (bool succeeded, const juce::String& jarPat
         return;
 
     // The package takes the background with the background-layer controls in it; the designer gets
-    // its own back when this handler returns, or, for a run in this process, when the run ends.
-    auto render = std::make_unique<ScopedBackgroundObjectsRender> (*moduleDocument);
+    // its own back before the client instance starts.
     auto package = GetTestModulePackageFile();
-    const bool written = moduleDocument->Save (package.getFullPathName(), true);
+    bool written = false;
+
+    {
+        const ScopedBackgroundObjectsRender render (*moduleDocument);
+        written = moduleDocument->Save (package.getFullPathName(), true);
+    }
 
     if (sourcePane != nullptr)
         sourcePane->ClearBuildProcessFolder();
@@ -178,34 +182,18 @@ void CMainInterface::OnBuildFinished (bool succeeded, const juce::String& jarPat
 
     testModuleFileName = package.getFullPathName();
 
-    if (launchClient)
+    // The module runs in a client instance, never in the designer's own test cabinet; a build
+    // that no run asked for only leaves its package.
+    if (! launchClient)
     {
-        LaunchClientInstance (package, runDebugClient, profileLaunchRequested);
-        buildAndRunState = 1;
+        buildAndRunState = 2;
         UpdateMenus();
         return;
     }
 
-    // The new build's classes replace the last run's.
-    if (javaEngine != nullptr)
-        javaEngine->ResetClassLoader();
-
-    LaunchTestModeModule (testModuleFileName);
-
-    if (designPane == nullptr || designPane->GetTestModeModule() == nullptr)
-        return;
-
-    // The module under test shares the designer's background skin: both go by the document's one
-    // skin id within this process, and a composition replaces what goes by it. So the designer's
-    // background comes back once the module under test is gone.
-    if (render->IsActive())
-        backgroundRenderOfRun = std::move (render);
-
+    LaunchClientInstance (package, runDebugClient, profileLaunchRequested);
     buildAndRunState = 1;
     UpdateMenus();
-
-    if (outputPane != nullptr && ! JavaEngine::moduleListeners.contains (this))
-        JavaEngine::moduleListeners.add (this);
 }
 
 //==============================================================================
@@ -243,8 +231,6 @@ void CMainInterface::SetTestMode (bool)
 
     if (designPane != nullptr)
         designPane->SetTestMode (false);
-
-    backgroundRenderOfRun.reset();
 
     if (tempoWindow != nullptr)
         tempoWindow->setVisible (false);
@@ -458,8 +444,8 @@ void CMainInterface::ShowQwertyKeyboard()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // The keyboard plays the running module only: outside a test run nothing would hear it.
-    if ((! IsRunningAsChildProcess() && ! InTestMode()) || cabinetManager == nullptr)
+    // The keyboard plays the running module, which only a client instance runs.
+    if (! IsRunningAsChildProcess() || cabinetManager == nullptr)
         return;
 
     auto& panel = cabinetManager->qwertyKeyboard;
@@ -475,8 +461,8 @@ void CMainInterface::LaunchTempoEditorDialog()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // The tempo reaches a running module only: outside a test run there is nothing to set.
-    if (! IsRunningAsChildProcess() && ! InTestMode())
+    // The tempo reaches the running module, which only a client instance runs.
+    if (! IsRunningAsChildProcess())
         return;
 
     if (tempoWindow != nullptr)

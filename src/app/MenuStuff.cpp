@@ -229,17 +229,6 @@ void CMainMenuBarModel::FillBuildMenu (juce::PopupMenu::Item& templ)
     menu.addSeparator();
     AddCommandItem (menu, templ, CommandIDs::clearTestSettings, juce::translate ("menu.clearTestSettings"),
                     hasHub && globalsServer->ProjectHasTestModeSettings() && idle);
-
-    // A test run in the designer's own test cabinet sets its tempo and pictures here; a client
-    // instance has these items itself.
-    if (testing && hasHub && ! globalsServer->IsChildTestProcessActive())
-    {
-        menu.addSeparator();
-        AddCommandItem (menu, templ, CommandIDs::tempo, juce::translate ("menu:tempo"), true);
-        AddCommandItem (menu, templ, CommandIDs::screenshot, juce::translate ("menu:screenshot"), true);
-        AddCommandItem (menu, templ, CommandIDs::screenshotHiRes, juce::translate ("menu:screenshotHiRes"), true);
-        AddCommandItem (menu, templ, CommandIDs::qwertyKeyboard, juce::translate ("menu:mtk"), true);
-    }
 }
 
 void CMainMenuBarModel::FillDebugMenu (juce::PopupMenu::Item& templ)

@@ -80,25 +80,25 @@ TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
     env->DeleteLocalRef (rack);
 }
 
-// The designer's own test run is heard: Test Mode builds a module whose sample loop passes the
-// test signal through, and JACK's dummy device plays what the rack makes of it.
+// A test run is heard: the designer builds a module whose sample loop passes the test signal
+// through, a client instance runs it, and JACK's dummy device plays what the rack makes of it.
 TEST_F (MainInterfaceTest, TheModuleUnderTestIsHeardThroughAJackDevice)
 {
     ScopedJackServer jack;
     ASSERT_TRUE (jack.WaitUntilRunning());
 
-    // The window goes before the test's end takes the Java engine down.
+    // The windows go before the test's end takes the Java engine down.
     auto window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
-    auto& mi = *window->GetMainInterface();
-    ASSERT_TRUE (PumpUntil ([&mi] { return mi.javacVersion.isNotEmpty(); }, 60000));
-    AddToSourceBlock (mi, "public void ProcessSample()",
+    auto& designer = *window->GetMainInterface();
+    AddToSourceBlock (designer, "public void ProcessSample()",
                       "      KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];"
                       " KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];");
 
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (mi.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::testMode), false));
-    ASSERT_TRUE (PumpUntil ([&mi] { return mi.GetBuildAndRunState() != 0; }, 120000));
-    ASSERT_EQ (mi.GetBuildAndRunState(), 1);
+    ASSERT_TRUE (BuildModulePackage (designer));
+    auto client = std::make_unique<ClientInThisProcess>();
+    ASSERT_TRUE (client->Launch (designer));
+    auto& mi = *client->mi;
     ASSERT_TRUE (mi.IsAudioStarted());
 
     mi.deviceManager.setCurrentAudioDeviceType ("JACK", true);
@@ -122,7 +122,7 @@ TEST_F (MainInterfaceTest, TheModuleUnderTestIsHeardThroughAJackDevice)
     EXPECT_GT (heard.getRMSLevel (0, 0, half), 0.3f);
 
     // Stopped, the module leaves the rack and the device plays silence.
-    ASSERT_TRUE (mi.invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::stop), false));
+    client->End();
     EXPECT_EQ (mi.GetBuildAndRunState(), 2);
     auto quiet = home.GetFolder().getChildFile ("stopped.wav");
     ASSERT_EQ (
@@ -134,5 +134,6 @@ TEST_F (MainInterfaceTest, TheModuleUnderTestIsHeardThroughAJackDevice)
     EXPECT_LT (silence.getMagnitude (0, 0, half), 1.0e-4f);
 
     mi.ShutdownAudio();
+    client.reset();
     window.reset();
 }

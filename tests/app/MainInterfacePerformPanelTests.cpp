@@ -1,4 +1,4 @@
-// A performance panel in the designer's running test cabinet: a knob of the module under test is
+// A performance panel in the running test cabinet of a client instance: a knob of the module under test is
 // mapped onto a performance knob, the performance knob is turned with the mouse and the module's
 // knob follows; the knob's name label is renamed by typing and the rename is one patch undo step.
 #include "MainInterfaceTestTools.h"
@@ -19,26 +19,28 @@ class PerformPanelAppTest : public MainInterfaceTest
 protected:
     void TearDown() override
     {
+        client.reset();
         window.reset();
         MainInterfaceTest::TearDown();
     }
 
     std::unique_ptr<CMainWindow> window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
-    CMainInterface* mi = window->GetMainInterface();
+    CMainInterface* designer = window->GetMainInterface();
+    std::unique_ptr<ClientInThisProcess> client;
 };
 } // namespace
 
 TEST_F (PerformPanelAppTest, ATurnedPerformanceKnobDrivesTheMappedKnobOfTheRunningModule)
 {
-    ASSERT_TRUE (PumpUntil ([&] { return window->isShowing(); }));
-    AddToSourceBlock (*mi, "public void Initialize()",
+    AddToSourceBlock (*designer, "public void Initialize()",
                       "      KorvaleKnob tone = new KorvaleKnob(\"tone\", \"Tone\", this, 0.0, 10.0, 0.0);"
                       " tone.SetPosition(10, 40); tone.SetSize(40, 40); AddComponent(tone);");
-    ASSERT_TRUE (PumpUntil ([&] { return mi->javacVersion.isNotEmpty(); }, 60000));
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::testMode), false));
-    ASSERT_TRUE (PumpUntil ([&] { return mi->GetBuildAndRunState() != 0; }, 120000));
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (BuildModulePackage (*designer));
+    client = std::make_unique<ClientInThisProcess>();
+    ASSERT_TRUE (client->Launch (*designer));
+    auto* mi = client->mi;
+    ASSERT_TRUE (PumpUntil ([&] { return client->window->isShowing(); }));
     auto* underTest = mi->GetDesignPane()->GetTestModeModule();
     ASSERT_NE (underTest, nullptr);
     auto* tone = underTest->GetKorvaleComponentByName ("tone").get();

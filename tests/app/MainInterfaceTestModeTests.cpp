@@ -1,5 +1,5 @@
-// Test Mode through the real designer's command table: save, javac, jar, the package in the test
-// cabinet beside the test-signal module, and Stop back to the design view.
+// Test Mode through the real designer's command table: save, javac, jar, the package run by a
+// client instance in its test cabinet beside the test-signal module, and Stop back to idle.
 #include "MainInterfaceTestTools.h"
 #include "MenuTestTools.h"
 #include "app/MainWindow.h"
@@ -60,26 +60,64 @@ protected:
         return PumpUntil ([this] { return mi->GetBuildAndRunState() != 0; }, 120000);
     }
 
-    /** Whether the module is one of the test cabinet's modules. */
-    bool InTestCabinet (Module* module)
+    /** Whether the module is one of the test cabinet's modules in that instance. */
+    static bool InTestCabinet (CMainInterface& in, Module* module)
     {
-        auto* cabinet = mi->GetDesignPane()->GetTestCabinet();
+        auto* cabinet = in.GetDesignPane()->GetTestCabinet();
         return module != nullptr && cabinet != nullptr && cabinet->GetModule (module->serialID) == module;
     }
 
-    // The module under test made the rack's Java twin: the window goes while the engine is there.
+    /** Builds the module in the designer and runs it in a client instance of this process (made
+        at the first run, as a launch makes one). */
+    bool Run()
+    {
+        if (! BuildModulePackage (*mi))
+            return false;
+
+        if (client == nullptr)
+            client = std::make_unique<ClientInThisProcess>();
+
+        return client->Launch (*mi);
+    }
+
+    /** Ends the client's run and hands its record back to the designer, as its closing message does. */
+    void Stop()
+    {
+        client->End();
+        juce::ValueTree settings ("test settings");
+        client->mi->SaveTestModeSettingsToValueTree (settings, false);
+        mi->LoadTestModeSettingsFromValueTree (settings, false);
+    }
+
+    /** The client's main interface, which runs the module. */
+    CMainInterface& Client() { return *client->mi; }
+
+    bool ClientLogged (const juce::String& line, int timeoutMs = 60000)
+    {
+        return PumpUntil ([&] { return Messages (ClientLog()).contains (line); }, timeoutMs);
+    }
+
+    bool DesignerLogged (const juce::String& line, int timeoutMs = 60000)
+    {
+        return PumpUntil ([&] { return Messages (DesignerLog()).contains (line); }, timeoutMs);
+    }
+
+    // The module under test made the rack's Java twin: the windows go while the engine is there.
     void TearDown() override
     {
+        KillClientInstance (mi);
+        client.reset();
         window.reset();
         MainInterfaceTest::TearDown();
     }
 
     std::unique_ptr<CMainWindow> window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
     CMainInterface* mi = window->GetMainInterface();
+    std::unique_ptr<ClientInThisProcess> client;
 };
 } // namespace
 
-TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesign)
+TEST_F (TestModeTest, RunsTheBuiltModuleInAPlainClientInstanceAndStopEndsIt)
 {
     ASSERT_TRUE (WaitForCompiler());
     auto* pane = mi->GetDesignPane();
@@ -112,20 +150,68 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_FALSE (log.Contains ("FinishRenderToModule: about to restore background"));
     EXPECT_FALSE (log.Contains ("UpdateCustomBackgroundImage: bForce 1, bAddBG 1"));
 
+    // A plain client runs the package; the designer stays in its design view.
+    EXPECT_TRUE (mi->IsChildTestProcessActive());
+    EXPECT_TRUE (mi->IsClientProcessRunning());
+    ASSERT_TRUE (ClientLogged ("LaunchTestModeModule: fn = <" + mi->GetTestModulePackageFile().getFullPathName() +
+                               ">"))
+        << Messages (ClientLog()).joinIntoString ("\n");
+    EXPECT_TRUE (ClientLogged ("LaunchTestModeModule: no cable settings"));
+    EXPECT_TRUE (Messages (ClientLog()).contains ("CTestModeModule::Load returns 1, id = " +
+                                                  document->GetTestModeModuleID().toString()));
+    EXPECT_EQ (pane->GetTestModeModule(), nullptr);
+    EXPECT_TRUE (InTestCabinet (*mi, document));
+    EXPECT_FALSE (document->IsInTestMode());
+
+    // The designer's Build menu has no items of the running module: they are the client's.
+    auto build = window->GetMenuBarModel()->getMenuForIndex (2, {});
+
+    for (auto id : { CommandIDs::tempo, CommandIDs::screenshot, CommandIDs::screenshotHiRes, CommandIDs::qwertyKeyboard })
+        EXPECT_EQ (FindEntry (build, id).id, 0) << id;
+
+    // Stop: the client ends and hands back its run's positions; the designer is idle again.
+    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+    EXPECT_FALSE (mi->IsChildTestProcessActive());
+    EXPECT_EQ (RunItem().text, juce::translate ("menu:test mode"));
+    EXPECT_TRUE (RunItem().enabled);
+    ASSERT_TRUE (DesignerLogged ("Received dmcWindowState from client"));
+    ASSERT_TRUE (PumpUntil ([this] { return ! mi->IsClientProcessRunning(); }, 30000));
+    EXPECT_EQ (mi->GetClientExitCode(), 0);
+    EXPECT_EQ (mi->GetTestModeSettings()->testModuleXPosition, CTestSignalsModule::panelWidth + 1);
+    EXPECT_EQ (mi->GetTestModeSettings()->testSignalsModuleXPosition, 0);
+
+    // The question is not asked again; the next request builds and runs again, and the run
+    // command stops it as well.
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    EXPECT_EQ (responder.GetNumRequests(), 1);
+    ASSERT_TRUE (WaitWhileBuilding());
+    EXPECT_EQ (mi->GetBuildAndRunState(), 1);
+    EXPECT_TRUE (mi->IsChildTestProcessActive());
+    ASSERT_TRUE (Invoke (CommandIDs::testMode));
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+    EXPECT_TRUE (PumpUntil ([this] { return ! mi->IsClientProcessRunning(); }, 30000));
+}
+
+TEST_F (TestModeTest, AClientRunsTheBuiltModuleBesideTheTestSignals)
+{
+    auto* document = mi->GetModule();
+    responder.PushButton (juce::translate ("no"));
+    ASSERT_TRUE (Run());
+    auto* pane = Client().GetDesignPane();
+
     // The module under test placed at x 172, right of the test-signal module at 0, and moved a pixel
-    // apart from it as every loaded rack is; the document is out.
+    // apart from it as every loaded rack is.
     auto* underTest = dynamic_cast<CTestModeModule*> (pane->GetTestModeModule());
     auto* signals = pane->GetCurrentTestSignalsModule();
     ASSERT_NE (underTest, nullptr);
     ASSERT_NE (signals, nullptr);
     EXPECT_TRUE (underTest->IsLoaded());
     EXPECT_EQ (underTest->moduleID, document->GetTestModeModuleID());
-    EXPECT_TRUE (InTestCabinet (underTest));
-    EXPECT_TRUE (InTestCabinet (signals));
-    EXPECT_FALSE (InTestCabinet (document));
+    EXPECT_TRUE (InTestCabinet (Client(), underTest));
+    EXPECT_TRUE (InTestCabinet (Client(), signals));
     EXPECT_EQ (signals->getX(), 0);
     EXPECT_EQ (underTest->getX(), CTestSignalsModule::panelWidth + 1);
-    EXPECT_TRUE (document->IsInTestMode());
 
     // The test-signal panel wears the built-in skins: every part that takes a skin has one,
     // and each of its eleven jacks shows at a size.
@@ -152,27 +238,12 @@ TEST_F (TestModeTest, RunsTheBuiltModuleBesideTheTestSignalsAndStopReturnsToDesi
     EXPECT_EQ (jacks, 11);
     EXPECT_GT (skinned, jacks);
 
-    // Stop: back to the document, whose controls are editable again.
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
-    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+    // The run's end takes both test modules out and keeps their positions for the next run.
+    Stop();
     EXPECT_EQ (pane->GetTestModeModule(), nullptr);
-    EXPECT_TRUE (InTestCabinet (document));
-    EXPECT_FALSE (InTestCabinet (signals));
-    EXPECT_FALSE (document->IsInTestMode());
-    EXPECT_EQ (RunItem().text, juce::translate ("menu:test mode"));
-    EXPECT_TRUE (RunItem().enabled);
-
-    // The run's positions are kept for the next one.
+    EXPECT_FALSE (InTestCabinet (Client(), signals));
     EXPECT_EQ (mi->GetTestModeSettings()->testModuleXPosition, CTestSignalsModule::panelWidth + 1);
     EXPECT_EQ (mi->GetTestModeSettings()->testSignalsModuleXPosition, 0);
-
-    // The question is not asked again; the next request builds and runs again.
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    EXPECT_EQ (responder.GetNumRequests(), 1);
-    ASSERT_TRUE (WaitWhileBuilding());
-    EXPECT_EQ (mi->GetBuildAndRunState(), 1);
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
 }
 
 TEST_F (TestModeTest, ARunAskedForBeforeTheCompilersVersionIsKnownWaitsForIt)
@@ -187,7 +258,8 @@ TEST_F (TestModeTest, ARunAskedForBeforeTheCompilersVersionIsKnownWaitsForIt)
     ASSERT_TRUE (WaitWhileBuilding());
     EXPECT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
     EXPECT_TRUE (mi->javacVersion.isNotEmpty());
-    EXPECT_TRUE (InTestCabinet (mi->GetDesignPane()->GetTestModeModule()));
+    EXPECT_TRUE (mi->IsChildTestProcessActive());
+    EXPECT_TRUE (mi->GetTestModulePackageFile().existsAsFile());
 }
 
 TEST_F (TestModeTest, ACompileErrorReturnsToIdleWithTheDocumentShown)
@@ -199,8 +271,8 @@ TEST_F (TestModeTest, ACompileErrorReturnsToIdleWithTheDocumentShown)
     ASSERT_TRUE (Invoke (CommandIDs::testMode));
     ASSERT_TRUE (WaitWhileBuilding());
     EXPECT_EQ (mi->GetBuildAndRunState(), 2);
-    EXPECT_EQ (mi->GetDesignPane()->GetTestModeModule(), nullptr);
-    EXPECT_TRUE (InTestCabinet (mi->GetModule()));
+    EXPECT_FALSE (mi->IsChildTestProcessActive());
+    EXPECT_TRUE (InTestCabinet (*mi, mi->GetModule()));
     EXPECT_EQ (RunItem().text, juce::translate ("menu:test mode"));
 
     // The compiler ran in the designer's virtual machine; its error, naming the build copy at the
@@ -258,7 +330,7 @@ TEST_F (TestModeTest, AWindowClosedWhileItsModuleCompilesLeavesNothingBehindForT
     ASSERT_TRUE (Invoke (CommandIDs::testMode));
     ASSERT_TRUE (WaitWhileBuilding());
     ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
-    EXPECT_TRUE (InTestCabinet (mi->GetDesignPane()->GetTestModeModule()));
+    EXPECT_TRUE (mi->IsChildTestProcessActive());
     EXPECT_FALSE (JdkToolRun::IsFolderBusy (buildFolder));
     ASSERT_TRUE (Invoke (CommandIDs::stop));
     EXPECT_EQ (mi->GetBuildAndRunState(), 2);
@@ -282,43 +354,46 @@ TEST_F (TestModeTest, AProjectWithAFileIsSavedWithoutAQuestionAtEveryRequest)
     EXPECT_GT (project.getLastModificationTime(), old);
     ASSERT_TRUE (WaitWhileBuilding());
     ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (ClientLogged ("LaunchTestModeModule: no cable settings"));
 
-    // Stopping saves the project again with the run's set-up in it.
+    // Stopping saves the project again once the client's set-up has come back into it.
     ASSERT_TRUE (Invoke (CommandIDs::stop));
+    ASSERT_TRUE (DesignerLogged ("Received dmcWindowState from client"));
     EXPECT_FALSE (mi->IsProjectDirty());
     EXPECT_TRUE (mi->ProjectHasTestModeSettings());
+    EXPECT_TRUE (mi->GetModule()->moduleTree[CEditableModule::testModeWindowProperties].toString().isNotEmpty());
 }
 
 namespace
 {
-/** A fixture whose designer is already running its module in test mode. */
+/** A fixture whose module already runs in a client instance of this process. */
 class RunningTestModeTest : public TestModeTest
 {
 protected:
     void SetUp() override
     {
         TestModeTest::SetUp();
-        ASSERT_TRUE (WaitForCompiler());
         responder.PushButton (juce::translate ("no"));
-        ASSERT_TRUE (Invoke (CommandIDs::testMode));
-        ASSERT_TRUE (WaitWhileBuilding());
-        ASSERT_EQ (mi->GetBuildAndRunState(), 1);
-        ASSERT_NE (mi->GetDesignPane()->GetTestModeModule(), nullptr);
+        ASSERT_TRUE (Run());
         responder.Clear();
+    }
+
+    bool InvokeInClient (int id)
+    {
+        return Client().invoke (juce::ApplicationCommandTarget::InvocationInfo (id), false);
     }
 };
 } // namespace
 
 TEST_F (RunningTestModeTest, TheTempoWindowTakesOnlyTempiFromFortyToTwoHundredForty)
 {
-    // The Build menu offers the window while the module runs.
-    EXPECT_TRUE (FindEntry (window->GetMenuBarModel()->getMenuForIndex (2, {}), CommandIDs::tempo).enabled);
-    ASSERT_TRUE (Invoke (CommandIDs::tempo));
-    auto* dialog = mi->GetTempoEditor();
+    ASSERT_TRUE (InvokeInClient (CommandIDs::tempo));
+    auto& client = Client();
+    auto* dialog = client.GetTempoEditor();
     ASSERT_NE (dialog, nullptr);
-    ASSERT_NE (mi->GetTempoWindow(), nullptr);
-    EXPECT_TRUE (mi->GetTempoWindow()->isVisible());
-    EXPECT_EQ (mi->GetTempoWindow()->getWidth(), TempoEditorDlg::dialogWidth);
+    ASSERT_NE (client.GetTempoWindow(), nullptr);
+    EXPECT_TRUE (client.GetTempoWindow()->isVisible());
+    EXPECT_EQ (client.GetTempoWindow()->getWidth(), TempoEditorDlg::dialogWidth);
     EXPECT_EQ (dialog->tempoField->getText(), "120");
 
     // What Return does with each typed text: the tempo after it and the field's text.
@@ -339,32 +414,33 @@ TEST_F (RunningTestModeTest, TheTempoWindowTakesOnlyTempiFromFortyToTwoHundredFo
         SCOPED_TRACE (c.typed);
         dialog->tempoField->setText (c.typed, false);
         dialog->textEditorReturnKeyPressed (*dialog->tempoField);
-        EXPECT_EQ (mi->GetTempo(), c.tempo);
-        EXPECT_EQ (mi->GetTestModeSettings()->tempo, c.tempo);
+        EXPECT_EQ (client.GetTempo(), c.tempo);
+        EXPECT_EQ (client.GetTestModeSettings()->tempo, c.tempo);
         EXPECT_EQ (dialog->tempoField->getText(), juce::String (c.shown));
         EXPECT_EQ (dialog->tempoKnob->getValue(), c.tempo);
     }
 
     // The knob rewrites the field in the plain number form; its ends are the window's limits.
     dialog->tempoKnob->setValue (150.0, juce::sendNotificationSync);
-    EXPECT_EQ (mi->GetTempo(), 150.0);
+    EXPECT_EQ (client.GetTempo(), 150.0);
     EXPECT_EQ (dialog->tempoField->getText(), "150");
     EXPECT_EQ (dialog->tempoKnob->getMinimum(), 40.0);
     EXPECT_EQ (dialog->tempoKnob->getMaximum(), 240.0);
     EXPECT_NEAR (dialog->tempoKnob->proportionOfLengthToValue (0.5), 120.0, 1.0e-6);
 
     // Closing hides the same window; reopening shows it again as it was left.
-    auto* tempoWindow = mi->GetTempoWindow();
+    auto* tempoWindow = client.GetTempoWindow();
     tempoWindow->closeButtonPressed();
     EXPECT_FALSE (tempoWindow->isVisible());
-    ASSERT_TRUE (Invoke (CommandIDs::tempo));
-    EXPECT_EQ (mi->GetTempoWindow(), tempoWindow);
+    ASSERT_TRUE (InvokeInClient (CommandIDs::tempo));
+    EXPECT_EQ (client.GetTempoWindow(), tempoWindow);
     EXPECT_TRUE (tempoWindow->isVisible());
     EXPECT_EQ (dialog->tempoField->getText(), "150");
 
-    // Stopping the run hides it; without a run the command is greyed.
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    // The run's end hides it and keeps the tempo; the designer, which runs nothing, greys the command.
+    Stop();
     EXPECT_FALSE (tempoWindow->isVisible());
+    EXPECT_EQ (mi->GetTestModeSettings()->tempo, 150.0);
     juce::ApplicationCommandInfo info (CommandIDs::tempo);
     mi->getCommandInfo (CommandIDs::tempo, info);
     EXPECT_NE (info.flags & juce::ApplicationCommandInfo::isDisabled, 0);
@@ -372,12 +448,11 @@ TEST_F (RunningTestModeTest, TheTempoWindowTakesOnlyTempiFromFortyToTwoHundredFo
 
 TEST_F (RunningTestModeTest, TheQwertyKeyboardPlaysTheRunningModuleFromTheComputerKeys)
 {
-    EXPECT_TRUE (FindEntry (window->GetMenuBarModel()->getMenuForIndex (2, {}), CommandIDs::qwertyKeyboard).enabled);
-    ASSERT_TRUE (Invoke (CommandIDs::qwertyKeyboard));
-    auto* panel = mi->GetCabinetManager()->qwertyKeyboard.get();
+    ASSERT_TRUE (InvokeInClient (CommandIDs::qwertyKeyboard));
+    auto* panel = Client().GetCabinetManager()->qwertyKeyboard.get();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (panel->dialog != nullptr && panel->dialog->isShowing());
-    auto* testSignals = mi->GetEngineAudio().GetTestSignalsModule();
+    auto* testSignals = Client().GetEngineAudio().GetTestSignalsModule();
     ASSERT_NE (testSignals, nullptr);
     EXPECT_EQ (panel->GetMidiReceiver(), testSignals);
 
@@ -397,7 +472,7 @@ TEST_F (RunningTestModeTest, TheQwertyKeyboardPlaysTheRunningModuleFromTheComput
                : juce::String (type) == "Z" ? (double) env->GetBooleanField (testSignals->javaObject, id)
                                             : env->GetDoubleField (testSignals->javaObject, id);
     };
-    auto& engine = mi->GetEngineAudio();
+    auto& engine = Client().GetEngineAudio();
     engine.Prepare (256, 48000.0);
     auto render = [&engine]
     {
@@ -436,13 +511,13 @@ TEST_F (RunningTestModeTest, TheQwertyKeyboardPlaysTheRunningModuleFromTheComput
     ASSERT_TRUE (UiDriver::XKey (*panel, XK_q, false));
 
     // The panel goes with the run.
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
     EXPECT_FALSE (panel->dialog->isShowing());
 }
 
 TEST_F (RunningTestModeTest, ScreenshotsArePngFilesOfTheModuleAtOneAndTwiceItsSize)
 {
-    auto* module = mi->GetDesignPane()->GetTestModeModule();
+    auto* module = Client().GetDesignPane()->GetTestModeModule();
     const int width = module->getWidth(), height = module->getHeight();
     ASSERT_GT (width, 0);
     auto folder = home.GetFolder().getChildFile ("shots");
@@ -464,7 +539,7 @@ TEST_F (RunningTestModeTest, ScreenshotsArePngFilesOfTheModuleAtOneAndTwiceItsSi
     {
         SCOPED_TRACE (c.chosen);
         responder.PushFiles ({ folder.getChildFile (c.chosen) });
-        ASSERT_TRUE (Invoke (c.highResolution ? CommandIDs::screenshotHiRes : CommandIDs::screenshot));
+        ASSERT_TRUE (InvokeInClient (c.highResolution ? CommandIDs::screenshotHiRes : CommandIDs::screenshot));
         EXPECT_EQ (responder.GetLastRequest().title, juce::translate ("save screenshot"));
         EXPECT_EQ (responder.GetLastRequest().filePatterns, "*.png");
         EXPECT_TRUE (responder.GetLastRequest().saving);
@@ -485,24 +560,25 @@ TEST_F (RunningTestModeTest, ScreenshotsArePngFilesOfTheModuleAtOneAndTwiceItsSi
     // A cancelled chooser writes nothing; without a run nothing is asked.
     const auto files = folder.getNumberOfChildFiles (juce::File::findFiles);
     responder.Push ({});
-    ASSERT_TRUE (Invoke (CommandIDs::screenshot));
+    ASSERT_TRUE (InvokeInClient (CommandIDs::screenshot));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), files);
 
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
     const auto requests = responder.GetNumRequests();
+    Client().OnScreenshotRequested (true);
     mi->OnScreenshotRequested (true);
     EXPECT_EQ (responder.GetNumRequests(), requests);
 }
 
 TEST_F (RunningTestModeTest, TheRunsSetUpIsCapturedWhenItEndsAndAppliedAtTheNextRun)
 {
-    auto* pane = mi->GetDesignPane();
+    auto* pane = Client().GetDesignPane();
     Cabinet::MoveModuleToPosition (pane->GetTestModeModule(), 300);
     pane->GetCurrentTestSignalsModule()->SelectInputSource ("squareWaveButton");
     ASSERT_EQ (pane->GetCurrentTestSignalsModule()->GetSelectedInputSource(), "squareWaveButton");
 
     LogCapture log;
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
     auto& record = *mi->GetTestModeSettings();
     EXPECT_EQ (record.testModuleXPosition, 300);
     EXPECT_EQ (record.testSignalsExtraInfo["input source"].toString(), "squareWaveButton");
@@ -510,9 +586,7 @@ TEST_F (RunningTestModeTest, TheRunsSetUpIsCapturedWhenItEndsAndAppliedAtTheNext
     EXPECT_GE (log.IndexOf ("****************** Log Test Mode Settings ****************"), 0);
     EXPECT_GE (log.IndexOf ("testModuleXPosition = 300"), 0);
 
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    ASSERT_TRUE (WaitWhileBuilding());
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (Run());
     EXPECT_EQ (pane->GetTestModeModule()->getX(), 300);
     EXPECT_EQ (pane->GetCurrentTestSignalsModule()->GetSelectedInputSource(), "squareWaveButton");
     EXPECT_GE (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
@@ -526,40 +600,35 @@ TEST_F (TestModeTest, ACableOfTheRunComesBackBetweenTheSameJacksAtTheNextRun)
                       " out.SetPosition(10, 10); out.SetSize(30, 30);"
                       " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
                       " in.SetPosition(60, 10); in.SetSize(30, 30);");
-    ASSERT_TRUE (WaitForCompiler());
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    ASSERT_TRUE (WaitWhileBuilding());
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (Run());
 
     auto strip = [this] (const char* name)
     {
-        auto* module = mi->GetDesignPane()->GetTestModeModule();
+        auto* module = Client().GetDesignPane()->GetTestModeModule();
         KorvaleComponent* found = module != nullptr ? module->GetKorvaleComponentByName (name).get() : nullptr;
         return found != nullptr ? dynamic_cast<KorvaleMultiJack*> (found->component) : nullptr;
     };
 
-    auto* cables = mi->GetCabinetManager()->GetCableMgr();
+    auto* cables = Client().GetCabinetManager()->GetCableMgr();
     ASSERT_TRUE (strip ("out") != nullptr && strip ("in") != nullptr);
     ASSERT_NE (cables->AddAndConnectCable (strip ("out")->GetJack (1)->serialID, strip ("in")->GetJack (2)->serialID,
                                            true, nullptr),
                nullptr);
 
     LogCapture log;
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
     EXPECT_EQ (cables->GetNumCables(), 0);
     EXPECT_EQ (mi->GetTestModeSettings()->cablesTree.getNumChildren(), 1);
 
     // The next run's module is a new one: the cable joins the same jacks of its strips.
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    ASSERT_TRUE (WaitWhileBuilding());
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (Run());
     ASSERT_TRUE (strip ("out") != nullptr && strip ("in") != nullptr);
     ASSERT_EQ (cables->GetNumCables(), 1);
     EXPECT_EQ (cables->GetCable (0)->getJack1 (true), strip ("out")->GetJack (1));
     EXPECT_EQ (cables->GetCable (0)->getJack2 (true), strip ("in")->GetJack (2));
     EXPECT_LT (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
 }
 
 namespace
@@ -624,17 +693,14 @@ TEST_F (TestModeTest, DesignedJacksAreSocketsThatCarryAudioPolyAndMidiBetweenTwo
 
     AddToSourceBlock (*mi, "public class ", fields);
     AddToSourceBlock (*mi, "public void ProcessSample()", sample);
-    ASSERT_TRUE (WaitForCompiler());
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    ASSERT_TRUE (WaitWhileBuilding());
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
-    auto* first = dynamic_cast<JavaModule*> (mi->GetDesignPane()->GetTestModeModule());
+    ASSERT_TRUE (Run());
+    auto* first = dynamic_cast<JavaModule*> (Client().GetDesignPane()->GetTestModeModule());
     ASSERT_NE (first, nullptr);
 
     // One socket per designed jack, of its kind, at its place, in its skin, taking the mouse;
     // its tooltip is its display name.
-    auto* cables = mi->GetCabinetManager()->GetCableMgr();
+    auto* cables = Client().GetCabinetManager()->GetCableMgr();
     auto socket = [] (Module& module, const CEditableJack* jack)
     {
         auto found = module.GetKorvaleComponentByName (jack->controlTree[CEditableControl::idControlName]);
@@ -661,7 +727,7 @@ TEST_F (TestModeTest, DesignedJacksAreSocketsThatCarryAudioPolyAndMidiBetweenTwo
     }
 
     // A second instance of the built package beside it, the first one's outputs into its inputs.
-    JavaModule second (mi->GetKorvaleObjectStuff());
+    JavaModule second (Client().GetKorvaleObjectStuff());
     ASSERT_TRUE (second.Load (mi->GetTestModulePackageFile().getFullPathName()));
 
     for (int i = 0; i < designed.size(); i += 2)
@@ -731,7 +797,7 @@ TEST_F (TestModeTest, DesignedJacksAreSocketsThatCarryAudioPolyAndMidiBetweenTwo
     cables->DeleteAll();
     run (*first, second, 6);
     EXPECT_EQ (call (second, "Heard"), silent);
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
 }
 
 namespace
@@ -761,23 +827,18 @@ TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReo
     responder.PushFiles ({ project });
     ASSERT_TRUE (Invoke (CommandIDs::saveAs));
 
-    auto run = [this]
-    {
-        EXPECT_TRUE (Invoke (CommandIDs::testMode));
-        EXPECT_TRUE (WaitWhileBuilding());
-        return mi->GetBuildAndRunState() == 1;
-    };
+    auto run = [this] { return Run(); };
     auto signalsJack = [this] (const char* name)
-    { return JackNamed (mi->GetDesignPane()->GetCurrentTestSignalsModule(), name); };
+    { return JackNamed (Client().GetDesignPane()->GetCurrentTestSignalsModule(), name); };
     auto testedJack = [this] (const juce::String& name)
-    { return JackNamed (mi->GetDesignPane()->GetTestModeModule(), name); };
+    { return JackNamed (Client().GetDesignPane()->GetTestModeModule(), name); };
 
     // The two cables the user plugs between the test signals and the module under test, as
     // "from>to" of each cable's first and second jack.
     auto patch = [&]
     {
         juce::StringArray lines;
-        auto* cables = mi->GetCabinetManager()->GetCableMgr();
+        auto* cables = Client().GetCabinetManager()->GetCableMgr();
 
         for (int i = 0; i < cables->GetNumCables(); ++i)
         {
@@ -800,7 +861,7 @@ TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReo
 
     ASSERT_TRUE (run());
     ASSERT_TRUE (signalsJack ("Left Out") != nullptr && testedJack (inName) != nullptr);
-    auto* cables = mi->GetCabinetManager()->GetCableMgr();
+    auto* cables = Client().GetCabinetManager()->GetCableMgr();
     ASSERT_NE (
         cables->AddAndConnectCable (signalsJack ("Left Out")->serialID, testedJack (inName)->serialID, true, nullptr),
         nullptr);
@@ -810,16 +871,18 @@ TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReo
     const auto plugged = patch();
     ASSERT_EQ (plugged, "signals Left Out>tested " + inName + ", tested " + outName + ">signals Left To Host");
 
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
     EXPECT_EQ (cables->GetNumCables(), 0);
     EXPECT_EQ (mi->GetTestModeSettings()->cablesTree.getNumChildren(), 2);
 
     // Both modules are new objects at the next run; the cables find the same jacks.
     ASSERT_TRUE (run());
     EXPECT_EQ (patch(), plugged);
-    ASSERT_TRUE (Invoke (CommandIDs::stop)); // saves the project with the record
+    Stop();
+    ASSERT_TRUE (Invoke (CommandIDs::save));
 
     // A designer that opens the project afresh runs with them too.
+    client.reset();
     window.reset();
     window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
     mi = window->GetMainInterface();
@@ -828,15 +891,16 @@ TEST_F (TestModeTest, CablesOfTheTestSignalsJacksComeBackAtTheNextRunAndInTheReo
     ASSERT_EQ (mi->GetTestModeSettings()->cablesTree.getNumChildren(), 2);
     ASSERT_TRUE (run());
     EXPECT_EQ (patch(), plugged);
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
 }
 
 TEST_F (RunningTestModeTest, EditUndoAndItsKeysServeTheRacksEditsWhileItRunsAndTheDocumentAfter)
 {
-    auto* signals = mi->GetDesignPane()->GetCurrentTestSignalsModule();
-    auto* rack = mi->GetCabinetManager();
+    auto* signals = Client().GetDesignPane()->GetCurrentTestSignalsModule();
+    auto* rack = Client().GetCabinetManager();
     auto* cables = rack->GetCableMgr();
-    auto editItem = [this] (int id) { return FindEntry (window->GetMenuBarModel()->getMenuForIndex (1, {}), id); };
+    auto editItem = [this] (int id)
+    { return FindEntry (client->window->GetMenuBarModel()->getMenuForIndex (0, {}), id); };
     ASSERT_FALSE (editItem (CommandIDs::undo).enabled);
 
     rack->undoManager.beginNewTransaction (juce::translate ("Connect Cable"));
@@ -847,14 +911,14 @@ TEST_F (RunningTestModeTest, EditUndoAndItsKeysServeTheRacksEditsWhileItRunsAndT
     EXPECT_EQ (editItem (CommandIDs::undo).text,
                juce::translate ("menu:undo") + " " + juce::translate ("Connect Cable"));
 
-    ASSERT_TRUE (Invoke (CommandIDs::undo));
+    ASSERT_TRUE (InvokeInClient (CommandIDs::undo));
     EXPECT_EQ (cables->GetNumCables(), 0);
     EXPECT_TRUE (editItem (CommandIDs::redo).enabled);
-    ASSERT_TRUE (Invoke (CommandIDs::redo));
+    ASSERT_TRUE (InvokeInClient (CommandIDs::redo));
     EXPECT_EQ (cables->GetNumCables(), 1);
 
     // Command-Z and Command-Shift-Z from the keyboard, as the menu shows them.
-    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
+    ASSERT_TRUE (PumpUntil ([this] { return client->window->isShowing(); }));
     ASSERT_TRUE (UiDriver::Focus (*signals));
     UiDriver::PressKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0));
     EXPECT_TRUE (PumpUntil ([cables] { return cables->GetNumCables() == 0; }));
@@ -862,10 +926,11 @@ TEST_F (RunningTestModeTest, EditUndoAndItsKeysServeTheRacksEditsWhileItRunsAndT
         juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
     EXPECT_TRUE (PumpUntil ([cables] { return cables->GetNumCables() == 1; }));
 
-    // After the run the menu serves the document again, and the rack's steps are gone with it.
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    // The rack's steps go with the run; the designer's Edit menu serves the document throughout.
+    EXPECT_EQ (FindEntry (window->GetMenuBarModel()->getMenuForIndex (1, {}), CommandIDs::undo).enabled,
+               mi->GetUndoManager (false)->canUndo());
+    Stop();
     EXPECT_FALSE (rack->undoManager.canUndo());
-    EXPECT_EQ (editItem (CommandIDs::undo).enabled, mi->GetUndoManager (false)->canUndo());
 }
 
 namespace
@@ -885,9 +950,9 @@ juce::Point<int> BarePointOf (Module& module)
 
 TEST_F (RunningTestModeTest, ModulesOfTheTestCabinetAreSelectedByClickCommandClickAndTheRubberBand)
 {
-    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
-    auto* pane = mi->GetDesignPane();
-    auto* rack = mi->GetCabinetManager();
+    ASSERT_TRUE (PumpUntil ([this] { return client->window->isShowing(); }));
+    auto* pane = Client().GetDesignPane();
+    auto* rack = Client().GetCabinetManager();
     auto* cabinet = pane->GetTestCabinet();
     Module* signals = pane->GetCurrentTestSignalsModule();
     Module* underTest = pane->GetTestModeModule();
@@ -936,9 +1001,9 @@ TEST_F (RunningTestModeTest, ModulesOfTheTestCabinetAreSelectedByClickCommandCli
 
 TEST_F (RunningTestModeTest, TheDesignPaneScrollsToEveryCabinetTheRackGrowsBy)
 {
-    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
-    auto* pane = mi->GetDesignPane();
-    auto* rack = mi->GetCabinetManager();
+    ASSERT_TRUE (PumpUntil ([this] { return client->window->isShowing(); }));
+    auto* pane = Client().GetDesignPane();
+    auto* rack = Client().GetCabinetManager();
     auto& bar = pane->GetVerticalScrollBar();
 
     // Cabinets added during the run make the rack taller than the pane.
@@ -999,13 +1064,10 @@ TEST_F (TestModeTest, ASavedModuleWhosePackageIsGoneStandsInItsCabinetAndTheRunG
     record.cabinetTrees.add (juce::ValueTree ("cabinet.0"));
     record.cabinetTrees.add (second);
 
-    ASSERT_TRUE (WaitForCompiler());
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    ASSERT_TRUE (WaitWhileBuilding());
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (Run());
 
-    auto* rack = mi->GetCabinetManager();
+    auto* rack = Client().GetCabinetManager();
     ASSERT_EQ (rack->GetNumCabinets(), 2);
     ASSERT_EQ (rack->GetCabinetAt (1)->GetNumModules(), 1);
     auto* standIn = dynamic_cast<MissingModule*> (rack->GetCabinetAt (1)->GetModuleAt (0));
@@ -1017,9 +1079,9 @@ TEST_F (TestModeTest, ASavedModuleWhosePackageIsGoneStandsInItsCabinetAndTheRunG
     EXPECT_TRUE (standIn->GetProgressBar().isShowing());
 
     // The module under test still runs beside the test signals.
-    EXPECT_NE (mi->GetDesignPane()->GetTestModeModule(), nullptr);
-    EXPECT_TRUE (mi->GetDesignPane()->IsTestModeModuleInCabinet());
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    EXPECT_NE (Client().GetDesignPane()->GetTestModeModule(), nullptr);
+    EXPECT_TRUE (Client().GetDesignPane()->IsTestModeModuleInCabinet());
+    Stop();
     EXPECT_EQ (rack->GetNumCabinets(), 1);
 }
 
@@ -1040,16 +1102,13 @@ TEST_F (TestModeTest, ModulesOfAnAutoAlignedRowAreSelectedAndRemovedAndTheRestCl
     item.revisionNumber = 1;
     KorvaleWeb::GetInstance()->GetCatalog().AddItem (item);
 
-    ASSERT_TRUE (WaitForCompiler());
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    ASSERT_TRUE (WaitWhileBuilding());
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1);
+    ASSERT_TRUE (Run());
     responder.Clear();
-    ASSERT_TRUE (PumpUntil ([this] { return window->isShowing(); }));
+    ASSERT_TRUE (PumpUntil ([this] { return client->window->isShowing(); }));
 
     // A row below the test cabinet that packs its modules to the left, as a loaded patch can set.
-    auto* rack = mi->GetCabinetManager();
+    auto* rack = Client().GetCabinetManager();
     auto* row = rack->Add (-1, false);
     row->bAutoAlign = true;
 
@@ -1066,7 +1125,7 @@ TEST_F (TestModeTest, ModulesOfAnAutoAlignedRowAreSelectedAndRemovedAndTheRestCl
     EXPECT_EQ (c->getX(), 2 * w + 2);
 
     // The row is brought into the design pane's body, where the mouse can reach it.
-    ASSERT_TRUE (ShowInDesignPane (*mi, *row));
+    ASSERT_TRUE (ShowInDesignPane (Client(), *row));
 
     auto& undo = rack->undoManager;
     undo.clearUndoHistory();
@@ -1115,8 +1174,7 @@ TEST_F (TestModeTest, ModulesOfAnAutoAlignedRowAreSelectedAndRemovedAndTheRestCl
     PumpFor (50);
     EXPECT_EQ (rack->GetRubberBand(), nullptr);
 
-    // Removing the selection, as the module's menu does (the designer's rack serves the designer's
-    // commands, not its own): b, the one left, moves to the left edge.
+    // Removing the selection, as the module's menu does: b, the one left, moves to the left edge.
     rack->RemoveSelectedModules();
     ASSERT_EQ (row->GetNumModules(), 1);
     EXPECT_EQ (row->GetModuleAt (0), b);
@@ -1127,7 +1185,7 @@ TEST_F (TestModeTest, ModulesOfAnAutoAlignedRowAreSelectedAndRemovedAndTheRestCl
     EXPECT_EQ (Cabinet::EffectiveBounds (b).getX(), w + 1);
 
     undo.clearUndoHistory();
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
 }
 
 namespace
@@ -1213,8 +1271,9 @@ protected:
         ASSERT_TRUE (WaitForCompiler());
     }
 
-    /** Runs the module; the document is unchanged by the build. */
-    void Run()
+    /** Builds the module for a run; the document is unchanged by the build, and the designer's
+        own background comes back, as it was before the build, once the package is written. */
+    void Build()
     {
         auto& document = *mi->GetModule();
 
@@ -1224,14 +1283,15 @@ protected:
         canvas = document.createComponentSnapshot (document.getLocalBounds());
         log.Clear();
 
-        // The run saves the project at once and builds; the package is written at the build's end.
-        ASSERT_TRUE (Invoke (CommandIDs::testMode));
+        // The build saves the project at once; the package is written at the build's end.
         const auto tree = document.moduleTree.createCopy();
-        ASSERT_TRUE (WaitWhileBuilding());
-        ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+        ASSERT_TRUE (BuildModulePackage (*mi));
 
         EXPECT_GE (log.IndexOf ("UpdateCustomBackgroundImage: bForce 1, bAddBG 1",
                                 log.IndexOf ("FinishRenderToModule: need to update bg = 1")),
+                   0);
+        EXPECT_GE (log.IndexOf ("UpdateCustomBackgroundImage: bForce 1, bAddBG 0",
+                                log.IndexOf ("FinishRenderToModule: about to restore background")),
                    0);
 
         EXPECT_FALSE (mi->IsProjectDirty());
@@ -1239,18 +1299,8 @@ protected:
         EXPECT_TRUE (document.moduleTree.isEquivalentTo (tree));
 
         for (auto* shape : shapes)
-            EXPECT_EQ (shape->previewMode, document.IsInTestMode());
-    }
+            EXPECT_FALSE (shape->previewMode);
 
-    /** Ends the run: the designer's own background comes back, as it was before the build. */
-    void StopAndExpectTheCanvasAsBefore()
-    {
-        ASSERT_TRUE (Invoke (CommandIDs::stop));
-        EXPECT_GE (log.IndexOf ("UpdateCustomBackgroundImage: bForce 1, bAddBG 0",
-                                log.IndexOf ("FinishRenderToModule: about to restore background")),
-                   0);
-
-        auto& document = *mi->GetModule();
         EXPECT_TRUE (
             CEditableModule::HaveSamePixels (document.createComponentSnapshot (document.getLocalBounds()), canvas));
 
@@ -1322,7 +1372,7 @@ protected:
 TEST_F (BackgroundObjectsTest, ShapesOfTheBackgroundLayerArePaintedIntoTheBuiltModulesColourBackground)
 {
     auto& document = *mi->GetModule();
-    Run();
+    Build();
 
     // The package: the shapes on the colour panel at both resolutions.
     const auto colour = CEditableModule::ReadBackgroundColour (document.moduleTree[CEditableModule::backgroundColor]);
@@ -1330,20 +1380,21 @@ TEST_F (BackgroundObjectsTest, ShapesOfTheBackgroundLayerArePaintedIntoTheBuiltM
     ExpectShapesIn (package[0], document.GenerateModuleBackgroundFromColor (colour, false), 1, "package");
     ExpectShapesIn (package[1], document.GenerateModuleBackgroundFromColor (colour, true), 2, "package hi-res");
 
-    // The module under test and its screenshot show them.
+    // The designer's own background holds none: the shapes draw themselves on the canvas.
     const auto bare = document.GenerateModuleBackgroundFromColor (colour, false);
-    auto* underTest = mi->GetDesignPane()->GetTestModeModule();
-    ASSERT_NE (underTest, nullptr);
+    EXPECT_TRUE (CEditableModule::HaveSamePixels (ResourcePicture (document.normalResBackgroundResourceID), bare));
+
+    // The module under test in a client and its screenshot show them.
+    client = std::make_unique<ClientInThisProcess>();
+    ASSERT_TRUE (client->Launch (*mi));
+    auto* underTest = Client().GetDesignPane()->GetTestModeModule();
     ExpectShapesIn (underTest->createComponentSnapshot (underTest->getLocalBounds()), bare, 1, "module under test");
 
     auto shot = home.GetFolder().getChildFile ("shot.png");
     responder.PushFiles ({ shot });
-    ASSERT_TRUE (Invoke (CommandIDs::screenshot));
+    ASSERT_TRUE (Client().invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::screenshot), false));
     ExpectShapesIn (juce::ImageFileFormat::loadFrom (shot), bare, 1, "screenshot");
-    StopAndExpectTheCanvasAsBefore();
-
-    // The designer's own background holds none: the shapes draw themselves on the canvas.
-    EXPECT_TRUE (CEditableModule::HaveSamePixels (ResourcePicture (document.normalResBackgroundResourceID), bare));
+    Stop();
 }
 
 TEST_F (BackgroundObjectsTest, ShapesArePaintedIntoBothPicturesOfAnImageBackgroundUnderItsScrews)
@@ -1357,7 +1408,7 @@ TEST_F (BackgroundObjectsTest, ShapesArePaintedIntoBothPicturesOfAnImageBackgrou
     document.moduleTree.setProperty (CEditableModule::showScrewsOnBackground, true, mi->GetUndoManager (true));
     document.OnNewBackgroundFileChosen (normal.getFullPathName(), false);
     document.OnNewBackgroundFileChosen (hiRes.getFullPathName(), true);
-    Run();
+    Build();
 
     juce::Image panels[2] = { juce::Image (juce::Image::ARGB, 144, 360, true),
                               juce::Image (juce::Image::ARGB, 288, 720, true) };
@@ -1382,7 +1433,6 @@ TEST_F (BackgroundObjectsTest, ShapesArePaintedIntoBothPicturesOfAnImageBackgrou
     }
 
     // The designer keeps both of its pictures, without the shapes.
-    StopAndExpectTheCanvasAsBefore();
     EXPECT_EQ (document.hiResSourceFile, hiRes.getFullPathName());
     const auto centre = shapes[0]->component->getBounds().getCentre();
     EXPECT_EQ (ResourcePicture (document.normalResBackgroundResourceID).getPixelAt (centre.x, centre.y), teal);
@@ -1410,9 +1460,7 @@ TEST_F (TestModeTest, AKnobWithAShippedRingRunsWithItsRingAndTurnsUnderTheMouse)
     EXPECT_TRUE (document->GetModuleSourceCode().contains (variable + ".SetRingSkin( \"Blue Ring\" );"));
 
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (Invoke (CommandIDs::testMode));
-    ASSERT_TRUE (WaitWhileBuilding());
-    ASSERT_EQ (mi->GetBuildAndRunState(), 1) << mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+    ASSERT_TRUE (Run());
 
     // The package carries the ring skin with its pictures and names it for the module's code.
     juce::FileInputStream stream (mi->GetTestModulePackageFile());
@@ -1434,13 +1482,13 @@ TEST_F (TestModeTest, AKnobWithAShippedRingRunsWithItsRingAndTurnsUnderTheMouse)
                ring->skinID.toString());
 
     // The running knob wears the ring; a drag up turns it and lights more of the ring.
-    auto* running = mi->GetDesignPane()->GetTestModeModule();
+    auto* running = Client().GetDesignPane()->GetTestModeModule();
     ASSERT_NE (running, nullptr);
     auto part = running->GetKorvaleComponentByName (name);
     auto* turned = part != nullptr ? dynamic_cast<KorvaleKnob*> (part->component) : nullptr;
     ASSERT_NE (turned, nullptr);
     EXPECT_EQ (turned->ringSkin.skinID, ring->skinID);
-    ASSERT_TRUE (ShowInDesignPane (*mi, *turned));
+    ASSERT_TRUE (ShowInDesignPane (Client(), *turned));
     auto before = SnapshotOf (*turned);
     const auto value = turned->getValue();
     const auto middle = turned->getLocalBounds().getCentre();
@@ -1453,6 +1501,5 @@ TEST_F (TestModeTest, AKnobWithAShippedRingRunsWithItsRingAndTurnsUnderTheMouse)
     auto after = SnapshotOf (*turned);
     EXPECT_GT (CountDifferentPixels (before, after), 20);
     EXPECT_GT (CountRingBluePixels (after), CountRingBluePixels (before));
-
-    ASSERT_TRUE (Invoke (CommandIDs::stop));
+    Stop();
 }

@@ -1,6 +1,7 @@
 #include "MainInterfaceTestTools.h"
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
+#include "debugger/OutputPane.h"
 #include "document/GuiDesignerPanel.h"
 #include "support/MessagePump.h"
 #include "java/JavaEngine.h"
@@ -162,4 +163,62 @@ void KillClientInstance (CMainInterface* mi)
 
     ::kill ((pid_t) mi->GetClientProcessID(), SIGKILL);
     PumpUntil ([mi] { return ! mi->IsClientProcessRunning(); });
+}
+
+bool BuildModulePackage (CMainInterface& designer)
+{
+    auto package = designer.GetTestModulePackageFile();
+    package.deleteFile();
+    designer.OnBuildAndRunRequested (false);
+    PumpUntil ([&designer] { return designer.GetBuildAndRunState() != 0; }, 120000);
+    const bool built = designer.GetBuildAndRunState() == 2 && package.existsAsFile();
+    EXPECT_TRUE (built) << designer.GetOutputPane()->GetOutputLines().joinIntoString ("\n");
+    return built;
+}
+
+ClientInThisProcess::ClientInThisProcess()
+{
+    // A pipe number of its own: no designer listens on it, as no designer sends through it.
+    static int runs = 0;
+    window = std::make_unique<CMainWindow> ("Korvale Module Designer",
+                                            "NON_DEBUG_CLIENT" + juce::String (880000 + ++runs));
+    mi = window->GetMainInterface();
+}
+
+ClientInThisProcess::~ClientInThisProcess()
+{
+    window.reset();
+}
+
+bool ClientInThisProcess::Launch (CMainInterface& designer)
+{
+    auto setting = [] (const char* type, int code)
+    {
+        juce::ValueTree tree (type);
+        tree.setProperty ("commandName", code, nullptr);
+        return tree;
+    };
+
+    auto* document = designer.GetModule();
+    auto launch = setting ("dmcSendAllSettingsToClient", 1);
+    launch.appendChild (setting ("test module package name", 14)
+                            .setProperty ("package name", document->GetModulePackageName(), nullptr),
+                        nullptr);
+    launch.appendChild (
+        setting ("test module UUID", 13).setProperty ("module UUID", document->GetTestModeModuleID().toString(), nullptr),
+        nullptr);
+    launch.appendChild (setting ("module file", 0).setProperty ("module file name", designer.GetTestModuleFileName(),
+                                                                nullptr),
+                        nullptr);
+    auto record = setting ("test settings", 3);
+    designer.SaveTestModeSettingsToValueTree (record, false);
+    launch.appendChild (record, nullptr);
+
+    mi->HandleMessageFromDebugMaster (launch);
+    return PumpUntil ([this] { return mi->GetDesignPane()->GetTestModeModule() != nullptr; }, 60000);
+}
+
+void ClientInThisProcess::End()
+{
+    mi->SetTestMode (false);
 }

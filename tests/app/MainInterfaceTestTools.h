@@ -2,6 +2,7 @@
 
 #include "core/CommandIDs.h"
 #include "app/MainInterface.h"
+#include "app/MainWindow.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
 
@@ -57,3 +58,27 @@ bool ShowInDesignPane (CMainInterface& mi, juce::Component& component);
 
 /** Kills the main interface's client instance when it still runs, and waits until it is reaped. */
 void KillClientInstance (CMainInterface* mi);
+
+/** Builds the designed module into its package with the designer's own build (the real javac and
+    jar), as the build before a run does but with no run asked for: false, with the build's output,
+    when no package came of it. */
+bool BuildModulePackage (CMainInterface& designer);
+
+/** A client instance in this process, the role in which a designer's run happens. `Launch` hands
+    it what the designer's launch message carries (the module id, the package name, the package
+    and the designer's test-mode record), and its dispatcher runs the package with
+    `LaunchTestModeModule` as a launched client does; `End` leaves test mode as the client's quit
+    does, capturing the live rack into its record. */
+class ClientInThisProcess
+{
+public:
+    ClientInThisProcess();
+    ~ClientInThisProcess();
+
+    /** True once the module under test runs in the client's test cabinet. */
+    bool Launch (CMainInterface& designer);
+    void End();
+
+    std::unique_ptr<CMainWindow> window;
+    CMainInterface* mi = nullptr;
+};

@@ -1,10 +1,14 @@
-// The runs in a client instance as a user starts and ends them: Build > Debug or Build > Profile
+// The runs in a client instance as a user starts and ends them: Build > Test Mode, Debug or Profile
 // in the real main window, a real client process on the same desktop driven with real X input,
 // and Stop, after which the project holds what the client's run changed.
 #include "MainWindowDesktopFixture.h"
+#include "build_run/testSignalsModule.h"
+#include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
+#include "document/GuiDesignerPanel.h"
 #include "support/DesktopConnection.h"
 #include "support/PrivateDesktop.h"
+#include "support/ScreenPixels.h"
 #include "support/ScreenTargets.h"
 #include "support/ToolProcess.h"
 
@@ -210,4 +214,81 @@ TEST_F (MainWindowClientDesktopTest, ProfileRunsTheModuleInAProfileClientThatSto
     EXPECT_FALSE (clientLog.contains ("jdwp"));
     EXPECT_TRUE (module->moduleTree[CEditableModule::idProfilerTestModeWindowProperties].toString().isNotEmpty());
     EXPECT_FALSE (module->moduleTree.hasProperty (CEditableModule::testModeWindowProperties));
+}
+
+TEST_F (MainWindowClientDesktopTest, TestModeRunsTheLaidOutModuleInAPlainClientThatStopEndsCleanly)
+{
+    auto* module = mi->GetModule();
+    ASSERT_NE (module, nullptr);
+
+    // The project has a file: the run saves it before the build and again with what comes back.
+    auto file = projectFile;
+    ASSERT_TRUE (mi->SaveAs (file));
+    juce::String knobName;
+    int client = -1;
+
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+            auto* knob = DropControl (user, juce::translate ("knob"), { 40, 80 });
+            user.Require (knob != nullptr, "no knob dropped from the palette");
+            knobName = user.OnMessageThread (
+                [&] { return knob->controlTree[CEditableControl::idControlName].toString(); });
+
+            // Build > Run in Test Mode; the project with a file is saved without a question.
+            StartClientRun (user, juce::translate ("menu:test mode"), false);
+            client = user.OnMessageThread ([&] { return mi->GetClientProcessID(); });
+
+            // The program and one argument: the mode word and the pipe's number, no shell between.
+            auto arguments = user.OnMessageThread ([&] { return ClientArguments(); });
+            user.Require (arguments.size() == 2, "client arguments: " + arguments.joinIntoString (" | "));
+            EXPECT_TRUE (arguments[0].endsWith ("/KorvaleModuleDesigner")) << arguments[0];
+            EXPECT_TRUE (arguments[1].startsWith ("NON_DEBUG_CLIENT")) << arguments[1];
+            EXPECT_TRUE (arguments[1].substring (16).isNotEmpty() &&
+                         arguments[1].substring (16).containsOnly ("0123456789"))
+                << arguments[1];
+
+            // The client's own window shows the rack: the test signals beside the module under test.
+            DesktopConnection desktop (PrivateDesktop::GetDisplayName());
+            std::optional<juce::Rectangle<int>> clientWindow;
+            user.WaitUntil ("the client's window",
+                            [&] { return (clientWindow = desktop.FindWindowOfProcess (client)).has_value(); });
+            user.WaitForScreen ("the rack drawn in the client's window", *clientWindow,
+                                [&] (const juce::Image& picture)
+                                {
+                                    auto background = ScreenPixels::DominantColour (picture);
+                                    return ScreenPixels::CountUnlike (picture, picture.getBounds(), background, 24) >
+                                           picture.getWidth() * picture.getHeight() / 20;
+                                });
+
+            // The designer stays in its design view while the client runs.
+            user.Require (user.OnMessageThread ([&] { return mi->GetDesignPane()->GetTestModeModule() == nullptr; }),
+                          "the designer runs the module itself");
+
+            StopClientRun (user, "menu:build", "menu:stop running");
+        });
+
+    EXPECT_EQ (mi->GetClientExitCode(), 0);
+    EXPECT_EQ (mi->GetBuildAndRunState(), 2);
+    EXPECT_FALSE (mi->IsChildTestProcessActive());
+
+    // The client ran the package with the knob in it, without the debug agent.
+    auto clientLog = Messages (ClientLog());
+    EXPECT_TRUE (clientLog.contains ("CTestModeModule::Load returns 1, id = " + module->GetTestModeModuleID().toString()))
+        << clientLog.joinIntoString ("\n");
+    EXPECT_FALSE (clientLog.joinIntoString ("\n").contains ("assigning debugger port"));
+
+    // Its run's set-up and window state are in the saved project, and nothing is left to save.
+    auto saved = CEditableModule::ReadProjectFile (projectFile);
+    ASSERT_TRUE (saved.isValid());
+    EXPECT_EQ ((int) saved.getChildWithName ("test mode parent")["test module x"], CTestSignalsModule::panelWidth + 1);
+    const auto windowState = module->moduleTree[CEditableModule::testModeWindowProperties].toString();
+    EXPECT_TRUE (windowState.isNotEmpty());
+    EXPECT_EQ (saved[CEditableModule::testModeWindowProperties].toString(), windowState);
+    EXPECT_FALSE (mi->IsProjectDirty());
+
+    // No zombie: the process is gone, reaped.
+    ASSERT_GT (client, 0);
+    EXPECT_FALSE (juce::File ("/proc/" + juce::String (client)).exists());
 }

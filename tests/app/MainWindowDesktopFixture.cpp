@@ -262,14 +262,31 @@ void MainWindowDesktopTest::RunInTestMode (DesktopUser& user)
         user.OnMessageThread ([&] { return RunState(); }) == 1,
         "The test run did not start:\n" +
             user.OnMessageThread ([&] { return mi->GetOutputPane()->GetOutputLines().joinIntoString ("\n"); }));
+
+    // The run is a client instance's, which has run the package once it has placed its cables.
+    const auto launched = "LaunchTestModeModule: fn = <" + mi->GetTestModuleFileName() + ">";
+    user.WaitUntil (
+        "the client to run the module",
+        [&]
+        {
+            auto log = Messages (ClientLog());
+            return log.contains (launched) && (log.contains ("LaunchTestModeModule: no cable settings") ||
+                                               log.contains ("LaunchTestModeModule: cable settings set"));
+        },
+        120000);
 }
 
 void MainWindowDesktopTest::StopRunning (DesktopUser& user)
 {
-    auto* pane = mi->GetDesignPane();
     user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
     user.ChooseMenuItem (juce::translate ("menu:stop running"));
-    user.WaitUntil ("the design view", [&] { return RunState() == 2 && pane->GetTestModeModule() == nullptr; });
+    user.WaitUntil ("the design view", [&] { return RunState() == 2 && ! mi->IsChildTestProcessActive(); });
+
+    // The client's window state is the last of what it hands back before it ends.
+    user.WaitUntil (
+        "the client to end", [&] { return ! mi->IsClientProcessRunning(); }, 60000);
+    user.WaitUntil ("the client's window state",
+                    [&] { return Messages (DesignerLog()).contains ("Received dmcWindowState from client"); });
 }
 
 namespace

@@ -21,7 +21,7 @@ protected:
     // The window goes while the Java engine is still there.
     void TearDown() override;
 
-    /** The build-and-run state: 0 building, 1 running in test mode, 2 designing. */
+    /** The build-and-run state: 0 building, 1 a client runs the module, 2 designing. */
     int RunState() const { return mi->GetBuildAndRunState(); }
 
     /** Drags the palette row onto the designed module and lets go at the module's local point;
@@ -59,10 +59,11 @@ protected:
     void TypeIntoProcessSample (DesktopUser& user, const juce::String& text);
 
     /** Build > Run in Test Mode, the box that offers to save a new project first answered "No",
-        until the run is under way (a failure with the build's output when it does not start). */
+        until the client instance runs the module (a failure with the build's output when the run
+        does not start). */
     void RunInTestMode (DesktopUser& user);
 
-    /** Build > Stop Running, until the design view is back. */
+    /** Build > Stop Running, until the client has ended and handed back its settings. */
     void StopRunning (DesktopUser& user);
 
     /** A cable dragged with the mouse from one jack to another, until the rack holds it. */
