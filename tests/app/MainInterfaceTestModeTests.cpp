@@ -593,7 +593,7 @@ TEST_F (RunningTestModeTest, TheRunsSetUpIsCapturedWhenItEndsAndAppliedAtTheNext
     pane = Client().GetDesignPane();
     EXPECT_EQ (pane->GetTestModeModule()->getX(), 300);
     EXPECT_EQ (pane->GetCurrentTestSignalsModule()->GetSelectedInputSource(), "squareWaveButton");
-    EXPECT_TRUE (Messages (ClientLog()).contains ("LaunchTestModeModule: no cable settings"));
+    EXPECT_GE (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
 }
 
 TEST_F (TestModeTest, ACableOfTheRunComesBackBetweenTheSameJacksAtTheNextRun)
@@ -620,6 +620,7 @@ TEST_F (TestModeTest, ACableOfTheRunComesBackBetweenTheSameJacksAtTheNextRun)
                                            true, nullptr),
                nullptr);
 
+    LogCapture log;
     Stop();
     EXPECT_EQ (cables->GetNumCables(), 0);
     EXPECT_EQ (mi->GetTestModeSettings()->cablesTree.getNumChildren(), 1);
@@ -631,7 +632,8 @@ TEST_F (TestModeTest, ACableOfTheRunComesBackBetweenTheSameJacksAtTheNextRun)
     ASSERT_EQ (cables->GetNumCables(), 1);
     EXPECT_EQ (cables->GetCable (0)->getJack1 (true), strip ("out")->GetJack (1));
     EXPECT_EQ (cables->GetCable (0)->getJack2 (true), strip ("in")->GetJack (2));
-    EXPECT_TRUE (Messages (ClientLog()).contains ("LaunchTestModeModule: cable settings set"));
+    EXPECT_LT (log.IndexOf ("LaunchTestModeModule: no cable settings"), 0);
+    EXPECT_GE (log.IndexOf ("LaunchTestModeModule: cable settings set"), 0);
     Stop();
 }
 

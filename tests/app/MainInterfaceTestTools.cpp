@@ -2,6 +2,7 @@
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
 #include "debugger/OutputPane.h"
+#include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
 #include "support/MessagePump.h"
 #include "java/JavaEngine.h"
@@ -178,19 +179,39 @@ bool BuildModulePackage (CMainInterface& designer)
 
 ClientInThisProcess::ClientInThisProcess()
 {
-    // A pipe number of its own: no designer listens on it, as no designer sends through it.
+    // A pipe number of its own: no designer listens on it, as no designer sends through it. The
+    // process's log stays where it went: the client's lines join the designer's.
     static int runs = 0;
+    auto* log = juce::Logger::getCurrentLogger();
     window = std::make_unique<CMainWindow> ("Korvale Module Designer",
                                             "NON_DEBUG_CLIENT" + juce::String (880000 + ++runs));
     mi = window->GetMainInterface();
+    juce::Logger::setCurrentLogger (log);
 }
 
 ClientInThisProcess::~ClientInThisProcess()
 {
+    // A main interface takes the process's log and strings with it; the designer keeps its own.
+    auto* log = juce::Logger::getCurrentLogger();
+    auto* mappings = juce::LocalisedStrings::getCurrentMappings();
+    auto strings = mappings != nullptr ? std::make_unique<juce::LocalisedStrings> (*mappings) : nullptr;
     window.reset();
+    juce::Logger::setCurrentLogger (log);
+    juce::LocalisedStrings::setCurrentMappings (strings.release());
 }
 
 bool ClientInThisProcess::Launch (CMainInterface& designer)
+{
+    SendLaunch (designer);
+    return PumpUntil ([this] { return IsRunning(); }, 60000);
+}
+
+bool ClientInThisProcess::IsRunning() const
+{
+    return mi->GetDesignPane()->GetTestModeModule() != nullptr;
+}
+
+void ClientInThisProcess::SendLaunch (CMainInterface& designer)
 {
     auto setting = [] (const char* type, int code)
     {
@@ -201,6 +222,12 @@ bool ClientInThisProcess::Launch (CMainInterface& designer)
 
     auto* document = designer.GetModule();
     auto launch = setting ("dmcSendAllSettingsToClient", 1);
+    auto window = setting ("window state", 16);
+
+    if (auto state = document->moduleTree[CEditableModule::testModeWindowProperties].toString(); state.isNotEmpty())
+        window.setProperty ("dmcWindowState", state, nullptr);
+
+    launch.appendChild (window, nullptr);
     launch.appendChild (setting ("test module package name", 14)
                             .setProperty ("package name", document->GetModulePackageName(), nullptr),
                         nullptr);
@@ -215,7 +242,6 @@ bool ClientInThisProcess::Launch (CMainInterface& designer)
     launch.appendChild (record, nullptr);
 
     mi->HandleMessageFromDebugMaster (launch);
-    return PumpUntil ([this] { return mi->GetDesignPane()->GetTestModeModule() != nullptr; }, 60000);
 }
 
 void ClientInThisProcess::End()

@@ -65,8 +65,8 @@ void KillClientInstance (CMainInterface* mi);
 bool BuildModulePackage (CMainInterface& designer);
 
 /** A client instance in this process, the role in which a designer's run happens. `Launch` hands
-    it what the designer's launch message carries (the module id, the package name, the package
-    and the designer's test-mode record), and its dispatcher runs the package with
+    it what the designer's launch message carries (the window state, the module id, the package
+    name, the package and the designer's test-mode record), and its dispatcher runs the package with
     `LaunchTestModeModule` as a launched client does; `End` leaves test mode as the client's quit
     does, capturing the live rack into its record. */
 class ClientInThisProcess
@@ -78,6 +78,10 @@ public:
     /** True once the module under test runs in the client's test cabinet. */
     bool Launch (CMainInterface& designer);
     void End();
+
+    /** The launch message alone, and whether the module under test runs (message thread). */
+    void SendLaunch (CMainInterface& designer);
+    bool IsRunning() const;
 
     std::unique_ptr<CMainWindow> window;
     CMainInterface* mi = nullptr;

@@ -1,4 +1,6 @@
 #include "MainWindowDesktopFixture.h"
+#include "support/ScreenPixels.h"
+#include "support/DesktopConnection.h"
 #include "code_editor/CodeEditor.h"
 #include "debugger/OutputPane.h"
 #include "document/ControlsPane.h"
@@ -26,6 +28,7 @@ void MainWindowDesktopTest::TearDown()
 {
     // A client instance a test left running would outlive its desktop.
     KillClientInstance (mi);
+    localClient.reset();
     window.reset();
     MainInterfaceTest::TearDown();
 }
@@ -278,6 +281,21 @@ void MainWindowDesktopTest::RunInTestMode (DesktopUser& user)
 
 void MainWindowDesktopTest::StopRunning (DesktopUser& user)
 {
+    if (localClient != nullptr)
+    {
+        user.OnMessageThread (
+            [&]
+            {
+                localClient->End();
+                juce::ValueTree settings ("test settings");
+                localClient->mi->SaveTestModeSettingsToValueTree (settings, false);
+                mi->LoadTestModeSettingsFromValueTree (settings, false);
+                localClient.reset();
+                return true;
+            });
+        return;
+    }
+
     user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
     user.ChooseMenuItem (juce::translate ("menu:stop running"));
     user.WaitUntil ("the design view", [&] { return RunState() == 2 && ! mi->IsChildTestProcessActive(); });
@@ -329,4 +347,60 @@ void MainWindowDesktopTest::PatchCable (DesktopUser& user, Module& from, const j
     user.Drag (start.getCentre(), end.getCentre());
     user.WaitUntil ("a cable from " + fromJack + " to " + toJack,
                     [&] { return AreCabled (from, fromJack, to, toJack); });
+}
+
+void MainWindowDesktopTest::ContinueRunInThisProcess (DesktopUser& user)
+{
+    StopRunning (user);
+    user.OnMessageThread (
+        [&]
+        {
+            localClient = std::make_unique<ClientInThisProcess>();
+            return true;
+        });
+
+    user.OnMessageThread (
+        [&]
+        {
+            localClient->SendLaunch (*mi);
+            return true;
+        });
+    user.WaitUntil ("the client of this process to run the package", [&] { return localClient->IsRunning(); });
+    user.WaitUntil ("the client's window in front", [&] { return localClient->window->isShowing(); });
+    user.OnMessageThread (
+        [&]
+        {
+            localClient->window->toFront (true);
+            return true;
+        });
+
+    // The rack is on the screen once the module under test shows and its pictures are the same
+    // twice in a row.
+    auto* underTest = localClient->mi->GetDesignPane()->GetTestModeModule();
+    WaitForStillPicture (user, "the client's rack drawn",
+                         user.WaitFor ("the module under test", [&] { return ScreenTargets::Of (underTest); }));
+}
+
+juce::Image MainWindowDesktopTest::WaitForStillPicture (DesktopUser& user, const juce::String& what,
+                                                        juce::Rectangle<int> area)
+{
+    juce::Image last;
+    return user.WaitForScreen (what, area,
+                               [&] (const juce::Image& now)
+                               {
+                                   const bool drawn = ScreenPixels::CountUnlike (now, now.getBounds(),
+                                                                                 ScreenPixels::DominantColour (now)) > 0;
+                                   const bool same = last.isValid() && ScreenPixels::CountDifferent (last, now, 0) == 0;
+                                   last = now.createCopy();
+                                   return drawn && same;
+                               });
+}
+
+juce::Image MainWindowDesktopTest::CaptureClientWindow (DesktopUser& user)
+{
+    DesktopConnection desktop (PrivateDesktop::GetDisplayName());
+    const auto client = user.OnMessageThread ([&] { return mi->GetClientProcessID(); });
+    std::optional<juce::Rectangle<int>> area;
+    user.WaitUntil ("the client's window", [&] { return (area = desktop.FindWindowOfProcess (client)).has_value(); });
+    return WaitForStillPicture (user, "the client's window drawn", *area);
 }

@@ -63,8 +63,23 @@ protected:
         does not start). */
     void RunInTestMode (DesktopUser& user);
 
-    /** Build > Stop Running, until the client has ended and handed back its settings. */
+    /** Build > Stop Running, until the client has ended and handed back its settings; a run
+        continued in this process ends there and hands its settings back as a client does. */
     void StopRunning (DesktopUser& user);
+
+    /** After RunInTestMode: ends the client instance's run (Build > Stop Running) and runs the
+        same package in a client instance of this process, whose rack the script can reach. The
+        steps after it meet the running modules in that client's own window with real X input. */
+    void ContinueRunInThisProcess (DesktopUser& user);
+
+    /** The picture of the running client instance's whole window, once it is drawn and still. */
+    juce::Image CaptureClientWindow (DesktopUser& user);
+
+    /** The area's picture once something is drawn there and it is the same twice in a row. */
+    static juce::Image WaitForStillPicture (DesktopUser& user, const juce::String& what, juce::Rectangle<int> area);
+
+    /** The main interface whose rack runs the module: the client of this process, once there is one. */
+    CMainInterface& Runner() const { return localClient != nullptr ? *localClient->mi : *mi; }
 
     /** A cable dragged with the mouse from one jack to another, until the rack holds it. */
     void PatchCable (DesktopUser& user, Module& from, const juce::String& fromJack, Module& to,
@@ -78,6 +93,7 @@ protected:
     ScopedEnvironment noJackServer{ "JACK_NO_START_SERVER", "1" };
     std::unique_ptr<CMainWindow> window;
     CMainInterface* mi = nullptr;
+    std::unique_ptr<ClientInThisProcess> localClient;
 };
 
 /** The framework's file chooser window that is up (the modal one) and its browser, or null.

@@ -87,10 +87,12 @@ TEST_F (MainWindowDesktopTest, AModuleDesignedWithMouseAndKeysRunsInTestModeAndT
 
             // Build > Run in Test Mode; the new project's question answered "No" in the real box.
             RunInTestMode (user);
+            ContinueRunInThisProcess (user);
 
             // The test-signal module and the module under test show, the knob drawn on its panel.
-            auto* signals = user.OnMessageThread ([&] { return pane->GetCurrentTestSignalsModule(); });
-            auto* underTest = user.OnMessageThread ([&] { return pane->GetTestModeModule(); });
+            auto* runningPane = user.OnMessageThread ([&] { return Runner().GetDesignPane(); });
+            auto* signals = user.OnMessageThread ([&] { return runningPane->GetCurrentTestSignalsModule(); });
+            auto* underTest = user.OnMessageThread ([&] { return runningPane->GetTestModeModule(); });
             user.Require (signals != nullptr && underTest != nullptr, "no modules in the test cabinet");
             user.WaitFor ("the test-signal module", [&] { return ScreenTargets::Of (signals); });
             auto panel = user.WaitFor ("the module under test", [&] { return ScreenTargets::Of (underTest); });

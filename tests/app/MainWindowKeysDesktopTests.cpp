@@ -245,21 +245,21 @@ TEST_F (CanvasKeysDesktopTest, TheZoomAndFindKeysWorkWhicheverPaneHasTheFocusAnd
 
 TEST_F (CanvasKeysDesktopTest, CtrlZUndoesAPatchCableOfATestRunWhileAModuleOfTheRackHasTheFocus)
 {
-    auto* pane = mi->GetDesignPane();
-
     RunAsUser (
         [&] (DesktopUser& user)
         {
             user.WaitUntil ("the main window", [&] { return window->isShowing(); });
             RunInTestMode (user);
-            auto* signals = user.OnMessageThread ([&] { return pane->GetCurrentTestSignalsModule(); });
+            ContinueRunInThisProcess (user);
+            auto* signals =
+                user.OnMessageThread ([&] { return Runner().GetDesignPane()->GetCurrentTestSignalsModule(); });
             user.Require (signals != nullptr, "no test-signal module");
             PatchCable (user, *signals, "Left Out", *signals, "Left To Host");
 
             auto area = user.WaitFor ("the test-signal module", [&] { return ScreenTargets::Of (signals); });
             user.Click ({ area.getCentreX(), area.getY() + 8 });
             user.WaitUntil ("the keyboard focus in the rack",
-                            [&] { return mi->GetCabinetManager()->hasKeyboardFocus (true); });
+                            [&] { return Runner().GetCabinetManager()->hasKeyboardFocus (true); });
             user.PressKey ('z', ctrl);
             user.WaitUntil ("the cable undone",
                             [&] { return ! AreCabled (*signals, "Left Out", *signals, "Left To Host"); });

@@ -105,7 +105,7 @@ protected:
     /** The test-signal module and the module under test of the run under way. */
     std::pair<Module*, Module*> RunningModules (DesktopUser& user)
     {
-        auto* pane = mi->GetDesignPane();
+        auto* pane = user.OnMessageThread ([&] { return Runner().GetDesignPane(); });
         auto* signals = user.OnMessageThread ([&] { return (Module*) pane->GetCurrentTestSignalsModule(); });
         auto* underTest = user.OnMessageThread ([&] { return pane->GetTestModeModule(); });
         user.Require (signals != nullptr && underTest != nullptr, "no modules in the test cabinet");
@@ -132,35 +132,41 @@ protected:
             });
     }
 
-    /** Build > QWERTY Keyboard, until the computer keys play into the test-signal module. */
+    /** The client's View > QWERTY Keyboard, until the computer keys play into the test-signal module. */
     void OpenQwertyKeyboard (DesktopUser& user)
     {
-        user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
+        user.OpenMenuBarMenu (*localClient->window, juce::translate ("menu:view"));
         user.ChooseMenuItem (juce::translate ("menu:mtk"));
         user.WaitUntil ("the QWERTY keyboard to take the keys",
                         [&]
                         {
-                            auto* panel = mi->GetCabinetManager()->qwertyKeyboard.get();
+                            auto* panel = Runner().GetCabinetManager()->qwertyKeyboard.get();
                             return panel != nullptr && panel->keyboard->keyboard->hasKeyboardFocus (false);
                         });
     }
 
-    /** The engine's output, prepared before the run; only the script renders it. */
-    EngineOutput PreparedOutput()
+    /** The running client's engine output, prepared on the message thread; only the script
+        renders it. */
+    EngineOutput& PreparedOutput (DesktopUser& user)
     {
-        EXPECT_EQ (mi->deviceManager.getCurrentAudioDevice(), nullptr)
-            << "an audio device would render beside the script";
-        EngineOutput output (mi->GetEngineAudio());
-        output.Prepare();
-        return output;
+        return *user.OnMessageThread (
+            [&]
+            {
+                auto& runner = Runner();
+                EXPECT_EQ (runner.deviceManager.getCurrentAudioDevice(), nullptr)
+                    << "an audio device would render beside the script";
+                output.emplace (runner.GetEngineAudio());
+                output->Prepare();
+                return &*output;
+            });
     }
+
+    std::optional<EngineOutput> output;
 };
 } // namespace
 
 TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLevelAndKeepsItsCablesForTheNextRun)
 {
-    auto output = PreparedOutput();
-
     RunAsUser (
         [&] (DesktopUser& user)
         {
@@ -172,6 +178,8 @@ TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLev
             TypeIntoProcessSample (user, VariableName (user, out) + ".SetValue( " + VariableName (user, input) +
                                              ".GetValue() * " + VariableName (user, knob) + ".GetValue() );");
             RunInTestMode (user);
+            ContinueRunInThisProcess (user);
+            auto* output = &PreparedOutput (user);
 
             const auto inName = RunningName (user, input), outName = RunningName (user, out),
                        knobName = RunningName (user, knob);
@@ -189,7 +197,7 @@ TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLev
                 const auto value = RunningValue (user, module, knobName);
                 user.Require (std::abs (value - before) > 0.1 && value > 0.05,
                               "The drag turned the knob from " + juce::String (before) + " to " + juce::String (value));
-                output.LevelSettlesAt (user, EngineOutput::Measure::amplitude, value,
+                output->LevelSettlesAt (user, EngineOutput::Measure::amplitude, value,
                                        "the knob at " + juce::String (value, 4));
             };
 
@@ -199,6 +207,8 @@ TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLev
             // The next run has new modules, patched as before.
             StopRunning (user);
             RunInTestMode (user);
+            ContinueRunInThisProcess (user);
+            output = &PreparedOutput (user);
             std::tie (signals, underTest) = RunningModules (user);
             user.WaitUntil ("the two cables back between the same jacks",
                             [&, signals = signals, underTest = underTest]
@@ -207,7 +217,7 @@ TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLev
                                        AreCabled (*underTest, outName, *signals, "Left To Host");
                             });
             auto value = RunningValue (user, *underTest, knobName);
-            output.LevelSettlesAt (user, EngineOutput::Measure::amplitude, value,
+            output->LevelSettlesAt (user, EngineOutput::Measure::amplitude, value,
                                    "the knob of the next run at " + juce::String (value, 4));
             turnAndListen (*underTest, 60);
             StopRunning (user);
@@ -216,8 +226,6 @@ TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLev
 
 TEST_F (DesignedModuleDesktopTest, APolyModuleCountsTheVoicesOfAChordPlayedOnTheQwertyKeyboard)
 {
-    auto output = PreparedOutput();
-
     RunAsUser (
         [&] (DesktopUser& user)
         {
@@ -231,6 +239,8 @@ TEST_F (DesignedModuleDesktopTest, APolyModuleCountsTheVoicesOfAChordPlayedOnThe
                                              ".GetVoiceValue( v ) > 0.0 ) ++sounding; " + VariableName (user, out) +
                                              ".SetValue( sounding );");
             RunInTestMode (user);
+            ContinueRunInThisProcess (user);
+            auto& output = PreparedOutput (user);
 
             auto [signals, underTest] = RunningModules (user);
             PatchCable (user, *signals, "Poly Gate Out", *underTest, RunningName (user, poly));
@@ -255,8 +265,6 @@ TEST_F (DesignedModuleDesktopTest, APolyModuleCountsTheVoicesOfAChordPlayedOnThe
 
 TEST_F (DesignedModuleDesktopTest, AMidiModuleForwardsTheNotesToItsOwnSecondInputAndPlaysTheirVelocity)
 {
-    auto output = PreparedOutput();
-
     RunAsUser (
         [&] (DesktopUser& user)
         {
@@ -280,6 +288,8 @@ TEST_F (DesignedModuleDesktopTest, AMidiModuleForwardsTheNotesToItsOwnSecondInpu
                                              VariableName (user, out) + ".SetValue( type == 0x90 ? " + in2 +
                                              ".GetMessageData2( i ) / 127.0 : 0.0 ); }");
             RunInTestMode (user);
+            ContinueRunInThisProcess (user);
+            auto& output = PreparedOutput (user);
 
             auto [signals, underTest] = RunningModules (user);
             PatchCable (user, *signals, "MIDI Out", *underTest, RunningName (user, first));
@@ -300,7 +310,6 @@ TEST_F (DesignedModuleDesktopTest, AMidiModuleForwardsTheNotesToItsOwnSecondInpu
 
 TEST_F (DesignedModuleDesktopTest, EveryPaletteKindShowsOnTheRunningModuleWhereItWasDesignedAndTheControlsMove)
 {
-    auto* pane = mi->GetDesignPane();
     auto* module = mi->GetModule();
     auto* palette = mi->GetControlsPane();
     auto pictures = home.GetFolder().getChildFile ("pictures");
@@ -326,16 +335,16 @@ TEST_F (DesignedModuleDesktopTest, EveryPaletteKindShowsOnTheRunningModuleWhereI
             auto outOfTheWay = user.WaitFor ("the palette", [&] { return ScreenTargets::Of (palette); }).getCentre();
             auto wholeRunningModule = [&]
             {
-                auto* underTest = pane->GetTestModeModule();
+                auto* underTest = Runner().GetDesignPane()->GetTestModeModule();
                 auto area = ScreenTargets::Of (underTest);
                 return area == underTest->getScreenBounds() ? area : juce::Rectangle<int>();
             };
 
-            // The bare panel as it runs, the background every control is measured against.
+            // The bare panel as it runs in the client instance's window, the background every control
+            // is measured against.
             RunInTestMode (user);
             user.MoveTo (outOfTheWay);
-            auto panel = user.WaitFor ("the whole bare module under test", wholeRunningModule);
-            const auto bare = user.Capture (panel);
+            const auto bareWindow = CaptureClientWindow (user);
             StopRunning (user);
 
             // Each row of the palette dropped in turn, left to right in rows, each row starting
@@ -392,14 +401,22 @@ TEST_F (DesignedModuleDesktopTest, EveryPaletteKindShowsOnTheRunningModuleWhereI
 
             RunInTestMode (user);
             user.MoveTo (outOfTheWay);
-            auto* underTest = user.OnMessageThread ([&] { return pane->GetTestModeModule(); });
-            user.Require (user.WaitFor ("the whole module under test", wholeRunningModule) == panel,
-                          "The module under test runs at another place than the bare one.");
+            const auto runningWindow = CaptureClientWindow (user);
+            user.Require (runningWindow.getBounds() == bareWindow.getBounds(),
+                          "The client's window has another size than at the bare run.");
+
+            // The client of this process, laid out alike, shows where the module is in the window.
+            ContinueRunInThisProcess (user);
+            auto* underTest = user.OnMessageThread ([&] { return Runner().GetDesignPane()->GetTestModeModule(); });
+            auto panel = user.WaitFor ("the whole module under test", wholeRunningModule);
+            const auto inWindow =
+                user.OnMessageThread ([&] { return panel - localClient->window->getScreenPosition(); });
+            const auto bare = bareWindow.getClippedImage (inWindow);
+            const auto running = runningWindow.getClippedImage (inWindow);
 
             // Each kind where it was designed: its running part there (the background kinds are
-            // painted into the panel and have none), and its pixels unlike the bare panel's.
-            user.OnMessageThread ([&] { underTest->repaint(); });
-            const auto running = user.Capture (panel);
+            // painted into the panel and have none), and its pixels in the client's window unlike
+            // the bare panel's.
 
             for (auto& entry : placed)
             {
