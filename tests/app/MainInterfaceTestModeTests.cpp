@@ -156,12 +156,11 @@ TEST_F (TestModeTest, RunsTheBuiltModuleInAPlainClientInstanceAndStopEndsIt)
     // A plain client runs the package; the designer stays in its design view.
     EXPECT_TRUE (mi->IsChildTestProcessActive());
     EXPECT_TRUE (mi->IsClientProcessRunning());
-    ASSERT_TRUE (ClientLogged ("LaunchTestModeModule: fn = <" + mi->GetTestModulePackageFile().getFullPathName() +
-                               ">"))
+    ASSERT_TRUE (ClientLogged ("LaunchTestModeModule: fn = <" + mi->GetTestModulePackageFile().getFullPathName() + ">"))
         << Messages (ClientLog()).joinIntoString ("\n");
     EXPECT_TRUE (ClientLogged ("LaunchTestModeModule: no cable settings"));
-    EXPECT_TRUE (Messages (ClientLog()).contains ("CTestModeModule::Load returns 1, id = " +
-                                                  document->GetTestModeModuleID().toString()));
+    EXPECT_TRUE (Messages (ClientLog())
+                     .contains ("CTestModeModule::Load returns 1, id = " + document->GetTestModeModuleID().toString()));
     EXPECT_EQ (pane->GetTestModeModule(), nullptr);
     EXPECT_TRUE (InTestCabinet (*mi, document));
     EXPECT_FALSE (document->IsInTestMode());
@@ -169,7 +168,8 @@ TEST_F (TestModeTest, RunsTheBuiltModuleInAPlainClientInstanceAndStopEndsIt)
     // The designer's Build menu has no items of the running module: they are the client's.
     auto build = window->GetMenuBarModel()->getMenuForIndex (2, {});
 
-    for (auto id : { CommandIDs::tempo, CommandIDs::screenshot, CommandIDs::screenshotHiRes, CommandIDs::qwertyKeyboard })
+    for (auto id :
+         { CommandIDs::tempo, CommandIDs::screenshot, CommandIDs::screenshotHiRes, CommandIDs::qwertyKeyboard })
         EXPECT_EQ (FindEntry (build, id).id, 0) << id;
 
     // Stop: the client ends and hands back its run's positions; the designer is idle again.

@@ -183,8 +183,8 @@ ClientInThisProcess::ClientInThisProcess()
     // process's log stays where it went: the client's lines join the designer's.
     static int runs = 0;
     auto* log = juce::Logger::getCurrentLogger();
-    window = std::make_unique<CMainWindow> ("Korvale Module Designer",
-                                            "NON_DEBUG_CLIENT" + juce::String (880000 + ++runs));
+    window =
+        std::make_unique<CMainWindow> ("Korvale Module Designer", "NON_DEBUG_CLIENT" + juce::String (880000 + ++runs));
     mi = window->GetMainInterface();
     juce::Logger::setCurrentLogger (log);
 }
@@ -231,12 +231,12 @@ void ClientInThisProcess::SendLaunch (CMainInterface& designer)
     launch.appendChild (setting ("test module package name", 14)
                             .setProperty ("package name", document->GetModulePackageName(), nullptr),
                         nullptr);
-    launch.appendChild (
-        setting ("test module UUID", 13).setProperty ("module UUID", document->GetTestModeModuleID().toString(), nullptr),
-        nullptr);
-    launch.appendChild (setting ("module file", 0).setProperty ("module file name", designer.GetTestModuleFileName(),
-                                                                nullptr),
+    launch.appendChild (setting ("test module UUID", 13)
+                            .setProperty ("module UUID", document->GetTestModeModuleID().toString(), nullptr),
                         nullptr);
+    launch.appendChild (
+        setting ("module file", 0).setProperty ("module file name", designer.GetTestModuleFileName(), nullptr),
+        nullptr);
     auto record = setting ("test settings", 3);
     designer.SaveTestModeSettingsToValueTree (record, false);
     launch.appendChild (record, nullptr);

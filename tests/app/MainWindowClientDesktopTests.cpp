@@ -233,8 +233,8 @@ TEST_F (MainWindowClientDesktopTest, TestModeRunsTheLaidOutModuleInAPlainClientT
             user.WaitUntil ("the main window", [&] { return window->isShowing(); });
             auto* knob = DropControl (user, juce::translate ("knob"), { 40, 80 });
             user.Require (knob != nullptr, "no knob dropped from the palette");
-            knobName = user.OnMessageThread (
-                [&] { return knob->controlTree[CEditableControl::idControlName].toString(); });
+            knobName =
+                user.OnMessageThread ([&] { return knob->controlTree[CEditableControl::idControlName].toString(); });
 
             // Build > Run in Test Mode; the project with a file is saved without a question.
             StartClientRun (user, juce::translate ("menu:test mode"), false);
@@ -275,7 +275,8 @@ TEST_F (MainWindowClientDesktopTest, TestModeRunsTheLaidOutModuleInAPlainClientT
 
     // The client ran the package with the knob in it, without the debug agent.
     auto clientLog = Messages (ClientLog());
-    EXPECT_TRUE (clientLog.contains ("CTestModeModule::Load returns 1, id = " + module->GetTestModeModuleID().toString()))
+    EXPECT_TRUE (
+        clientLog.contains ("CTestModeModule::Load returns 1, id = " + module->GetTestModeModuleID().toString()))
         << clientLog.joinIntoString ("\n");
     EXPECT_FALSE (clientLog.joinIntoString ("\n").contains ("assigning debugger port"));
 

@@ -388,8 +388,8 @@ juce::Image MainWindowDesktopTest::WaitForStillPicture (DesktopUser& user, const
     return user.WaitForScreen (what, area,
                                [&] (const juce::Image& now)
                                {
-                                   const bool drawn = ScreenPixels::CountUnlike (now, now.getBounds(),
-                                                                                 ScreenPixels::DominantColour (now)) > 0;
+                                   const bool drawn = ScreenPixels::CountUnlike (
+                                                          now, now.getBounds(), ScreenPixels::DominantColour (now)) > 0;
                                    const bool same = last.isValid() && ScreenPixels::CountDifferent (last, now, 0) == 0;
                                    last = now.createCopy();
                                    return drawn && same;

@@ -198,7 +198,7 @@ TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLev
                 user.Require (std::abs (value - before) > 0.1 && value > 0.05,
                               "The drag turned the knob from " + juce::String (before) + " to " + juce::String (value));
                 output->LevelSettlesAt (user, EngineOutput::Measure::amplitude, value,
-                                       "the knob at " + juce::String (value, 4));
+                                        "the knob at " + juce::String (value, 4));
             };
 
             turnAndListen (*underTest, 40);
@@ -218,7 +218,7 @@ TEST_F (DesignedModuleDesktopTest, TheFirstModulePlaysTheTestSignalAtTheKnobsLev
                             });
             auto value = RunningValue (user, *underTest, knobName);
             output->LevelSettlesAt (user, EngineOutput::Measure::amplitude, value,
-                                   "the knob of the next run at " + juce::String (value, 4));
+                                    "the knob of the next run at " + juce::String (value, 4));
             turnAndListen (*underTest, 60);
             StopRunning (user);
         });
