@@ -56,6 +56,18 @@ protected:
                         [&] { return Messages (DesignerLog()).contains ("Received dmcWindowState from client"); });
     }
 
+    /** The client's process holds the program and one argument: the mode word and the pipe's
+        number, nothing a shell would have to split. */
+    void ExpectClientArguments (DesktopUser& user, const juce::String& mode)
+    {
+        auto arguments = user.OnMessageThread ([&] { return ClientArguments(); });
+        user.Require (arguments.size() == 2, "client arguments: " + arguments.joinIntoString (" | "));
+        EXPECT_TRUE (arguments[0].endsWith ("/KorvaleModuleDesigner")) << arguments[0];
+        EXPECT_TRUE (arguments[1].startsWith (mode)) << arguments[1];
+        const auto number = arguments[1].substring (mode.length());
+        EXPECT_TRUE (number.isNotEmpty() && number.containsOnly ("0123456789")) << arguments[1];
+    }
+
     /** The client's arguments as its process holds them, the program first. */
     juce::StringArray ClientArguments()
     {
@@ -186,14 +198,7 @@ TEST_F (MainWindowClientDesktopTest, ProfileRunsTheModuleInAProfileClientThatSto
             user.WaitUntil ("the main window", [&] { return window->isShowing(); });
             StartClientRun (user, juce::translate ("menu:profile"), true);
 
-            // The program and one argument: the mode word and the pipe's number, no shell between.
-            auto arguments = user.OnMessageThread ([&] { return ClientArguments(); });
-            user.Require (arguments.size() == 2, "client arguments: " + arguments.joinIntoString (" | "));
-            EXPECT_TRUE (arguments[0].endsWith ("/KorvaleModuleDesigner")) << arguments[0];
-            EXPECT_TRUE (arguments[1].startsWith ("PROFILE_CLIENT")) << arguments[1];
-            EXPECT_TRUE (arguments[1].substring (14).isNotEmpty() &&
-                         arguments[1].substring (14).containsOnly ("0123456789"))
-                << arguments[1];
+            ExpectClientArguments (user, "PROFILE_CLIENT");
 
             // The virtual machine's profiling support: a profiler attaches to the running client.
             const auto client = user.OnMessageThread ([&] { return mi->GetClientProcessID(); });
@@ -240,14 +245,7 @@ TEST_F (MainWindowClientDesktopTest, TestModeRunsTheLaidOutModuleInAPlainClientT
             StartClientRun (user, juce::translate ("menu:test mode"), false);
             client = user.OnMessageThread ([&] { return mi->GetClientProcessID(); });
 
-            // The program and one argument: the mode word and the pipe's number, no shell between.
-            auto arguments = user.OnMessageThread ([&] { return ClientArguments(); });
-            user.Require (arguments.size() == 2, "client arguments: " + arguments.joinIntoString (" | "));
-            EXPECT_TRUE (arguments[0].endsWith ("/KorvaleModuleDesigner")) << arguments[0];
-            EXPECT_TRUE (arguments[1].startsWith ("NON_DEBUG_CLIENT")) << arguments[1];
-            EXPECT_TRUE (arguments[1].substring (16).isNotEmpty() &&
-                         arguments[1].substring (16).containsOnly ("0123456789"))
-                << arguments[1];
+            ExpectClientArguments (user, "NON_DEBUG_CLIENT");
 
             // The client's own window shows the rack: the test signals beside the module under test.
             DesktopConnection desktop (PrivateDesktop::GetDisplayName());
