@@ -1493,10 +1493,13 @@ TEST_F (TestModeTest, AKnobWithAShippedRingRunsWithItsRingAndTurnsUnderTheMouse)
     const auto value = turned->getValue();
     const auto middle = turned->getLocalBounds().getCentre();
 
+    // The client's pane may have been zoomed out to show the knob: the drag goes far enough at any zoom.
     UiDriver::MouseDown (*turned, middle);
-    UiDriver::MouseDrag (*turned, middle.translated (0, -5));
-    UiDriver::MouseDrag (*turned, middle.translated (0, -40));
-    UiDriver::MouseUp (*turned, middle.translated (0, -40));
+
+    for (int dy = 5; dy <= 80; dy += 5)
+        UiDriver::MouseDrag (*turned, middle.translated (0, -dy));
+
+    UiDriver::MouseUp (*turned, middle.translated (0, -80));
     EXPECT_GT (turned->getValue(), value + 0.1);
     auto after = SnapshotOf (*turned);
     EXPECT_GT (CountDifferentPixels (before, after), 20);
