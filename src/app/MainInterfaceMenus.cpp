@@ -369,7 +369,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         const unsigned int side = 1u << (id - CommandIDs::snapLeft);
         const unsigned int opposite = (id == CommandIDs::snapLeft || id == CommandIDs::snapTop) ? side << 1 : side >> 1;
         const unsigned int edgeBit = id <= CommandIDs::snapRight ? (1u << 4) : (1u << 5);
-        auto flags = snapToGridProperties;
+        auto flags = GetSnapToGridProperties();
 
         if ((flags & side) != 0)
             flags &= ~side;

@@ -23,12 +23,10 @@ public:
         backgroundResults.add (succeeded);
     }
     void PostOutputString (const juce::String& text) override { posted.add (text); }
-    juce::String GetJDKLocationPreference() const override { return jdkPreference; }
 
     bool background = false;
     juce::Array<bool> backgroundResults;
     juce::StringArray posted;
-    juce::String jdkPreference;
 };
 
 /** Records a build's notifications in the order they come. */
@@ -680,10 +678,10 @@ TEST_F (ModuleBuilderTest, JDKFolderIsFoundBelowThePreferenceOrInTheJavaHome)
     jdk.getChildFile ("a").createDirectory();
     ASSERT_TRUE (jdk.createSymbolicLink (jdk.getChildFile ("a/loop"), true));
 
-    hub.jdkPreference = jdk.getFullPathName();
+    hub.SetJDKLocationPreference (jdk.getFullPathName());
     EXPECT_EQ (builder.GetJDKFolder(), tools.getFullPathName() + "/");
 
-    hub.jdkPreference = jdk.getChildFile ("missing").getFullPathName();
+    hub.SetJDKLocationPreference (jdk.getChildFile ("missing").getFullPathName());
     EXPECT_EQ (builder.GetJDKFolder(), "");
 }
 
@@ -786,7 +784,7 @@ TEST_F (ModuleBuilderTest, ToolsInTheVirtualMachineGiveTheChildProcessesOutputEx
     auto inMachineArguments = builder.lastCompileArguments;
 
     recorder.lines.clear();
-    hub.jdkPreference = MakeLinkedJDK (home.GetFolder()).getFullPathName();
+    hub.SetJDKLocationPreference (MakeLinkedJDK (home.GetFolder()).getFullPathName());
     ASSERT_TRUE (Build (false));
     EXPECT_FALSE (builder.toolsRunInVirtualMachine);
     auto childProcess = recorder.lines;
