@@ -1043,6 +1043,9 @@ private:
 
     bool DoCommonMenuCommand (int id);
 
+    /** The commands of a running test, the designer's and a client instance's alike: tempo,
+        screenshots and the computer keyboard; false for any other id. */
+    bool DoTestRunMenuCommand (int id);
     bool DoBuildMenuCommand (int id);
     void CaptureTestModeSettings();
 

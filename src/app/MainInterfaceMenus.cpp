@@ -323,7 +323,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
 {
     static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
 
-    if (DoCommonMenuCommand (id) || DoBuildMenuCommand (id) || DoDebugMenuCommand (id))
+    if (DoCommonMenuCommand (id) || DoTestRunMenuCommand (id) || DoBuildMenuCommand (id) || DoDebugMenuCommand (id))
         return true;
 
     if (id >= CommandIDs::recentProject && id < CommandIDs::recentProject + MaxRecentProjectsToShow())
@@ -566,6 +566,15 @@ bool CMainInterface::DoBuildMenuCommand (int id)
             OnBuildAndRunRequested (false);
             return true;
 
+        default:
+            return false;
+    }
+}
+
+bool CMainInterface::DoTestRunMenuCommand (int id)
+{
+    switch (id)
+    {
         case CommandIDs::tempo:
             LaunchTempoEditorDialog();
             return true;
@@ -586,7 +595,7 @@ bool CMainInterface::DoBuildMenuCommand (int id)
 
 bool CMainInterface::DoClientMenuCommand (int id)
 {
-    if (DoCommonMenuCommand (id))
+    if (DoCommonMenuCommand (id) || DoTestRunMenuCommand (id))
         return true;
 
     if (id > CommandIDs::polyphony && id <= CommandIDs::polyphony + 16)
@@ -612,19 +621,6 @@ bool CMainInterface::DoClientMenuCommand (int id)
             }
 
             UpdateMenus();
-            return true;
-
-        case CommandIDs::tempo:
-            LaunchTempoEditorDialog();
-            return true;
-
-        case CommandIDs::screenshot:
-        case CommandIDs::screenshotHiRes:
-            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
-            return true;
-
-        case CommandIDs::qwertyKeyboard:
-            ShowQwertyKeyboard();
             return true;
 
         default:
