@@ -19,11 +19,6 @@ KorvaleAudioDevice::~KorvaleAudioDevice()
     }
 }
 
-void KorvaleAudioDevice::Destroy()
-{
-    delete this;
-}
-
 void KorvaleAudioDevice::LookUpJavaMembers (JNIEnv* env)
 {
     if (auto byteBuffer = env->FindClass ("java/nio/ByteBuffer"))

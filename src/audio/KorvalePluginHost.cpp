@@ -53,11 +53,6 @@ KorvalePluginHost::~KorvalePluginHost()
     clearContentComponent();
 }
 
-void KorvalePluginHost::Destroy()
-{
-    delete this;
-}
-
 CabinetMgr* KorvalePluginHost::GetCabinetMgr() const
 {
     return korvaleObjects != nullptr ? korvaleObjects->cabinetMgr : nullptr;

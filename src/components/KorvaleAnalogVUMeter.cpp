@@ -13,12 +13,6 @@ KorvaleAnalogVUMeter::~KorvaleAnalogVUMeter()
     stopTimer();
 }
 
-void KorvaleAnalogVUMeter::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleAnalogVUMeter::OnLoadSkin (SkinObj& skinToUse)
 {
     baseImage.Load (skinToUse, "base");

@@ -19,7 +19,7 @@ public:
 
     juce::String WantsSkinType() override { return "analog-vumeter"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Starts a glide to the level with the display flag; a level that is not a number is ignored. */
     void SetComponentValue (double level, bool display, bool) override;

@@ -19,12 +19,6 @@ KorvaleImage::~KorvaleImage()
     stopTimer();
 }
 
-void KorvaleImage::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleImage::OnLoadSkin (SkinObj& skinToUse)
 {
     frames.clear();

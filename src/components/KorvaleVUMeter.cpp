@@ -12,12 +12,6 @@ KorvaleVUMeter::~KorvaleVUMeter()
     stopTimer();
 }
 
-void KorvaleVUMeter::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleVUMeter::OnLoadSkin (SkinObj& skinToUse)
 {
     isSignalReversed = (bool) skinToUse.GetItemProp ("properties", "properties", "signalReversed");

@@ -19,7 +19,7 @@ public:
 
     juce::String WantsSkinType() override { return "vert-vumeter"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Accepts a level with the display flag; a level that is not a number is ignored. */
     void SetComponentValue (double level, bool display, bool) override;

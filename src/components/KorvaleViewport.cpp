@@ -64,12 +64,6 @@ void KorvaleViewport::UpdateJavaView()
     view.children = std::move (children);
 }
 
-void KorvaleViewport::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 bool KorvaleViewport::IsUsableZoom (float factor)
 {
     return std::isfinite (factor) && factor > 0.0f;

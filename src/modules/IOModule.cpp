@@ -275,12 +275,6 @@ void IOModule::DoHelp()
     WebBrowser::Open (GetHelpAddress());
 }
 
-void IOModule::Destroy()
-{
-    skin.UnloadSkin();
-    JavaModule::Destroy();
-}
-
 //==============================================================================
 void IOModule::PauseMixing (bool pause, bool post)
 {

@@ -215,12 +215,6 @@ void PerformPanelModule::DoHelp()
     WebBrowser::Open (GetHelpAddress());
 }
 
-void PerformPanelModule::Destroy()
-{
-    skin.UnloadSkin();
-    JavaModule::Destroy();
-}
-
 void PerformPanelModule::paint (juce::Graphics& g)
 {
     if (panelPicture.isValid())

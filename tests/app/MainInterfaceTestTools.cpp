@@ -10,22 +10,6 @@
 
 #include <signal.h>
 
-ScopedEnvironment::ScopedEnvironment (const char* nameToSet, const juce::String& value) : name (nameToSet)
-{
-    if (auto* old = std::getenv (name))
-        previous = std::string (old);
-
-    setenv (name, value.toRawUTF8(), 1);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (previous.has_value())
-        setenv (name, previous->c_str(), 1);
-    else
-        unsetenv (name);
-}
-
 void MainInterfaceTest::TearDown()
 {
     JavaEngine::DeleteInstance();

@@ -2,20 +2,9 @@
 
 #include "core/CommandIDs.h"
 #include "app/MainInterface.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
-
-/** Sets an environment variable for its lifetime. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* name, const juce::String& value);
-    ~ScopedEnvironment();
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 /** A test with a fresh home that clears the process-wide parts a main interface leaves behind. */
 class MainInterfaceTest : public KorvaleTest
