@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvaleComponent.h"
+#include "MeterGlide.h"
 #include "StateImage.h"
 
 /**
@@ -51,11 +52,7 @@ public:
     int needleWidth = 0;
     float needleTipX = 0.0f;
     float needleTipY = 0.0f;
-    float currentLevel = 0.0f;
-    float targetValue = 0.0f;
-    int glideStepsLeft = 0;
-    float glideStep = 0.0f;
-    int glideSteps = 2;
+    TMeterGlide glide{ 2 };
 
     JUCE_DECLARE_NON_COPYABLE (KorvaleAnalogVUMeter)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvaleComponent.h"
+#include "MeterGlide.h"
 #include "StateImage.h"
 
 /**
@@ -47,11 +48,7 @@ public:
     float displayValue = 0.0f;
     float paintedValue = 0.0f;
     bool isSignalReversed = false;
-    float currentLevel = 0.0f;
-    float targetValue = 0.0f;
-    int fallStepsLeft = 0;
-    float fallStep = 0.0f;
-    int fallSteps = 3;
+    TMeterGlide glide{ 3 };
 
     JUCE_DECLARE_NON_COPYABLE (KorvaleVUMeter)
 };

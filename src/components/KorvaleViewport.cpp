@@ -3,6 +3,7 @@
 #include "core/KorvaleObjects.h"
 #include "host_ui/ExitThread.h"
 #include "patch/KorvaleJack.h"
+#include "prefs/LogLine.h"
 
 #include <cmath>
 
@@ -102,7 +103,7 @@ jboolean KorvaleViewport::AddKorvaleComponent (JNIEnv* env, jobject object, jobj
     // A socket scrolled inside a viewport would leave its cables hanging at the old place.
     if (dynamic_cast<KorvaleJack*> (child.get()) != nullptr)
     {
-        juce::Logger::writeToLog ("Cannot add jacks to viewports.  Does not makes sense!");
+        WriteLogLine ("Cannot add jacks to viewports.  Does not makes sense!");
         return JNI_FALSE;
     }
 
