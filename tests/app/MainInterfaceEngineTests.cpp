@@ -1,26 +1,9 @@
 #include "MainInterfaceTestTools.h"
 #include "build_run/testSignalsModule.h"
-#include "support/JavaTestTools.h"
+#include "support/ThroughModule.h"
 
 namespace
 {
-// A rack module that puts the test signal on the output buses, as a patched output-to-input pair does.
-const char* const throughSource = R"JAVA(package test.rack;
-
-import korvale.core.*;
-
-public class Through extends KorvaleModule
-{
-    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
-
-    @Override public void ProcessSample()
-    {
-        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
-        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
-    }
-}
-)JAVA";
-
 std::vector<float> RenderThrough (CMainInterface& instance, const std::vector<float>& input)
 {
     const int n = (int) input.size();
@@ -50,9 +33,7 @@ TEST_F (MainInterfaceTest, AClientRunsItsAudioBlocksThroughTheTestSignalModuleAn
     for (auto s : RenderThrough (client, input))
         ASSERT_EQ (s, 0.0f);
 
-    auto jar = CompileJar (home.GetFolder().getChildFile ("through"), { { "test/rack/Through.java", throughSource } });
-    auto package = home.GetFolder().getChildFile ("Through.module");
-    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
+    auto package = WriteThroughPackage (home.GetFolder());
     JavaModule through (client.GetKorvaleObjectStuff());
     ASSERT_TRUE (through.Load (package.getFullPathName()));
 

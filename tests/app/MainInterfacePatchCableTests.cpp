@@ -46,12 +46,8 @@ protected:
 
         if (initialize.isNotEmpty())
             AddToSourceBlock (mi, "public void Initialize()", initialize);
-        auto jar = BuildModuleJar (mi);
 
-        if (jar.isEmpty())
-            return {};
-
-        return TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+        return BuildModulePackage (mi);
     }
 
     /** The designed module built and placed in the test cabinet at (0, 250); null when that failed. */
@@ -62,16 +58,11 @@ protected:
         auto package = DesignedPackage (window, fields, initialize);
         auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
 
-        if (package.isEmpty() || cabinet == nullptr)
-            return nullptr;
+        auto built = cabinet != nullptr ? LoadModulePackage (mi, package) : nullptr;
 
-        auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-        juce::MemoryInputStream packageStream (package, false);
+        if (built != nullptr)
+            cabinet->Add (built.get(), { 0, 250 }, true);
 
-        if (! built->Load (&packageStream))
-            return nullptr;
-
-        cabinet->Add (built.get(), { 0, 250 }, true);
         return built;
     }
 
@@ -481,9 +472,8 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 
     for (int i = 0; i < 3; ++i)
     {
-        auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-        juce::MemoryInputStream packageStream (package, false);
-        ASSERT_TRUE (built->Load (&packageStream));
+        auto built = LoadModulePackage (mi, package);
+        ASSERT_NE (built, nullptr);
         row->Add (built.get(), { i * (built->getWidth() + 1), 0 }, true);
         modules.add (built.release());
     }
@@ -517,9 +507,8 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 
     // A module without cables offers the item disabled, whatever else is selected.
     auto* loose = rack->Add (-1, false);
-    auto spare = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    juce::MemoryInputStream spareStream (package, false);
-    ASSERT_TRUE (spare->Load (&spareStream));
+    auto spare = LoadModulePackage (mi, package);
+    ASSERT_NE (spare, nullptr);
     loose->Add (spare.get(), { 0, 0 }, true);
     auto* d = spare.release();
     rack->SelectModule (a->serialID, true, true);
