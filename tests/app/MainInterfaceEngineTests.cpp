@@ -33,14 +33,8 @@ TEST_F (MainInterfaceTest, AClientRunsItsAudioBlocksThroughTheTestSignalModuleAn
     for (auto s : RenderThrough (client, input))
         ASSERT_EQ (s, 0.0f);
 
-    auto package = WriteThroughPackage (home.GetFolder());
-    JavaModule through (client.GetKorvaleObjectStuff());
-    ASSERT_TRUE (through.Load (package.getFullPathName()));
-
-    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
-    auto rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"),
-                               through.javaObject);
+    ScopedThroughInRack through (client.GetKorvaleObjectStuff(), home.GetFolder());
+    ASSERT_TRUE (through.IsInRack());
 
     // The device input is chosen on the panel as the mouse does it.
     auto found = testSignals->GetKorvaleComponentByName ("Ext In toggle button");
@@ -54,9 +48,6 @@ TEST_F (MainInterfaceTest, AClientRunsItsAudioBlocksThroughTheTestSignalModuleAn
     auto output = RenderThrough (client, input);
     for (int i = 0; i < 480; ++i)
         ASSERT_FLOAT_EQ (output[(size_t) i], input[(size_t) i]) << i;
-
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
-    env->DeleteLocalRef (rack);
 }
 
 TEST_F (MainInterfaceTest, TheDesignerHasNoTestSignalModuleAndItsBlocksAreSilent)

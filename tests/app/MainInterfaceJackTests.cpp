@@ -16,13 +16,8 @@ TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
     CMainInterface client ("NON_DEBUG_CLIENT8");
     ASSERT_NE (client.GetEngineAudio().GetTestSignalsModule(), nullptr);
 
-    auto package = WriteThroughPackage (home.GetFolder());
-    JavaModule through (client.GetKorvaleObjectStuff());
-    ASSERT_TRUE (through.Load (package.getFullPathName()));
-    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
-    auto rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"),
-                               through.javaObject);
+    ScopedThroughInRack through (client.GetKorvaleObjectStuff(), home.GetFolder());
+    ASSERT_TRUE (through.IsInRack());
 
     client.InitializeAudio();
     client.deviceManager.setCurrentAudioDeviceType ("JACK", true);
@@ -54,8 +49,6 @@ TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
     EXPECT_GT (heard.getRMSLevel (0, 0, half), 0.5f);
 
     client.ShutdownAudio();
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
-    env->DeleteLocalRef (rack);
 }
 
 // The designer's own test run is heard: Test Mode builds a module whose sample loop passes the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "java/JavaModule.h"
 #include "support/JavaTestTools.h"
 
 /** A rack module, "test.rack.Through", that puts the audio input on output buses 0 and 1, as a
@@ -28,3 +29,43 @@ inline juce::File WriteThroughPackage (const juce::File& folder)
     WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
     return package;
 }
+
+/** Through built in the folder, loaded for the objects and added to the Java rack; the rack is
+    emptied again when it goes. */
+class ScopedThroughInRack
+{
+public:
+    ScopedThroughInRack (KorvaleObjects* objects, const juce::File& folder) : module (objects)
+    {
+        if (! module.Load (WriteThroughPackage (folder).getFullPathName()))
+            return;
+
+        env = JavaEngine::GetInstance()->GetJNIEnv();
+        rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
+
+        if (rack != nullptr)
+            env->CallStaticVoidMethod (
+                rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"), module.javaObject);
+    }
+
+    ~ScopedThroughInRack()
+    {
+        if (rack == nullptr)
+            return;
+
+        env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
+        env->DeleteLocalRef (rack);
+    }
+
+    ScopedThroughInRack (const ScopedThroughInRack&) = delete;
+    ScopedThroughInRack& operator= (const ScopedThroughInRack&) = delete;
+
+    /** The module loaded and went into the rack. */
+    bool IsInRack() const { return rack != nullptr; }
+
+    JavaModule module;
+
+private:
+    JNIEnv* env = nullptr;
+    jclass rack = nullptr;
+};
