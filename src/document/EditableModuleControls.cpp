@@ -175,7 +175,8 @@ CEditableControl* CEditableModule::GetControlWithProperty (const juce::String& p
     return nullptr;
 }
 
-CEditableControl* CEditableModule::FindControlInArray (juce::Uuid id, const juce::OwnedArray<CEditableControl>& list) const
+CEditableControl* CEditableModule::FindControlInArray (juce::Uuid id,
+                                                       const juce::OwnedArray<CEditableControl>& list) const
 {
     for (auto* control : list)
         if (control != nullptr && control->GetUUID() == id)

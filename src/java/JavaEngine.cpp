@@ -241,7 +241,7 @@ void JavaEngine::Start()
         if (version != commonLibraryVersion)
         {
             WriteLogLine ("Common Library version " + juce::String::toHexString (version) +
-                              " does not match our version " + juce::String::toHexString (commonLibraryVersion));
+                          " does not match our version " + juce::String::toHexString (commonLibraryVersion));
             commonLibrary.close();
             CloseVirtualMachineLibrary();
             mErrorCode = COMMON_LIBRARY_VERSION_WRONG;

@@ -18,7 +18,6 @@
 #include "prefs/KorvalePrefs.h"
 #include "prefs/LogLine.h"
 
-
 Module::Module (KorvaleObjects* objects, int width, int height) : KorvaleComponent (objects, this)
 {
     if (objects != nullptr && objects->cabinetMgr != nullptr)
