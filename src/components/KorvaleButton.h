@@ -38,7 +38,7 @@ public:
     void OnLoadSkin (SkinObj& skinToLoad) override;
 
     /** Gives back the skin's resources and deletes the button. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     juce::String WantsSkinType() override { return "button"; }
     void SetComponentValue (double newValue, bool updateGui, bool notifyJava) override;

@@ -20,7 +20,7 @@ public:
     KorvaleCanvas (KorvaleObjects* objects, int width, int height);
     ~KorvaleCanvas() override;
 
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
     void KMSet_Position (int x, int y) override;
     void KMSet_Size (int width, int height) override;
 

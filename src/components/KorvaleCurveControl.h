@@ -42,7 +42,7 @@ public:
     void OnLoadSkin (SkinObj&) override {}
 
     /** Gives back the skin's resources and deletes the control. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     juce::String WantsSkinType() override { return "curveControl"; }
     bool WantsToShowToolTips() override { return true; }

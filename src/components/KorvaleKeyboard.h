@@ -105,7 +105,7 @@ public:
     juce::String getTooltip() override { return GetTooltipText(); }
 
     /** Gives back the skin and deletes the keyboard: its module ends it with its other parts. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     void handleNoteOn (juce::MidiKeyboardState* state, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState* state, int midiChannel, int midiNoteNumber, float velocity) override;

@@ -20,7 +20,7 @@ public:
 
     juce::String WantsSkinType() override { return "led"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Clamps the brightness to 0 to 1 (NaN gives 0) and repaints when it changed. */
     void SetComponentValue (double value, bool, bool) override;

@@ -30,9 +30,6 @@ public:
 
     void OnLoadSkin (SkinObj& skinToLoad) override;
 
-    /** Gives back the skin's resources and deletes the toggle. */
-    void Destroy() override;
-
     juce::String WantsSkinType() override { return "toggle"; }
 
     /** A radio member cannot be switched off from outside: with updateGui a value below 0.5 is ignored. */

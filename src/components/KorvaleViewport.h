@@ -20,7 +20,7 @@ public:
     explicit KorvaleViewport (KorvaleObjects* objects);
     ~KorvaleViewport() override;
 
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Applies both zoom factors as the content's scale. */
     void ApplyZoom();

@@ -601,11 +601,15 @@ public:
 
     juce::ValueTree extraSkinsTree, extraResourcesTree, extraJarFilesTree, extraJavaFilesTree;
 
-    /** Every control in drawing order, index 0 rearmost; owned. */
-    juce::Array<CEditableControl*> controls;
+    /** Every control in drawing order, index 0 rearmost. A control moves between this and
+        deletedControls without being deleted (removeObject with false). */
+    juce::OwnedArray<CEditableControl> controls;
 
-    /** Controls taken off the panel but kept for undo; owned until teardown. */
-    juce::Array<CEditableControl*> deletedControls;
+    /** Controls taken off the panel but kept for undo until teardown. */
+    juce::OwnedArray<CEditableControl> deletedControls;
+
+    /** The drawing order as plain pointers: a snapshot that stays valid while controls move. */
+    juce::Array<CEditableControl*> GetControlOrder() const { return { controls.begin(), controls.size() }; }
 
     /** The selected controls in the order they joined; not owned. */
     juce::Array<CEditableControl*> selection;
@@ -752,7 +756,10 @@ private:
     void RestackLayers();
     void BeginZOrderBracket();
     void EndZOrderBracket();
-    CEditableControl* FindControlInArray (juce::Uuid id, const juce::Array<CEditableControl*>& list) const;
+    CEditableControl* FindControlInArray (juce::Uuid id, const juce::OwnedArray<CEditableControl>& list) const;
+
+    /** Takes the control off the drawing order (not deleting it) and keeps it for undo. */
+    void ParkControl (CEditableControl* control);
     bool IsUnusedName (const juce::Identifier& nameKey, const juce::String& name, const CEditableControl* self,
                        bool countBackgroundObjects) const;
     juce::String GenerateUniqueCopyName (const juce::Identifier& nameKey, const juce::String& name) const;

@@ -140,12 +140,10 @@ void CEditableModule::DeleteControlByID (juce::Uuid id, bool record, bool)
         if (auto* parent = c->getParentComponent())
             parent->removeChildComponent (c);
 
-    deletedControls.addIfNotAlreadyThere (control);
-
     if (auto* korvale = dynamic_cast<KorvaleComponent*> (control))
         RemoveKorvaleComponent (korvale);
 
-    controls.removeFirstMatchingValue (control);
+    ParkControl (control);
 
     for (auto* other : controls)
         if (other->linkedControlsTree.hasProperty (id.toString()))
@@ -177,13 +175,22 @@ CEditableControl* CEditableModule::GetControlWithProperty (const juce::String& p
     return nullptr;
 }
 
-CEditableControl* CEditableModule::FindControlInArray (juce::Uuid id, const juce::Array<CEditableControl*>& list) const
+CEditableControl* CEditableModule::FindControlInArray (juce::Uuid id,
+                                                       const juce::OwnedArray<CEditableControl>& list) const
 {
     for (auto* control : list)
         if (control != nullptr && control->GetUUID() == id)
             return control;
 
     return nullptr;
+}
+
+void CEditableModule::ParkControl (CEditableControl* control)
+{
+    controls.removeObject (control, false);
+
+    if (! deletedControls.contains (control))
+        deletedControls.add (control);
 }
 
 CEditableControl* CEditableModule::GetControlWithID (juce::Uuid id) const
@@ -275,7 +282,7 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
         if (auto* parked = FindControlInArray (id, deletedControls))
         {
             // Undo or redo brings the parked control itself back, with its place and layer.
-            deletedControls.removeFirstMatchingValue (parked);
+            deletedControls.removeObject (parked, false);
             auto index = (int) child.getProperty (CEditableControl::zOrderPosition, -1);
             controls.insert (index < 0 || index > controls.size() ? controls.size() : index, parked);
 

@@ -330,7 +330,7 @@ void CEditableModule::AddPlainButtonOverlaysToPropertyPanel (juce::Array<CProper
 void CEditableModule::NotifyControlsOfUndoRedo (bool redo, bool starting)
 {
     // A control may go while another hears of the step: each is checked before it is told.
-    auto snapshot = controls;
+    auto snapshot = GetControlOrder();
 
     for (auto* control : snapshot)
     {

@@ -2,6 +2,7 @@
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
 #include "document/GuiDesignerPanel.h"
+#include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
 #include "java/JavaEngine.h"
 #include "prefs/KorvalePrefs.h"
@@ -9,22 +10,6 @@
 #include "store/KorvaleWeb.h"
 
 #include <signal.h>
-
-ScopedEnvironment::ScopedEnvironment (const char* nameToSet, const juce::String& value) : name (nameToSet)
-{
-    if (auto* old = std::getenv (name))
-        previous = std::string (old);
-
-    setenv (name, value.toRawUTF8(), 1);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (previous.has_value())
-        setenv (name, previous->c_str(), 1);
-    else
-        unsetenv (name);
-}
 
 void MainInterfaceTest::TearDown()
 {
@@ -114,6 +99,31 @@ juce::MemoryBlock BuildModuleJar (CMainInterface& mi)
     builder.ClearBuildProcessFolder();
     EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n");
     return result.jar;
+}
+
+juce::MemoryBlock BuildModulePackage (CMainInterface& mi, int height)
+{
+    auto jar = BuildModuleJar (mi);
+
+    if (jar.isEmpty())
+        return {};
+
+    auto className = TopLevelClassOf (jar);
+    EXPECT_TRUE (className.isNotEmpty());
+    return className.isNotEmpty() ? TreeBytes (MakePackage (className, jar, height)) : juce::MemoryBlock();
+}
+
+std::unique_ptr<JavaModule> LoadModulePackage (CMainInterface& mi, const juce::MemoryBlock& package)
+{
+    if (package.isEmpty())
+        return nullptr;
+
+    auto module = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    juce::MemoryInputStream packageStream (package, false);
+    const bool loaded = module->Load (&packageStream);
+    EXPECT_TRUE (loaded);
+    EXPECT_NE (module->javaObject, nullptr);
+    return loaded ? std::move (module) : nullptr;
 }
 
 bool DrawQueuedSkinThumbnails (CMainInterface& mi)

@@ -6,6 +6,7 @@
 #include "support/DesignerHub.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
 
@@ -45,31 +46,6 @@ public:
     juce::StringArray lines;
     juce::Array<bool> results;
     juce::String jarPath;
-};
-
-/** Sets an environment variable for the scope and puts the old value back. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
-    {
-        if (auto* old = getenv (name))
-            previous = std::string (old);
-
-        setenv (name, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
 };
 
 /** Sets the C library's character classes for the scope and puts the old ones back. */

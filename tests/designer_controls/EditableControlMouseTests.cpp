@@ -213,7 +213,7 @@ TEST_F (ControlMouseTest, AltDragCopiesTheSelectionAsOneStep)
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("dupe.controls"));
 
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, Controls ({ a, b }));
+    EXPECT_EQ (module->GetControlOrder(), Controls ({ a, b }));
 
     // Several selected controls are copied together and the copies become the selection.
     module->SelectControl (a, false);

@@ -146,7 +146,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
 
     // The deletion is told first, then the selection that lost its control.
     EXPECT_EQ (events.calls, juce::StringArray ("deleted " + idB.toString(), "selected none"));
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a }));
     EXPECT_TRUE (module->deletedControls.contains (b));
     EXPECT_FALSE (a->IsLinkedToControl (b));
     EXPECT_EQ (module->controlsTree.getNumChildren(), 1);
@@ -155,7 +155,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
 
     ASSERT_TRUE (hub.Undo());
 
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a, b }));
     EXPECT_EQ (module->currentControl, b);
     EXPECT_FALSE (module->deletedControls.contains (b));
     EXPECT_EQ (b->GetUUID(), idB);
@@ -165,7 +165,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
     EXPECT_EQ (b->component->getParentComponent(), module->foregroundLayer.get());
 
     ASSERT_TRUE (hub.Redo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a }));
     module->RemoveListener (&events);
 }
 
@@ -177,18 +177,18 @@ TEST_F (ModuleControlsTest, UndoAndRedoOfAnAddParkAndRestoreTheControl)
     EXPECT_TRUE (module->deletedControls.contains (knob));
 
     ASSERT_TRUE (hub.Redo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ knob }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ knob }));
 }
 
 TEST_F (ModuleControlsTest, BackgroundControlsGoBelowTheForeground)
 {
     auto* rect = Add (kControlTypeRectangle);
     auto* line = Add (kControlTypeLine);
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ rect, line }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ rect, line }));
 
     auto* knob = Add (kControlTypeKnob);
     auto* ellipse = Add (kControlTypeEllipse);
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ rect, line, ellipse, knob }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ rect, line, ellipse, knob }));
     EXPECT_EQ (ellipse->component->getParentComponent(), module->backgroundLayer.get());
 
     for (int i = 0; i < module->controls.size(); ++i)
@@ -255,7 +255,7 @@ TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
     EXPECT_EQ (hub.codeUpdateDisableCount, 0);
 
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b, c }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a, b, c }));
 }
 
 TEST_F (ModuleControlsTest, SingleDuplicatePlacementStaysOnThePanel)
@@ -300,7 +300,7 @@ TEST_F (ModuleControlsTest, PastedControlsAreOneStepFreeOfLinksAndOnlyCopiedCont
 
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("Paste"));
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a, b }));
 
     // Text that is not the designer's copied controls pastes nothing.
     juce::MemoryOutputStream otherTree;
