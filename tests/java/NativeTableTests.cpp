@@ -1,5 +1,6 @@
 #include "JavaTestTools.h"
 #include "java/JavaMembers.h"
+#include "java/KorvaleCommon.h"
 #include "java/NativeTable.h"
 
 #include <dlfcn.h>
@@ -17,7 +18,7 @@ struct DeclaredMember
 /** What javap reports each class to declare, by internal class name. */
 std::map<juce::String, std::vector<DeclaredMember>> RunJavap (const juce::StringArray& dottedClassNames)
 {
-    juce::StringArray arguments{JavaTool ("javap"), "-s", "-p", "-cp", KorvaleJar().getFullPathName()};
+    juce::StringArray arguments{ JavaTool ("javap"), "-s", "-p", "-cp", KorvaleJar().getFullPathName() };
     arguments.addArray (dottedClassNames);
 
     auto result = RunProcess (arguments);
@@ -28,10 +29,10 @@ std::map<juce::String, std::vector<DeclaredMember>> RunJavap (const juce::String
 
     for (auto& line : juce::StringArray::fromLines (result.output))
     {
-        if (!line.startsWith (" ") && line.trimEnd().endsWith ("{"))
+        if (! line.startsWith (" ") && line.trimEnd().endsWith ("{"))
         {
             auto words = juce::StringArray::fromTokens (line, " ", "");
-            auto keyword = std::max ({words.indexOf ("class"), words.indexOf ("interface"), words.indexOf ("enum")});
+            auto keyword = std::max ({ words.indexOf ("class"), words.indexOf ("interface"), words.indexOf ("enum") });
             currentClass = words[keyword + 1].upToFirstOccurrenceOf ("<", false, false);
         }
         else if (line.startsWith ("    descriptor: ") && declaration.isNotEmpty())
@@ -50,7 +51,7 @@ std::map<juce::String, std::vector<DeclaredMember>> RunJavap (const juce::String
             classes[currentClass.replaceCharacter ('.', '/')].push_back (member);
             declaration.clear();
         }
-        else if (line.startsWith ("  ") && !line.startsWith ("    ") && !line.contains ("{"))
+        else if (line.startsWith ("  ") && ! line.startsWith ("    ") && ! line.contains ("{"))
         {
             declaration = line.trim();
         }
@@ -131,13 +132,13 @@ TEST (NativeTable, LibraryExportsEveryRowSymbolAndTheStartupEntries)
     auto* library = dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (library, nullptr) << dlerror();
 
-    for (auto* entry : {"GetLibraryVersion", "IsInitialized", "SetInitialized", "SetFolders"})
+    for (auto* entry : { "GetLibraryVersion", "IsInitialized", "SetInitialized", "SetFolders" })
         EXPECT_NE (dlsym (library, entry), nullptr) << entry;
 
     for (auto& row : NativeTable::rows)
         EXPECT_NE (dlsym (library, row.symbol), nullptr) << row.symbol;
 
-    auto version = (int (*)())dlsym (library, "GetLibraryVersion");
+    auto version = (int (*)()) dlsym (library, "GetLibraryVersion");
     ASSERT_NE (version, nullptr);
     EXPECT_EQ (version(), JavaEngine::commonLibraryVersion);
     dlclose (library);
@@ -189,12 +190,33 @@ TEST (NativeTable, EveryLookedUpMemberIsDeclaredAsItIsLookedUp)
 }
 
 //==============================================================================
+TEST_F (JavaTest, MemberForwardedNativesOnAnObjectWithoutItsComponentGiveTheirEmptyAnswers)
+{
+    KorvaleCommon common;
+    auto* env = Engine().GetJNIEnv();
+    auto notAComponent = env->NewStringUTF ("not a component");
+    auto path = env->NewStringUTF ("/no/such/plugin.vst3");
+
+    EXPECT_EQ (common.KorvaleSound_NumSamples (env, notAComponent), 0);
+    EXPECT_EQ (common.KorvaleSound_SampleRate (env, notAComponent), 0.0);
+    EXPECT_EQ (common.KorvaleSound_IsStereo (env, notAComponent), JNI_FALSE);
+    common.KorvaleSound_Play (env, notAComponent, JNI_TRUE);
+    EXPECT_EQ (common.KorvalePluginHost_Load (env, notAComponent, path, 0), JNI_FALSE);
+    EXPECT_EQ (common.KorvalePluginHost_GetName (env, notAComponent), nullptr);
+    EXPECT_EQ (common.KorvalePluginHost_GetParameters (env, notAComponent), nullptr);
+    EXPECT_EQ (common.KorvalePluginHost_GetParameterValue (env, notAComponent, 3), 0.0f);
+    EXPECT_EQ (common.KorvaleAudioDevice_Start (env, notAComponent), JNI_FALSE);
+    EXPECT_FALSE (env->ExceptionCheck());
+    env->DeleteLocalRef (path);
+    env->DeleteLocalRef (notAComponent);
+}
+
 TEST_F (JavaTest, SystemNativesReachTheHostLogThroughTheLibrary)
 {
     auto* env = Engine().GetJNIEnv();
     auto system = env->FindClass ("korvale/core/KorvaleSystem");
 
-    for (auto* method : {"OutputDebug", "Log", "LogError"})
+    for (auto* method : { "OutputDebug", "Log", "LogError" })
     {
         auto text = env->NewStringUTF ((juce::String ("line from ") + method).toRawUTF8());
         env->CallStaticVoidMethod (system, env->GetStaticMethodID (system, method, "(Ljava/lang/String;)V"), text);
@@ -211,20 +233,20 @@ TEST_F (JavaTest, RegistrationDropsNullRowsAndEmptiesTheQueueEvenForAMissingClas
     auto& engine = Engine();
     auto* env = engine.GetJNIEnv();
 
-    static std::atomic<int> calls{0};
+    static std::atomic<int> calls{ 0 };
     struct Replacement
     {
         static void JNICALL LogError (JNIEnv*, jclass, jstring) { ++calls; }
     };
 
     // Rows for a class that does not exist are discarded with the class.
-    engine.RegisterJavaFunction ("NoSuchMethod", "()V", (void*)&Replacement::LogError);
+    engine.RegisterJavaFunction ("NoSuchMethod", "()V", (void*) &Replacement::LogError);
     engine.RegisterJavaFunctions ("korvale/core/NoSuchClass");
     EXPECT_FALSE (env->ExceptionCheck());
 
     // A row without an address is dropped; the queue now holds only the one good row.
     engine.RegisterJavaFunction ("Log", "(Ljava/lang/String;)V", nullptr);
-    engine.RegisterJavaFunction ("LogError", "(Ljava/lang/String;)V", (void*)&Replacement::LogError);
+    engine.RegisterJavaFunction ("LogError", "(Ljava/lang/String;)V", (void*) &Replacement::LogError);
     engine.RegisterJavaFunctions ("korvale/core/KorvaleSystem");
     EXPECT_FALSE (env->ExceptionCheck());
 
