@@ -2,6 +2,8 @@
 #include "java/JavaMembers.h"
 #include "java/KorvaleCommon.h"
 #include "java/NativeTable.h"
+#include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
 #include <dlfcn.h>
 
@@ -142,6 +144,46 @@ TEST (NativeTable, LibraryExportsEveryRowSymbolAndTheStartupEntries)
     ASSERT_NE (version, nullptr);
     EXPECT_EQ (version(), JavaEngine::commonLibraryVersion);
     dlclose (library);
+}
+
+TEST (NativeTable, TheBuildRefusesRowsThatDisagreeOrNameATargetTheyCannotHave)
+{
+    struct Case
+    {
+        const char* rows;
+        const char* message;
+    };
+
+    const Case cases[] = {
+        { "ROW (KorvaleKnob, \"A\", \"(I)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob::A)\n"
+          "ROW (KorvaleKnob, \"B\", \"(D)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob::A)",
+          "disagree on signature or target" },
+        { "ROW (KorvaleKnob, \"A\", \"(I)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob::A)\n"
+          "ROW (KorvaleKnob, \"B\", \"(I)V\", KorvaleKnob_A, Instance, Common, Own)",
+          "disagree on signature or target" },
+        { "ROW (KorvaleSystem, \"A\", \"()V\", JavaEngine_A, Static, Library, KorvaleKnob::A)",
+          "Only a Common row can name a C++ target" },
+        { "ROW (KorvaleModule, \"A\", \"()I\", JavaModule_A, Instance, CommonBare, KorvaleKnob->A)",
+          "Only a Common row can name a C++ target" },
+        { "ROW (KorvaleKnob, \"A\", \"(I)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob.A)",
+          "Unreadable native table row" },
+    };
+
+    TestHome home;
+    auto table = home.GetFolder().getChildFile ("table.h");
+    auto generator = juce::File (KORVALE_TEST_SOURCE_DIR).getSiblingFile ("korvale-common/GenerateForwarders.cmake");
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.rows);
+        ASSERT_TRUE (table.replaceWithText (c.rows));
+        auto out = [&] (const char* name)
+        { return "-D" + juce::String (name) + "=" + home.GetFolder().getChildFile (name).getFullPathName(); };
+        auto result = RunProcess ({ "/usr/bin/env", "cmake", "-DTABLE=" + table.getFullPathName(), out ("EXPORTS"),
+                                    out ("DECLARATIONS"), out ("OPERATIONS"), "-P", generator.getFullPathName() });
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+    }
 }
 
 TEST (NativeTable, JavaNativeDeclarationsAreExactlyTheTableRows)
