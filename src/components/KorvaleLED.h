@@ -46,6 +46,7 @@ public:
 
     // The natives of korvale/core/KorvaleLED, by the components' thread rule.
     static void SetMomentaryBlink (JNIEnv* env, jobject object, int milliseconds);
+    /** The period first, then the lit time, both in milliseconds. */
     static void SetBlinkEvery (JNIEnv* env, jobject object, int period, int litTime);
     static void SetStopBlinking (JNIEnv* env, jobject object);
 

@@ -50,6 +50,7 @@ public:
     bool IsInRadioGroup() const { return getRadioGroupId() != 0; }
 
     // Entry points of the Java natives; any thread.
+    /** One state's overlay picture while on: the module's "overlay" resource only. */
     static void SetToggledStateImageOverlay (JNIEnv* env, jobject object, jstring resourceName, int state);
     static void SetToggledOverlayStateTextColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha,
                                                  int state);
