@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -41,6 +42,27 @@ struct QuietLogger : juce::Logger
 
 QuietLogger quiet;
 
+/** Times each iteration's timed part and reports their median beside the framework's mean. */
+struct Laps
+{
+    explicit Laps (benchmark::State& s) : state (s) {}
+    ~Laps()
+    {
+        if (laps.empty())
+            return;
+
+        std::sort (laps.begin(), laps.end());
+        state.counters["median_ms"] = laps[laps.size() / 2];
+    }
+
+    void Start() { started = juce::Time::getMillisecondCounterHiRes(); }
+    void Stop() { laps.push_back (juce::Time::getMillisecondCounterHiRes() - started); }
+
+    benchmark::State& state;
+    std::vector<double> laps;
+    double started = 0;
+};
+
 bool PumpUntil (const std::function<bool()>& done, int timeoutMs)
 {
     auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -57,8 +79,9 @@ bool PumpUntil (const std::function<bool()>& done, int timeoutMs)
 }
 
 // The lines both debuggers stop at: the first of the method, then the loop's two lines in turn.
+// The loop is short: the client runs the method once before the debugger attaches as well.
 const char* const markLine = "int debugMark = 42;";
-const char* const loopLines[] = { "for (int i = 0; i < 2000000000; ++i)", "debugMark = debugMark + i;" };
+const char* const loopLines[] = { "for (int i = 0; i < 40; ++i)", "debugMark = debugMark + i;" };
 
 /** A designer in a home of its own whose module stops at the first line of its Initialize. */
 struct Designer
@@ -335,12 +358,16 @@ void BM_DebugCommandToStoppedAtBreakpoint (benchmark::State& state)
         return state.SkipWithError ("the first debug run did not stop");
 
     designer.EndClient();
+    Laps laps (state);
 
     for (auto _ : state)
     {
+        laps.Start();
+
         if (! designer.DebugUntilStopped())
             return state.SkipWithError ("the debug run did not stop");
 
+        laps.Stop();
         state.PauseTiming();
         designer.EndClient();
         state.ResumeTiming();
@@ -354,13 +381,17 @@ void BM_JdbSessionToStoppedAtBreakpoint (benchmark::State& state)
     if (! floor.compiled)
         return state.SkipWithError ("the floor's class did not compile");
 
+    Laps laps (state);
+
     for (auto _ : state)
     {
+        laps.Start();
         auto session = floor.StartStopped();
 
         if (session == nullptr)
             return state.SkipWithError ("jdb did not stop");
 
+        laps.Stop();
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();
@@ -375,9 +406,17 @@ void BM_DebuggerStepOver (benchmark::State& state)
     if (! designer.DebugUntilStopped())
         return state.SkipWithError ("the debug run did not stop");
 
+    Laps laps (state);
+
     for (auto _ : state)
+    {
+        laps.Start();
+
         if (! designer.StepOver())
             return state.SkipWithError ("the step did not stop");
+
+        laps.Stop();
+    }
 }
 
 void BM_JdbNext (benchmark::State& state)
@@ -388,12 +427,17 @@ void BM_JdbNext (benchmark::State& state)
     if (session == nullptr)
         return state.SkipWithError ("jdb did not stop");
 
+    Laps laps (state);
+
     for (auto _ : state)
     {
+        laps.Start();
         session->Send ("next");
 
         if (! session->WaitFor ("Step completed:") || ! session->WaitFor ("main[1] "))
             return state.SkipWithError ("jdb's step did not complete");
+
+        laps.Stop();
     }
 }
 } // namespace
