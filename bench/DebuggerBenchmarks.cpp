@@ -3,11 +3,10 @@
 // class with the same method stopping at the same line; and one step over a line while stopped,
 // views refreshed, against jdb's "next". Needs a display (xvfb-run) and the designer's executable
 // beside this one.
-#include "app/MainWindow.h"
+#include "BenchDesigner.h"
 #include "code_editor/CodeEditor.h"
 #include "core/CommandIDs.h"
 #include "debugger/OutputPane.h"
-#include "host_ui/DialogLayer.h"
 #include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
 
@@ -25,22 +24,9 @@ extern char** environ;
 
 namespace
 {
-struct AnswerLastButton : DialogLayer::Responder
-{
-    DialogLayer::Answer Respond (const DialogLayer::Request& request) override
-    {
-        DialogLayer::Answer answer;
-        answer.result = request.buttons.size();
-        return answer;
-    }
-};
+using BenchDesigner::PumpUntil;
 
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
-QuietLogger quiet;
+BenchDesigner::QuietLogger quiet;
 
 /** Times each iteration's timed part and reports their median beside the framework's mean. */
 struct Laps
@@ -63,37 +49,16 @@ struct Laps
     double started = 0;
 };
 
-bool PumpUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-
-    return true;
-}
-
 // The lines both debuggers stop at: the first of the method, then the loop's two lines in turn.
 // The loop is short: the client runs the method once before the debugger attaches as well.
 const char* const markLine = "int debugMark = 42;";
 const char* const loopLines[] = { "for (int i = 0; i < 40; ++i)", "debugMark = debugMark + i;" };
 
 /** A designer in a home of its own whose module stops at the first line of its Initialize. */
-struct Designer
+struct Designer : BenchDesigner::TWindow
 {
     Designer()
     {
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
-        DialogLayer::SetResponder (&responder);
-        window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
-        mi = window->GetMainInterface();
-
         // Added in reverse: each goes first in the method.
         AddToInitialize (juce::String (loopLines[1]));
         AddToInitialize (juce::String (loopLines[0]));
@@ -104,13 +69,7 @@ struct Designer
         Editor().OnBreakpointChanged (LineWith (markLine), true);
     }
 
-    ~Designer()
-    {
-        EndClient();
-        window.reset();
-        DialogLayer::SetResponder (nullptr);
-        home.deleteRecursively();
-    }
+    ~Designer() { EndClient(); }
 
     CCodeEditor& Editor() { return *mi->GetSourceCodePane()->GetModuleCodeEditor(); }
 
@@ -191,14 +150,6 @@ struct Designer
             PumpUntil ([this] { return ! mi->IsClientProcessRunning(); }, 20000);
         }
     }
-
-    juce::File home = juce::File::createTempFile ("bench-home");
-    bool made = home.createDirectory().wasOk();
-    juce::File temp = home.getChildFile ("tmp");
-    bool tempMade = temp.createDirectory().wasOk();
-    AnswerLastButton responder;
-    std::unique_ptr<CMainWindow> window;
-    CMainInterface* mi = nullptr;
 };
 
 //==============================================================================
