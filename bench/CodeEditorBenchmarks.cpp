@@ -111,3 +111,71 @@ static void BM_DocumentInsertOnly (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DocumentInsertOnly)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** The loaded editor in a window of its own, so that a repaint is painted and shown as the user sees it. */
+struct ShownEditor : LoadedEditor
+{
+    ShownEditor()
+    {
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        component.scrollToLine (numLines / 2);
+        component.moveCaretTo (CKorvaleCodeDocument::Position (editor.document, numLines / 2 + 5, 8), false);
+        PaintPending();
+    }
+
+    ~ShownEditor() { editor.removeFromDesktop(); }
+
+    void PaintPending()
+    {
+        if (auto* peer = editor.getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+
+    CKorvaleCodeEditorComponent& component = *editor.component;
+};
+} // namespace
+
+// A typed character as the user meets it: the key, the editor's answer and the painting of what it marked dirty.
+static void BM_KeystrokeAndPaint (benchmark::State& state)
+{
+    ShownEditor shown;
+
+    for (auto _ : state)
+    {
+        shown.component.keyPressed (juce::KeyPress ('x', 0, 'x'));
+        shown.PaintPending();
+
+        state.PauseTiming();
+        shown.component.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+        shown.PaintPending();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_KeystrokeAndPaint)->Unit (benchmark::kMicrosecond);
+
+// The floor of a keystroke: the same character put into the document and only the caret's row painted.
+static void BM_KeystrokeFloorInsertAndPaintRow (benchmark::State& state)
+{
+    ShownEditor shown;
+    auto& document = shown.editor.document;
+    auto caret = shown.component.getCaretPos();
+    auto position = caret.getPosition();
+
+    for (auto _ : state)
+    {
+        document.insert ("x", position, false, false, nullptr);
+        auto row = shown.component.getCharacterBounds (caret);
+        shown.component.repaint (0, row.getY(), shown.component.getWidth(), row.getHeight());
+        shown.PaintPending();
+
+        state.PauseTiming();
+        document.remove (position, position + 1, false, false);
+        shown.component.repaint (0, row.getY(), shown.component.getWidth(), row.getHeight());
+        shown.PaintPending();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_KeystrokeFloorInsertAndPaintRow)->Unit (benchmark::kMicrosecond);

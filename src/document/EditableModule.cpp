@@ -213,6 +213,7 @@ CEditableModule::~CEditableModule()
         delete control;
 
     deletedControls.clear();
+    controlIndex = {};
 
     ignorePropertyChanges = true;
     ClearCustomBackgroundImages (true, true);

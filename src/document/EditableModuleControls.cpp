@@ -89,8 +89,7 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
             controls.add (control);
         }
 
-        if (controlIndex != nullptr)
-            controlIndex->Add (*control);
+        controlIndex.Add (*control);
 
         if (select)
             OnNewForegroundControl (control, false);
@@ -98,13 +97,9 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
         CallModuleListeners ([control] (Listener& l) { l.OnNewControlAdded (control); });
     }
 
-    // Each addition puts every control in the module's mode; while a project's controls are
-    // added, that is done once when the last one is in.
-    if (controlIndex != nullptr)
-        controlIndex->previewModePending = true;
-    else
-        for (auto* c : controls)
-            c->SetPreviewMode (testMode);
+    // Every other control is in the module's mode already (SetTestMode puts them all there).
+    if (control != nullptr)
+        control->SetPreviewMode (testMode);
 
     addingControl = false;
     selectionRectLayer.toFront (false);
@@ -198,7 +193,7 @@ bool CEditableModule::ControlWithSameIDExists (const CEditableControl* control) 
 
     auto id = control->GetUUID();
 
-    if (controlIndex != nullptr && controlIndex->ids.count (id) == 0)
+    if (controlIndex.ids.count (id) == 0)
         return false;
 
     for (auto* list : { &controls, &deletedControls })
@@ -218,23 +213,13 @@ void CEditableModule::TControlIndex::Add (const CEditableControl& control)
     ids.insert (control.GetUUID());
 }
 
-CEditableModule::ScopedControlIndex::ScopedControlIndex (CEditableModule& owner) : module (owner)
+void CEditableModule::TControlIndex::OnPropertyChanged (const juce::ValueTree& tree, const juce::Identifier& key)
 {
-    module.controlIndex = std::make_unique<TControlIndex>();
-
-    for (auto* list : { &module.controls, &module.deletedControls })
-        for (auto* control : *list)
-            if (control != nullptr)
-                module.controlIndex->Add (*control);
-}
-
-CEditableModule::ScopedControlIndex::~ScopedControlIndex()
-{
-    auto index = std::move (module.controlIndex);
-
-    if (index->previewModePending)
-        for (auto* c : module.controls)
-            c->SetPreviewMode (module.testMode);
+    if (key == CEditableControl::idControlName || key == CEditableControl::idVariableName ||
+        key == CEditableControl::idDisplayName)
+        names.insert (tree.getProperty (key).toString());
+    else if (key == CEditableControl::UUID)
+        ids.insert (juce::Uuid (tree.getProperty (key).toString()));
 }
 
 void CEditableModule::InvalidateAllControls()
@@ -276,6 +261,7 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
         {
             // Undo or redo brings the parked control itself back, with its place and layer.
             deletedControls.removeFirstMatchingValue (parked);
+            controlIndex.Add (*parked);
             auto index = (int) child.getProperty (CEditableControl::zOrderPosition, -1);
             controls.insert (index < 0 || index > controls.size() ? controls.size() : index, parked);
 
@@ -360,7 +346,7 @@ void CEditableModule::GenerateUniqueControlAndVariableNames (const CEditableCont
     auto candidate = [&] { return juce::String (info->nameRoot) + juce::String (n); };
     auto taken = [this] (const juce::String& name)
     {
-        if (controlIndex != nullptr && controlIndex->names.count (name) == 0)
+        if (controlIndex.names.count (name) == 0)
             return false;
 
         return GetControlWithProperty (CEditableControl::idControlName.toString(), name) != nullptr ||
@@ -381,6 +367,9 @@ bool CEditableModule::IsUnusedName (const juce::Identifier& nameKey, const juce:
 
     if (moduleTree.getProperty (moduleNameKey).toString() == name)
         return false;
+
+    if (controlIndex.names.count (name) == 0)
+        return true;
 
     for (auto* control : controls)
     {

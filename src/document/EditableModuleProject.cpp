@@ -831,22 +831,17 @@ bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const 
     zOrderUpdating = true;
     auto records = loaded.getChildWithName ("controls");
     auto count = records.getNumChildren();
+    for (int i = 0; i < count; ++i)
     {
-        // Only while the stored controls are added: nothing renames a control in between.
-        const ScopedControlIndex indexed (*this);
+        auto record = records.getChild (i);
+        auto type = StoredControlKind (record);
 
-        for (int i = 0; i < count; ++i)
-        {
-            auto record = records.getChild (i);
-            auto type = StoredControlKind (record);
+        if (type < 0)
+            continue;
 
-            if (type < 0)
-                continue;
-
-            juce::Point<int> position ((int) record.getProperty (CEditableControl::idLeft, 0),
-                                       (int) record.getProperty (CEditableControl::idTop, 0));
-            AddControl ((TControlTypes) type, position, false, &record, false, false, true);
-        }
+        juce::Point<int> position ((int) record.getProperty (CEditableControl::idLeft, 0),
+                                   (int) record.getProperty (CEditableControl::idTop, 0));
+        AddControl ((TControlTypes) type, position, false, &record, false, false, true);
     }
 
     codeTree.removeAllProperties (nullptr);
