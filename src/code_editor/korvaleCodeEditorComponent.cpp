@@ -126,15 +126,34 @@ public:
         }
     }
 
-    /** Takes the document's line count after a rebuild of the rows; no number is drawn past it. */
-    void ShowLineCount (int numDocumentLines)
+    /** Takes the document's line count and the first line shown after a rebuild of the rows; no
+        number is drawn past the last line. A scroll repaints every number; otherwise only the rows
+        between the old and the new last line are repainted (changed rows are repainted with the
+        editor's own rows, gutter included). */
+    void ShowLineCount (int numDocumentLines, int firstLineOnScreen, int lineHeight)
     {
+        if (firstLineOnScreen != lastFirstLine)
+        {
+            lastFirstLine = firstLineOnScreen;
+            lastNumLines = numDocumentLines;
+            repaint();
+            return;
+        }
+
+        if (numDocumentLines == lastNumLines)
+            return;
+
+        const auto firstRow = juce::jmin (numDocumentLines, lastNumLines) - firstLineOnScreen;
+        const auto endRow = juce::jmax (numDocumentLines, lastNumLines) - firstLineOnScreen;
         lastNumLines = numDocumentLines;
-        repaint();
+
+        if (endRow > 0 && lineHeight > 0)
+            repaint (juce::Rectangle<int> (0, firstRow * lineHeight, getWidth(), (endRow - firstRow) * lineHeight)
+                         .getIntersection (getLocalBounds()));
     }
 
 private:
-    int lastNumLines = 0;
+    int lastNumLines = 0, lastFirstLine = -1;
 };
 
 //==============================================================================
@@ -611,6 +630,28 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
             rows.add (new CKorvaleCodeEditorLine());
     }
 
+    // Whole-document rows carry no selection, so they never read the caret state.
+    const CKorvaleCodeDocument::Position noSelection (document, 0, 0);
+    const auto& rowSelectionStart = forDisplay ? selectionStart : noSelection;
+    const auto& rowSelectionEnd = forDisplay ? selectionEnd : noSelection;
+    const auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
+
+    // Display rows above the first edited line keep their tokens when they show the same lines
+    // as before. The line before the edit and the blank lines above it are read again: their
+    // closing white space belongs to the token that follows.
+    auto firstRowToRead = 0;
+
+    if (forDisplay && codeTokeniser != nullptr && ! rowsRemade && displayRowsState.firstLine == firstLine &&
+        displayRowsState.tabWidth == tabWidth && displayRowsState.tokenizer == codeTokeniser)
+    {
+        auto line = juce::jlimit (firstLine, firstLine + numRows, displayRowsState.firstEditedLine - 1);
+
+        while (line > firstLine && document.getLine (line - 1).trim().isEmpty())
+            --line;
+
+        firstRowToRead = line - firstLine;
+    }
+
     // A whole-document rebuild starts at the document start and touches no shared state, so
     // the parse thread can run it.
     auto source = CKorvaleCodeDocument::Iterator (document);
@@ -619,23 +660,23 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     {
         // Every edit drops the restart points from just before the edited line; putting them
         // back here keeps repeated typing in a long file from tokenizing further back each time.
-        updateCachedIterators (firstLine);
-        source = IteratorAtLineStart (firstLine);
+        updateCachedIterators (firstLine + firstRowToRead);
+        source = IteratorAtLineStart (firstLine + firstRowToRead);
     }
-
-    // Whole-document rows carry no selection, so they never read the caret state.
-    const CKorvaleCodeDocument::Position noSelection (document, 0, 0);
-    const auto& rowSelectionStart = forDisplay ? selectionStart : noSelection;
-    const auto& rowSelectionEnd = forDisplay ? selectionEnd : noSelection;
-    const auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
 
     // Remade rows all count as changed.
     auto firstChanged = rowsRemade ? 0 : numRows, lastChanged = rowsRemade ? numRows - 1 : -1;
 
     for (int i = 0; i < numRows; ++i)
     {
-        if (rows.getUnchecked (i)->update (document, firstLine + i, source, codeTokeniser, tabWidth, rowSelectionStart,
-                                           rowSelectionEnd))
+        auto* row = rows.getUnchecked (i);
+        const auto changed =
+            i < firstRowToRead
+                ? row->updateSelection (document, firstLine + i, tabWidth, rowSelectionStart, rowSelectionEnd)
+                : row->update (document, firstLine + i, source, codeTokeniser, tabWidth, rowSelectionStart,
+                               rowSelectionEnd);
+
+        if (changed)
         {
             firstChanged = juce::jmin (firstChanged, i);
             lastChanged = juce::jmax (lastChanged, i);
@@ -645,12 +686,14 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     if (! forDisplay)
         return;
 
+    displayRowsState = { firstLine, tabWidth, codeTokeniser, std::numeric_limits<int>::max() };
+
     if (firstChanged <= lastChanged)
         repaint (0, firstChanged * lineHeight - 1, verticalScrollBar.getX(),
                  (lastChanged - firstChanged + 1) * lineHeight + 2);
 
     if (gutter != nullptr)
-        gutter->ShowLineCount (document.getNumLines());
+        gutter->ShowLineCount (document.getNumLines(), firstLineOnScreen, lineHeight);
 
     listeners.call ([] (Listener& l) { l.OnLocalTokensRebuilt(); });
 }
@@ -673,6 +716,7 @@ void CKorvaleCodeEditorComponent::codeDocumentChanged (int startIndex, int endIn
     const auto first = changeStart.getPosition(), last = changeEnd.getPosition();
 
     clearCachedIterators (changeStart.getLineNumber());
+    displayRowsState.firstEditedLine = juce::jmin (displayRowsState.firstEditedLine, changeStart.getLineNumber());
     rebuildLineTokensAsync();
     updateCaretPosition();
     columnToTryToMaintain = -1;

@@ -361,9 +361,24 @@ private:
     TJavaColourScheme colourScheme;
     juce::OwnedArray<CKorvaleCodeEditorLine> lines;
     juce::Array<CKorvaleCodeDocument::Iterator> cachedIterators;
+
+    /** What the display rows were last tokenized for, and the first line edited since: rows
+        above the edit keep their tokens, as nothing after a line changes how it reads (but
+        the white space ending a line takes the type of the token after it). */
+    struct TDisplayRowsState
+    {
+        int firstLine = -1, tabWidth = -1;
+        const CJavaCodeTokenizer* tokenizer = nullptr;
+        int firstEditedLine = 0;
+    };
+
+    TDisplayRowsState displayRowsState;
     juce::OwnedArray<CKorvaleCodeEditorLine> parseLines;
     CClassParser classParser;
-    juce::Point<int> mousePositionAtLastKeyPress;
+    /** Where the pointer was last seen over the editor, and where it was at the last key press:
+        tooltips come back once it moves from there. Taken from mouse events, so that a key press
+        asks the display server nothing. */
+    juce::Point<int> lastMousePosition, mousePositionAtLastKeyPress;
     juce::OwnedArray<CJavaVariable> thisFieldCache;
     TMemberVariables pausedLocals;
     TLocation pausedLocation;
