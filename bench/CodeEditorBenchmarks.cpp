@@ -114,26 +114,65 @@ BENCHMARK (BM_DocumentInsertOnly)->Unit (benchmark::kMicrosecond);
 
 namespace
 {
-/** The loaded editor in a window of its own, so that a repaint is painted and shown as the user sees it. */
+/** Collects what the components inside its owner ask to have repainted, in place of a window. */
+struct DirtyArea : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        all = true;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        region.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> region;
+    bool all = false;
+};
+
+/** The loaded editor in a frame that gathers its repaints; PaintPending paints them into an image as
+    a window's software renderer would, so that a keystroke is timed with the painting it causes. */
 struct ShownEditor : LoadedEditor
 {
     ShownEditor()
     {
-        editor.addToDesktop (0);
-        editor.setVisible (true);
+        frame.setBounds (editor.getBounds());
+        frame.addAndMakeVisible (editor);
+        frame.setVisible (true);
+        frame.setCachedComponentImage (dirty = new DirtyArea());
         component.scrollToLine (numLines / 2);
-        component.moveCaretTo (CKorvaleCodeDocument::Position (editor.document, numLines / 2 + 5, 8), false);
+        component.moveCaretTo (CKorvaleCodeDocument::Position (editor.document, numLines / 2 + 30, 8), false);
+        dirty->all = true;
         PaintPending();
     }
 
-    ~ShownEditor() { editor.removeFromDesktop(); }
+    ~ShownEditor() { frame.setCachedComponentImage (nullptr); }
 
     void PaintPending()
     {
-        if (auto* peer = editor.getPeer())
-            peer->performAnyPendingRepaintsNow();
+        auto region = dirty->all ? juce::RectangleList<int> (frame.getLocalBounds()) : dirty->region;
+        dirty->all = false;
+        dirty->region.clear();
+
+        if (region.isEmpty())
+            return;
+
+        for (auto& r : region)
+            paintedPixels += (double) r.getWidth() * r.getHeight();
+
+        juce::Graphics g (image);
+        g.reduceClipRegion (region);
+        editor.paintEntireComponent (g, true);
     }
 
+    juce::Component frame;
+    DirtyArea* dirty = nullptr; // owned by the frame
+    double paintedPixels = 0.0;
+    juce::Image image{ juce::Image::ARGB, 1200, 900, true, juce::SoftwareImageType() };
     CKorvaleCodeEditorComponent& component = *editor.component;
 };
 } // namespace
@@ -149,10 +188,14 @@ static void BM_KeystrokeAndPaint (benchmark::State& state)
         shown.PaintPending();
 
         state.PauseTiming();
+        const auto painted = shown.paintedPixels;
         shown.component.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
         shown.PaintPending();
+        shown.paintedPixels = painted;
         state.ResumeTiming();
     }
+
+    state.counters["painted_px"] = shown.paintedPixels / (double) state.iterations();
 }
 BENCHMARK (BM_KeystrokeAndPaint)->Unit (benchmark::kMicrosecond);
 
@@ -172,10 +215,14 @@ static void BM_KeystrokeFloorInsertAndPaintRow (benchmark::State& state)
         shown.PaintPending();
 
         state.PauseTiming();
+        const auto painted = shown.paintedPixels;
         document.remove (position, position + 1, false, false);
         shown.component.repaint (0, row.getY(), shown.component.getWidth(), row.getHeight());
         shown.PaintPending();
+        shown.paintedPixels = painted;
         state.ResumeTiming();
     }
+
+    state.counters["painted_px"] = shown.paintedPixels / (double) state.iterations();
 }
 BENCHMARK (BM_KeystrokeFloorInsertAndPaintRow)->Unit (benchmark::kMicrosecond);

@@ -639,18 +639,23 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     // Display rows above the first edited line keep their tokens when they show the same lines
     // as before. The line before the edit and the blank lines above it are read again: their
     // closing white space belongs to the token that follows.
+    const auto& state = displayRowsState;
+    const auto rowsStillHold = forDisplay && codeTokeniser != nullptr && ! rowsRemade && state.firstLine == firstLine &&
+                               state.tabWidth == tabWidth && state.tokenizer == codeTokeniser;
     auto firstRowToRead = 0;
 
-    if (forDisplay && codeTokeniser != nullptr && ! rowsRemade && displayRowsState.firstLine == firstLine &&
-        displayRowsState.tabWidth == tabWidth && displayRowsState.tokenizer == codeTokeniser)
+    if (rowsStillHold)
     {
-        auto line = juce::jlimit (firstLine, firstLine + numRows, displayRowsState.firstEditedLine - 1);
+        auto line = juce::jlimit (firstLine, firstLine + numRows, state.firstEditedLine - 1);
 
         while (line > firstLine && document.getLine (line - 1).trim().isEmpty())
             --line;
 
         firstRowToRead = line - firstLine;
     }
+
+    const auto rowsBelowMayHold = rowsStillHold && state.numEdits == 1 && state.numLines == document.getNumLines();
+    auto rowsBelowHold = false;
 
     // A whole-document rebuild starts at the document start and touches no shared state, so
     // the parse thread can run it.
@@ -670,11 +675,22 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     for (int i = 0; i < numRows; ++i)
     {
         auto* row = rows.getUnchecked (i);
+        const auto lineNumber = firstLine + i;
+        auto* documentLine = document.getLineObject (lineNumber);
+        const auto offset = documentLine != nullptr ? source.getPosition() - documentLine->startPosition : 0;
+
+        if (rowsBelowMayHold && ! rowsBelowHold && i >= firstRowToRead && lineNumber > state.lastEditedLine)
+            rowsBelowHold = documentLine != nullptr && offset == row->sourceOffset;
+
+        const auto keepTokens = i < firstRowToRead || rowsBelowHold;
+
+        if (forDisplay && ! keepTokens)
+            row->sourceOffset = offset;
+
         const auto changed =
-            i < firstRowToRead
-                ? row->updateSelection (document, firstLine + i, tabWidth, rowSelectionStart, rowSelectionEnd)
-                : row->update (document, firstLine + i, source, codeTokeniser, tabWidth, rowSelectionStart,
-                               rowSelectionEnd);
+            keepTokens ? row->updateSelection (document, lineNumber, tabWidth, rowSelectionStart, rowSelectionEnd)
+                       : row->update (document, lineNumber, source, codeTokeniser, tabWidth, rowSelectionStart,
+                                      rowSelectionEnd);
 
         if (changed)
         {
@@ -686,7 +702,8 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     if (! forDisplay)
         return;
 
-    displayRowsState = { firstLine, tabWidth, codeTokeniser, std::numeric_limits<int>::max() };
+    displayRowsState = { firstLine, tabWidth, document.getNumLines(), codeTokeniser, std::numeric_limits<int>::max(),
+                         0, 0 };
 
     if (firstChanged <= lastChanged)
         repaint (0, firstChanged * lineHeight - 1, verticalScrollBar.getX(),
@@ -717,6 +734,8 @@ void CKorvaleCodeEditorComponent::codeDocumentChanged (int startIndex, int endIn
 
     clearCachedIterators (changeStart.getLineNumber());
     displayRowsState.firstEditedLine = juce::jmin (displayRowsState.firstEditedLine, changeStart.getLineNumber());
+    displayRowsState.lastEditedLine = changeEnd.getLineNumber();
+    ++displayRowsState.numEdits;
     rebuildLineTokensAsync();
     updateCaretPosition();
     columnToTryToMaintain = -1;

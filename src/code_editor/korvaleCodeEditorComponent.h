@@ -362,14 +362,16 @@ private:
     juce::OwnedArray<CKorvaleCodeEditorLine> lines;
     juce::Array<CKorvaleCodeDocument::Iterator> cachedIterators;
 
-    /** What the display rows were last tokenized for, and the first line edited since: rows
-        above the edit keep their tokens, as nothing after a line changes how it reads (but
-        the white space ending a line takes the type of the token after it). */
+    /** What the display rows were last tokenized for, and the edits since. Rows above the first
+        edited line keep their tokens, as nothing after a line changes how it reads (but the white
+        space ending a line takes the type of the token after it). After a single edit that kept
+        the number of lines, the rows below it keep theirs once reading meets a row at the place
+        it was read from before: the text from there on is as it was. */
     struct TDisplayRowsState
     {
-        int firstLine = -1, tabWidth = -1;
+        int firstLine = -1, tabWidth = -1, numLines = -1;
         const CJavaCodeTokenizer* tokenizer = nullptr;
-        int firstEditedLine = 0;
+        int firstEditedLine = 0, lastEditedLine = 0, numEdits = 0;
     };
 
     TDisplayRowsState displayRowsState;

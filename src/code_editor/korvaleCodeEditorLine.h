@@ -59,6 +59,11 @@ public:
                                   juce::OwnedArray<CKorvaleCodeEditorLine>& rows);
 
     juce::Array<SyntaxToken> tokens;
+
+    /** Where the tokens of the row were read from, relative to its line's start (negative when a
+        token began on an earlier line); none before the row was first read. */
+    int sourceOffset = std::numeric_limits<int>::min();
+
     int highlightColumnStart = 0;
     int highlightColumnEnd = 0;
     bool readOnly = false;
