@@ -78,13 +78,29 @@ void BM_SaveModule (benchmark::State& state)
             break;
         }
 
-        // The floor: the tree the save wrote, written by the framework alone into a plain file.
+        // The floor: the tree the save wrote, read back and written by the framework alone
+        // (bare, or zipped at the same level) into a plain file.
         state.PauseTiming();
+        const auto written = ReadTreeOnly (file);
         auto floorStart = std::chrono::steady_clock::now();
         {
             floorFile.deleteFile();
             juce::FileOutputStream out (floorFile);
-            hub.module->moduleTree.writeToStream (out);
+
+            if (hub.compressionLevel < 1)
+            {
+                written.writeToStream (out);
+            }
+            else
+            {
+                juce::MemoryOutputStream stream;
+                written.writeToStream (stream);
+                stream.flush();
+                juce::ZipFile::Builder builder;
+                builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), hub.compressionLevel,
+                                  "module", juce::Time::getCurrentTime());
+                builder.writeToStream (out, nullptr);
+            }
         }
         floorSeconds += SecondsSince (floorStart);
         state.ResumeTiming();
