@@ -774,6 +774,23 @@ private:
 
     TControlIndex controlIndex;
 
+    /** While it lives, additions leave the controls' preview mode alone; at its end every control
+        is put in the module's mode once, when a control was added meanwhile. */
+    class ScopedPreviewModeDeferral
+    {
+    public:
+        explicit ScopedPreviewModeDeferral (CEditableModule& owner);
+        ~ScopedPreviewModeDeferral();
+
+    private:
+        CEditableModule& module;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedPreviewModeDeferral)
+    };
+
+    int previewModeDeferrals = 0;
+    bool previewModePending = false;
+
     juce::ListenerList<Listener> moduleListeners;
 
     /** Names of the properties being handed to the selection, compared ignoring case. */

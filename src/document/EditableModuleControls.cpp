@@ -97,9 +97,13 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
         CallModuleListeners ([control] (Listener& l) { l.OnNewControlAdded (control); });
     }
 
-    // Every other control is in the module's mode already (SetTestMode puts them all there).
-    if (control != nullptr)
-        control->SetPreviewMode (testMode);
+    // Each addition, also a refused one, puts every control in the module's mode; while a
+    // project's controls are added, that is done once when the last one is in.
+    if (previewModeDeferrals > 0)
+        previewModePending = true;
+    else
+        for (auto* c : controls)
+            c->SetPreviewMode (testMode);
 
     addingControl = false;
     selectionRectLayer.toFront (false);
@@ -220,6 +224,20 @@ void CEditableModule::TControlIndex::OnPropertyChanged (const juce::ValueTree& t
         names.insert (tree.getProperty (key).toString());
     else if (key == CEditableControl::UUID)
         ids.insert (juce::Uuid (tree.getProperty (key).toString()));
+}
+
+CEditableModule::ScopedPreviewModeDeferral::ScopedPreviewModeDeferral (CEditableModule& owner) : module (owner)
+{
+    ++module.previewModeDeferrals;
+}
+
+CEditableModule::ScopedPreviewModeDeferral::~ScopedPreviewModeDeferral()
+{
+    if (--module.previewModeDeferrals > 0 || ! std::exchange (module.previewModePending, false))
+        return;
+
+    for (auto* c : module.controls)
+        c->SetPreviewMode (module.testMode);
 }
 
 void CEditableModule::InvalidateAllControls()

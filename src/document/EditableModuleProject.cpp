@@ -863,17 +863,21 @@ bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const 
     zOrderUpdating = true;
     auto records = loaded.getChildWithName ("controls");
     auto count = records.getNumChildren();
-    for (int i = 0; i < count; ++i)
     {
-        auto record = records.getChild (i);
-        auto type = StoredControlKind (record);
+        const ScopedPreviewModeDeferral oncePreviewed (*this);
 
-        if (type < 0)
-            continue;
+        for (int i = 0; i < count; ++i)
+        {
+            auto record = records.getChild (i);
+            auto type = StoredControlKind (record);
 
-        juce::Point<int> position ((int) record.getProperty (CEditableControl::idLeft, 0),
-                                   (int) record.getProperty (CEditableControl::idTop, 0));
-        AddControl ((TControlTypes) type, position, false, &record, false, false, true);
+            if (type < 0)
+                continue;
+
+            juce::Point<int> position ((int) record.getProperty (CEditableControl::idLeft, 0),
+                                       (int) record.getProperty (CEditableControl::idTop, 0));
+            AddControl ((TControlTypes) type, position, false, &record, false, false, true);
+        }
     }
 
     codeTree.removeAllProperties (nullptr);
