@@ -637,8 +637,10 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     const auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
 
     // Display rows above the first edited line keep their tokens when they show the same lines
-    // as before. The line before the edit and the blank lines above it are read again: their
-    // closing white space belongs to the token that follows.
+    // as before, except the rows holding a piece of the token that reaches into the edited line:
+    // white space belongs to the token after it, and a comment's pieces carry the whole comment's
+    // length. That token starts where the edited line's row began reading, which only the text
+    // before it decides.
     const auto& state = displayRowsState;
     const auto rowsStillHold = forDisplay && codeTokeniser != nullptr && ! rowsRemade && state.firstLine == firstLine &&
                                state.tabWidth == tabWidth && state.tokenizer == codeTokeniser;
@@ -646,12 +648,22 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
 
     if (rowsStillHold)
     {
-        auto line = juce::jlimit (firstLine, firstLine + numRows, state.firstEditedLine - 1);
+        const auto edited = state.firstEditedLine;
+        auto* editedRow =
+            juce::isPositiveAndBelow (edited - firstLine, rows.size()) ? rows[edited - firstLine] : nullptr;
+        auto* editedLine = document.getLineObject (edited);
 
-        while (line > firstLine && document.getLine (line - 1).trim().isEmpty())
-            --line;
+        if (editedRow != nullptr && editedLine != nullptr &&
+            editedRow->sourceOffset != CKorvaleCodeEditorLine::noOffset)
+        {
+            const auto tokenStart = editedLine->startPosition + editedRow->sourceOffset;
+            auto line = juce::jmax (firstLine, edited - 1);
 
-        firstRowToRead = line - firstLine;
+            while (line > firstLine && tokenStart < document.getLineObject (line)->startPosition)
+                --line;
+
+            firstRowToRead = line - firstLine;
+        }
     }
 
     const auto rowsBelowMayHold = rowsStillHold && state.numEdits == 1 && state.numLines == document.getNumLines();
@@ -703,7 +715,7 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
         return;
 
     displayRowsState = { firstLine, tabWidth, document.getNumLines(), codeTokeniser, std::numeric_limits<int>::max(),
-                         0, 0 };
+                         0,         0 };
 
     if (firstChanged <= lastChanged)
         repaint (0, firstChanged * lineHeight - 1, verticalScrollBar.getX(),

@@ -363,8 +363,7 @@ private:
     juce::Array<CKorvaleCodeDocument::Iterator> cachedIterators;
 
     /** What the display rows were last tokenized for, and the edits since. Rows above the first
-        edited line keep their tokens, as nothing after a line changes how it reads (but the white
-        space ending a line takes the type of the token after it). After a single edit that kept
+        edited line keep their tokens unless a token of theirs runs on into the edit. After a single edit that kept
         the number of lines, the rows below it keep theirs once reading meets a row at the place
         it was read from before: the text from there on is as it was. */
     struct TDisplayRowsState

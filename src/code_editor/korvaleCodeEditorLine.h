@@ -62,7 +62,8 @@ public:
 
     /** Where the tokens of the row were read from, relative to its line's start (negative when a
         token began on an earlier line); none before the row was first read. */
-    int sourceOffset = std::numeric_limits<int>::min();
+    int sourceOffset = noOffset;
+    static constexpr int noOffset = std::numeric_limits<int>::min();
 
     int highlightColumnStart = 0;
     int highlightColumnEnd = 0;
