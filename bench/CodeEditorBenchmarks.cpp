@@ -44,7 +44,7 @@ struct LoadedEditor
     }
 
     juce::String source = MakeJavaSource();
-    CCodeEditor editor{nullptr};
+    CCodeEditor editor{ nullptr };
 };
 } // namespace
 

@@ -473,8 +473,7 @@ TEST_F (EditorTest, RowsKeptAfterAnEditReadAsTheWholeText)
     juce::String text;
 
     for (int i = 0; i < 60; ++i)
-        text << (i == 9 ? "int a;   " : i == 10 || i == 11 ? "   " : "int x" + juce::String (i) + " = 1; // n")
-             << "\n";
+        text << (i == 9 ? "int a;   " : i == 10 || i == 11 ? "   " : "int x" + juce::String (i) + " = 1; // n") << "\n";
 
     Load (text);
     Comp().scrollToLine (3);
