@@ -299,7 +299,12 @@ void CMainInterface::SaveAudioSettings (juce::PropertiesFile& file)
         return;
     }
 
-    InitializeAudio();
+    // Without a held setup the device manager's own is written, when one was made in this run.
+    // No device is opened for it (opening one can take seconds, and a save runs at quit);
+    // with none made the file keeps what it holds.
+    if (deviceManager.createStateXml() == nullptr)
+        return;
+
     EnableChosenMIDIDevices();
 
     if (auto copy = deviceManager.createStateXml())

@@ -207,6 +207,7 @@ CEditableModule::~CEditableModule()
         controlsTree.removeChild (i, nullptr);
 
     deletedControls.clear();
+    controlIndex = {};
 
     ignorePropertyChanges = true;
     ClearCustomBackgroundImages (true, true);

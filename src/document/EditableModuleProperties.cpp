@@ -491,6 +491,9 @@ void CEditableModule::SendPropertyChangedNotification (const juce::Identifier& k
 //==============================================================================
 void CEditableModule::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key)
 {
+    // Also a change made while the module ignores changes renames a control.
+    controlIndex.OnPropertyChanged (tree, key);
+
     if (ignorePropertyChanges)
         return;
 

@@ -91,6 +91,26 @@ TEST_F (ModuleControlsTest, NewNamesSkipNumbersInUse)
     EXPECT_EQ (module->GetControlWithProperty ("CEditableControl.name", "knob3 "), nullptr);
 }
 
+// New names look at what the controls are called now: a name taken while the module ignores
+// changes is skipped, and one given up by a rename or a deletion is free again.
+TEST_F (ModuleControlsTest, NewNamesFollowRenamesAndDeletions)
+{
+    auto* first = Add (kControlTypeKnob);
+    auto* second = Add (kControlTypeKnob);
+
+    module->ignorePropertyChanges = true;
+    first->controlTree.setProperty (C::idVariableName, "knob3", nullptr);
+    module->ignorePropertyChanges = false;
+    EXPECT_EQ (NameOf (Add (kControlTypeKnob)), "knob4");
+
+    first->controlTree.setProperty (C::idVariableName, "gain_1", nullptr);
+    EXPECT_EQ (module->GenerateUniqueControlVariableName ("knob2"), "knob3");
+
+    module->DeleteControlByID (second->GetUUID(), true);
+    EXPECT_EQ (module->GenerateUniqueControlName ("knob1"), "knob2");
+    EXPECT_TRUE (module->IsUnusedControlDisplayName ("knob2", nullptr, true));
+}
+
 TEST_F (ModuleControlsTest, NameRootsAndCopyNames)
 {
     struct Case
