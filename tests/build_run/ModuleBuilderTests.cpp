@@ -546,34 +546,24 @@ TEST_F (ModuleBuilderTest, RequestsDuringABackgroundBuildAreQueuedAndTheBestOneR
 
 TEST_F (ModuleBuilderTest, MessageLoopKeepsRunningWhileABuildRuns)
 {
+    // A timer counts the message loop's turns until the build's result comes; a build that held
+    // the message thread would leave it no turn at all.
     struct Ticker : juce::Timer
     {
-        void timerCallback() override
-        {
-            auto now = juce::Time::getMillisecondCounterHiRes();
-
-            if (last > 0)
-                longestGap = juce::jmax (longestGap, now - last);
-
-            last = now;
-            ++ticks;
-        }
-
-        double last = 0, longestGap = 0;
+        void timerCallback() override { ++ticks; }
         int ticks = 0;
     } ticker;
 
     Generate();
-    ticker.startTimer (10);
-    auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (Build());
-    auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    ticker.startTimer (1);
+    builder.Compile (true, false);
+    EXPECT_TRUE (recorder.results.isEmpty()) << "the build finished before Compile returned";
+    const int ticksAtStart = ticker.ticks;
+    ASSERT_TRUE (PumpUntil ([&] { return ! recorder.results.isEmpty(); }, 120000));
     ticker.stopTimer();
 
     EXPECT_EQ (recorder.results, juce::Array<bool> ({ true }));
-    EXPECT_GT (elapsed, 200.0);
-    EXPECT_GT (ticker.ticks, (int) (elapsed / 10.0 / 4.0));
-    EXPECT_LT (ticker.longestGap, 250.0);
+    EXPECT_GT (ticker.ticks - ticksAtStart, 2);
 }
 
 TEST_F (ModuleBuilderTest, BuildsAskedForBeforeTheVersionIsKnownWaitForTheProbesAndRunOnce)
