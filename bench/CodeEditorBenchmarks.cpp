@@ -44,7 +44,7 @@ struct LoadedEditor
     }
 
     juce::String source = MakeJavaSource();
-    CCodeEditor editor{nullptr};
+    CCodeEditor editor{ nullptr };
 };
 } // namespace
 
@@ -111,3 +111,118 @@ static void BM_DocumentInsertOnly (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DocumentInsertOnly)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** Collects what the components inside its owner ask to have repainted, in place of a window. */
+struct DirtyArea : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        all = true;
+        return false;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        region.add (area);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::RectangleList<int> region;
+    bool all = false;
+};
+
+/** The loaded editor in a frame that gathers its repaints; PaintPending paints them into an image as
+    a window's software renderer would, so that a keystroke is timed with the painting it causes. */
+struct ShownEditor : LoadedEditor
+{
+    ShownEditor()
+    {
+        frame.setBounds (editor.getBounds());
+        frame.addAndMakeVisible (editor);
+        frame.setVisible (true);
+        frame.setCachedComponentImage (dirty = new DirtyArea());
+        component.scrollToLine (numLines / 2);
+        component.moveCaretTo (CKorvaleCodeDocument::Position (editor.document, numLines / 2 + 30, 8), false);
+        dirty->all = true;
+        PaintPending();
+    }
+
+    ~ShownEditor() { frame.setCachedComponentImage (nullptr); }
+
+    void PaintPending()
+    {
+        auto region = dirty->all ? juce::RectangleList<int> (frame.getLocalBounds()) : dirty->region;
+        dirty->all = false;
+        dirty->region.clear();
+
+        if (region.isEmpty())
+            return;
+
+        for (auto& r : region)
+            paintedPixels += (double) r.getWidth() * r.getHeight();
+
+        juce::Graphics g (image);
+        g.reduceClipRegion (region);
+        editor.paintEntireComponent (g, true);
+    }
+
+    juce::Component frame;
+    DirtyArea* dirty = nullptr; // owned by the frame
+    double paintedPixels = 0.0;
+    juce::Image image{ juce::Image::ARGB, 1200, 900, true, juce::SoftwareImageType() };
+    CKorvaleCodeEditorComponent& component = *editor.component;
+};
+} // namespace
+
+// A typed character as the user meets it: the key, the editor's answer and the painting of what it marked dirty.
+static void BM_KeystrokeAndPaint (benchmark::State& state)
+{
+    ShownEditor shown;
+
+    for (auto _ : state)
+    {
+        shown.component.keyPressed (juce::KeyPress ('x', 0, 'x'));
+        shown.PaintPending();
+
+        state.PauseTiming();
+        const auto painted = shown.paintedPixels;
+        shown.component.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+        shown.PaintPending();
+        shown.paintedPixels = painted;
+        state.ResumeTiming();
+    }
+
+    state.counters["painted_px"] = shown.paintedPixels / (double) state.iterations();
+}
+BENCHMARK (BM_KeystrokeAndPaint)->Unit (benchmark::kMicrosecond);
+
+// The floor of a keystroke: the same character put into the document and only the caret's row painted.
+static void BM_KeystrokeFloorInsertAndPaintRow (benchmark::State& state)
+{
+    ShownEditor shown;
+    auto& document = shown.editor.document;
+    auto caret = shown.component.getCaretPos();
+    auto position = caret.getPosition();
+
+    for (auto _ : state)
+    {
+        document.insert ("x", position, false, false, nullptr);
+        auto row = shown.component.getCharacterBounds (caret);
+        shown.component.repaint (0, row.getY(), shown.component.getWidth(), row.getHeight());
+        shown.PaintPending();
+
+        state.PauseTiming();
+        const auto painted = shown.paintedPixels;
+        document.remove (position, position + 1, false, false);
+        shown.component.repaint (0, row.getY(), shown.component.getWidth(), row.getHeight());
+        shown.PaintPending();
+        shown.paintedPixels = painted;
+        state.ResumeTiming();
+    }
+
+    state.counters["painted_px"] = shown.paintedPixels / (double) state.iterations();
+}
+BENCHMARK (BM_KeystrokeFloorInsertAndPaintRow)->Unit (benchmark::kMicrosecond);

@@ -67,15 +67,49 @@ void BM_SaveModule (benchmark::State& state)
     MakeModuleOfControls (hub, (int) state.range (0));
     auto file = BenchProjectFile();
 
+    auto floorFile = file.getSiblingFile ("KorvaleBenchProjectFloor.kmod");
+    double floorSeconds = 0.0;
+
     for (auto _ : state)
+    {
         if (! hub.module->SaveAs (file, false))
         {
             state.SkipWithError ("the save failed");
             break;
         }
 
+        // The floor: the tree the save wrote, read back and written by the framework alone
+        // (bare, or zipped at the same level) into a plain file.
+        state.PauseTiming();
+        const auto written = ReadTreeOnly (file);
+        auto floorStart = std::chrono::steady_clock::now();
+        {
+            floorFile.deleteFile();
+            juce::FileOutputStream out (floorFile);
+
+            if (hub.compressionLevel < 1)
+            {
+                written.writeToStream (out);
+            }
+            else
+            {
+                juce::MemoryOutputStream stream;
+                written.writeToStream (stream);
+                stream.flush();
+                juce::ZipFile::Builder builder;
+                builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), hub.compressionLevel,
+                                  "module", juce::Time::getCurrentTime());
+                builder.writeToStream (out, nullptr);
+            }
+        }
+        floorSeconds += SecondsSince (floorStart);
+        state.ResumeTiming();
+    }
+
+    state.counters["floor_ms"] = 1000.0 * floorSeconds / (double) state.iterations();
     state.counters["bytes"] = (double) file.getSize();
     file.deleteFile();
+    floorFile.deleteFile();
     hub.module.reset();
 }
 
@@ -132,6 +166,42 @@ void BM_RegenerateConstructor (benchmark::State& state)
     hub.module.reset();
 }
 
+// Controls placed one at a time, each recorded for undo and selected as the user's click does.
+// The counters give the time per control over the first and the last thousand: equal when adding stays linear.
+void BM_AddControlsOneByOne (benchmark::State& state)
+{
+    const auto total = (int) state.range (0);
+    const auto stretch = juce::jmin (1000, total);
+
+    for (auto _ : state)
+    {
+        BenchHub hub;
+        hub.module = std::make_unique<CEditableModule> (&hub.objects, &hub);
+        double firstSeconds = 0.0, lastSeconds = 0.0;
+        auto stretchStart = std::chrono::steady_clock::now();
+
+        for (int i = 0; i < total; ++i)
+        {
+            if (i == total - stretch)
+                stretchStart = std::chrono::steady_clock::now();
+
+            hub.module->AddControl (i % 2 == 0 ? kControlTypeKnob : kControlTypeSlider,
+                                    { 5 + (i % 40) * 20, 5 + (i / 40) * 20 }, true, nullptr, true, true, true);
+
+            if (i == stretch - 1)
+                firstSeconds = SecondsSince (stretchStart);
+        }
+
+        lastSeconds = SecondsSince (stretchStart);
+        state.counters["first_ms_per_control"] = 1000.0 * firstSeconds / stretch;
+        state.counters["last_ms_per_control"] = 1000.0 * lastSeconds / stretch;
+
+        state.PauseTiming();
+        hub.module.reset();
+        state.ResumeTiming();
+    }
+}
+
 void ProjectSizes (benchmark::internal::Benchmark* b)
 {
     for (auto controls : { 1000, 5000, 10000 })
@@ -148,4 +218,10 @@ BENCHMARK (BM_RegenerateConstructor)
     ->Arg (10000)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (3)
+    ->UseRealTime();
+BENCHMARK (BM_AddControlsOneByOne)
+    ->Arg (1000)
+    ->Arg (10000)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1)
     ->UseRealTime();

@@ -2,7 +2,7 @@
 // test cabinet, beside the floors it is measured against: the bare javac and jar programs as child
 // processes on the same source, and a warm compile and jar inside the running virtual machine.
 // Needs a display (xvfb-run).
-#include "app/MainWindow.h"
+#include "BenchDesigner.h"
 #include "build_run/JdkToolRun.h"
 #include "core/CommandIDs.h"
 #include "host_ui/DialogLayer.h"
@@ -14,48 +14,13 @@
 
 namespace
 {
-/** Answers every dialog with its last button ("no" to the save question before the first build). */
-struct AnswerLastButton : DialogLayer::Responder
-{
-    DialogLayer::Answer Respond (const DialogLayer::Request& request) override
-    {
-        DialogLayer::Answer answer;
-        answer.result = request.buttons.size();
-        return answer;
-    }
-};
-
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-
-bool PumpUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-
-    return true;
-}
+using BenchDesigner::PumpUntil;
 
 /** A designer with a module of 50 controls in a home and temporary folder of its own. */
-struct Designer
+struct Designer : BenchDesigner::TWindow
 {
     Designer()
     {
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("TMPDIR", temp.getFullPathName().toRawUTF8(), 1);
-        DialogLayer::SetResponder (&responder);
-        window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
-        mi = window->GetMainInterface();
-
         const TControlTypes kinds[] = { kControlTypeKnob, kControlTypeSlider, kControlTypeButton,
                                         kControlTypeToggleButton, kControlTypeLED };
 
@@ -67,13 +32,6 @@ struct Designer
         }
     }
 
-    ~Designer()
-    {
-        window.reset();
-        DialogLayer::SetResponder (nullptr);
-        home.deleteRecursively();
-    }
-
     bool Run()
     {
         if (! mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::testMode), false))
@@ -83,14 +41,6 @@ struct Designer
     }
 
     void Stop() { mi->invoke (juce::ApplicationCommandTarget::InvocationInfo (CommandIDs::stop), false); }
-
-    juce::File home = juce::File::createTempFile ("bench-home");
-    bool made = home.createDirectory().wasOk();
-    juce::File temp = home.getChildFile ("tmp");
-    bool tempMade = temp.createDirectory().wasOk();
-    AnswerLastButton responder;
-    std::unique_ptr<CMainWindow> window;
-    CMainInterface* mi = nullptr;
 };
 
 /** The module's source written into a folder, with the two tools' argument lists for it. */
@@ -129,7 +79,7 @@ struct ToolInputs
     juce::StringArray javacArguments, jarArguments;
 };
 
-QuietLogger quiet;
+BenchDesigner::QuietLogger quiet;
 
 void BM_TestModeRequestToModuleRunning (benchmark::State& state)
 {

@@ -1,8 +1,11 @@
-# Generates the Common Interface library's forwarding exports from the native table
+# Generates from the native table (src/java/NativeTable.h), one entry per distinct symbol of the
+# rows served by "Common" or "CommonBare", with the C types that the row's JNI signature gives:
+#   EXPORTS       the Common Interface library's extern "C" forwarding exports
+#   DECLARATIONS  the declarations of the KorvaleCommon operations, read inside its class body
+#   OPERATIONS    the KorvaleCommon operations of the rows whose target is a C++ function
+#   cmake -DTABLE=<NativeTable.h> -DEXPORTS=<file.cpp> -DDECLARATIONS=<file.h> -DOPERATIONS=<file.cpp>
+#         -P GenerateForwarders.cmake
 cmake_policy(SET CMP0057 NEW)
-# (src/java/NativeTable.h): one extern "C" function per distinct symbol of the rows served by
-# "Common" or "CommonBare", with the C types that the row's JNI signature gives.
-#   cmake -DTABLE=<NativeTable.h> -DOUTPUT=<file.cpp> -P GenerateForwarders.cmake
 
 # The C type of one JNI field descriptor.
 function(jni_type descriptor out)
@@ -91,11 +94,14 @@ foreach(line IN LISTS tableLines)
     endif()
 endforeach()
 
-set(source "// Generated from src/java/NativeTable.h: do not edit.\n#include \"KorvaleCommonForwarding.h\"\n")
+set(banner "// Generated from src/java/NativeTable.h: do not edit.\n")
+set(exports "${banner}#include \"KorvaleCommonForwarding.h\"\n")
+set(declarations "${banner}// Read inside the class body of KorvaleCommon.\n\n")
+set(operations "${banner}#include \"java/NativeTargets.h\"\n")
 set(done)
 
 foreach(line IN LISTS lines)
-    if(NOT line MATCHES "ROW \\(([A-Za-z0-9_]+), \"([^\"]*)\", \"([^\"]*)\", ([A-Za-z0-9_]+), (Static|Instance), ([A-Za-z]+)\\)")
+    if(NOT line MATCHES "ROW \\(([A-Za-z0-9_]+), \"([^\"]*)\", \"([^\"]*)\", ([A-Za-z0-9_]+), (Static|Instance), ([A-Za-z]+), ([A-Za-z0-9_:>-]+)\\)")
         message(FATAL_ERROR "Unreadable native table row: ${line}")
     endif()
 
@@ -104,12 +110,25 @@ foreach(line IN LISTS lines)
     set(symbol "${CMAKE_MATCH_4}")
     set(binding "${CMAKE_MATCH_5}")
     set(server "${CMAKE_MATCH_6}")
+    set(target "${CMAKE_MATCH_7}")
 
     if(NOT server MATCHES "^(Library|ClassLoader|Common|CommonBare)$")
         message(FATAL_ERROR "Unknown server '${server}' in row: ${line}")
     endif()
 
-    if(NOT server MATCHES "^Common" OR symbol IN_LIST done)
+    if(NOT target STREQUAL "Own" AND NOT (server STREQUAL "Common" AND target MATCHES "^[A-Za-z0-9_]+(::|->)[A-Za-z0-9_]+$"))
+        message(FATAL_ERROR "Only a Common row can name a C++ target, as Class::function or Class->function: ${line}")
+    endif()
+
+    if(NOT server MATCHES "^Common")
+        continue()
+    endif()
+
+    # Rows that share a symbol are bound to one function: they must agree on what it is.
+    if(symbol IN_LIST done)
+        if(NOT "${signature} ${target}" STREQUAL "${shape_${symbol}}")
+            message(FATAL_ERROR "Rows of ${symbol} disagree on signature or target: ${line}")
+        endif()
         continue()
     endif()
 
@@ -118,34 +137,88 @@ foreach(line IN LISTS lines)
     endif()
 
     list(APPEND done "${symbol}")
+    set(shape_${symbol} "${signature} ${target}")
     parse_signature("${signature}" params returnType)
 
-    set(declared "JNIEnv* env, jobject object")
+    # The export always takes the environment and the object; a bare operation takes neither.
+    # A member target takes the arguments alone, a string as its text.
+    set(exported "JNIEnv* env, jobject object")
     set(passed "env, object")
+    set(memberArguments "")
     set(index 0)
     foreach(type IN LISTS params)
-        string(APPEND declared ", ${type} a${index}")
+        string(APPEND exported ", ${type} a${index}")
         string(APPEND passed ", a${index}")
+        if(type STREQUAL "jstring")
+            list(APPEND memberArguments "JavaEngine::GetJavaString (env, a${index})")
+        else()
+            list(APPEND memberArguments "a${index}")
+        endif()
         math(EXPR index "${index} + 1")
     endforeach()
+    list(JOIN memberArguments ", " arguments)
+    set(declared "${exported}")
 
     if(server STREQUAL "CommonBare")
+        set(declared "")
         set(passed "")
     endif()
 
-    string(APPEND source "\nKORVALE_EXPORT ${returnType} JNICALL ${symbol} (${declared})\n{\n")
     if(returnType STREQUAL "void")
-        string(APPEND source "    if (auto* common = FindCommon (env, object))\n        common->${symbol} (${passed});\n")
+        set(returning "")
     else()
-        string(APPEND source "    if (auto* common = FindCommon (env, object))\n        return common->${symbol} (${passed});\n\n    return {};\n")
+        set(returning "return ")
     endif()
-    string(APPEND source "}\n")
+
+    string(APPEND exports "\nKORVALE_EXPORT ${returnType} JNICALL ${symbol} (${exported}")
+    string(APPEND exports ")\n{\n    if (auto* common = FindCommon (env, object))\n        ${returning}common->${symbol} (${passed});\n")
+    if(NOT returnType STREQUAL "void")
+        string(APPEND exports "\n    return {};\n")
+    endif()
+    string(APPEND exports "}\n")
+
+    if(declared STREQUAL "")
+        string(APPEND declarations "virtual ${returnType} ${symbol}();\n")
+    else()
+        string(APPEND declarations "virtual ${returnType} ${symbol} (${declared});\n")
+    endif()
+
+    if(NOT target STREQUAL "Own")
+        string(APPEND operations "\n${returnType} KorvaleCommon::${symbol} (${declared})\n{\n")
+    endif()
+
+    if(target MATCHES "^([A-Za-z0-9_]+)::")
+        string(APPEND operations "    ${returning}${target} (${passed});\n}\n")
+    elseif(target MATCHES "^([A-Za-z0-9_]+)->([A-Za-z0-9_]+)$")
+        set(class "${CMAKE_MATCH_1}")
+        set(member "${CMAKE_MATCH_2}")
+        if(arguments STREQUAL "")
+            set(call "${member}()")
+        else()
+            set(call "${member} (${arguments})")
+        endif()
+
+        string(APPEND operations "    const ServiceComponentRef<${class}> found (env, object);\n")
+        if(returnType STREQUAL "void")
+            string(APPEND operations "\n    if (found)\n        found->${call};\n}\n")
+        else()
+            string(APPEND operations "    return found ? NativeSupport::ToJava<${returnType}> (env, found->${call})\n")
+            string(APPEND operations "                 : ${returnType} {};\n}\n")
+        endif()
+    endif()
 endforeach()
 
 # Rewrite only on change, so that an unchanged table rebuilds nothing.
-if(EXISTS "${OUTPUT}")
-    file(READ "${OUTPUT}" previous)
-endif()
-if(NOT previous STREQUAL source)
-    file(WRITE "${OUTPUT}" "${source}")
-endif()
+function(write_if_changed path text)
+    set(previous "")
+    if(EXISTS "${path}")
+        file(READ "${path}" previous)
+    endif()
+    if(NOT previous STREQUAL text)
+        file(WRITE "${path}" "${text}")
+    endif()
+endfunction()
+
+write_if_changed("${EXPORTS}" "${exports}")
+write_if_changed("${DECLARATIONS}" "${declarations}")
+write_if_changed("${OPERATIONS}" "${operations}")

@@ -3,12 +3,12 @@
 #include "core/GlobalsServer.h"
 
 /**
-    One setting of the designer's preferences file: its key, the value it takes when the file
-    lacks the key, and the hub operations that give its value to the file and take the value read.
+    One designer setting: its key in the preferences file, the value the hub holds before any file
+    is read, the value a file without the key gives, and what its value may be.
 
-    The type of the value when absent is also how the stored text is read back: a boolean, an
-    integer, a real or the text as it stands. Saving, loading and the tests loop over the rows of
-    DesignerSettings, so that a key and its value when absent are written down only there.
+    The type of the starting value is the type the hub holds; the type of the value when absent is
+    how the stored text is read back: a boolean, an integer, a real or the text as it stands. The
+    two differ only where the setting says so.
 */
 struct TDesignerSetting
 {
@@ -20,161 +20,121 @@ struct TDesignerSetting
         designerOnly    // written and read only by the designer
     };
 
+    TSetting id;
     const char* key;
+    juce::var startsAs;
     juce::var whenAbsent;
-    juce::var (*get) (const CGlobalsServer&);
-
-    /** Takes a value read from the file; a value the setting cannot take is ignored, or replaced as
-        the setting says. */
-    void (*set) (CGlobalsServer&, const juce::var&);
-
     Reach reach;
 
-    /** For a setting whose value when absent depends on the moment of reading; null: whenAbsent. */
+    /** The setter's log line: this text, then 1 or 0; null: not logged. */
+    const char* logAs = nullptr;
+
+    /** Whether the hub takes the value; null: every value. */
+    bool (*accepts) (const juce::var&) = nullptr;
+
+    /** For a starting value known only at run time; null: startsAs. */
+    juce::var (*startsAsNow)() = nullptr;
+
+    /** For a value when absent that depends on the moment of reading; null: whenAbsent. */
     juce::var (*whenAbsentNow) (const CGlobalsServer&) = nullptr;
+
+    /** The value written to the file, where it is not the one held; null: the held value. */
+    juce::var (*save) (const CGlobalsServer&) = nullptr;
+
+    /** Takes a value read from the file, where more than the hub's check decides; null: the hub's
+        SetSetting. */
+    void (*load) (const TDesignerSetting&, CGlobalsServer&, const juce::var&) = nullptr;
 
     /** The stored value decoded as whenAbsent's type; the value when absent for a missing key. */
     juce::var Read (const juce::PropertySet& file, const CGlobalsServer& hub) const;
 
-    void Load (const juce::PropertySet& file, CGlobalsServer& hub) const { set (hub, Read (file, hub)); }
-    void Save (juce::PropertySet& file, const CGlobalsServer& hub) const { file.setValue (key, get (hub)); }
+    /** The value as the file keeps it. */
+    juce::var Get (const CGlobalsServer& hub) const { return save != nullptr ? save (hub) : hub.GetSetting (id); }
+
+    /** Takes a value as one read from the file. */
+    void Set (CGlobalsServer& hub, const juce::var& value) const;
+
+    void Load (const juce::PropertySet& file, CGlobalsServer& hub) const { Set (hub, Read (file, hub)); }
+    void Save (juce::PropertySet& file, const CGlobalsServer& hub) const { file.setValue (key, Get (hub)); }
+
+    /** The value converted to the type the hub holds. */
+    juce::var AsHeld (const juce::var& value) const;
 };
 
 //==============================================================================
 namespace DesignerSettings
 {
-/** A hub getter as a stored value: reals are stored as doubles, unsigned numbers as ints. */
-template <auto getter> juce::var Get (const CGlobalsServer& hub)
-{
-    const auto value = (hub.*getter)();
-
-    if constexpr (std::is_same_v<decltype (value), const float>)
-        return (double) value;
-    else if constexpr (std::is_same_v<decltype (value), const unsigned int>)
-        return (int) value;
-    else
-        return value;
-}
-
-/** A value read, converted to what the setter takes. */
-template <typename Target> Target As (const juce::var& value)
-{
-    if constexpr (std::is_same_v<Target, juce::String>)
-        return value.toString();
-    else if constexpr (std::is_same_v<Target, float>)
-        return (float) (double) value;
-    else if constexpr (std::is_same_v<Target, unsigned int>)
-        return (unsigned int) (int) value;
-    else
-        return (Target) value;
-}
-
-template <typename Hub, typename Value> Value ArgumentOf (void (Hub::*) (Value));
-template <typename Hub, typename Value> Value ArgumentOf (void (Hub::*) (Value, bool));
-
-template <auto setter> using ArgumentType = std::decay_t<decltype (ArgumentOf (setter))>;
-
-/** A hub setter taking the value read. */
-template <auto setter> void Set (CGlobalsServer& hub, const juce::var& value)
-{
-    (hub.*setter) (As<ArgumentType<setter>> (value));
-}
-
-/** A hub setter whose second flag would rewrite the source; the preferences never rewrite it. */
-template <auto setter> void SetKeepingSource (CGlobalsServer& hub, const juce::var& value)
-{
-    (hub.*setter) (As<ArgumentType<setter>> (value), false);
-}
-
-/** Whether a stored folder may be taken: it names an existing folder. */
-bool IsExistingFolder (const juce::String& path);
-
-/** A hub folder setter that takes only a folder that exists; otherwise the folder held stays. */
-template <auto setter> void SetFolder (CGlobalsServer& hub, const juce::var& value)
-{
-    if (IsExistingFolder (value.toString()))
-        (hub.*setter) (ArgumentType<setter> (value.toString()));
-}
-
-// The settings whose reading checks more than the type.
-juce::var GetProjectsFolderPath (const CGlobalsServer&);
-juce::var MainDisplayIsHighResolution (const CGlobalsServer&);
-void SetTabSize (CGlobalsServer&, const juce::var&);
-juce::var GetCodeEditorTypeface (const CGlobalsServer&);
-void SetCodeEditorTypeface (CGlobalsServer&, const juce::var&);
-juce::var GetCodeEditorFontHeight (const CGlobalsServer&);
-void SetCodeEditorFontHeight (CGlobalsServer&, const juce::var&);
-void SetSelectionRectOpacity (CGlobalsServer&, const juce::var&);
-
-// Short names that keep the rows below on one line each.
-using Hub = CGlobalsServer;
+using S = TSetting;
 using Row = TDesignerSetting;
 
-// clang-format off
-inline const Row lastProjectsFolder           { "last projects folder",             juce::String(), GetProjectsFolderPath,                                  SetFolder<&Hub::SetProjectsFolder>,                  Row::everyInstance };
-inline const Row lastImagesFolder             { "last images folder",               juce::String(), Get<&Hub::GetLastImageFolder>,                          SetFolder<&Hub::SetLastImageFolder>,                 Row::everyInstance };
-inline const Row lastJarFilesFolder           { "last jar files folder",            juce::String(), Get<&Hub::GetLastCustomJarFilesFolder>,                 SetFolder<&Hub::SetLastCustomJarFilesFolder>,        Row::everyInstance };
-inline const Row lastExtraResourcesFolder     { "last extra resources folder",      juce::String(), Get<&Hub::GetLastCustomResourcesFolder>,                SetFolder<&Hub::SetLastCustomResourcesFolder>,       Row::everyInstance };
-inline const Row lastAudioFilesFolder         { "last audio files folder",          juce::String(), Get<&Hub::GetLastAudioFilePath>,                        SetFolder<&Hub::SetLastAudioFilePath>,               Row::everyInstance };
-inline const Row lastModuleSourceExportFolder { "last module source export folder", juce::String(), Get<&Hub::GetLastExportModuleSourceFolder>,             SetFolder<&Hub::SetLastExportModuleSourceFolder>,    Row::everyInstance };
-inline const Row useOpenGL                    { "use openGL",                       false,          Get<&Hub::UseOpenGLRequested>,                          Set<&Hub::SetUseOpenGL>,                             Row::readByDesigner, MainDisplayIsHighResolution };
-inline const Row jdkFolder                    { "jdk folder",                       juce::String(), Get<&Hub::GetJDKLocationPreference>,                    Set<&Hub::SetJDKLocationPreference>,                 Row::everyInstance };
-inline const Row autoUpdate                   { "auto update",                      false,          Get<&Hub::ShouldUpdateSoftwareAutomatically>,           Set<&Hub::SetAutoUpdateApp>,                         Row::readByDesigner };
-inline const Row compressProjectFiles         { "compress project files",           0,              Get<&Hub::GetProjectFileZipCompressionLevel>,           Set<&Hub::SetProjectFileZipCompressionLevel>,        Row::readByDesigner };
-inline const Row codeEditorUsesTabs           { "code editor uses tabs",            false,          Get<&Hub::IsCodeEditorUsingTabs>,                       SetKeepingSource<&Hub::SetCodeEditorUsingTabs>,      Row::readByDesigner };
-inline const Row codeEditorTabSize            { "code editor tab size",             3,              Get<&Hub::GetNumSpacesPerTab>,                          SetTabSize,                                          Row::readByDesigner };
-inline const Row codeEditorTypeTooltips       { "code editor type tooltips",        true,           Get<&Hub::ShouldEditorDisplayTypeTooltips>,             Set<&Hub::SetShouldEditorDisplayTypeTooltips>,       Row::readByDesigner };
-inline const Row codeEditorDebuggerTooltips   { "code editor debugger tooltips",    true,           Get<&Hub::ShouldEditorDisplayDebuggerTooltips>,         Set<&Hub::SetShouldEditorDisplayDebuggerTooltips>,   Row::readByDesigner };
-inline const Row codeEditorIndentClass        { "code editor indent class",         false,          Get<&Hub::IsCodeEditorIndentingClass>,                  SetKeepingSource<&Hub::SetCodeEditorIndentingClass>, Row::readByDesigner };
-inline const Row backupFilesWhenSaving        { "backup files when saving",         true,           Get<&Hub::BackupProjectWhenSaving>,                     Set<&Hub::SetBackupProjectWhenSaving>,               Row::readByDesigner };
-inline const Row resetZoomOnModeSwitch        { "reset zoom on mode switch",        true,           Get<&Hub::ResetZoomWhenSwitchingModes>,                 Set<&Hub::SetResetZoomWhenSwitchingModes>,           Row::readByDesigner };
-inline const Row gridSize                     { "grid size",                        0.0,            Get<&Hub::GetGridSize>,                                 Set<&Hub::SetGridSize>,                              Row::readByDesigner, Get<&Hub::GetGridSize> };
-inline const Row snapOptions                  { "snap options",                     0,              Get<&Hub::GetSnapToGridProperties>,                     Set<&Hub::SetSnapToGridProperties>,                  Row::readByDesigner };
-inline const Row codeEditorTypeface           { "code editor typeface",             juce::String(), GetCodeEditorTypeface,                                  SetCodeEditorTypeface,                               Row::readByDesigner };
-inline const Row codeEditorFontHeight         { "code editor font height",          juce::String(), GetCodeEditorFontHeight,                                SetCodeEditorFontHeight,                             Row::readByDesigner };
-inline const Row selectionRectOpacity         { "selection rect opacity",           1.0,            Get<&Hub::GetSelectionRectOpacity>,                     SetSelectionRectOpacity,                             Row::readByDesigner };
-inline const Row showCompilerWarnings         { "show compiler warnings",           true,           Get<&Hub::ShouldShowCompilerWarnings>,                  Set<&Hub::SetShowCompilerWarnings>,                  Row::designerOnly };
-inline const Row verboseCompilerOutput        { "verbose compiler output",          false,          Get<&Hub::ShouldShowVerboseCompilerOutput>,             Set<&Hub::SetShowVerboseCompilerOutput>,             Row::designerOnly };
-inline const Row enableAutoComplete           { "enable auto complete",             false,          Get<&Hub::IsAutoCompleteEnabled>,                       Set<&Hub::EnableAutoComplete>,                       Row::designerOnly };
-inline const Row enableLibraryTooltips        { "enable library tooltips",          true,           Get<&Hub::AreTooltipsEnabledForLibrary>,                Set<&Hub::SetTooltipsEnabledForLibrary>,             Row::designerOnly };
-inline const Row autoUpdateExternalSource     { "auto-update external source",      false,          Get<&Hub::ShouldAutoUpdateExternallyEditedSourceFiles>, Set<&Hub::SetAutoUpdateExternallyEditedSourceFiles>, Row::designerOnly };
-inline const Row autoUpdateExternalJarFiles   { "auto-update external jar files",   true,           Get<&Hub::ShouldAutoUpdateExternalJarFiles>,            Set<&Hub::SetShouldAutoUpdateExternalJarFiles>,      Row::designerOnly };
-inline const Row autoImportModuleSource       { "auto-import module source",        false,          Get<&Hub::ShouldAutoImportModuleSource>,                Set<&Hub::SetShouldAutoImportModuleSource>,          Row::designerOnly };
-// clang-format on
+// The settings whose values are checked or come from more than the hub's store.
+bool IsTabSize (const juce::var&);
+bool IsZipLevel (const juce::var&);
+bool IsOpacity (const juce::var&);
+juce::var DocumentsFolder();
+juce::var GetProjectsFolderPath (const CGlobalsServer&);
+juce::var MainDisplayIsHighResolution (const CGlobalsServer&);
+juce::var HeldGridSize (const CGlobalsServer&);
+void SetExistingFolder (const Row&, CGlobalsServer&, const juce::var&);
+juce::var GetUsesTabs (const CGlobalsServer&);
+void SetUsesTabs (const Row&, CGlobalsServer&, const juce::var&);
+juce::var GetTabSize (const CGlobalsServer&);
+void SetTabSize (const Row&, CGlobalsServer&, const juce::var&);
+void SetIndentClass (const Row&, CGlobalsServer&, const juce::var&);
+juce::var GetCodeEditorTypeface (const CGlobalsServer&);
+void SetCodeEditorTypeface (const Row&, CGlobalsServer&, const juce::var&);
+juce::var GetCodeEditorFontHeight (const CGlobalsServer&);
+void SetCodeEditorFontHeight (const Row&, CGlobalsServer&, const juce::var&);
+
+// Short names that keep the rows below on one line each.
+constexpr auto every = Row::everyInstance;
+constexpr auto byDesigner = Row::readByDesigner;
+constexpr auto designer = Row::designerOnly;
 
 /** Every setting, in the order the file is written. The store login, the audio settings, the
     recent projects and the pane layout, more than one key each, are written by their owners: the
     login and the audio settings come between the settings every instance writes and those only
-    the designer writes. */
-inline const TDesignerSetting* const inFileOrder[] = {
-    &lastProjectsFolder,
-    &lastImagesFolder,
-    &lastJarFilesFolder,
-    &lastExtraResourcesFolder,
-    &lastAudioFilesFolder,
-    &lastModuleSourceExportFolder,
-    &useOpenGL,
-    &jdkFolder,
-    &autoUpdate,
-    &compressProjectFiles,
-    &codeEditorUsesTabs,
-    &codeEditorTabSize,
-    &codeEditorTypeTooltips,
-    &codeEditorDebuggerTooltips,
-    &codeEditorIndentClass,
-    &backupFilesWhenSaving,
-    &resetZoomOnModeSwitch,
-    &gridSize,
-    &snapOptions,
-    &codeEditorTypeface,
-    &codeEditorFontHeight,
-    &selectionRectOpacity,
-    &showCompilerWarnings,
-    &verboseCompilerOutput,
-    &enableAutoComplete,
-    &enableLibraryTooltips,
-    &autoUpdateExternalSource,
-    &autoUpdateExternalJarFiles,
-    &autoImportModuleSource,
+    the designer writes.
+
+    "auto update" starts true, as a designer that has never saved, but a file without the key turns
+    it off: an automatic update is only made for a user whose saved preferences ask for it. The
+    code editor's font height starts at the framework font's height and is read as text, checked
+    before it is taken. */
+// clang-format off
+inline const Row rows[] = {
+    // setting                         key                                 starts as when absent reach       log text                                    check       starts as now    when absent now              save                     load
+    { S::lastProjectsFolder,           "last projects folder",             "",       "",         every,      nullptr,                                    nullptr,    nullptr,         nullptr,                     GetProjectsFolderPath,   SetExistingFolder },
+    { S::lastImagesFolder,             "last images folder",               "",       "",         every,      nullptr,                                    nullptr,    nullptr,         nullptr,                     nullptr,                 SetExistingFolder },
+    { S::lastJarFilesFolder,           "last jar files folder",            "",       "",         every,      nullptr,                                    nullptr,    DocumentsFolder, nullptr,                     nullptr,                 SetExistingFolder },
+    { S::lastExtraResourcesFolder,     "last extra resources folder",      "",       "",         every,      nullptr,                                    nullptr,    nullptr,         nullptr,                     nullptr,                 SetExistingFolder },
+    { S::lastAudioFilesFolder,         "last audio files folder",          "",       "",         every,      nullptr,                                    nullptr,    DocumentsFolder, nullptr,                     nullptr,                 SetExistingFolder },
+    { S::lastModuleSourceExportFolder, "last module source export folder", "",       "",         every,      nullptr,                                    nullptr,    nullptr,         nullptr,                     nullptr,                 SetExistingFolder },
+    { S::useOpenGL,                    "use openGL",                       false,    false,      byDesigner, nullptr,                                    nullptr,    nullptr,         MainDisplayIsHighResolution },
+    { S::jdkFolder,                    "jdk folder",                       "",       "",         every },
+    { S::autoUpdate,                   "auto update",                      true,     false,      byDesigner, "SetAutoUpdateApp: " },
+    { S::compressProjectFiles,         "compress project files",           0,        0,          byDesigner, nullptr,                                    IsZipLevel },
+    { S::codeEditorUsesTabs,           "code editor uses tabs",            false,    false,      byDesigner, nullptr,                                    nullptr,    nullptr,         nullptr,                     GetUsesTabs,             SetUsesTabs },
+    { S::codeEditorTabSize,            "code editor tab size",             3,        3,          byDesigner, nullptr,                                    IsTabSize,  nullptr,         nullptr,                     GetTabSize,              SetTabSize },
+    { S::codeEditorTypeTooltips,       "code editor type tooltips",        true,     true,       byDesigner, "SetShouldEditorDisplayTypeTooltips: " },
+    { S::codeEditorDebuggerTooltips,   "code editor debugger tooltips",    true,     true,       byDesigner, "SetShouldEditorDisplayDebuggerTooltips: " },
+    { S::codeEditorIndentClass,        "code editor indent class",         false,    false,      byDesigner, nullptr,                                    nullptr,    nullptr,         nullptr,                     nullptr,                 SetIndentClass },
+    { S::backupFilesWhenSaving,        "backup files when saving",         true,     true,       byDesigner },
+    { S::resetZoomOnModeSwitch,        "reset zoom on mode switch",        true,     true,       byDesigner },
+    { S::gridSize,                     "grid size",                        0.0,      0.0,        byDesigner, nullptr,                                    nullptr,    nullptr,         HeldGridSize },
+    { S::snapOptions,                  "snap options",                     0,        0,          byDesigner },
+    { S::codeEditorTypeface,           "code editor typeface",             "",       "",         byDesigner, nullptr,                                    nullptr,    nullptr,         nullptr,                     GetCodeEditorTypeface,   SetCodeEditorTypeface },
+    { S::codeEditorFontHeight,         "code editor font height",          14.0,     "",         byDesigner, nullptr,                                    nullptr,    nullptr,         nullptr,                     GetCodeEditorFontHeight, SetCodeEditorFontHeight },
+    { S::selectionRectOpacity,         "selection rect opacity",           1.0,      1.0,        byDesigner, nullptr,                                    IsOpacity },
+    { S::showCompilerWarnings,         "show compiler warnings",           true,     true,       designer,   "SetShowCompilerWarnings: " },
+    { S::verboseCompilerOutput,        "verbose compiler output",          false,    false,      designer,   "SetShowVerboseCompilerOutput: " },
+    { S::enableAutoComplete,           "enable auto complete",             false,    false,      designer,   "Set auto-complete " },
+    { S::enableLibraryTooltips,        "enable library tooltips",          true,     true,       designer,   "SetTooltipsEnabledForLibrary: " },
+    { S::autoUpdateExternalSource,     "auto-update external source",      false,    false,      designer },
+    { S::autoUpdateExternalJarFiles,   "auto-update external jar files",   true,     true,       designer },
+    { S::autoImportModuleSource,       "auto-import module source",        false,    false,      designer },
 };
+// clang-format on
+
+/** The row of the setting. */
+const TDesignerSetting& Of (TSetting setting);
 } // namespace DesignerSettings

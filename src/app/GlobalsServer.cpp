@@ -1,4 +1,5 @@
 #include "core/GlobalsServer.h"
+#include "DesignerSettings.h"
 #include "designer_controls/ControlSet.h"
 #include "code_editor/CodeEditor.h"
 #include "assets/ButtonOverlay.h"
@@ -8,6 +9,7 @@
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "prefs/AtomicFile.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -36,6 +38,48 @@ int FindKeyedLine (CCodeEditor* editor, const juce::String& key, const juce::Str
     return -1;
 }
 } // namespace
+
+//==============================================================================
+CGlobalsServer::CGlobalsServer()
+{
+    for (auto& row : DesignerSettings::rows)
+        settingValues[(size_t) row.id] = row.AsHeld (row.startsAsNow != nullptr ? row.startsAsNow() : row.startsAs);
+}
+
+void CGlobalsServer::SetSetting (TSetting setting, const juce::var& value)
+{
+    const auto& row = DesignerSettings::Of (setting);
+    auto held = row.AsHeld (value);
+
+    if (row.accepts != nullptr && ! row.accepts (held))
+        return;
+
+    settingValues[(size_t) setting] = held;
+
+    if (row.logAs != nullptr)
+        WriteLogLine (row.logAs + juce::String ((bool) held ? "1" : "0"));
+
+    settingsListeners.call ([setting] (CSettingsListener& listener) { listener.OnSettingChanged (setting); });
+}
+
+void CGlobalsServer::InitialiseSetting (TSetting setting, const juce::var& value)
+{
+    const auto& row = DesignerSettings::Of (setting);
+
+    if (auto held = row.AsHeld (value); row.accepts == nullptr || row.accepts (held))
+        settingValues[(size_t) setting] = held;
+}
+
+juce::Font CGlobalsServer::GetCodeEditorFont() const
+{
+    juce::Font font;
+
+    if (const auto typeface = GetSetting (TSetting::codeEditorTypeface).toString(); typeface.isNotEmpty())
+        font.setTypefaceName (typeface);
+
+    font.setHeight ((float) (double) GetSetting (TSetting::codeEditorFontHeight));
+    return font;
+}
 
 bool CGlobalsServer::CanBeginUndoTransaction()
 {

@@ -99,8 +99,9 @@ CMainInterface::CMainInterface (const juce::String& commandLine)
 }
 
 CMainInterface::CMainInterface (const juce::String& commandLine, const juce::StringArray& arguments)
-    : lastAudioFilePath (PlatformPaths::GetUserDocumentsFolder().getFullPathName())
 {
+    AddSettingsListener (this);
+
     if (! CheckStartupMode (commandLine, arguments))
         return;
 
@@ -148,6 +149,8 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 
 CMainInterface::~CMainInterface()
 {
+    RemoveSettingsListener (this);
+
     // From here on, changes that Java posted to components are dropped when they run.
     if (korvaleObjects != nullptr && korvaleObjects->exitThread != nullptr)
         korvaleObjects->exitThread->signalThreadShouldExit();
@@ -516,9 +519,10 @@ void CMainInterface::StartJavaEngine()
         InitializePropertiesFileOptions (options);
         juce::PropertiesFile preferences (SettingsFileCheck::SetAsideIfUnsafe (GetPropertiesFileFor (options)),
                                           options);
-        bAutoComplete = (bool) DesignerSettings::enableAutoComplete.Read (preferences, *this);
+        InitialiseSetting (TSetting::enableAutoComplete,
+                           DesignerSettings::Of (TSetting::enableAutoComplete).Read (preferences, *this));
 
-        if (bAutoComplete)
+        if (IsAutoCompleteEnabled())
             AssignDebuggerPort();
     }
 
@@ -578,8 +582,6 @@ void CMainInterface::CreateHostRuntimeParts()
     if (IsRunningAsChildProcess())
         cabinetManager->setVisible (false);
 
-    lastCustomJarFilesFolder = PlatformPaths::GetUserDocumentsFolder().getFullPathName();
-
     if (SVNCache::svnc == nullptr)
         SVNCache::svnc = new SVNCache();
 
@@ -635,14 +637,14 @@ void CMainInterface::CreatePanes()
         juce::PropertiesFile::Options options;
         InitializePropertiesFileOptions (options);
         juce::PropertiesFile preferences (GetPropertiesFileFor (options), options);
-        ReadCodeEditorSettings (preferences, spacesPerTab, bCodeEditorUsesTabs, bCodeEditorIndentsClass);
+        ReadCodeEditorSettings (preferences);
     }
 
     sourcePane = std::make_unique<CSourcePane> (this);
 
     // The pane's editors take the designer's editor settings.
-    sourcePane->SetNumSpacesPerTab (spacesPerTab, false);
-    sourcePane->SetCodeEditorUsingTabs (bCodeEditorUsesTabs, false);
+    sourcePane->SetNumSpacesPerTab (CGlobalsServer::GetNumSpacesPerTab(), false);
+    sourcePane->SetCodeEditorUsingTabs (CGlobalsServer::IsCodeEditorUsingTabs(), false);
 
     propertiesPane = std::make_unique<CPropertiesPane> (this);
     outputPane = std::make_unique<COutputPane> (this);
@@ -815,87 +817,47 @@ juce::String CMainInterface::FormatTitleBarText() const
 
 juce::File CMainInterface::GetProjectsFolder() const
 {
-    if (lastProjectsFolder != juce::File() && lastProjectsFolder.isDirectory())
-        return lastProjectsFolder;
+    const auto path = GetSetting (TSetting::lastProjectsFolder).toString();
+
+    if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
+        return juce::File (path);
 
     return GetDefaultProjectsFolder();
 }
 
-void CMainInterface::SetGridSize (float size)
+void CMainInterface::OnSettingChanged (TSetting setting)
 {
-    gridSize = size;
+    switch (setting)
+    {
+        case TSetting::gridSize:
+            if (moduleDocument != nullptr)
+                moduleDocument->repaint();
 
-    if (moduleDocument != nullptr)
-        moduleDocument->repaint();
+            UpdateMenus();
+            break;
 
-    UpdateMenus();
-}
+        case TSetting::selectionRectOpacity:
+            repaint();
+            break;
 
-void CMainInterface::SetShowCompilerWarnings (bool show)
-{
-    bShowCompilerWarnings = show;
-    WriteLogLine ("SetShowCompilerWarnings: " + BoolText (show));
-}
+        case TSetting::autoUpdateExternalSource:
+            if (sourcePane != nullptr)
+                sourcePane->OnAutoUpdateExternalCodeUpdatesFlagChanged (ShouldAutoUpdateExternallyEditedSourceFiles());
+            break;
 
-void CMainInterface::SetShowVerboseCompilerOutput (bool verbose)
-{
-    bVerboseCompilerOutput = verbose;
-    WriteLogLine ("SetShowVerboseCompilerOutput: " + BoolText (verbose));
-}
-
-void CMainInterface::SetShouldEditorDisplayTypeTooltips (bool show)
-{
-    bTypeTooltips = show;
-    WriteLogLine ("SetShouldEditorDisplayTypeTooltips: " + BoolText (show));
-}
-
-void CMainInterface::SetShouldEditorDisplayDebuggerTooltips (bool show)
-{
-    bDebuggerTooltips = show;
-    WriteLogLine ("SetShouldEditorDisplayDebuggerTooltips: " + BoolText (show));
-}
-
-void CMainInterface::SetTooltipsEnabledForLibrary (bool enable)
-{
-    bLibraryTooltips = enable;
-    WriteLogLine ("SetTooltipsEnabledForLibrary: " + BoolText (enable));
-}
-
-void CMainInterface::EnableAutoComplete (bool enable)
-{
-    bAutoComplete = enable;
-    WriteLogLine ("Set auto-complete " + BoolText (enable));
-}
-
-void CMainInterface::SetSelectionRectOpacity (float opacity)
-{
-    if (opacity < 0.0f || opacity > 1.0f)
-        return;
-
-    selectionRectOpacity = opacity;
-    repaint();
-}
-
-void CMainInterface::SetAutoUpdateApp (bool update)
-{
-    bUpdateAutomatically = update;
-    WriteLogLine ("SetAutoUpdateApp: " + BoolText (update));
-}
-
-void CMainInterface::SetProjectFileZipCompressionLevel (int level)
-{
-    if (level >= 0 && level <= 9)
-        zipCompressionLevel = level;
+        default:
+            break;
+    }
 }
 
 juce::Font CMainInterface::GetCodeEditorFont() const
 {
-    return sourcePane != nullptr ? sourcePane->GetCodeEditorFont() : codeEditorFont;
+    return sourcePane != nullptr ? sourcePane->GetCodeEditorFont() : CGlobalsServer::GetCodeEditorFont();
 }
 
 void CMainInterface::SetCodeEditorTypeface (const juce::String& typeface)
 {
-    codeEditorFont.setTypefaceName (typeface);
+    CGlobalsServer::SetCodeEditorTypeface (typeface);
 
     if (sourcePane != nullptr)
         sourcePane->SetCodeEditorTypeface (typeface);
@@ -903,7 +865,7 @@ void CMainInterface::SetCodeEditorTypeface (const juce::String& typeface)
 
 void CMainInterface::SetCodeEditorFontHeight (float height)
 {
-    codeEditorFont.setHeight (height);
+    CGlobalsServer::SetCodeEditorFontHeight (height);
 
     if (sourcePane != nullptr)
         sourcePane->SetCodeEditorFontHeight (height);
@@ -911,7 +873,7 @@ void CMainInterface::SetCodeEditorFontHeight (float height)
 
 bool CMainInterface::IsCodeEditorUsingTabs() const
 {
-    return sourcePane != nullptr ? sourcePane->IsCodeEditorUsingTabs() : bCodeEditorUsesTabs;
+    return sourcePane != nullptr ? sourcePane->IsCodeEditorUsingTabs() : CGlobalsServer::IsCodeEditorUsingTabs();
 }
 
 void CMainInterface::SetCodeEditorUsingTabs (bool useTabs, bool convertSource)
@@ -919,23 +881,23 @@ void CMainInterface::SetCodeEditorUsingTabs (bool useTabs, bool convertSource)
     if (sourcePane != nullptr)
         sourcePane->SetCodeEditorUsingTabs (useTabs, convertSource);
 
-    bCodeEditorUsesTabs = useTabs;
+    CGlobalsServer::SetCodeEditorUsingTabs (useTabs, convertSource);
 }
 
 int CMainInterface::GetNumSpacesPerTab() const
 {
-    return sourcePane != nullptr ? sourcePane->GetNumSpacesPerTab() : spacesPerTab;
+    return sourcePane != nullptr ? sourcePane->GetNumSpacesPerTab() : CGlobalsServer::GetNumSpacesPerTab();
 }
 
 void CMainInterface::SetNumSpacesPerTab (int spaces, bool rewriteSource)
 {
-    if (spaces < 1 || spaces > 9)
+    if (! DesignerSettings::IsTabSize (spaces))
         return;
 
     if (sourcePane != nullptr)
         sourcePane->SetNumSpacesPerTab (spaces, rewriteSource);
 
-    spacesPerTab = spaces;
+    CGlobalsServer::SetNumSpacesPerTab (spaces, rewriteSource);
 }
 
 void CMainInterface::SetCodeEditorIndentingClass (bool indent, bool rewriteSource)
@@ -944,7 +906,7 @@ void CMainInterface::SetCodeEditorIndentingClass (bool indent, bool rewriteSourc
     if (sourcePane != nullptr)
         sourcePane->SetCodeEditorIndentingClass (indent, rewriteSource);
 
-    bCodeEditorIndentsClass = indent;
+    CGlobalsServer::SetCodeEditorIndentingClass (indent, rewriteSource);
 }
 
 //==============================================================================

@@ -91,6 +91,7 @@ class TempoEditorWindow;
 class CMainInterface : public juce::AudioAppComponent,
                        public juce::ChangeListener,
                        public CGlobalsServer,
+                       public CSettingsListener,
                        public CPaneManager::Listener,
                        public CSourcePane::Listener,
                        public COutputPane::Listener,
@@ -168,9 +169,9 @@ public:
     void LoadFromPropertiesFile (const juce::PropertiesFile& file);
     static void LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file);
 
-    /** The code editor's settings in the file; a tab size above 9 leaves tabSize as it is. */
-    void ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
-                                 bool& indentClass) const;
+    /** Takes the code editor's settings from the file before the source pane exists; a tab size
+        above 9 leaves the one held. */
+    void ReadCodeEditorSettings (const juce::PropertiesFile& file);
 
     /** The pass phrase of the stored login; a shipped setting. */
     static juce::String GetLoginPassPhrase();
@@ -251,12 +252,6 @@ public:
     juce::String GetCurrentProjectFileName() const override { return currentProjectFile.getFileName(); }
     const juce::StringArray& GetRecentlyOpenedProjects() const override { return recentProjects; }
     juce::File GetProjectsFolder() const override;
-    void SetProjectsFolder (const juce::File& folder) override { lastProjectsFolder = folder; }
-
-    float GetGridSize() const override { return gridSize; }
-    void SetGridSize (float size) override;
-    unsigned int GetSnapToGridProperties() const override { return snapToGridProperties; }
-    void SetSnapToGridProperties (unsigned int flags) override { snapToGridProperties = flags; }
 
     double GetTempo() const override { return tempo; }
     void SetTempo (double newTempo) override;
@@ -265,55 +260,19 @@ public:
 
     void UpdateMenus() override;
 
-    juce::String GetLastImageFolder() const override { return lastImageFolder; }
-    void SetLastImageFolder (const juce::String& f) override { lastImageFolder = f; }
-    juce::String GetLastCustomJarFilesFolder() const override { return lastCustomJarFilesFolder; }
-    void SetLastCustomJarFilesFolder (const juce::String& f) override { lastCustomJarFilesFolder = f; }
-    juce::String GetLastCustomResourcesFolder() const override { return lastCustomResourcesFolder; }
-    void SetLastCustomResourcesFolder (const juce::String& f) override { lastCustomResourcesFolder = f; }
-    juce::String GetLastAudioFilePath() const override { return lastAudioFilePath; }
-    void SetLastAudioFilePath (const juce::String& f) override { lastAudioFilePath = f; }
-    juce::String GetLastExportModuleSourceFolder() const override { return lastExportModuleSourceFolder; }
-    void SetLastExportModuleSourceFolder (const juce::String& f) override { lastExportModuleSourceFolder = f; }
-
-    bool UseOpenGLRequested() const override { return bOpenGLRequested; }
-    void SetUseOpenGL (bool use) override { bOpenGLRequested = use; }
-    bool ResetZoomWhenSwitchingModes() const override { return bResetZoomWhenSwitchingModes; }
-    void SetResetZoomWhenSwitchingModes (bool reset) override { bResetZoomWhenSwitchingModes = reset; }
-    bool ShouldShowCompilerWarnings() const override { return bShowCompilerWarnings; }
-    void SetShowCompilerWarnings (bool show) override;
-    bool ShouldShowVerboseCompilerOutput() const override { return bVerboseCompilerOutput; }
-    void SetShowVerboseCompilerOutput (bool verbose) override;
-    bool ShouldEditorDisplayTypeTooltips() const override { return bTypeTooltips; }
-    void SetShouldEditorDisplayTypeTooltips (bool show) override;
-    bool ShouldEditorDisplayDebuggerTooltips() const override { return bDebuggerTooltips; }
-    void SetShouldEditorDisplayDebuggerTooltips (bool show) override;
-    bool AreTooltipsEnabledForLibrary() const override { return bLibraryTooltips; }
-    void SetTooltipsEnabledForLibrary (bool enable) override;
-    bool IsAutoCompleteEnabled() const override { return bAutoComplete; }
-    void EnableAutoComplete (bool enable) override;
-    bool ShouldAutoUpdateExternallyEditedSourceFiles() const override { return bAutoUpdateExternalSources; }
-    void SetAutoUpdateExternallyEditedSourceFiles (bool update) override
+    // The settings the code editor asks its globals for are the hub's.
+    bool ShouldEditorDisplayTypeTooltips() const override { return CGlobalsServer::ShouldEditorDisplayTypeTooltips(); }
+    bool ShouldEditorDisplayDebuggerTooltips() const override
     {
-        bAutoUpdateExternalSources = update;
-
-        if (sourcePane != nullptr)
-            sourcePane->OnAutoUpdateExternalCodeUpdatesFlagChanged (update);
+        return CGlobalsServer::ShouldEditorDisplayDebuggerTooltips();
     }
-    bool ShouldAutoUpdateExternalJarFiles() const override { return bAutoUpdateExternalJars; }
-    void SetShouldAutoUpdateExternalJarFiles (bool update) override { bAutoUpdateExternalJars = update; }
-    bool ShouldAutoImportModuleSource() const override { return bAutoImportModuleSource; }
-    void SetShouldAutoImportModuleSource (bool import) override { bAutoImportModuleSource = import; }
-    juce::String GetJDKLocationPreference() const override { return jdkLocation; }
-    void SetJDKLocationPreference (const juce::String& folder) override { jdkLocation = folder; }
-    float GetSelectionRectOpacity() const override { return selectionRectOpacity; }
-    void SetSelectionRectOpacity (float opacity) override;
-    bool BackupProjectWhenSaving() const override { return bBackupProjectWhenSaving; }
-    void SetBackupProjectWhenSaving (bool backup) override { bBackupProjectWhenSaving = backup; }
-    bool ShouldUpdateSoftwareAutomatically() const override { return bUpdateAutomatically; }
-    void SetAutoUpdateApp (bool update) override;
-    int GetProjectFileZipCompressionLevel() const override { return zipCompressionLevel; }
-    void SetProjectFileZipCompressionLevel (int level) override;
+    bool ShouldAutoUpdateExternallyEditedSourceFiles() const override
+    {
+        return CGlobalsServer::ShouldAutoUpdateExternallyEditedSourceFiles();
+    }
+
+    /** What a setting's change shows at once: the grid, the selection frames, the source pane. */
+    void OnSettingChanged (TSetting setting) override;
 
     juce::Font GetCodeEditorFont() const override;
     void SetCodeEditorTypeface (const juce::String& typeface) override;
@@ -322,7 +281,6 @@ public:
     void SetCodeEditorUsingTabs (bool useTabs, bool convertSource) override;
     int GetNumSpacesPerTab() const override;
     void SetNumSpacesPerTab (int spaces, bool rewriteSource) override;
-    bool IsCodeEditorIndentingClass() const override { return bCodeEditorIndentsClass; }
     void SetCodeEditorIndentingClass (bool indent, bool rewriteSource) override;
 
     //==============================================================================
@@ -917,6 +875,9 @@ private:
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();
     void SaveAudioSettings (juce::PropertiesFile& file);
+    /** The output pane's two variables views with their names in the preferences file. */
+    template <typename Action> void ForEachVariablesView (Action&& action);
+
     void SavePaneLayout (juce::PropertiesFile& file);
     void LoadPaneLayout (const juce::PropertiesFile& file);
     void CreatePanes();
@@ -937,7 +898,6 @@ private:
     juce::File currentProjectFile;
     bool bProjectDirty = false;
     int undoChangeSkipCount = 0;
-    juce::File lastProjectsFolder;
     juce::StringArray recentProjects;
 
     // The saved set-ups of test runs and of profiling runs.
@@ -981,37 +941,6 @@ private:
     bool bDoingBackgroundCompile = false;
     bool bPublish = false;
     bool bPackageAfterBuild = false;
-
-    juce::String lastImageFolder;
-    juce::String lastCustomJarFilesFolder;
-    juce::String lastCustomResourcesFolder;
-    juce::String lastAudioFilePath;
-    juce::String lastExportModuleSourceFolder;
-    juce::String jdkLocation;
-
-    bool bOpenGLRequested = false;
-    bool bResetZoomWhenSwitchingModes = true;
-    bool bShowCompilerWarnings = true;
-    bool bVerboseCompilerOutput = false;
-    bool bTypeTooltips = true;
-    bool bDebuggerTooltips = true;
-    bool bLibraryTooltips = true;
-    bool bAutoComplete = false;
-    bool bAutoUpdateExternalSources = false;
-    bool bAutoUpdateExternalJars = true;
-    bool bAutoImportModuleSource = false;
-    bool bBackupProjectWhenSaving = true;
-    bool bUpdateAutomatically = true;
-    int zipCompressionLevel = 0;
-    float gridSize = 0.0f;
-    unsigned int snapToGridProperties = 0;
-    float selectionRectOpacity = 1.0f;
-
-    // The code editor settings, held here for the source pane's editors.
-    juce::Font codeEditorFont;
-    bool bCodeEditorUsesTabs = false;
-    int spacesPerTab = 3;
-    bool bCodeEditorIndentsClass = false;
 
     double tempo = 120.0;
     int polyphony = 8;
@@ -1110,6 +1039,10 @@ private:
     void SendResumeToClient();
 
     bool DoCommonMenuCommand (int id);
+
+    /** The commands of a running test, the designer's and a client instance's alike: tempo,
+        screenshots and the computer keyboard; false for any other id. */
+    bool DoTestRunMenuCommand (int id);
     bool DoBuildMenuCommand (int id);
     void CaptureTestModeSettings();
 

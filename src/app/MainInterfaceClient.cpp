@@ -854,13 +854,8 @@ void CMainInterface::AwaitStartOfRunBreakpoints()
         [this, start]
         {
             auto* debugComm = sourcePane != nullptr ? sourcePane->GetDebugComm() : nullptr;
-            bool pending = false;
-
-            if (debugComm != nullptr && debugComm->isThreadRunning() && debugComm->m_bConnected)
-            {
-                const juce::ScopedTryLock lock (debugComm->m_debuggerLock);
-                pending = ! lock.isLocked() || ! debugComm->m_requestQueue.isEmpty();
-            }
+            const bool pending = debugComm != nullptr && debugComm->isThreadRunning() && debugComm->m_bConnected &&
+                                 debugComm->HasPendingRequests();
 
             if (pending && juce::Time::getMillisecondCounter() - start < breakpointsWaitLimitMs)
                 return;

@@ -324,7 +324,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
 {
     static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
 
-    if (DoCommonMenuCommand (id) || DoBuildMenuCommand (id) || DoDebugMenuCommand (id))
+    if (DoCommonMenuCommand (id) || DoTestRunMenuCommand (id) || DoBuildMenuCommand (id) || DoDebugMenuCommand (id))
         return true;
 
     if (id >= CommandIDs::recentProject && id < CommandIDs::recentProject + MaxRecentProjectsToShow())
@@ -370,7 +370,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
         const unsigned int side = 1u << (id - CommandIDs::snapLeft);
         const unsigned int opposite = (id == CommandIDs::snapLeft || id == CommandIDs::snapTop) ? side << 1 : side >> 1;
         const unsigned int edgeBit = id <= CommandIDs::snapRight ? (1u << 4) : (1u << 5);
-        auto flags = snapToGridProperties;
+        auto flags = GetSnapToGridProperties();
 
         if ((flags & side) != 0)
             flags &= ~side;
@@ -571,9 +571,31 @@ bool CMainInterface::DoBuildMenuCommand (int id)
     }
 }
 
+bool CMainInterface::DoTestRunMenuCommand (int id)
+{
+    switch (id)
+    {
+        case CommandIDs::tempo:
+            LaunchTempoEditorDialog();
+            return true;
+
+        case CommandIDs::screenshot:
+        case CommandIDs::screenshotHiRes:
+            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
+            return true;
+
+        case CommandIDs::qwertyKeyboard:
+            ShowQwertyKeyboard();
+            return true;
+
+        default:
+            return false;
+    }
+}
+
 bool CMainInterface::DoClientMenuCommand (int id)
 {
-    if (DoCommonMenuCommand (id))
+    if (DoCommonMenuCommand (id) || DoTestRunMenuCommand (id))
         return true;
 
     if (id > CommandIDs::polyphony && id <= CommandIDs::polyphony + 16)
@@ -599,19 +621,6 @@ bool CMainInterface::DoClientMenuCommand (int id)
             }
 
             UpdateMenus();
-            return true;
-
-        case CommandIDs::tempo:
-            LaunchTempoEditorDialog();
-            return true;
-
-        case CommandIDs::screenshot:
-        case CommandIDs::screenshotHiRes:
-            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
-            return true;
-
-        case CommandIDs::qwertyKeyboard:
-            ShowQwertyKeyboard();
             return true;
 
         default:

@@ -103,13 +103,25 @@ juce::String CMainInterface::GetLoginPassPhrase()
 }
 
 //==============================================================================
+template <typename Action> void CMainInterface::ForEachVariablesView (Action&& action)
+{
+    if (outputPane == nullptr)
+        return;
+
+    if (auto* view = outputPane->GetClassTreeView())
+        action (*view, "class");
+
+    if (auto* view = outputPane->GetLocalsTreeView())
+        action (*view, "locals");
+}
+
 void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
 {
     const bool designer = ! IsRunningAsChildProcess();
 
-    for (auto* setting : DesignerSettings::inFileOrder)
-        if (setting->reach != TDesignerSetting::designerOnly)
-            setting->Save (file, *this);
+    for (auto& setting : DesignerSettings::rows)
+        if (setting.reach != TDesignerSetting::designerOnly)
+            setting.Save (file, *this);
 
     // The stored login, from what the web client holds now.
     auto* web = KorvaleWeb::GetInstance();
@@ -129,9 +141,9 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     {
         SaveAudioSettings (file);
 
-        for (auto* setting : DesignerSettings::inFileOrder)
-            if (setting->reach == TDesignerSetting::designerOnly)
-                setting->Save (file, *this);
+        for (auto& setting : DesignerSettings::rows)
+            if (setting.reach == TDesignerSetting::designerOnly)
+                setting.Save (file, *this);
     }
 
     const auto& recent = GetRecentlyOpenedProjects();
@@ -140,14 +152,7 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
         file.setValue (recentlyOpenedKey + juce::String (i), recent[i]);
 
     // The column widths of the output pane's variables tabs.
-    if (outputPane != nullptr)
-    {
-        if (auto* view = outputPane->GetClassTreeView())
-            view->SaveToPropertiesFile (file, "class");
-
-        if (auto* view = outputPane->GetLocalsTreeView())
-            view->SaveToPropertiesFile (file, "locals");
-    }
+    ForEachVariablesView ([&file] (auto& view, const char* name) { view.SaveToPropertiesFile (file, name); });
 
     SavePaneLayout (file);
 }
@@ -157,9 +162,9 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
     const bool designer = ! IsRunningAsChildProcess();
 
     // Each value goes to its setter as it is read; a client takes only what every instance shares.
-    for (auto* setting : DesignerSettings::inFileOrder)
-        if (designer || setting->reach == TDesignerSetting::everyInstance)
-            setting->Load (file, *this);
+    for (auto& setting : DesignerSettings::rows)
+        if (designer || setting.reach == TDesignerSetting::everyInstance)
+            setting.Load (file, *this);
 
     if (designer)
     {
@@ -180,29 +185,23 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
             recentProjects.add (path);
     }
 
-    if (outputPane != nullptr)
-    {
-        if (auto* view = outputPane->GetClassTreeView())
-            view->LoadFromPropertiesFile (file, "class");
-
-        if (auto* view = outputPane->GetLocalsTreeView())
-            view->LoadFromPropertiesFile (file, "locals");
-    }
+    ForEachVariablesView ([&file] (auto& view, const char* name) { view.LoadFromPropertiesFile (file, name); });
 
     LoadPaneLayout (file);
 }
 
-void CMainInterface::ReadCodeEditorSettings (const juce::PropertiesFile& file, int& tabSize, bool& useTabs,
-                                             bool& indentClass) const
+void CMainInterface::ReadCodeEditorSettings (const juce::PropertiesFile& file)
 {
-    auto stored = (int) DesignerSettings::codeEditorTabSize.Read (file, *this);
-    stored = stored <= 0 ? (int) DesignerSettings::codeEditorTabSize.whenAbsent : stored;
+    for (auto setting : { TSetting::codeEditorTabSize, TSetting::codeEditorUsesTabs, TSetting::codeEditorIndentClass })
+    {
+        const auto& row = DesignerSettings::Of (setting);
+        auto value = row.Read (file, *this);
 
-    if (stored <= 9)
-        tabSize = stored;
+        if (setting == TSetting::codeEditorTabSize && (int) value <= 0)
+            value = row.whenAbsent;
 
-    useTabs = (bool) DesignerSettings::codeEditorUsesTabs.Read (file, *this);
-    indentClass = (bool) DesignerSettings::codeEditorIndentClass.Read (file, *this);
+        InitialiseSetting (setting, value);
+    }
 }
 
 void CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (const juce::PropertiesFile& file)
@@ -300,7 +299,12 @@ void CMainInterface::SaveAudioSettings (juce::PropertiesFile& file)
         return;
     }
 
-    InitializeAudio();
+    // Without a held setup the device manager's own is written, when one was made in this run.
+    // No device is opened for it (opening one can take seconds, and a save runs at quit);
+    // with none made the file keeps what it holds.
+    if (deviceManager.createStateXml() == nullptr)
+        return;
+
     EnableChosenMIDIDevices();
 
     if (auto copy = deviceManager.createStateXml())

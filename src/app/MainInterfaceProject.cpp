@@ -273,7 +273,7 @@ void CMainInterface::OpenProject (juce::File& file, bool askToSave)
             return false;
 
         currentProjectFile = file;
-        lastProjectsFolder = file.getParentDirectory();
+        SetProjectsFolder (file.getParentDirectory());
 
         // The loader gave the module a new tree for its rows: the rows are made again on it.
         if (propertiesPane != nullptr)
@@ -473,7 +473,7 @@ bool CMainInterface::SaveAs()
 
     AddRecentFile (file.getFullPathName());
     UpdateMenus();
-    lastProjectsFolder = file.getParentDirectory();
+    SetProjectsFolder (file.getParentDirectory());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "KorvaleAudioDevice.h"
 #include "java/JavaEngine.h"
+#include "prefs/LogLine.h"
 
 KorvaleAudioDevice::KorvaleAudioDevice (KorvaleObjects* objects) : KorvaleComponent (objects, nullptr) {}
 
@@ -17,11 +18,6 @@ KorvaleAudioDevice::~KorvaleAudioDevice()
         if (littleEndianOrder != nullptr)
             env->DeleteGlobalRef (littleEndianOrder);
     }
-}
-
-void KorvaleAudioDevice::Destroy()
-{
-    delete this;
 }
 
 void KorvaleAudioDevice::LookUpJavaMembers (JNIEnv* env)
@@ -123,15 +119,15 @@ void KorvaleAudioDevice::ReleaseArrays (JNIEnv* env)
 
 void KorvaleAudioDevice::LogAttributes (juce::AudioIODevice& target)
 {
-    juce::Logger::writeToLog ("Available buffer sizes:");
+    WriteLogLine ("Available buffer sizes:");
 
     for (auto size : target.getAvailableBufferSizes())
-        juce::Logger::writeToLog (juce::String (size));
+        WriteLogLine (juce::String (size));
 
-    juce::Logger::writeToLog ("Available sample rates:");
+    WriteLogLine ("Available sample rates:");
 
     for (auto rate : target.getAvailableSampleRates())
-        juce::Logger::writeToLog (juce::String (rate));
+        WriteLogLine (juce::String (rate));
 }
 
 bool KorvaleAudioDevice::OpenDevices (JNIEnv* env, const juce::String& inputName, const juce::String& outputName)
@@ -169,22 +165,22 @@ bool KorvaleAudioDevice::OpenDevices (JNIEnv* env, const juce::String& inputName
 
     if (lastError.isNotEmpty())
     {
-        juce::Logger::writeToLog ("KorvaleAudioDevice OpenDevices() Error: " + lastError);
+        WriteLogLine ("KorvaleAudioDevice OpenDevices() Error: " + lastError);
         device.reset();
         return false;
     }
 
-    juce::Logger::writeToLog ("KorvaleAudioDevice OpenDevices() Succeeded.");
+    WriteLogLine ("KorvaleAudioDevice OpenDevices() Succeeded.");
 
     if (inputName.isNotEmpty())
-        juce::Logger::writeToLog ("- Input Device: " + inputName);
+        WriteLogLine ("- Input Device: " + inputName);
 
     if (outputName.isNotEmpty())
-        juce::Logger::writeToLog ("- Output Device: " + outputName);
+        WriteLogLine ("- Output Device: " + outputName);
 
-    juce::Logger::writeToLog ("- Shared Mode");
-    juce::Logger::writeToLog ("Requested buffer size of " + juce::String (requested) + ", actual buffer size " +
-                              juce::String (device->getCurrentBufferSizeSamples()));
+    WriteLogLine ("- Shared Mode");
+    WriteLogLine ("Requested buffer size of " + juce::String (requested) + ", actual buffer size " +
+                  juce::String (device->getCurrentBufferSizeSamples()));
 
     const int activeInputs = device->getActiveInputChannels().countNumberOfSetBits();
     const int activeOutputs = device->getActiveOutputChannels().countNumberOfSetBits();
@@ -275,7 +271,7 @@ jobjectArray KorvaleAudioDevice::MakeViews (JNIEnv* env, jobjectArray array, con
         {
             juce::String text ("Exception occurred calling object method.");
             env->ExceptionClear();
-            juce::Logger::writeToLog (text);
+            WriteLogLine (text);
         }
 
         env->SetObjectArrayElement (array, i, view);

@@ -23,7 +23,7 @@ public:
 
     /** The module let go of its components: the device stops with it, so no block calls a
         Java object whose module is gone. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Looks up the Java members the block exchange uses; a failed lookup leaves its id empty. */
     void LookUpJavaMembers (JNIEnv* env);

@@ -5,41 +5,26 @@
 #include "java/JavaEngine.h"
 #include "java/JavaMembers.h"
 #include "java/KorvaleCommon.h"
+#include "java/NativeSupport.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"
 
+// KorvaleAudioDevice: a module's own device pair, found through its Java object; every
+// operation but the create one gives its empty result when the object has no such component.
+
+/** Builds the component of the object's module (0 when the module is not found) and binds it. */
 jlong KorvaleCommon::KorvaleAudioDevice_CreateAudioDeviceObject (JNIEnv* env, jobject object, jlong moduleID)
 {
-    if (env == nullptr || object == nullptr)
-        return 0;
-
-    auto objectClass = env->GetObjectClass (object);
-    auto objectsField = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentKorvaleObjects);
-    auto* objects = objectsField != nullptr
-                        ? reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField))
-                        : nullptr;
-    auto* module = objects != nullptr && objects->cabinetMgr != nullptr
-                       ? objects->cabinetMgr->FindModule ((unsigned int) moduleID)
-                       : nullptr;
+    auto [objects, module] = NativeSupport::FindCreationSite (env, object, moduleID);
 
     if (module == nullptr)
-    {
-        env->DeleteLocalRef (objectClass);
         return 0;
-    }
 
     auto* device = new KorvaleAudioDevice (objects);
     module->AddKorvaleComponent (device);
 
-    if (auto global = env->NewGlobalRef (object))
-        device->SetJavaObjectAndID (global);
-
+    NativeSupport::BindToJavaObject (env, object, *device);
     device->LookUpJavaMembers (env);
-
-    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
-        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (device));
-
-    env->DeleteLocalRef (objectClass);
     return (jlong) device->serialID;
 }
 
@@ -73,32 +58,8 @@ jboolean KorvaleCommon::KorvaleAudioDevice_OpenDevices (JNIEnv* env, jobject obj
     return device->OpenDevices (env, inputName, outputName) ? JNI_TRUE : JNI_FALSE;
 }
 
-jint KorvaleCommon::KorvaleAudioDevice_GetBufferSize (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvaleAudioDevice> device (env, object);
-    return device ? device->GetBufferSize() : 0;
-}
-
-void KorvaleCommon::KorvaleAudioDevice_Close (JNIEnv* env, jobject object)
-{
-    if (ServiceComponentRef<KorvaleAudioDevice> device (env, object); device)
-        device->Close();
-}
-
 jstring KorvaleCommon::KorvaleAudioDevice_GetLastError (JNIEnv* env, jobject object)
 {
     ServiceComponentRef<KorvaleAudioDevice> device (env, object);
     return device ? env->NewStringUTF (device->lastError.toRawUTF8()) : nullptr;
-}
-
-jboolean KorvaleCommon::KorvaleAudioDevice_Start (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvaleAudioDevice> device (env, object);
-    return device && device->Start() ? JNI_TRUE : JNI_FALSE;
-}
-
-jboolean KorvaleCommon::KorvaleAudioDevice_Stop (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvaleAudioDevice> device (env, object);
-    return device && device->Stop() ? JNI_TRUE : JNI_FALSE;
 }

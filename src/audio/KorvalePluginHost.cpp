@@ -2,6 +2,7 @@
 #include "KorvaleTransport.h"
 #include "core/KorvaleObjects.h"
 #include "patch/CabinetMgr.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ const TPluginFolder pluginFolders[] = {
 /** Logs what a hosted plug-in threw: `prefix` with the text of a thrown character string, else `otherwise`. */
 void LogPluginException (const char* thrownText, const juce::String& prefix, const juce::String& otherwise)
 {
-    juce::Logger::writeToLog (thrownText != nullptr ? prefix + juce::String::fromUTF8 (thrownText) : otherwise);
+    WriteLogLine (thrownText != nullptr ? prefix + juce::String::fromUTF8 (thrownText) : otherwise);
 }
 } // namespace
 
@@ -51,11 +52,6 @@ KorvalePluginHost::~KorvalePluginHost()
     processBuffer.reset();
     parameterCache.clear();
     clearContentComponent();
-}
-
-void KorvalePluginHost::Destroy()
-{
-    delete this;
 }
 
 CabinetMgr* KorvalePluginHost::GetCabinetMgr() const
@@ -246,7 +242,7 @@ bool KorvalePluginHost::Load (const juce::String& path, int index)
 
         if (instance == nullptr)
         {
-            juce::Logger::writeToLog ("Error loading plugin.  Reason = " + error);
+            WriteLogLine ("Error loading plugin.  Reason = " + error);
             return false;
         }
 

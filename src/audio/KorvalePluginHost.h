@@ -36,7 +36,7 @@ public:
     explicit KorvalePluginHost (KorvaleObjects* objects);
     ~KorvalePluginHost() override;
 
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Depth first over the paths (a folder that no format takes is searched by its children):
         fills `results` from the first path for which a format finds plug-ins. */

@@ -5,6 +5,7 @@
 #include "java/JavaEngine.h"
 #include "java/JavaMembers.h"
 #include "java/KorvaleCommon.h"
+#include "java/NativeSupport.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"
 
@@ -34,25 +35,18 @@ template <typename Element, typename ArrayType> struct HostArrayElements
 
 } // namespace
 
+// KorvalePluginHost: the plug-in host found through its Java object; every operation but the
+// create one gives its empty result when the object has no host. Load and the editor
+// operations run on the message thread, the processing, MIDI and block-size ones on the
+// thread that processes the module's audio.
+
+/** Builds the host of the object's module (0 when the module is not found) and binds it. */
 jlong KorvaleCommon::KorvalePluginHost_CreatePluginObject (JNIEnv* env, jobject object, jlong moduleID)
 {
-    if (env == nullptr || object == nullptr)
-        return 0;
-
-    auto objectClass = env->GetObjectClass (object);
-    auto objectsField = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentKorvaleObjects);
-    auto* objects = objectsField != nullptr
-                        ? reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField))
-                        : nullptr;
-    auto* module = objects != nullptr && objects->cabinetMgr != nullptr
-                       ? objects->cabinetMgr->FindModule ((unsigned int) moduleID)
-                       : nullptr;
+    auto [objects, module] = NativeSupport::FindCreationSite (env, object, moduleID);
 
     if (module == nullptr)
-    {
-        env->DeleteLocalRef (objectClass);
         return 0;
-    }
 
     // The host is a desktop window: it is built while the message thread is held.
     const juce::MessageManagerLock messageLock;
@@ -60,20 +54,8 @@ jlong KorvaleCommon::KorvalePluginHost_CreatePluginObject (JNIEnv* env, jobject 
     host->repaint();
     module->AddKorvaleComponent (host);
 
-    if (auto global = env->NewGlobalRef (object))
-        host->SetJavaObjectAndID (global);
-
-    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
-        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (host));
-
-    env->DeleteLocalRef (objectClass);
+    NativeSupport::BindToJavaObject (env, object, *host);
     return (jlong) host->serialID;
-}
-
-jboolean KorvaleCommon::KorvalePluginHost_Load (JNIEnv* env, jobject object, jstring path, jint index)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host && host->Load (JavaEngine::GetJavaString (env, path), index) ? JNI_TRUE : JNI_FALSE;
 }
 
 jboolean KorvaleCommon::KorvalePluginHost_ProcessSamples (JNIEnv* env, jobject object, jfloatArray channel0,
@@ -139,12 +121,6 @@ jintArray KorvaleCommon::KorvalePluginHost_GetMidiData (JNIEnv* env, jobject obj
     return result;
 }
 
-jboolean KorvaleCommon::KorvalePluginHost_ShowingEditor (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host && host->ShowingEditor() ? JNI_TRUE : JNI_FALSE;
-}
-
 void KorvaleCommon::KorvalePluginHost_ShowEditor (JNIEnv* env, jobject object, jboolean show)
 {
     ServiceComponentRef<KorvalePluginHost> host (env, object);
@@ -156,26 +132,6 @@ void KorvaleCommon::KorvalePluginHost_ShowEditor (JNIEnv* env, jobject object, j
         host->ShowEditor();
     else
         host->HideEditor();
-}
-
-jint KorvaleCommon::KorvalePluginHost_GetNumChannels (JNIEnv* env, jobject object, jboolean input)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? host->GetNumChannels (input != JNI_FALSE) : 0;
-}
-
-jobjectArray KorvaleCommon::KorvalePluginHost_GetParameters (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? JavaEngine::NewStringArray (env, host->GetParameters()) : nullptr;
-}
-
-void KorvaleCommon::KorvalePluginHost_SetParameterValue (JNIEnv* env, jobject object, jint index, jfloat value)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-
-    if (host)
-        host->SetParameterValue (index, value);
 }
 
 void KorvaleCommon::KorvalePluginHost_SetParameters (JNIEnv* env, jobject object, jintArray indices, jfloatArray values)
@@ -195,26 +151,6 @@ void KorvaleCommon::KorvalePluginHost_SetParameters (JNIEnv* env, jobject object
     // One value per index; indices without a value are left alone.
     for (int i = 0; i < juce::jmin (indexCopy.size(), valueCopy.size()); ++i)
         host->SetParameterValue (indexCopy[i], valueCopy[i]);
-}
-
-jfloat KorvaleCommon::KorvalePluginHost_GetParameterValue (JNIEnv* env, jobject object, jint index)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? host->GetParameterValue (index) : 0.0f;
-}
-
-void KorvaleCommon::KorvalePluginHost_SetBufferSize (JNIEnv* env, jobject object, jint size)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-
-    if (host)
-        host->SetBufferSize (size);
-}
-
-jint KorvaleCommon::KorvalePluginHost_GetBufferSize (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? host->GetBufferSize() : 0;
 }
 
 jbyteArray KorvaleCommon::KorvalePluginHost_GetState (JNIEnv* env, jobject object)
@@ -334,42 +270,10 @@ void KorvaleCommon::KorvalePluginHost_ClearLastChangedParam (JNIEnv* env, jobjec
         host->lastChangedParameter = -1;
 }
 
-jstring KorvaleCommon::KorvalePluginHost_GetName (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? env->NewStringUTF (host->GetPluginName().toRawUTF8()) : nullptr;
-}
-
-jstring KorvaleCommon::KorvalePluginHost_GetManufacturer (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? env->NewStringUTF (host->GetManufacturer().toRawUTF8()) : nullptr;
-}
-
-jobjectArray KorvaleCommon::KorvalePluginHost_GetPrograms (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? JavaEngine::NewStringArray (env, host->GetPrograms()) : nullptr;
-}
-
 jint KorvaleCommon::KorvalePluginHost_GetProgram (JNIEnv* env, jobject object)
 {
     ServiceComponentRef<KorvalePluginHost> host (env, object);
     return host ? host->GetProgram() : -1;
-}
-
-void KorvaleCommon::KorvalePluginHost_SetProgram (JNIEnv* env, jobject object, jint index)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-
-    if (host)
-        host->SetProgram (index);
-}
-
-jint KorvaleCommon::KorvalePluginHost_GetNumPrograms (JNIEnv* env, jobject object)
-{
-    ServiceComponentRef<KorvalePluginHost> host (env, object);
-    return host ? host->GetNumPrograms() : 0;
 }
 
 jint KorvaleCommon::KorvalePluginHost_GetPluginIndex (JNIEnv* env, jobject object)

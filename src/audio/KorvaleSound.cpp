@@ -56,11 +56,6 @@ KorvaleSound::~KorvaleSound()
     masterReference.clear();
 }
 
-void KorvaleSound::Destroy()
-{
-    delete this;
-}
-
 KorvSoundManager* KorvaleSound::GetSoundManager() const
 {
     return korvaleObjects != nullptr ? korvaleObjects->soundMgr : nullptr;

@@ -48,7 +48,7 @@ public:
 
     static constexpr double engineRate = 48000.0;
 
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     virtual bool LoadAudioData (const juce::AudioSourceChannelInfo& info, int rate, int targetRate);
     virtual void Play (bool deleteWhenStopped);

@@ -6,6 +6,7 @@
 #include "java/JavaEngine.h"
 #include "java/JavaMembers.h"
 #include "java/KorvaleCommon.h"
+#include "java/NativeSupport.h"
 #include "modules/Module.h"
 #include "patch/CabinetMgr.h"
 
@@ -16,6 +17,19 @@ juce::WeakReference<KorvaleSound> FindSound (JNIEnv* env, jobject object)
 {
     auto found = KorvaleComponent::GetComponent (env, object);
     return dynamic_cast<KorvaleSound*> (found.get());
+}
+
+/** Binds a new sound or view to its Java object and looks up the object's playback callbacks. */
+void BindSound (JNIEnv* env, jobject object, KorvaleSound& sound)
+{
+    NativeSupport::BindToJavaObject (env, object, sound);
+
+    auto objectClass = env->GetObjectClass (object);
+    sound.playbackCallback = env->GetMethodID (objectClass, "OnSoundPlayback", "()V");
+    env->ExceptionClear();
+    sound.stopCallback = env->GetMethodID (objectClass, "OnSoundStop", "()V");
+    env->ExceptionClear();
+    env->DeleteLocalRef (objectClass);
 }
 
 /** A Java float array's elements, released without copying back unless asked to. */
@@ -44,74 +58,23 @@ struct FloatElements
 };
 } // namespace
 
+// KorvaleSound: a sound found through its Java object; every operation but the create one
+// gives its empty result when the object has no sound. They run at once on the calling thread.
+
+/** Builds the sound of the object's module (0 when the module is not found) and binds it. */
 jlong KorvaleCommon::KorvaleSound_CreateSoundObject (JNIEnv* env, jobject object, jlong moduleID)
 {
-    if (env == nullptr || object == nullptr)
-        return 0;
-
-    auto objectClass = env->GetObjectClass (object);
-    auto objectsField = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentKorvaleObjects);
-    auto* objects = objectsField != nullptr
-                        ? reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField))
-                        : nullptr;
-    auto* module = objects != nullptr && objects->cabinetMgr != nullptr
-                       ? objects->cabinetMgr->FindModule ((unsigned int) moduleID)
-                       : nullptr;
+    auto [objects, module] = NativeSupport::FindCreationSite (env, object, moduleID);
 
     if (module == nullptr)
-    {
-        env->DeleteLocalRef (objectClass);
         return 0;
-    }
 
     // A service object: registered with its module, never shown.
     auto* sound = new KorvaleSound (objects);
     module->AddKorvaleComponent (sound);
 
-    if (auto global = env->NewGlobalRef (object))
-    {
-        sound->SetJavaObjectAndID (global);
-        sound->playbackCallback = env->GetMethodID (objectClass, "OnSoundPlayback", "()V");
-        env->ExceptionClear();
-        sound->stopCallback = env->GetMethodID (objectClass, "OnSoundStop", "()V");
-        env->ExceptionClear();
-    }
-
-    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
-        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (sound));
-
-    env->DeleteLocalRef (objectClass);
+    BindSound (env, object, *sound);
     return (jlong) sound->serialID;
-}
-
-jint KorvaleCommon::KorvaleSound_NumSamples (JNIEnv* env, jobject object)
-{
-    auto sound = FindSound (env, object);
-    return sound != nullptr ? (jint) sound->NumSamples() : 0;
-}
-
-jdouble KorvaleCommon::KorvaleSound_SampleRate (JNIEnv* env, jobject object)
-{
-    auto sound = FindSound (env, object);
-    return sound != nullptr ? sound->GetSampleRate() : 0.0;
-}
-
-void KorvaleCommon::KorvaleSound_SetResampling (JNIEnv* env, jobject object, jboolean on)
-{
-    if (auto sound = FindSound (env, object))
-        sound->SetResampling (on != JNI_FALSE);
-}
-
-jint KorvaleCommon::KorvaleSound_CurrentOffset (JNIEnv* env, jobject object)
-{
-    auto sound = FindSound (env, object);
-    return sound != nullptr ? (jint) sound->CurrentOffset() : 0;
-}
-
-jboolean KorvaleCommon::KorvaleSound_SeekTo (JNIEnv* env, jobject object, jint position)
-{
-    auto sound = FindSound (env, object);
-    return sound != nullptr && sound->SeekTo (position) ? JNI_TRUE : JNI_FALSE;
 }
 
 jint KorvaleCommon::KorvaleSound_ReadSamples (JNIEnv* env, jobject object, jint count, jfloatArray left,
@@ -136,42 +99,6 @@ jint KorvaleCommon::KorvaleSound_ReadSamples (JNIEnv* env, jobject object, jint 
     const int read = sound->ReadSamples (limit, leftElements.elements, rightElements.elements);
     leftElements.copyBack = rightElements.copyBack = true;
     return read;
-}
-
-jboolean KorvaleCommon::KorvaleSound_Looping (JNIEnv* env, jobject object)
-{
-    auto sound = FindSound (env, object);
-    return sound != nullptr && sound->IsLooping() ? JNI_TRUE : JNI_FALSE;
-}
-
-void KorvaleCommon::KorvaleSound_SetLooping (JNIEnv* env, jobject object, jboolean on)
-{
-    if (auto sound = FindSound (env, object))
-        sound->SetLooping (on != JNI_FALSE);
-}
-
-jboolean KorvaleCommon::KorvaleSound_IsPlaying (JNIEnv* env, jobject object)
-{
-    auto sound = FindSound (env, object);
-    return sound != nullptr && sound->IsPlaying() ? JNI_TRUE : JNI_FALSE;
-}
-
-jboolean KorvaleCommon::KorvaleSound_IsStereo (JNIEnv* env, jobject object)
-{
-    auto sound = FindSound (env, object);
-    return sound != nullptr && sound->IsStereo() ? JNI_TRUE : JNI_FALSE;
-}
-
-void KorvaleCommon::KorvaleSound_Play (JNIEnv* env, jobject object, jboolean deleteWhenStopped)
-{
-    if (auto sound = FindSound (env, object))
-        sound->Play (deleteWhenStopped != JNI_FALSE);
-}
-
-void KorvaleCommon::KorvaleSound_Stop (JNIEnv* env, jobject object)
-{
-    if (auto sound = FindSound (env, object))
-        sound->Stop();
 }
 
 jboolean KorvaleCommon::KorvaleSound_LoadAudioData (JNIEnv* env, jobject object, jfloatArray left, jfloatArray right,
@@ -274,26 +201,17 @@ jstring KorvaleCommon::KorvaleSound_GetMetaDataValue (JNIEnv* env, jobject objec
 // The natives of korvale/core/KorvaleSoundView: the create native and the colours; every sound
 // native above works on a view too.
 
+// KorvaleSoundView: a sound that shows its waveform; every sound operation works on it too.
+// The colour operations take the message thread's lock and change nothing while the host shuts down.
+
+/** Builds the view as a child of the object's module (0 when the module is not found) and binds it. */
 jlong KorvaleCommon::KorvaleSoundView_CreateSoundViewObject (JNIEnv* env, jobject object, jlong moduleID,
                                                              jboolean interactive, jint resolution)
 {
-    if (env == nullptr || object == nullptr)
-        return 0;
-
-    auto objectClass = env->GetObjectClass (object);
-    auto objectsField = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentKorvaleObjects);
-    auto* objects = objectsField != nullptr
-                        ? reinterpret_cast<KorvaleObjects*> ((std::intptr_t) env->GetLongField (object, objectsField))
-                        : nullptr;
-    auto* module = objects != nullptr && objects->cabinetMgr != nullptr
-                       ? objects->cabinetMgr->FindModule ((unsigned int) moduleID)
-                       : nullptr;
+    auto [objects, module] = NativeSupport::FindCreationSite (env, object, moduleID);
 
     if (module == nullptr)
-    {
-        env->DeleteLocalRef (objectClass);
         return 0;
-    }
 
     const juce::MessageManagerLock messageLock;
     auto* view = new KorvaleSoundView (objects, interactive != JNI_FALSE, resolution);
@@ -301,19 +219,7 @@ jlong KorvaleCommon::KorvaleSoundView_CreateSoundViewObject (JNIEnv* env, jobjec
     module->addChildComponent (view);
     module->AddKorvaleComponent (view);
 
-    if (auto global = env->NewGlobalRef (object))
-    {
-        view->SetJavaObjectAndID (global);
-        view->playbackCallback = env->GetMethodID (objectClass, "OnSoundPlayback", "()V");
-        env->ExceptionClear();
-        view->stopCallback = env->GetMethodID (objectClass, "OnSoundStop", "()V");
-        env->ExceptionClear();
-    }
-
-    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
-        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (view));
-
-    env->DeleteLocalRef (objectClass);
+    BindSound (env, object, *view);
     return (jlong) view->serialID;
 }
 

@@ -15,11 +15,6 @@ KorvaleSoundView::~KorvaleSoundView()
     thumbnail.reset();
 }
 
-void KorvaleSoundView::Destroy()
-{
-    delete this;
-}
-
 juce::int64 KorvaleSoundView::HashKey (const juce::String& text)
 {
     return (juce::int64) ((juce::uint32) text.hashCode() % 2147483647u);

@@ -16,7 +16,6 @@ public:
     KorvaleSoundView (KorvaleObjects* objects, bool interactive, int resolutionMs);
     ~KorvaleSoundView() override;
 
-    void Destroy() override;
     bool LoadAudioData (const juce::AudioSourceChannelInfo& info, int rate, int targetRate) override;
     void Play (bool deleteWhenStopped) override;
     void Stop() override;

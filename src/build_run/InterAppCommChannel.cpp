@@ -25,11 +25,13 @@ const juce::Identifier largeMessageFileName ("largeMessageFileName");
 const char* const sendAckAction = "sendAck:";
 
 constexpr int frameWriteTimeoutMs = 10000;
+
+// While an end closes, a peer that takes nothing is not waited for as long: the close is bounded.
+constexpr int closingWaitMs = 2000;
 constexpr int lengthReadTimeoutMs = 1000;
 constexpr int bodyReadTimeoutMs = 10000;
 constexpr int readerPauseMs = 100;
-constexpr int ackPollMs = 5;
-constexpr int ackPolls = 1000;
+constexpr int ackWaitMs = 5000;
 
 // Reassembly records a damaged or abandoned stream may leave behind: the oldest go first.
 constexpr int maxPartialMessages = 64;
@@ -97,7 +99,10 @@ CInterAppCommChannel::CInterAppCommChannel (const juce::String& pipeName, bool c
 void CInterAppCommChannel::StartReading()
 {
     if (pipeOpened && ! closing && ! isThreadRunning())
+    {
         startThread();
+        writer.startThread();
+    }
 }
 
 CInterAppCommChannel::~CInterAppCommChannel()
@@ -108,6 +113,15 @@ CInterAppCommChannel::~CInterAppCommChannel()
 
 void CInterAppCommChannel::CloseChannel()
 {
+    if (closing.load())
+        return;
+
+    // What was sent before the close still goes out; the reader keeps taking acknowledgements
+    // meanwhile. Every write and acknowledgement wait is bounded, so the writer always ends.
+    writerFinishing = true;
+    outgoingChanged.signal();
+    writer.waitForThreadToExit (-1);
+
     if (closing.exchange (true))
         return;
 
@@ -115,9 +129,7 @@ void CInterAppCommChannel::CloseChannel()
     pipe.close();
     WriteLogLine ("CInterAppCommChannel::Reset: closed pipe");
 
-    for (int polls = 0; threadRunning && polls < 300; ++polls)
-        juce::Thread::sleep (10);
-
+    // Closing the pipe ends the reader's wait for a frame at once.
     stopThread (-1);
 }
 
@@ -139,7 +151,8 @@ bool CInterAppCommChannel::WriteFrame (const juce::MemoryBlock& body, int& writt
     frame.writeInt ((int) body.getSize()); // little-endian
     frame.write (body.getData(), body.getSize());
 
-    written = pipe.write (frame.getData(), (int) frame.getDataSize(), frameWriteTimeoutMs);
+    written =
+        pipe.write (frame.getData(), (int) frame.getDataSize(), writerFinishing ? closingWaitMs : frameWriteTimeoutMs);
     return written == (int) frame.getDataSize();
 }
 
@@ -175,9 +188,7 @@ bool CInterAppCommChannel::IsPendingAck (const juce::Uuid& id) const
 
 void CInterAppCommChannel::SendMessage (const juce::ValueTree& message)
 {
-    const juce::ScopedLock hold (channelLock);
-
-    if (! threadRunning)
+    if (! threadRunning || writerFinishing)
     {
         WriteLogLine ("CInterAppCommChannel::SendMessage: returning, threadRunning is false");
         return;
@@ -185,15 +196,77 @@ void CInterAppCommChannel::SendMessage (const juce::ValueTree& message)
 
     juce::MemoryOutputStream stream;
     message.writeToStream (stream);
-    auto bytes = stream.getMemoryBlock();
+
+    {
+        const juce::ScopedLock hold (outgoingLock);
+        outgoing.add (stream.getMemoryBlock());
+    }
+
+    outgoingChanged.signal();
+}
+
+void CInterAppCommChannel::RunWriter()
+{
+    for (;;)
+    {
+        juce::MemoryBlock next;
+        bool any = false;
+
+        {
+            const juce::ScopedLock hold (outgoingLock);
+
+            if (! outgoing.isEmpty())
+            {
+                next = outgoing.removeAndReturn (0);
+                any = true;
+            }
+        }
+
+        if (any)
+            WriteMessage (next);
+        else if (writerFinishing)
+            return;
+        else
+            outgoingChanged.wait (-1);
+    }
+}
+
+void CInterAppCommChannel::WriteWholeMessage (const juce::MemoryBlock& bytes)
+{
+    int written = -1;
+    WriteFrame (bytes, written);
+    WriteLogLine ("CInterAppCommChannel::SendMessage: wrote " + juce::String (written) + " of " +
+                  juce::String ((int) bytes.getSize() + 4) + " bytes; isOpen=" + OpenFlag (pipe));
+}
+
+bool CInterAppCommChannel::AwaitAck (const juce::Uuid& id)
+{
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + (juce::uint32) (writerFinishing ? closingWaitMs : ackWaitMs);
+
+    for (;;)
+    {
+        if (! IsPendingAck (id))
+            return true;
+
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (now >= deadline || closing)
+            return false;
+
+        ackArrived.wait ((int) (deadline - now));
+    }
+}
+
+void CInterAppCommChannel::WriteMessage (const juce::MemoryBlock& bytes)
+{
+    const juce::ScopedLock hold (writeLock);
     const int size = (int) bytes.getSize();
     int written = -1;
 
     if (size <= segmentSize)
     {
-        WriteFrame (bytes, written);
-        WriteLogLine ("CInterAppCommChannel::SendMessage: wrote " + juce::String (written) + " of " +
-                      juce::String (size + 4) + " bytes; isOpen=" + OpenFlag (pipe));
+        WriteWholeMessage (bytes);
         return;
     }
 
@@ -234,16 +307,13 @@ void CInterAppCommChannel::SendMessage (const juce::ValueTree& message)
             if (k == count)
                 break;
 
-            // The reader of this end takes the acknowledgement off the line meanwhile.
+            // The reader of this end takes the acknowledgement off the line meanwhile, and may
+            // write acknowledgements of its own.
             bool acknowledged = false;
 
             {
-                const juce::ScopedUnlock release (channelLock);
-
-                auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) (ackPolls * ackPollMs);
-
-                while (! (acknowledged = ! IsPendingAck (id)) && juce::Time::getMillisecondCounter() < deadline)
-                    juce::Thread::sleep (ackPollMs);
+                const juce::ScopedUnlock release (writeLock);
+                acknowledged = AwaitAck (id);
             }
 
             if (! acknowledged)
@@ -273,7 +343,21 @@ void CInterAppCommChannel::SendPartialMessageAck (const juce::String& id)
     juce::ValueTree ack (segAckType);
     ack.setProperty (messageSegmentAck, 1, nullptr);
     ack.setProperty (segmentID, id, nullptr);
-    SendMessage (ack);
+
+    // Written at once, past the queue: the writer of this end may itself be waiting for the
+    // other end's acknowledgement, which waits for this one.
+    if (! threadRunning)
+    {
+        WriteLogLine ("CInterAppCommChannel::SendMessage: returning, threadRunning is false");
+    }
+    else
+    {
+        juce::MemoryOutputStream stream;
+        ack.writeToStream (stream);
+        const juce::ScopedLock hold (writeLock);
+        WriteWholeMessage (stream.getMemoryBlock());
+    }
+
     WriteLogLine ("CInterAppCommChannel::SendPartialMessageAck: id = " + id);
 }
 
@@ -289,47 +373,41 @@ void CInterAppCommChannel::actionListenerCallback (const juce::String& message)
 // Reader thread.
 void CInterAppCommChannel::run()
 {
-    {
-        const juce::ScopedLock hold (channelLock);
-        threadRunning = true;
-    }
+    threadRunning = true;
 
     while (! closing)
     {
-        wait (readerPauseMs);
+        // The wait for a frame holds no lock: a sender never waits for a read. Closing the pipe
+        // ends the wait at once.
+        char lengthBytes[4] = {};
+        const auto waitStart = juce::Time::getMillisecondCounter();
 
-        if (closing)
-            break;
-
-        juce::MemoryBlock body;
-        int length = 0, read = -1;
-        juce::uint32 elapsed = 0;
-
+        if (pipe.read (lengthBytes, 4, lengthReadTimeoutMs) != 4)
         {
-            const juce::ScopedLock hold (channelLock);
-            char lengthBytes[4] = {};
+            // A pipe that fails at once (rather than after its time-out) is not read in a tight loop.
+            if (! closing && juce::Time::getMillisecondCounter() - waitStart < (juce::uint32) readerPauseMs)
+                wait (readerPauseMs);
 
-            if (pipe.read (lengthBytes, 4, lengthReadTimeoutMs) != 4)
-                continue;
-
-            length = (int) juce::ByteOrder::littleEndianInt (lengthBytes);
-
-            if (length <= 0)
-                continue;
-
-            // No end writes such a body: the line is damaged, and what follows on it is not a frame.
-            if (length > maxFrameBodyLength)
-            {
-                WriteLogLine ("CInterAppCommChannel::run: refused a frame of " + juce::String (length) + " bytes");
-                DiscardLine();
-                continue;
-            }
-
-            body.setSize ((size_t) length, true);
-            auto start = juce::Time::getMillisecondCounter();
-            read = pipe.read (body.getData(), length, bodyReadTimeoutMs);
-            elapsed = juce::Time::getMillisecondCounter() - start;
+            continue;
         }
+
+        const int length = (int) juce::ByteOrder::littleEndianInt (lengthBytes);
+
+        if (length <= 0)
+            continue;
+
+        // No end writes such a body: the line is damaged, and what follows on it is not a frame.
+        if (length > maxFrameBodyLength)
+        {
+            WriteLogLine ("CInterAppCommChannel::run: refused a frame of " + juce::String (length) + " bytes");
+            DiscardLine();
+            continue;
+        }
+
+        juce::MemoryBlock body ((size_t) length, true);
+        auto start = juce::Time::getMillisecondCounter();
+        auto read = pipe.read (body.getData(), length, bodyReadTimeoutMs);
+        auto elapsed = juce::Time::getMillisecondCounter() - start;
 
         WriteLogLine ("CInterAppCommChannel::run: read " + juce::String (read) + " of " + juce::String (length) +
                       " bytes; isOpen=" + OpenFlag (pipe) + ", " + juce::String (elapsed) + " ms elapsed");
@@ -348,7 +426,6 @@ void CInterAppCommChannel::run()
         DispatchReceivedTree (tree);
     }
 
-    const juce::ScopedLock hold (channelLock);
     threadRunning = false;
 }
 
@@ -376,6 +453,7 @@ void CInterAppCommChannel::DispatchReceivedTree (const juce::ValueTree& tree)
             pendingSegmentAcks.removeFirstMatchingValue (id);
         }
 
+        ackArrived.signal();
         WriteLogLine ("Read: received ack for " + id.toString());
     }
     else if (tree.hasProperty (largeMessageFileName))

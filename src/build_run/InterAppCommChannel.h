@@ -28,9 +28,11 @@ struct CInterAppCommChannelSegmentedMessage
     travels in a frame. The pipe and the files live in the user's private channel folder.
 
     The designer end creates the pipe, the client end opens it; otherwise the ends are the same.
-    Each end's reader thread ("interAppCommChannel") reads frames, reassembles segments, fetches
-    file messages, acknowledges segments and hands every application message to HandleMessage.
-    Sending is synchronous on the caller's thread.
+    Each end's reader thread ("interAppCommChannel") waits for frames holding no lock, reassembles
+    segments, fetches file messages, acknowledges segments and hands every application message to
+    HandleMessage. SendMessage never waits for the pipe: it queues the message for the end's writer
+    thread ("interAppCommWriter"), which writes the messages in the order they were sent; closing
+    the end writes what is still queued first.
 */
 class CInterAppCommChannel : public juce::Thread, public juce::ActionListener, public juce::ActionBroadcaster
 {
@@ -45,7 +47,7 @@ public:
         HandleMessage, or by the owner of a plain end; never by the base constructor. */
     void StartReading();
 
-    /** Any thread: writes one message; failures show in the log only. */
+    /** Any thread: queues one message for the writer and returns; failures show in the log only. */
     void SendMessage (const juce::ValueTree& message);
 
     void SendPartialMessageAck (const juce::String& segmentID);
@@ -72,12 +74,34 @@ public:
     static constexpr juce::int64 maxMessageFileLength = (juce::int64) 64 * 1024 * 1024;
 
 protected:
-    /** Closes the pipe and waits for the reader to end; again does nothing. An end that overrides
-        HandleMessage calls it in its own destructor, so the reader never calls into a part of the
-        object that has already gone. */
+    /** Writes what is still queued, closes the pipe and waits for the reader to end; again does
+        nothing. An end that overrides HandleMessage calls it in its own destructor, so the reader
+        never calls into a part of the object that has already gone. */
     void CloseChannel();
 
 private:
+    /** The end's writer thread: it writes the queued messages one after another. */
+    class CWriter : public juce::Thread
+    {
+    public:
+        explicit CWriter (CInterAppCommChannel& owner) : juce::Thread ("interAppCommWriter"), owner (owner) {}
+        void run() override { owner.RunWriter(); }
+
+    private:
+        CInterAppCommChannel& owner;
+    };
+
+    void RunWriter();
+
+    /** Writes one serialised message in its size regime (writer thread). */
+    void WriteMessage (const juce::MemoryBlock& bytes);
+
+    /** Writes a message of one frame at once, on the caller's thread; the caller holds writeLock. */
+    void WriteWholeMessage (const juce::MemoryBlock& bytes);
+
+    /** Waits until the segment's acknowledgement has come or the time is up; holds no lock. */
+    bool AwaitAck (const juce::Uuid& id);
+
     void DispatchReceivedTree (const juce::ValueTree& tree);
     void ReceiveSegment (const juce::ValueTree& tree);
     void ReceiveMessageFile (const juce::File& file);
@@ -96,13 +120,20 @@ private:
     // Reader thread only (and the destructor once the reader has ended).
     juce::OwnedArray<CInterAppCommChannelSegmentedMessage> partialMessages;
 
-    // Not under channelLock, which the reader holds while it waits for a frame: a sender that
-    // looks for its acknowledgement never waits for a read.
     juce::Array<juce::Uuid> pendingSegmentAcks; // guarded by ackLock
     juce::CriticalSection ackLock;
+    juce::WaitableEvent ackArrived; // signalled by the reader at every acknowledgement
 
-    // Serialises every read and write of this end's pipe.
-    juce::CriticalSection channelLock;
+    // Serialises the writes of this end: the writer's messages and the reader's acknowledgements.
+    // The reader never takes it to wait for a frame, so nothing that writes waits for a read.
+    juce::CriticalSection writeLock;
+
+    // Messages accepted by SendMessage and not yet written, oldest first.
+    juce::Array<juce::MemoryBlock> outgoing; // guarded by outgoingLock
+    juce::CriticalSection outgoingLock;
+    juce::WaitableEvent outgoingChanged;        // a message was queued, or the writer is to finish
+    std::atomic<bool> writerFinishing{ false }; // the writer ends once the queue is empty
+    CWriter writer{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CInterAppCommChannel)
 };

@@ -206,8 +206,25 @@ CModuleBuilder::CModuleBuilder (CGlobalsServer* server) : outputBuffer (outputBu
 CModuleBuilder::~CModuleBuilder()
 {
     probeStarter.reset();
+
+    // A probe or tool still running goes with the designer: stopped first, so that its reader's
+    // blocking read ends, and reaped once the readers are gone, so that none is left behind.
+    const auto children = [this]
+    {
+        juce::Array<juce::ChildProcess*> all (versionProbes.begin(), versionProbes.size());
+        all.add (&compileProcess, &jarProcess);
+        return all;
+    }();
+
+    for (auto* child : children)
+        if (child->isRunning())
+            child->kill();
+
     launchers.clear();
     readers.clear();
+
+    for (auto* child : children)
+        child->waitForProcessToFinish (2000);
 
     if (toolRun != nullptr)
         toolRun->Abandon();

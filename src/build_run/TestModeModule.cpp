@@ -27,12 +27,6 @@ CTestModeModule::~CTestModeModule()
     SetInRack (false);
 }
 
-void CTestModeModule::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void CTestModeModule::SetInRack (bool inRack)
 {
     if (javaObject == nullptr)

@@ -19,7 +19,6 @@ public:
 
     bool CanBeDeletedByUser() override { return false; }
     bool CanBeMoved() override { return true; }
-    void Destroy() override;
 
     /** Whether the package loaded and the Java object exists. */
     bool IsLoaded() const { return loaded; }

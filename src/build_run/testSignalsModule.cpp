@@ -501,12 +501,6 @@ void CTestSignalsModule::mouseUp (const juce::MouseEvent& e)
     Module::mouseUp (e);
 }
 
-void CTestSignalsModule::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 bool CTestSignalsModule::IsInputSourceButtonName (const juce::String& name)
 {
     return name == "squareWaveButton" || name == "oscillator toggle button" || name == "Ext In toggle button" ||

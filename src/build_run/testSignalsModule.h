@@ -84,7 +84,6 @@ public:
     int getMinWidth() override { return panelWidth; }
     bool CanBeMoved() override { return true; }
     void LoadFromPresetTree (const juce::ValueTree& tree) override;
-    void Destroy() override;
     void timerCallback() override;
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;

@@ -3,6 +3,7 @@
 #include "core/BoundedFile.h"
 #include "designer_ui/BoundedText.h"
 #include "host_ui/DialogLayer.h"
+#include "prefs/LogLine.h"
 
 const juce::String CCodeEditor::fileUpdatedExternallyMessage ("FILE_UPDATED_EXTERNALLY");
 
@@ -281,7 +282,7 @@ void CCodeEditor::QueryAndUpdateFromExternalFile()
     {
         // Never replace the editor's text with the empty text of an unreadable file. A regular file
         // may be read again once its writer is done; a device or a FIFO never holds source.
-        juce::Logger::writeToLog ("Could not read the externally changed file " + file.getFullPathName());
+        WriteLogLine ("Could not read the externally changed file " + file.getFullPathName());
 
         if (BoundedFile::IsRegularFile (file))
         {

@@ -126,15 +126,34 @@ public:
         }
     }
 
-    /** Takes the document's line count after a rebuild of the rows; no number is drawn past it. */
-    void ShowLineCount (int numDocumentLines)
+    /** Takes the document's line count and the first line shown after a rebuild of the rows; no
+        number is drawn past the last line. A scroll repaints every number; otherwise only the rows
+        between the old and the new last line are repainted (changed rows are repainted with the
+        editor's own rows, gutter included). */
+    void ShowLineCount (int numDocumentLines, int firstLineOnScreen, int lineHeight)
     {
+        if (firstLineOnScreen != lastFirstLine)
+        {
+            lastFirstLine = firstLineOnScreen;
+            lastNumLines = numDocumentLines;
+            repaint();
+            return;
+        }
+
+        if (numDocumentLines == lastNumLines)
+            return;
+
+        const auto firstRow = juce::jmin (numDocumentLines, lastNumLines) - firstLineOnScreen;
+        const auto endRow = juce::jmax (numDocumentLines, lastNumLines) - firstLineOnScreen;
         lastNumLines = numDocumentLines;
-        repaint();
+
+        if (endRow > 0 && lineHeight > 0)
+            repaint (juce::Rectangle<int> (0, firstRow * lineHeight, getWidth(), (endRow - firstRow) * lineHeight)
+                         .getIntersection (getLocalBounds()));
     }
 
 private:
-    int lastNumLines = 0;
+    int lastNumLines = 0, lastFirstLine = -1;
 };
 
 //==============================================================================
@@ -611,6 +630,45 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
             rows.add (new CKorvaleCodeEditorLine());
     }
 
+    // Whole-document rows carry no selection, so they never read the caret state.
+    const CKorvaleCodeDocument::Position noSelection (document, 0, 0);
+    const auto& rowSelectionStart = forDisplay ? selectionStart : noSelection;
+    const auto& rowSelectionEnd = forDisplay ? selectionEnd : noSelection;
+    const auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
+
+    // Display rows above the first edited line keep their tokens when they show the same lines
+    // as before, except the rows holding a piece of the token that reaches into the edited line:
+    // white space belongs to the token after it, and a comment's pieces carry the whole comment's
+    // length. That token starts where the edited line's row began reading, which only the text
+    // before it decides.
+    const auto& state = displayRowsState;
+    const auto rowsStillHold = forDisplay && codeTokeniser != nullptr && ! rowsRemade && state.firstLine == firstLine &&
+                               state.tabWidth == tabWidth && state.tokenizer == codeTokeniser;
+    auto firstRowToRead = 0;
+
+    if (rowsStillHold)
+    {
+        const auto edited = state.firstEditedLine;
+        auto* editedRow =
+            juce::isPositiveAndBelow (edited - firstLine, rows.size()) ? rows[edited - firstLine] : nullptr;
+        auto* editedLine = document.getLineObject (edited);
+
+        if (editedRow != nullptr && editedLine != nullptr &&
+            editedRow->sourceOffset != CKorvaleCodeEditorLine::noOffset)
+        {
+            const auto tokenStart = editedLine->startPosition + editedRow->sourceOffset;
+            auto line = juce::jmax (firstLine, edited - 1);
+
+            while (line > firstLine && tokenStart < document.getLineObject (line)->startPosition)
+                --line;
+
+            firstRowToRead = line - firstLine;
+        }
+    }
+
+    const auto rowsBelowMayHold = rowsStillHold && state.numEdits == 1 && state.numLines == document.getNumLines();
+    auto rowsBelowHold = false;
+
     // A whole-document rebuild starts at the document start and touches no shared state, so
     // the parse thread can run it.
     auto source = CKorvaleCodeDocument::Iterator (document);
@@ -619,23 +677,34 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     {
         // Every edit drops the restart points from just before the edited line; putting them
         // back here keeps repeated typing in a long file from tokenizing further back each time.
-        updateCachedIterators (firstLine);
-        source = IteratorAtLineStart (firstLine);
+        updateCachedIterators (firstLine + firstRowToRead);
+        source = IteratorAtLineStart (firstLine + firstRowToRead);
     }
-
-    // Whole-document rows carry no selection, so they never read the caret state.
-    const CKorvaleCodeDocument::Position noSelection (document, 0, 0);
-    const auto& rowSelectionStart = forDisplay ? selectionStart : noSelection;
-    const auto& rowSelectionEnd = forDisplay ? selectionEnd : noSelection;
-    const auto tabWidth = expandTabs ? document.getSpacesPerTab() : 1;
 
     // Remade rows all count as changed.
     auto firstChanged = rowsRemade ? 0 : numRows, lastChanged = rowsRemade ? numRows - 1 : -1;
 
     for (int i = 0; i < numRows; ++i)
     {
-        if (rows.getUnchecked (i)->update (document, firstLine + i, source, codeTokeniser, tabWidth, rowSelectionStart,
-                                           rowSelectionEnd))
+        auto* row = rows.getUnchecked (i);
+        const auto lineNumber = firstLine + i;
+        auto* documentLine = document.getLineObject (lineNumber);
+        const auto offset = documentLine != nullptr ? source.getPosition() - documentLine->startPosition : 0;
+
+        if (rowsBelowMayHold && ! rowsBelowHold && i >= firstRowToRead && lineNumber > state.lastEditedLine)
+            rowsBelowHold = documentLine != nullptr && offset == row->sourceOffset;
+
+        const auto keepTokens = i < firstRowToRead || rowsBelowHold;
+
+        if (forDisplay && ! keepTokens)
+            row->sourceOffset = offset;
+
+        const auto changed =
+            keepTokens ? row->updateSelection (document, lineNumber, tabWidth, rowSelectionStart, rowSelectionEnd)
+                       : row->update (document, lineNumber, source, codeTokeniser, tabWidth, rowSelectionStart,
+                                      rowSelectionEnd);
+
+        if (changed)
         {
             firstChanged = juce::jmin (firstChanged, i);
             lastChanged = juce::jmax (lastChanged, i);
@@ -645,12 +714,15 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
     if (! forDisplay)
         return;
 
+    displayRowsState = { firstLine, tabWidth, document.getNumLines(), codeTokeniser, std::numeric_limits<int>::max(),
+                         0,         0 };
+
     if (firstChanged <= lastChanged)
         repaint (0, firstChanged * lineHeight - 1, verticalScrollBar.getX(),
                  (lastChanged - firstChanged + 1) * lineHeight + 2);
 
     if (gutter != nullptr)
-        gutter->ShowLineCount (document.getNumLines());
+        gutter->ShowLineCount (document.getNumLines(), firstLineOnScreen, lineHeight);
 
     listeners.call ([] (Listener& l) { l.OnLocalTokensRebuilt(); });
 }
@@ -673,6 +745,9 @@ void CKorvaleCodeEditorComponent::codeDocumentChanged (int startIndex, int endIn
     const auto first = changeStart.getPosition(), last = changeEnd.getPosition();
 
     clearCachedIterators (changeStart.getLineNumber());
+    displayRowsState.firstEditedLine = juce::jmin (displayRowsState.firstEditedLine, changeStart.getLineNumber());
+    displayRowsState.lastEditedLine = changeEnd.getLineNumber();
+    ++displayRowsState.numEdits;
     rebuildLineTokensAsync();
     updateCaretPosition();
     columnToTryToMaintain = -1;

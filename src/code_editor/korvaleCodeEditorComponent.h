@@ -361,9 +361,25 @@ private:
     TJavaColourScheme colourScheme;
     juce::OwnedArray<CKorvaleCodeEditorLine> lines;
     juce::Array<CKorvaleCodeDocument::Iterator> cachedIterators;
+
+    /** What the display rows were last tokenized for, and the edits since. Rows above the first
+        edited line keep their tokens unless a token of theirs runs on into the edit. After a single edit that kept
+        the number of lines, the rows below it keep theirs once reading meets a row at the place
+        it was read from before: the text from there on is as it was. */
+    struct TDisplayRowsState
+    {
+        int firstLine = -1, tabWidth = -1, numLines = -1;
+        const CJavaCodeTokenizer* tokenizer = nullptr;
+        int firstEditedLine = 0, lastEditedLine = 0, numEdits = 0;
+    };
+
+    TDisplayRowsState displayRowsState;
     juce::OwnedArray<CKorvaleCodeEditorLine> parseLines;
     CClassParser classParser;
-    juce::Point<int> mousePositionAtLastKeyPress;
+    /** Where the pointer was last seen over the editor, and where it was at the last key press:
+        tooltips come back once it moves from there. Taken from mouse events, so that a key press
+        asks the display server nothing. */
+    juce::Point<int> lastMousePosition, mousePositionAtLastKeyPress;
     juce::OwnedArray<CJavaVariable> thisFieldCache;
     TMemberVariables pausedLocals;
     TLocation pausedLocation;

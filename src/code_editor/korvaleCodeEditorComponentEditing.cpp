@@ -47,7 +47,7 @@ bool IsBefore (const CKorvaleCodeDocument::Position& a, const CKorvaleCodeDocume
 //==============================================================================
 bool CKorvaleCodeEditorComponent::keyPressed (const juce::KeyPress& key)
 {
-    mousePositionAtLastKeyPress = getMouseXYRelative();
+    mousePositionAtLastKeyPress = lastMousePosition;
 
     if (globals != nullptr)
         globals->tooltipsArmed = false;

@@ -19,10 +19,13 @@ void CKorvaleCodeEditorComponent::mouseMove (const juce::MouseEvent& e)
 {
     if (globals != nullptr && ! globals->tooltipsArmed && e.getPosition() != mousePositionAtLastKeyPress)
         globals->tooltipsArmed = true;
+
+    lastMousePosition = e.getPosition();
 }
 
 void CKorvaleCodeEditorComponent::mouseDown (const juce::MouseEvent& e)
 {
+    lastMousePosition = e.getPosition();
     listeners.call ([] (Listener& l) { l.ShouldCloseAutoCompleteWindow(); });
     newTransaction();
     dragType = notDragging;
@@ -63,6 +66,8 @@ void CKorvaleCodeEditorComponent::mouseDown (const juce::MouseEvent& e)
 
 void CKorvaleCodeEditorComponent::mouseDrag (const juce::MouseEvent& e)
 {
+    lastMousePosition = e.getPosition();
+
     if (! e.mods.isRightButtonDown())
         moveCaretTo (getPositionAt (e.x, e.y), true);
 

@@ -124,8 +124,6 @@ bool CKorvaleCodeEditorLine::update (CKorvaleCodeDocument& document, int lineNum
                                      const CKorvaleCodeDocument::Position& selectionEnd)
 {
     auto* documentLine = document.getLineObject (lineNumber);
-    readOnly = documentLine != nullptr && documentLine->readOnly;
-
     juce::Array<SyntaxToken> newTokens;
 
     if (tokenizer != nullptr)
@@ -142,14 +140,28 @@ bool CKorvaleCodeEditorLine::update (CKorvaleCodeDocument& document, int lineNum
 
     ExpandTabs (newTokens, spacesPerTab);
 
-    const auto newHighlight = SelectedColumns (document, lineNumber, spacesPerTab, selectionStart, selectionEnd);
-    const auto highlightChanged = newHighlight != std::make_pair (highlightColumnStart, highlightColumnEnd);
+    const auto selectionChanged = updateSelection (document, lineNumber, spacesPerTab, selectionStart, selectionEnd);
 
-    if (! highlightChanged && tokens == newTokens)
+    if (! selectionChanged && tokens == newTokens)
+        return false;
+
+    tokens.swapWith (newTokens);
+    return true;
+}
+
+bool CKorvaleCodeEditorLine::updateSelection (CKorvaleCodeDocument& document, int lineNumber, int spacesPerTab,
+                                              const CKorvaleCodeDocument::Position& selectionStart,
+                                              const CKorvaleCodeDocument::Position& selectionEnd)
+{
+    auto* documentLine = document.getLineObject (lineNumber);
+    readOnly = documentLine != nullptr && documentLine->readOnly;
+
+    const auto newHighlight = SelectedColumns (document, lineNumber, spacesPerTab, selectionStart, selectionEnd);
+
+    if (newHighlight == std::make_pair (highlightColumnStart, highlightColumnEnd))
         return false;
 
     std::tie (highlightColumnStart, highlightColumnEnd) = newHighlight;
-    tokens.swapWith (newTokens);
     return true;
 }
 

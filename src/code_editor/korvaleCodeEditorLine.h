@@ -43,6 +43,12 @@ public:
                  CJavaCodeTokenizer* tokenizer, int spacesPerTab, const CKorvaleCodeDocument::Position& selectionStart,
                  const CKorvaleCodeDocument::Position& selectionEnd);
 
+    /** Refreshes only the selected columns and the read-only flag of a row whose tokens still
+        hold; true when the row changed. */
+    bool updateSelection (CKorvaleCodeDocument& document, int lineNumber, int spacesPerTab,
+                          const CKorvaleCodeDocument::Position& selectionStart,
+                          const CKorvaleCodeDocument::Position& selectionEnd);
+
     /** Appends a token, splitting tokens longer than 1000 characters in halves. */
     static void addToken (juce::Array<SyntaxToken>& destination, const juce::String& text, int length, int tokenType,
                           int start);
@@ -53,6 +59,12 @@ public:
                                   juce::OwnedArray<CKorvaleCodeEditorLine>& rows);
 
     juce::Array<SyntaxToken> tokens;
+
+    /** Where the tokens of the row were read from, relative to its line's start (negative when a
+        token began on an earlier line); none before the row was first read. */
+    int sourceOffset = noOffset;
+    static constexpr int noOffset = std::numeric_limits<int>::min();
+
     int highlightColumnStart = 0;
     int highlightColumnEnd = 0;
     bool readOnly = false;

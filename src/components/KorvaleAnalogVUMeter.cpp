@@ -13,12 +13,6 @@ KorvaleAnalogVUMeter::~KorvaleAnalogVUMeter()
     stopTimer();
 }
 
-void KorvaleAnalogVUMeter::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleAnalogVUMeter::OnLoadSkin (SkinObj& skinToUse)
 {
     baseImage.Load (skinToUse, "base");
@@ -33,41 +27,13 @@ void KorvaleAnalogVUMeter::OnLoadSkin (SkinObj& skinToUse)
 
 void KorvaleAnalogVUMeter::SetComponentValue (double level, bool display, bool)
 {
-    auto v = (float) level;
-
-    if (! display || std::isnan (v) || v == targetValue)
-        return;
-
-    if (glideSteps <= 0)
-    {
-        currentLevel = targetValue = v;
-        glideStepsLeft = 0;
-        return;
-    }
-
-    targetValue = v;
-    glideStepsLeft = glideSteps;
-    glideStep = (v - currentLevel) / (float) glideSteps;
+    if (display)
+        glide.SetTarget ((float) level, false);
 }
 
 void KorvaleAnalogVUMeter::recalculateNeedle (bool force)
 {
-    if (glideStepsLeft > 0)
-    {
-        if (--glideStepsLeft > 0)
-        {
-            currentLevel += glideStep;
-            displayValue = currentLevel;
-        }
-        else
-        {
-            currentLevel = displayValue = targetValue;
-        }
-    }
-    else
-    {
-        displayValue = targetValue;
-    }
+    displayValue = glide.Tick();
 
     if (force || (isShowing() && displayValue != paintedValue))
     {

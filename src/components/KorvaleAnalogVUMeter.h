@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvaleComponent.h"
+#include "MeterGlide.h"
 #include "StateImage.h"
 
 /**
@@ -19,7 +20,7 @@ public:
 
     juce::String WantsSkinType() override { return "analog-vumeter"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Starts a glide to the level with the display flag; a level that is not a number is ignored. */
     void SetComponentValue (double level, bool display, bool) override;
@@ -51,11 +52,7 @@ public:
     int needleWidth = 0;
     float needleTipX = 0.0f;
     float needleTipY = 0.0f;
-    float currentLevel = 0.0f;
-    float targetValue = 0.0f;
-    int glideStepsLeft = 0;
-    float glideStep = 0.0f;
-    int glideSteps = 2;
+    TMeterGlide glide{ 2 };
 
     JUCE_DECLARE_NON_COPYABLE (KorvaleAnalogVUMeter)
 };

@@ -28,12 +28,6 @@ KorvaleButton::~KorvaleButton()
     masterReference.clear();
 }
 
-void KorvaleButton::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleButton::OnLoadSkin (SkinObj& skinToLoad)
 {
     skinImage.Load (skinToLoad, "button");

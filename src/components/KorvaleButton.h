@@ -38,7 +38,7 @@ public:
     void OnLoadSkin (SkinObj& skinToLoad) override;
 
     /** Gives back the skin's resources and deletes the button. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     juce::String WantsSkinType() override { return "button"; }
     void SetComponentValue (double newValue, bool updateGui, bool notifyJava) override;
@@ -70,18 +70,26 @@ public:
     juce::Uuid FindOverlayResource (const juce::String& resourceName, bool overlayOnly);
 
     // Entry points of the Java natives; any thread.
+    /** The overlay picture of every state: the module's "overlay" resource, else its "image" one. */
     static void SetImageOverlay (JNIEnv* env, jobject object, jstring resourceName);
+    /** One state's overlay picture; an unknown name removes a state's own one (not the normal one). */
     static void SetButtonStateImageOverlay (JNIEnv* env, jobject object, jstring resourceName, int state);
+    /** Repeats while held: first after 500 ms, then every 150 ms. */
     static void SetAutoRepeat (JNIEnv* env, jobject object, bool on);
     static void ShowOverlay (JNIEnv* env, jobject object, bool show);
+    /** Where overlays go; a width of 0 centres them on the button again. */
     static void SetOverlayArea (JNIEnv* env, jobject object, int x, int y, int width, int height);
     static void SetOverlayTextFont (JNIEnv* env, jobject object, jstring typefaceName, int height, bool bold,
                                     bool italic);
     static void SetOverlayText (JNIEnv* env, jobject object, jstring text);
+    /** A KorvaleButton.Justification constant. */
     static void SetOverlayTextJustification (JNIEnv* env, jobject object, jobject justification);
+    /** The normal state's text colour. */
     static void SetOverlayTextColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha);
+    /** One state's text colour; alpha 0 falls back to the normal state's. */
     static void SetOverlayStateTextColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha,
                                           int state);
+    /** Drag-button mode: a press and drag sweeps over the module's other drag-mode buttons. */
     static void SetDragMode (JNIEnv* env, jobject object, bool on);
 
     //==============================================================================

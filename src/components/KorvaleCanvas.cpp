@@ -46,12 +46,6 @@ KorvaleCanvas::~KorvaleCanvas()
     ReleasePixelBuffer();
 }
 
-void KorvaleCanvas::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 juce::int64 KorvaleCanvas::GetPixelBufferLength() const
 {
     auto* env = CanvasEnv();

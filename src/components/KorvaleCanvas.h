@@ -20,7 +20,7 @@ public:
     KorvaleCanvas (KorvaleObjects* objects, int width, int height);
     ~KorvaleCanvas() override;
 
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
     void KMSet_Position (int x, int y) override;
     void KMSet_Size (int width, int height) override;
 
@@ -52,6 +52,7 @@ public:
 
     // The natives of korvale/core/KorvaleCanvas.
     static void Invalidate (JNIEnv* env, jobject object);
+    /** A width and height of 0 mean the whole canvas. */
     static void InvalidateRect (JNIEnv* env, jobject object, int x, int y, int width, int height);
     static void SetHighDensity (JNIEnv* env, jobject object, bool highDensity);
 

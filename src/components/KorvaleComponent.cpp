@@ -153,6 +153,12 @@ void KorvaleComponent::Destroy()
     skin.UnloadSkin();
 }
 
+void KorvaleComponent::UnloadSkinAndDelete()
+{
+    skin.UnloadSkin();
+    delete this;
+}
+
 void KorvaleComponent::SetName (juce::String newName)
 {
     name = newName;

@@ -58,7 +58,9 @@ public:
 
     virtual juce::String WantsSkinType() { return {}; }
 
-    /** Called by the owner before the object is deleted: gives back the skin's resources. */
+    /** Called by the owner before the object is deleted: gives back the skin's resources. The kinds
+        that end themselves once their module or cabinet lets them go override it with
+        UnloadSkinAndDelete. */
     virtual void Destroy();
 
     virtual void SetName (juce::String newName);
@@ -347,6 +349,9 @@ private:
 protected:
     /** Publishes the values this component keeps for Java threads. Constructor only. */
     void PublishJavaValues (std::shared_ptr<JavaValues> values);
+
+    /** The end of a kind that owns itself: gives back the skin's resources, then deletes the object. */
+    void UnloadSkinAndDelete();
 
 private:
     std::shared_ptr<JavaHandle::Lifetime> lifetime = std::make_shared<JavaHandle::Lifetime>();

@@ -16,12 +16,6 @@ KorvaleCurveControl::~KorvaleCurveControl()
     masterReference.clear();
 }
 
-void KorvaleCurveControl::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 //==============================================================================
 void KorvaleCurveControl::SaveToPresetTree (juce::ValueTree& tree)
 {

@@ -42,7 +42,7 @@ public:
     void OnLoadSkin (SkinObj&) override {}
 
     /** Gives back the skin's resources and deletes the control. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     juce::String WantsSkinType() override { return "curveControl"; }
     bool WantsToShowToolTips() override { return true; }
@@ -105,11 +105,15 @@ public:
     static void SetCurveThicknessNative (JNIEnv* env, jobject object, float thickness);
     static void SetStartValueNative (JNIEnv* env, jobject object, float value);
     static void SetEndValueNative (JNIEnv* env, jobject object, float value);
+    /** The range in either order; every value is then kept inside it. */
     static void SetRangeNative (JNIEnv* env, jobject object, float a, float b);
+    /** A curve that is not editable takes no mouse events at all. */
     static void SetEditableNative (JNIEnv* env, jobject object, bool editable);
     static void SetHorizontalNative (JNIEnv* env, jobject object, bool horizontal);
     static void SetHasRoundedCornersNative (JNIEnv* env, jobject object, bool rounded);
+    /** 0 cubic, anything else quadratic. */
     static void SetCurveTypeNative (JNIEnv* env, jobject object, int type);
+    /** 1 x follows y, 2 y follows x, anything else both free. */
     static void SetControlPointEditTypeNative (JNIEnv* env, jobject object, int type);
     static void SetControlPoint1Native (JNIEnv* env, jobject object, float x, float y);
     static void SetControlPoint2Native (JNIEnv* env, jobject object, float x, float y);

@@ -45,12 +45,6 @@ void KorvaleDigitalCounter::SetNumDigits (int numberOfDigits)
     value = 0;
 }
 
-void KorvaleDigitalCounter::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleDigitalCounter::OnLoadSkin (SkinObj& skinToUse)
 {
     backImage.Load (skinToUse, "back");

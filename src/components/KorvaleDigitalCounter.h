@@ -41,7 +41,7 @@ public:
 
     juce::String WantsSkinType() override { return "digital-counter"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** With the display flag: number mode, the value truncated and limited to the digits. */
     void SetComponentValue (double value, bool display, bool) override;

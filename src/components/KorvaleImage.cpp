@@ -5,6 +5,7 @@
 #include "UtilityFunctions.h"
 #include "java/JavaEngine.h"
 #include "modules/Module.h"
+#include "prefs/LogLine.h"
 
 KorvaleImage::KorvaleImage (KorvaleObjects* objects, bool animation)
     : KorvaleComponent (objects, this), isAnimation (animation)
@@ -17,12 +18,6 @@ KorvaleImage::~KorvaleImage()
 {
     frames.clear();
     stopTimer();
-}
-
-void KorvaleImage::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
 }
 
 void KorvaleImage::OnLoadSkin (SkinObj& skinToUse)
@@ -79,8 +74,8 @@ bool KorvaleImage::AddGifFrames (const void* data, size_t size, const juce::Uuid
     if (! decoder.Decode (decoded) || decoded.isEmpty())
     {
         if (decoder.GetError().isNotEmpty())
-            juce::Logger::writeToLog ("The GIF image " + (id.isNull() ? juce::String ("from memory") : id.toString()) +
-                                      " is refused: " + decoder.GetError());
+            WriteLogLine ("The GIF image " + (id.isNull() ? juce::String ("from memory") : id.toString()) +
+                          " is refused: " + decoder.GetError());
 
         return true;
     }

@@ -29,7 +29,7 @@ public:
 
     juce::String WantsSkinType() override { return isAnimation ? "animation" : "image"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
     void GetResourcesUsed (juce::Array<KorvResource*>& list) override;
 
     /** Replaces every frame by the frames of one image resource. */

@@ -296,12 +296,6 @@ KorvaleKeyboard::~KorvaleKeyboard()
     masterReference.clear();
 }
 
-void KorvaleKeyboard::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleKeyboard::resized()
 {
     keyboard->setBounds (getLocalBounds());

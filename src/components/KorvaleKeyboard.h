@@ -105,7 +105,7 @@ public:
     juce::String getTooltip() override { return GetTooltipText(); }
 
     /** Gives back the skin and deletes the keyboard: its module ends it with its other parts. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     void handleNoteOn (juce::MidiKeyboardState* state, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState* state, int midiChannel, int midiNoteNumber, float velocity) override;
@@ -135,12 +135,15 @@ public:
     static void SetVelocity (JNIEnv* env, jobject object, float velocity, bool useMousePosition);
     static void SetMidiChannel (JNIEnv* env, jobject object, int channel);
     static bool IsNoteOn (JNIEnv* env, jobject object, int channel, int note);
+    /** Notes Java plays show on the keyboard but are not reported back to Java. */
     static void SetNoteOn (JNIEnv* env, jobject object, int channel, int note, float velocity);
     static void SetNoteOff (JNIEnv* env, jobject object, int channel, int note, float velocity);
+    /** Every release this makes is reported to Java; a channel of 0 or below means all of them. */
     static void SetAllNotesOff (JNIEnv* env, jobject object, int channel);
     static void ClearNoteText (JNIEnv* env, jobject object, int note);
     static void ClearAllNoteText (JNIEnv* env, jobject object);
     static void SetNoteText (JNIEnv* env, jobject object, int note, jstring text);
+    /** The key plays the note offset + 12 x the key-press base octave. */
     static void SetKeyPressForNote (JNIEnv* env, jobject object, int keyCode, int noteOffset);
     static void RemoveKeyPressForNote (JNIEnv* env, jobject object, int noteOffset);
     static void SetKeyPressBaseOctave (JNIEnv* env, jobject object, int octave);

@@ -57,9 +57,12 @@ public:
     static bool ApplyMidpoint (juce::Slider& slider, double midpoint);
 
     // Entry points of the Java natives; any thread.
+    /** Range, stops (interval), default and value; the ring's centre levels. */
     static void SetKnobRange (JNIEnv* env, jobject object, double minimum, double maximum, double defaultValue,
                               bool levelsFromCenter, int steps);
+    /** Rotary start and end angles, in degrees. */
     static void SetKnobParams (JNIEnv* env, jobject object, float startDegrees, float endDegrees);
+    /** The module's dial-ring skin of that name. */
     static void SetDialRingSkin (JNIEnv* env, jobject object, jstring ringName);
     static void SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity);
     static void _SetKnobAdjustsRing (JNIEnv* env, jobject object, bool adjusts);

@@ -12,12 +12,6 @@ KorvaleLED::~KorvaleLED()
     stopTimer (blinkTimer);
 }
 
-void KorvaleLED::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleLED::OnLoadSkin (SkinObj& skinToUse)
 {
     levelImages.clear();

@@ -20,7 +20,7 @@ public:
 
     juce::String WantsSkinType() override { return "led"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Clamps the brightness to 0 to 1 (NaN gives 0) and repaints when it changed. */
     void SetComponentValue (double value, bool, bool) override;
@@ -46,6 +46,7 @@ public:
 
     // The natives of korvale/core/KorvaleLED, by the components' thread rule.
     static void SetMomentaryBlink (JNIEnv* env, jobject object, int milliseconds);
+    /** The period first, then the lit time, both in milliseconds. */
     static void SetBlinkEvery (JNIEnv* env, jobject object, int period, int litTime);
     static void SetStopBlinking (JNIEnv* env, jobject object);
 

@@ -28,12 +28,6 @@ KorvaleLabel::~KorvaleLabel()
         SetCrossingCablesHidden (false);
 }
 
-void KorvaleLabel::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 //==============================================================================
 void KorvaleLabel::SetZeText (juce::String text, bool silent)
 {

@@ -44,7 +44,7 @@ public:
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
     // KorvaleComponent
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
     void handleAsyncUpdate() override;
     bool ShouldSaveToPresetTree() override;
     void LoadFromPresetTree (const juce::ValueTree& tree) override;

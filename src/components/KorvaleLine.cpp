@@ -9,12 +9,6 @@ KorvaleLine::KorvaleLine (KorvaleObjects* objects) : KorvaleComponent (objects, 
     setInterceptsMouseClicks (false, false);
 }
 
-void KorvaleLine::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleLine::UpdateMargin()
 {
     // A size that is not a finite number adds no margin; a huge one is kept within the

@@ -18,7 +18,7 @@ public:
 
     juce::String WantsSkinType() override { return {}; }
     void OnLoadSkin (SkinObj&) override {}
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
     void GetResourcesUsed (juce::Array<KorvResource*>&) override {}
 
     virtual juce::Colour GetLineColor() const { return lineColor; }

@@ -61,12 +61,6 @@ KorvaleScrollbar::~KorvaleScrollbar()
     masterReference.clear();
 }
 
-void KorvaleScrollbar::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleScrollbar::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
 {
     if (javaOnChangeMethod != nullptr && javaObject != nullptr)

@@ -47,7 +47,7 @@ public:
     void OnLoadSkin (SkinObj&) override {}
 
     /** Gives back the skin's resources and deletes the scroll bar. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     juce::String WantsSkinType() override { return "scrollbar"; }
     bool NeedsMouseEvents() override { return true; }

@@ -5,12 +5,6 @@ KorvaleShape::KorvaleShape (KorvaleObjects* objects) : KorvaleComponent (objects
     setInterceptsMouseClicks (false, false);
 }
 
-void KorvaleShape::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleShape::SetFillColorNative (JNIEnv* env, jobject object, juce::Colour colour)
 {
     PostFieldChange (env, object, &KorvaleShape::backgroundColor, colour);

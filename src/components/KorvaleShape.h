@@ -15,7 +15,7 @@ public:
 
     juce::String WantsSkinType() override { return {}; }
     void OnLoadSkin (SkinObj&) override {}
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
     void GetResourcesUsed (juce::Array<KorvResource*>&) override {}
 
     virtual juce::Colour GetBackgroundColor() const { return backgroundColor; }

@@ -47,6 +47,7 @@ public:
     // Entry points of the Java natives; any thread.
     static void SetSliderRange (JNIEnv* env, jobject object, double minimum, double maximum, double defaultValue,
                                 int steps);
+    /** With the flag set a press keeps the value and a drag moves it relatively. */
     static void SetMouseDownRelativeDragMode (JNIEnv* env, jobject object, bool relative);
     static void SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity);
     static void _SetSliderSize (JNIEnv* env, jobject object, int width, int height);

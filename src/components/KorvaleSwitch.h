@@ -43,6 +43,7 @@ public:
     static int PixelsForSensitivity (double sensitivity);
 
     // Entry points of the Java natives; any thread.
+    /** The default position; the current one stays. */
     static void SetInitialState (JNIEnv* env, jobject object, int position);
     static void SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity);
 

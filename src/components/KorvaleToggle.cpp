@@ -35,12 +35,6 @@ KorvaleToggle::~KorvaleToggle()
     masterReference.clear();
 }
 
-void KorvaleToggle::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 void KorvaleToggle::OnLoadSkin (SkinObj& skinToLoad)
 {
     skinImage.Load (skinToLoad, "button");

@@ -30,9 +30,6 @@ public:
 
     void OnLoadSkin (SkinObj& skinToLoad) override;
 
-    /** Gives back the skin's resources and deletes the toggle. */
-    void Destroy() override;
-
     juce::String WantsSkinType() override { return "toggle"; }
 
     /** A radio member cannot be switched off from outside: with updateGui a value below 0.5 is ignored. */
@@ -53,6 +50,7 @@ public:
     bool IsInRadioGroup() const { return getRadioGroupId() != 0; }
 
     // Entry points of the Java natives; any thread.
+    /** One state's overlay picture while on: the module's "overlay" resource only. */
     static void SetToggledStateImageOverlay (JNIEnv* env, jobject object, jstring resourceName, int state);
     static void SetToggledOverlayStateTextColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha,
                                                  int state);

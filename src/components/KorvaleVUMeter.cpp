@@ -1,7 +1,5 @@
 #include "KorvaleVUMeter.h"
 
-#include <cmath>
-
 KorvaleVUMeter::KorvaleVUMeter (KorvaleObjects* objects) : KorvaleComponent (objects, this)
 {
     startTimer (50);
@@ -10,12 +8,6 @@ KorvaleVUMeter::KorvaleVUMeter (KorvaleObjects* objects) : KorvaleComponent (obj
 KorvaleVUMeter::~KorvaleVUMeter()
 {
     stopTimer();
-}
-
-void KorvaleVUMeter::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
 }
 
 void KorvaleVUMeter::OnLoadSkin (SkinObj& skinToUse)
@@ -27,21 +19,9 @@ void KorvaleVUMeter::OnLoadSkin (SkinObj& skinToUse)
 
 void KorvaleVUMeter::SetComponentValue (double level, bool display, bool)
 {
-    auto v = (float) level;
-
-    if (! display || std::isnan (v) || v == targetValue)
-        return;
-
-    if (v > paintedValue || fallSteps <= 0)
-    {
-        currentLevel = targetValue = v;
-        fallStepsLeft = 0;
-        return;
-    }
-
-    targetValue = v;
-    fallStepsLeft = fallSteps;
-    fallStep = (v - currentLevel) / (float) fallSteps;
+    // A rising level shows at once; a falling one glides down.
+    if (display)
+        glide.SetTarget ((float) level, (float) level > paintedValue);
 }
 
 void KorvaleVUMeter::ForceComponentValue (double level)
@@ -52,22 +32,7 @@ void KorvaleVUMeter::ForceComponentValue (double level)
 
 void KorvaleVUMeter::timerCallback()
 {
-    if (fallStepsLeft > 0)
-    {
-        if (--fallStepsLeft > 0)
-        {
-            currentLevel += fallStep;
-            displayValue = currentLevel;
-        }
-        else
-        {
-            currentLevel = displayValue = targetValue;
-        }
-    }
-    else
-    {
-        displayValue = targetValue;
-    }
+    displayValue = glide.Tick();
 
     if (displayValue != paintedValue && isShowing())
     {

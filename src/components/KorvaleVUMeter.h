@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KorvaleComponent.h"
+#include "MeterGlide.h"
 #include "StateImage.h"
 
 /**
@@ -19,7 +20,7 @@ public:
 
     juce::String WantsSkinType() override { return "vert-vumeter"; }
     void OnLoadSkin (SkinObj& skin) override;
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Accepts a level with the display flag; a level that is not a number is ignored. */
     void SetComponentValue (double level, bool display, bool) override;
@@ -47,11 +48,7 @@ public:
     float displayValue = 0.0f;
     float paintedValue = 0.0f;
     bool isSignalReversed = false;
-    float currentLevel = 0.0f;
-    float targetValue = 0.0f;
-    int fallStepsLeft = 0;
-    float fallStep = 0.0f;
-    int fallSteps = 3;
+    TMeterGlide glide{ 3 };
 
     JUCE_DECLARE_NON_COPYABLE (KorvaleVUMeter)
 };

@@ -57,12 +57,6 @@ void KorvaleValueSlider::drawLinearSlider (juce::Graphics& g, int x, int y, int 
                                                    slider);
 }
 
-void KorvaleValueSlider::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 //==============================================================================
 void KorvaleValueSlider::SaveToPresetTree (juce::ValueTree& tree)
 {

@@ -52,7 +52,7 @@ public:
     void SaveToPresetTree (juce::ValueTree& tree) override;
 
     /** Gives back the skin's resources and deletes the control. */
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     bool NeedsMouseEvents() override { return true; }
     double GetComponentNormalizedValue() override;

@@ -3,6 +3,7 @@
 #include "core/KorvaleObjects.h"
 #include "host_ui/ExitThread.h"
 #include "patch/KorvaleJack.h"
+#include "prefs/LogLine.h"
 
 #include <cmath>
 
@@ -64,12 +65,6 @@ void KorvaleViewport::UpdateJavaView()
     view.children = std::move (children);
 }
 
-void KorvaleViewport::Destroy()
-{
-    skin.UnloadSkin();
-    delete this;
-}
-
 bool KorvaleViewport::IsUsableZoom (float factor)
 {
     return std::isfinite (factor) && factor > 0.0f;
@@ -108,7 +103,7 @@ jboolean KorvaleViewport::AddKorvaleComponent (JNIEnv* env, jobject object, jobj
     // A socket scrolled inside a viewport would leave its cables hanging at the old place.
     if (dynamic_cast<KorvaleJack*> (child.get()) != nullptr)
     {
-        juce::Logger::writeToLog ("Cannot add jacks to viewports.  Does not makes sense!");
+        WriteLogLine ("Cannot add jacks to viewports.  Does not makes sense!");
         return JNI_FALSE;
     }
 

@@ -20,7 +20,7 @@ public:
     explicit KorvaleViewport (KorvaleObjects* objects);
     ~KorvaleViewport() override;
 
-    void Destroy() override;
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Applies both zoom factors as the content's scale. */
     void ApplyZoom();
@@ -48,6 +48,7 @@ public:
     static bool IsUsableZoom (float factor);
 
     // The natives of korvale/core/KorvaleViewport.
+    /** False for a component without a native counterpart, or while the host shuts down. */
     static jboolean AddKorvaleComponent (JNIEnv* env, jobject object, jobject component, int x, int y);
     static void RemoveKorvaleComponent (JNIEnv* env, jobject object, jobject component);
     static int NumKorvaleComponents (JNIEnv* env, jobject object);
@@ -64,6 +65,7 @@ public:
     static jboolean CanScrollVertically (JNIEnv* env, jobject object);
     static jboolean CanScrollHorizontally (JNIEnv* env, jobject object);
     static void SetScrollSingleStep (JNIEnv* env, jobject object, int xStep, int yStep);
+    /** Factors that are not finite numbers above 0 are refused. */
     static void SetZoom (JNIEnv* env, jobject object, float factor);
     static void SetVerticalZoom (JNIEnv* env, jobject object, float factor);
     static void SetHorizontalZoom (JNIEnv* env, jobject object, float factor);

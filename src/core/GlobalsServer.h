@@ -3,6 +3,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 enum TControlTypes : int;
 struct TCatalogModuleCollection;
 struct KorvaleObjects;
@@ -36,6 +38,50 @@ struct TManufacturerInfo
     juce::String website;
 };
 
+/** The designer's settings, which the hub holds. Each one's key, starting value and value when
+    the preferences file lacks it stand in its row in app/DesignerSettings.h. */
+enum class TSetting : int
+{
+    lastProjectsFolder,
+    lastImagesFolder,
+    lastJarFilesFolder,
+    lastExtraResourcesFolder,
+    lastAudioFilesFolder,
+    lastModuleSourceExportFolder,
+    useOpenGL,
+    jdkFolder,
+    autoUpdate,
+    compressProjectFiles,
+    codeEditorUsesTabs,
+    codeEditorTabSize,
+    codeEditorTypeTooltips,
+    codeEditorDebuggerTooltips,
+    codeEditorIndentClass,
+    backupFilesWhenSaving,
+    resetZoomOnModeSwitch,
+    gridSize,
+    snapOptions,
+    codeEditorTypeface,
+    codeEditorFontHeight,
+    selectionRectOpacity,
+    showCompilerWarnings,
+    verboseCompilerOutput,
+    enableAutoComplete,
+    enableLibraryTooltips,
+    autoUpdateExternalSource,
+    autoUpdateExternalJarFiles,
+    autoImportModuleSource,
+    count
+};
+
+/** Told after a setting took a value, also when it held that value already (message thread). */
+class CSettingsListener
+{
+public:
+    virtual ~CSettingsListener() = default;
+    virtual void OnSettingChanged (TSetting) = 0;
+};
+
 /**
     The designer's hub: panes and designer controls ask it for the parts of the application they
     work with and for the designer's settings. The main interface implements it.
@@ -48,7 +94,23 @@ struct TManufacturerInfo
 class CGlobalsServer
 {
 public:
+    /** Every setting holds its starting value. */
+    CGlobalsServer();
     virtual ~CGlobalsServer() = default;
+
+    //==============================================================================
+    /** A setting's value, of its row's type. */
+    const juce::var& GetSetting (TSetting setting) const { return settingValues[(size_t) setting]; }
+
+    /** Stores the value as its row's type and tells the listeners; a value the row does not accept
+        is ignored. A row that names a log text writes it with the value. */
+    void SetSetting (TSetting setting, const juce::var& value);
+
+    /** Stores a value read before the preferences are loaded: nothing is logged or told. */
+    void InitialiseSetting (TSetting setting, const juce::var& value);
+
+    void AddSettingsListener (CSettingsListener* listener) { settingsListeners.add (listener); }
+    void RemoveSettingsListener (CSettingsListener* listener) { settingsListeners.remove (listener); }
 
     /** The designer's main interface component; never null while the designer runs. */
     virtual juce::Component* GetMainInterfaceComponent() = 0;
@@ -136,10 +198,10 @@ public:
     virtual bool CanZoomOut() const { return false; }
     virtual bool CanUnzoom() const { return false; }
     /** The grid spacing in pixels; 0 or less: no grid. */
-    virtual float GetGridSize() const { return 0.0f; }
-    virtual void SetGridSize (float) {}
-    virtual unsigned int GetSnapToGridProperties() const { return 0; }
-    virtual void SetSnapToGridProperties (unsigned int) {}
+    float GetGridSize() const { return (float) (double) GetSetting (TSetting::gridSize); }
+    void SetGridSize (float size) { SetSetting (TSetting::gridSize, (double) size); }
+    unsigned int GetSnapToGridProperties() const { return (unsigned int) (int) GetSetting (TSetting::snapOptions); }
+    void SetSnapToGridProperties (unsigned int flags) { SetSetting (TSetting::snapOptions, (int) flags); }
 
     virtual double GetTempo() const { return 120.0; }
 
@@ -233,68 +295,97 @@ public:
 
     //==============================================================================
     // Folders last used, as full paths; the setters check nothing.
-    virtual juce::String GetLastImageFolder() const { return {}; }
-    virtual void SetLastImageFolder (const juce::String&) {}
-    virtual juce::String GetLastCustomJarFilesFolder() const { return {}; }
-    virtual void SetLastCustomJarFilesFolder (const juce::String&) {}
-    virtual juce::String GetLastCustomResourcesFolder() const { return {}; }
-    virtual void SetLastCustomResourcesFolder (const juce::String&) {}
-    virtual juce::String GetLastAudioFilePath() const { return {}; }
-    virtual void SetLastAudioFilePath (const juce::String&) {}
-    virtual juce::String GetLastExportModuleSourceFolder() const { return {}; }
-    virtual void SetLastExportModuleSourceFolder (const juce::String&) {}
+    juce::String GetLastImageFolder() const { return GetSetting (TSetting::lastImagesFolder); }
+    void SetLastImageFolder (const juce::String& f) { SetSetting (TSetting::lastImagesFolder, f); }
+    juce::String GetLastCustomJarFilesFolder() const { return GetSetting (TSetting::lastJarFilesFolder); }
+    void SetLastCustomJarFilesFolder (const juce::String& f) { SetSetting (TSetting::lastJarFilesFolder, f); }
+    juce::String GetLastCustomResourcesFolder() const { return GetSetting (TSetting::lastExtraResourcesFolder); }
+    void SetLastCustomResourcesFolder (const juce::String& f) { SetSetting (TSetting::lastExtraResourcesFolder, f); }
+    juce::String GetLastAudioFilePath() const { return GetSetting (TSetting::lastAudioFilesFolder); }
+    void SetLastAudioFilePath (const juce::String& f) { SetSetting (TSetting::lastAudioFilesFolder, f); }
+    juce::String GetLastExportModuleSourceFolder() const { return GetSetting (TSetting::lastModuleSourceExportFolder); }
+    void SetLastExportModuleSourceFolder (const juce::String& f)
+    {
+        SetSetting (TSetting::lastModuleSourceExportFolder, f);
+    }
 
     /** The folder GetProjectsFolder gives while it exists. */
-    virtual void SetProjectsFolder (const juce::File&) {}
+    void SetProjectsFolder (const juce::File& folder)
+    {
+        SetSetting (TSetting::lastProjectsFolder, folder.getFullPathName());
+    }
 
     //==============================================================================
     // Designer settings.
-    virtual bool UseOpenGLRequested() const { return false; }
-    virtual void SetUseOpenGL (bool) {}
-    virtual bool ResetZoomWhenSwitchingModes() const { return true; }
-    virtual void SetResetZoomWhenSwitchingModes (bool) {}
-    virtual bool ShouldShowCompilerWarnings() const { return true; }
-    virtual void SetShowCompilerWarnings (bool) {}
-    virtual bool ShouldShowVerboseCompilerOutput() const { return false; }
-    virtual void SetShowVerboseCompilerOutput (bool) {}
-    virtual bool ShouldEditorDisplayTypeTooltips() const { return true; }
-    virtual void SetShouldEditorDisplayTypeTooltips (bool) {}
-    virtual bool ShouldEditorDisplayDebuggerTooltips() const { return true; }
-    virtual void SetShouldEditorDisplayDebuggerTooltips (bool) {}
-    virtual bool AreTooltipsEnabledForLibrary() const { return true; }
-    virtual void SetTooltipsEnabledForLibrary (bool) {}
-    virtual bool IsAutoCompleteEnabled() const { return false; }
-    virtual void EnableAutoComplete (bool) {}
-    virtual bool ShouldAutoUpdateExternallyEditedSourceFiles() const { return false; }
-    virtual void SetAutoUpdateExternallyEditedSourceFiles (bool) {}
-    virtual bool ShouldAutoUpdateExternalJarFiles() const { return true; }
-    virtual void SetShouldAutoUpdateExternalJarFiles (bool) {}
-    virtual bool ShouldAutoImportModuleSource() const { return false; }
-    virtual void SetShouldAutoImportModuleSource (bool) {}
+    bool UseOpenGLRequested() const { return GetSetting (TSetting::useOpenGL); }
+    void SetUseOpenGL (bool use) { SetSetting (TSetting::useOpenGL, use); }
+    bool ResetZoomWhenSwitchingModes() const { return GetSetting (TSetting::resetZoomOnModeSwitch); }
+    void SetResetZoomWhenSwitchingModes (bool reset) { SetSetting (TSetting::resetZoomOnModeSwitch, reset); }
+    bool ShouldShowCompilerWarnings() const { return GetSetting (TSetting::showCompilerWarnings); }
+    void SetShowCompilerWarnings (bool show) { SetSetting (TSetting::showCompilerWarnings, show); }
+    bool ShouldShowVerboseCompilerOutput() const { return GetSetting (TSetting::verboseCompilerOutput); }
+    void SetShowVerboseCompilerOutput (bool verbose) { SetSetting (TSetting::verboseCompilerOutput, verbose); }
+    bool ShouldEditorDisplayTypeTooltips() const { return GetSetting (TSetting::codeEditorTypeTooltips); }
+    void SetShouldEditorDisplayTypeTooltips (bool show) { SetSetting (TSetting::codeEditorTypeTooltips, show); }
+    bool ShouldEditorDisplayDebuggerTooltips() const { return GetSetting (TSetting::codeEditorDebuggerTooltips); }
+    void SetShouldEditorDisplayDebuggerTooltips (bool show) { SetSetting (TSetting::codeEditorDebuggerTooltips, show); }
+    bool AreTooltipsEnabledForLibrary() const { return GetSetting (TSetting::enableLibraryTooltips); }
+    void SetTooltipsEnabledForLibrary (bool enable) { SetSetting (TSetting::enableLibraryTooltips, enable); }
+    bool IsAutoCompleteEnabled() const { return GetSetting (TSetting::enableAutoComplete); }
+    void EnableAutoComplete (bool enable) { SetSetting (TSetting::enableAutoComplete, enable); }
+
+    /** The setting's listeners tell the source pane at once. */
+    bool ShouldAutoUpdateExternallyEditedSourceFiles() const { return GetSetting (TSetting::autoUpdateExternalSource); }
+    void SetAutoUpdateExternallyEditedSourceFiles (bool update)
+    {
+        SetSetting (TSetting::autoUpdateExternalSource, update);
+    }
+    bool ShouldAutoUpdateExternalJarFiles() const { return GetSetting (TSetting::autoUpdateExternalJarFiles); }
+    void SetShouldAutoUpdateExternalJarFiles (bool update)
+    {
+        SetSetting (TSetting::autoUpdateExternalJarFiles, update);
+    }
+    bool ShouldAutoImportModuleSource() const { return GetSetting (TSetting::autoImportModuleSource); }
+    void SetShouldAutoImportModuleSource (bool import) { SetSetting (TSetting::autoImportModuleSource, import); }
 
     /** The ".java" file the project save exports the module source to, beside the project file;
         empty while the project file does not exist. */
     virtual juce::String GetModuleExternalSourceFileName() const { return {}; }
-    virtual juce::String GetJDKLocationPreference() const { return {}; }
-    virtual void SetJDKLocationPreference (const juce::String&) {}
-    virtual float GetSelectionRectOpacity() const { return 1.0f; }
-    virtual void SetSelectionRectOpacity (float) {}
-    virtual bool BackupProjectWhenSaving() const { return true; }
-    virtual void SetBackupProjectWhenSaving (bool) {}
-    virtual bool ShouldUpdateSoftwareAutomatically() const { return true; }
-    virtual void SetAutoUpdateApp (bool) {}
-    virtual int GetProjectFileZipCompressionLevel() const { return 0; }
-    virtual void SetProjectFileZipCompressionLevel (int) {}
+    juce::String GetJDKLocationPreference() const { return GetSetting (TSetting::jdkFolder); }
+    void SetJDKLocationPreference (const juce::String& folder) { SetSetting (TSetting::jdkFolder, folder); }
 
-    virtual juce::Font GetCodeEditorFont() const { return {}; }
-    virtual void SetCodeEditorTypeface (const juce::String&) {}
-    virtual void SetCodeEditorFontHeight (float) {}
-    virtual bool IsCodeEditorUsingTabs() const { return false; }
-    virtual void SetCodeEditorUsingTabs (bool, bool) {}
-    virtual int GetNumSpacesPerTab() const { return 3; }
-    virtual void SetNumSpacesPerTab (int, bool) {}
-    virtual bool IsCodeEditorIndentingClass() const { return false; }
-    virtual void SetCodeEditorIndentingClass (bool, bool) {}
+    /** Values outside 0 to 1 are ignored. */
+    float GetSelectionRectOpacity() const { return (float) (double) GetSetting (TSetting::selectionRectOpacity); }
+    void SetSelectionRectOpacity (float opacity) { SetSetting (TSetting::selectionRectOpacity, (double) opacity); }
+    bool BackupProjectWhenSaving() const { return GetSetting (TSetting::backupFilesWhenSaving); }
+    void SetBackupProjectWhenSaving (bool backup) { SetSetting (TSetting::backupFilesWhenSaving, backup); }
+    bool ShouldUpdateSoftwareAutomatically() const { return GetSetting (TSetting::autoUpdate); }
+    void SetAutoUpdateApp (bool update) { SetSetting (TSetting::autoUpdate, update); }
+
+    /** Levels outside 0 to 9 are ignored. */
+    int GetProjectFileZipCompressionLevel() const { return GetSetting (TSetting::compressProjectFiles); }
+    void SetProjectFileZipCompressionLevel (int level) { SetSetting (TSetting::compressProjectFiles, level); }
+
+    // The code editor settings: the source pane's editors hold them while it exists; the hub
+    // holds them for the pane that is not made yet.
+    virtual juce::Font GetCodeEditorFont() const;
+    virtual void SetCodeEditorTypeface (const juce::String& typeface)
+    {
+        SetSetting (TSetting::codeEditorTypeface, typeface);
+    }
+    virtual void SetCodeEditorFontHeight (float height)
+    {
+        SetSetting (TSetting::codeEditorFontHeight, (double) height);
+    }
+    virtual bool IsCodeEditorUsingTabs() const { return GetSetting (TSetting::codeEditorUsesTabs); }
+    virtual void SetCodeEditorUsingTabs (bool useTabs, bool) { SetSetting (TSetting::codeEditorUsesTabs, useTabs); }
+    virtual int GetNumSpacesPerTab() const { return GetSetting (TSetting::codeEditorTabSize); }
+    virtual void SetNumSpacesPerTab (int spaces, bool) { SetSetting (TSetting::codeEditorTabSize, spaces); }
+    bool IsCodeEditorIndentingClass() const { return GetSetting (TSetting::codeEditorIndentClass); }
+    virtual void SetCodeEditorIndentingClass (bool indent, bool)
+    {
+        SetSetting (TSetting::codeEditorIndentClass, indent);
+    }
 
     //==============================================================================
     // Designer-wide edit state.
@@ -571,6 +662,9 @@ private:
     friend class ScopedTransactionGroup;
     int undoSuspendCount = 0;
     int transactionGroupCount = 0;
+
+    std::array<juce::var, (size_t) TSetting::count> settingValues;
+    juce::ListenerList<CSettingsListener> settingsListeners;
 };
 
 //==============================================================================

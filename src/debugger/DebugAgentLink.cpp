@@ -185,7 +185,7 @@ void CDebugAgentLink::Expect (int processID, bool endAfterRefusal, TRefusalCallb
     startThread();
 }
 
-std::unique_ptr<juce::StreamingSocket> CDebugAgentLink::TakeConnection (int timeoutMs)
+std::unique_ptr<juce::StreamingSocket> CDebugAgentLink::TakeConnection (int timeoutMs, std::function<bool()> abandon)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
 
@@ -203,7 +203,7 @@ std::unique_ptr<juce::StreamingSocket> CDebugAgentLink::TakeConnection (int time
 
         auto now = juce::Time::getMillisecondCounter();
 
-        if (now >= end)
+        if (now >= end || (abandon && abandon()))
             return nullptr;
 
         changed.wait ((int) (end - now));

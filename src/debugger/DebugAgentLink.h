@@ -67,8 +67,12 @@ public:
     void Expect (int processID, bool endOnRefusal, TRefusalCallback onRefused);
 
     /** The handshaken connection, waiting up to timeoutMs for it; null when none came, and
-        whenever the link was refused or closed. */
-    std::unique_ptr<juce::StreamingSocket> TakeConnection (int timeoutMs);
+        whenever the link was refused or closed. The wait also ends, with null, once abandon
+        says so when WakeTaker is called. */
+    std::unique_ptr<juce::StreamingSocket> TakeConnection (int timeoutMs, std::function<bool()> abandon = {});
+
+    /** Makes a waiting TakeConnection look at its abandon test again (any thread). */
+    void WakeTaker() { changed.signal(); }
 
     /** True once a connection that is not ours was refused. */
     bool WasRefused() const noexcept { return refused; }

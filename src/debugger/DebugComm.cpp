@@ -2,7 +2,10 @@
 #include "DebugComm.h"
 #include "prefs/LogLine.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 std::atomic<int> CDebugComm::m_fieldIDSize{ 0 };
 std::atomic<int> CDebugComm::m_methodIDSize{ 0 };
@@ -89,7 +92,11 @@ juce::String ConnectedText (const juce::StreamingSocket& socket)
 } // namespace
 
 //==============================================================================
-CDebugComm::CDebugComm (CGlobalsServer* server) : juce::Thread ("debugCommThread"), CGlobalsClient (server) {}
+CDebugComm::CDebugComm (CGlobalsServer* server)
+    : juce::Thread ("debugCommThread"), CGlobalsClient (server),
+      m_wakeHandle (::eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+}
 
 CDebugComm::~CDebugComm()
 {
@@ -98,10 +105,15 @@ CDebugComm::~CDebugComm()
     StopDebugThread (5000);
     ClearDebugSession();
 
-    const juce::ScopedLock lock (m_debuggerLock);
-    m_deferredRequests.clear (true);
-    m_requestQueue.clear (true);
-    m_threadsStuff.Clear();
+    {
+        const juce::ScopedLock lock (m_debuggerLock);
+        m_deferredRequests.clear (true);
+        m_requestQueue.clear (true);
+        m_threadsStuff.Clear();
+    }
+
+    if (m_wakeHandle >= 0)
+        ::close (m_wakeHandle);
 }
 
 //==============================================================================
@@ -302,9 +314,8 @@ bool CDebugComm::ReadMessage (CInboundMessage& msg, int timeoutMs, int)
     juce::HeapBlock<juce::uint8> bytes ((size_t) length, true);
     std::memcpy (bytes.get(), lengthBytes, 4);
 
-    if (! m_socket->isConnected() || m_socket->waitUntilReady (true, timeoutMs) != 1)
-        return false;
-
+    // Once its length is read the body is read too, in the same bounded waits, even by a reader
+    // that would not wait for a packet: the next read would otherwise start inside this body.
     auto got = ReadArrivingBytes (bytes.get() + 4, length - 4, 100);
 
     if (got < length - 4)
@@ -422,8 +433,13 @@ void CDebugComm::QueueRequest (std::unique_ptr<TDebuggerRequest> request)
     if (request == nullptr)
         return;
 
-    const juce::ScopedLock lock (m_debuggerLock);
-    m_requestQueue.add (request.release());
+    {
+        const juce::ScopedLock lock (m_debuggerLock);
+        m_requestQueue.add (request.release());
+        ++m_pendingRequests;
+    }
+
+    WakeSessionThread();
 }
 
 void CDebugComm::ClearDeferredRequests()
@@ -437,7 +453,10 @@ void CDebugComm::CheckEventRequestsQueue()
     const juce::ScopedLock lock (m_debuggerLock);
 
     if (m_requestQueue.isEmpty())
+    {
+        m_pendingRequests = 0;
         return;
+    }
 
     // The size is read again at every step: a removal can queue further requests.
     for (int i = 0; i < m_requestQueue.size(); ++i)
@@ -456,6 +475,7 @@ void CDebugComm::CheckEventRequestsQueue()
 
     m_requestQueue.clear (true);
     m_requestQueue.minimiseStorageOverheads();
+    m_pendingRequests = 0;
 }
 
 //==============================================================================
@@ -464,12 +484,57 @@ void CDebugComm::StopDebugThread (int timeoutMs)
     StopBrowseInfoUpdater();
     signalThreadShouldExit();
     notify();
+    WakeSessionThread();
 
-    for (int waited = 0; isThreadRunning() && waited <= 499; waited += 25)
-        juce::Thread::sleep (25);
+    {
+        // A session still waiting for the agent's connection gives up at once.
+        const juce::ScopedLock lock (m_agentLinkLock);
 
-    if (isThreadRunning())
+        if (m_agentLink != nullptr)
+            m_agentLink->WakeTaker();
+    }
+
+    if (! waitForThreadToExit (500))
         stopThread (timeoutMs);
+}
+
+bool CDebugComm::StartSession (int timeoutMs)
+{
+    m_sessionSettled.reset();
+    startThread();
+    m_sessionSettled.wait (timeoutMs);
+    return m_bConnected;
+}
+
+void CDebugComm::WakeSessionThread()
+{
+    if (m_wakeHandle >= 0)
+    {
+        const juce::uint64 one = 1;
+        [[maybe_unused]] auto written = ::write (m_wakeHandle, &one, sizeof (one));
+    }
+}
+
+void CDebugComm::WaitForPacketOrRequest()
+{
+    pollfd handles[2] = {};
+    nfds_t count = 0;
+
+    if (m_wakeHandle >= 0)
+        handles[count++] = { m_wakeHandle, POLLIN, 0 };
+
+    // A connection the agent has closed is not waited on: it would be readable for good.
+    if (m_bConnected && m_socket->isConnected())
+        handles[count++] = { m_socket->getRawSocketHandle(), POLLIN, 0 };
+
+    // The bound only keeps a lost wake-up from holding the thread for good.
+    ::poll (handles, count, count > 0 ? 1000 : 10);
+
+    if (m_wakeHandle >= 0)
+    {
+        juce::uint64 value = 0;
+        [[maybe_unused]] auto got = ::read (m_wakeHandle, &value, sizeof (value));
+    }
 }
 
 int CDebugComm::OpenAgentLink()
@@ -520,11 +585,8 @@ bool CDebugComm::ConnectAndShakeHands()
 
     if (link != nullptr)
     {
-        // In short waits, so that a session stopped meanwhile ends at once.
-        std::unique_ptr<juce::StreamingSocket> connection;
-
-        for (int waited = 0; connection == nullptr && waited < 3000 && ! threadShouldExit(); waited += 100)
-            connection = link->TakeConnection (100);
+        // A session stopped meanwhile wakes the wait and ends at once.
+        auto connection = link->TakeConnection (3000, [this] { return threadShouldExit(); });
 
         // The link has checked the peer and shaken hands already: the agent waits for that
         // before its virtual machine goes on starting.
@@ -722,6 +784,13 @@ void CDebugComm::RequestClassLoadNotification()
 
 void CDebugComm::run()
 {
+    // Whoever waits for the start hears of its outcome, whichever way the session goes.
+    struct TSettle
+    {
+        juce::WaitableEvent& event;
+        ~TSettle() { event.signal(); }
+    } settle{ m_sessionSettled };
+
     ClearDebugSession();
 
     if (! ConnectAndShakeHands())
@@ -731,6 +800,7 @@ void CDebugComm::run()
         // No query interleaves a packet with the start-up exchange.
         const juce::ScopedLock lock (m_debuggerLock);
         m_bConnected = true;
+        m_sessionSettled.signal();
 
         if (! ReadIDSizes())
             return;
@@ -746,14 +816,13 @@ void CDebugComm::run()
 
     while (! threadShouldExit())
     {
-        bool readAny = false;
         CInboundMessage msg;
 
         // An exit request is honoured between packets too: a thread stopped by force would
-        // leave the debugger lock held.
-        while (! threadShouldExit() && ReadMessage (msg, 100))
+        // leave the debugger lock held. The reads take only packets that have arrived: the
+        // wait for the next holds no lock.
+        while (! threadShouldExit() && ReadMessage (msg, 0))
         {
-            readAny = true;
             ProcessMessage (msg);
             CheckEventRequestsQueue();
         }
@@ -761,10 +830,8 @@ void CDebugComm::run()
         if (threadShouldExit())
             break;
 
-        if (! readAny)
-            CheckEventRequestsQueue();
-
-        wait (10);
+        CheckEventRequestsQueue();
+        WaitForPacketOrRequest();
     }
 
     const juce::ScopedLock lock (m_debuggerLock);

@@ -54,6 +54,10 @@ public:
     /** Stops the session thread, waiting up to timeoutMs beyond the first half second. */
     void StopDebugThread (int timeoutMs);
 
+    /** Starts the session thread and waits, at most timeoutMs, until it has connected or has
+        given up; whether it is connected (message thread). */
+    bool StartSession (int timeoutMs);
+
     /** A new agent link for the next session, in place of any before it: the debug agent of the
         virtual machine to be debugged connects out to its port. The port, or -1 (message thread). */
     int OpenAgentLink();
@@ -80,6 +84,10 @@ public:
 
     /** Hands a request to the session thread, which carries it out and destroys it. Any thread. */
     void QueueRequest (std::unique_ptr<TDebuggerRequest> request);
+
+    /** True while queued requests wait for the session thread or are being carried out (not
+        those deferred until their class loads). Never waits; any thread. */
+    bool HasPendingRequests() const noexcept { return m_pendingRequests.load() > 0; }
 
     /** Carries out the queued requests (session thread). */
     void CheckEventRequestsQueue();
@@ -439,6 +447,22 @@ private:
 
     /** The connection a session starts with: the agent link's, or one made to m_port. */
     bool ConnectAndShakeHands();
+
+    /** The session thread's wait between packets: until a packet arrives, a request is queued or
+        the thread is to end. Holds no lock, so that queries go ahead meanwhile. */
+    void WaitForPacketOrRequest();
+
+    /** Ends the session thread's wait (any thread). */
+    void WakeSessionThread();
+
+    /** Requests in m_requestQueue not yet carried out. */
+    std::atomic<int> m_pendingRequests{ 0 };
+
+    /** Signalled once a session is connected or has given up (manual reset). */
+    juce::WaitableEvent m_sessionSettled{ true };
+
+    /** Written to wake the session thread; -1 when it could not be made. */
+    int m_wakeHandle = -1;
 
     /** The agent link of the next session; guarded by m_agentLinkLock. */
     std::shared_ptr<CDebugAgentLink> m_agentLink;

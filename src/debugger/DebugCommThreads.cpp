@@ -40,30 +40,52 @@ bool CDebugComm::GetListOfThreads (juce::OwnedArray<TJavaThreadInfo>& threads, b
     }
 
     const auto idBytes = ObjectIDBytes();
+    juce::Array<juce::int64> threadIDs;
 
     for (int i = 0; i < count; ++i)
     {
         juce::int64 threadID = 0;
 
         if (! reply.ReadID (threadID, idBytes))
-            return true;
+            break;
 
-        if (threadID == 0)
-            continue;
+        if (threadID != 0)
+            threadIDs.add (threadID);
+    }
 
-        const CAutoCriticalSection nameLock (&m_debuggerLock, {}, 60000);
+    // Every name is asked for before the first reply is read: one round trip for them all. The
+    // replies are awaited from the start, so that the read that meets one keeps it for its turn.
+    constexpr juce::uint32 notSent = 0xffffffff;
+    juce::Array<juce::uint32> requestIDs;
+
+    for (auto threadID : threadIDs)
+    {
         COutboundMessage nameRequest (COutboundMessage::headerSize + 8, 11, 1);
         nameRequest.AppendID (threadID, idBytes);
 
         if (! SendPacket (nameRequest, ltGetThreadName))
         {
             WriteLogLine ("GetThreadName SendMessage failed");
+            requestIDs.add (notSent);
             continue;
         }
 
-        CInboundMessage nameReply;
+        requestIDs.add (nameRequest.GetMessageID());
+        m_awaitedReplyIDs.add (nameRequest.GetMessageID());
+    }
 
-        if (! WaitForReply (nameRequest.GetMessageID(), nameReply, replyWaitMs) || nameReply.length < 11)
+    for (int i = 0; i < threadIDs.size(); ++i)
+    {
+        const auto requestID = requestIDs[i];
+
+        if (requestID == notSent)
+            continue;
+
+        CInboundMessage nameReply;
+        const bool replied = WaitForReply (requestID, nameReply, replyWaitMs);
+        m_awaitedReplyIDs.removeFirstMatchingValue (requestID);
+
+        if (! replied || nameReply.length < 11)
         {
             WriteLogLine ("Get thread name: no reply received");
             continue;
@@ -82,7 +104,7 @@ bool CDebugComm::GetListOfThreads (juce::OwnedArray<TJavaThreadInfo>& threads, b
 
         auto* thread = threads.add (new TJavaThreadInfo());
         thread->name = name;
-        thread->threadID = threadID;
+        thread->threadID = threadIDs[i];
     }
 
     return true;

@@ -31,34 +31,34 @@ namespace
 {
 // clang-format off
 const TControlKindInfo controlKinds[] = {
-    //  type                         type-name key      Java class              skin type          next-ID key                        name root         skins  palette  w    h    grid    fixed
-    { kControlTypeKnob,            "knob",            "KorvaleKnob",          "knob",            "next knob ID",                    "knob",           true,  true,   61,  61,  0x19FF, false },
-    { kControlTypeSlider,          "slider",          "KorvaleSlider",        "vert-slider",     "next slider ID",                  "slider",         true,  true,   50,  100, 0x19FF, false },
-    { kControlTypeButton,          "button",          "KorvaleButton",        "button",          "next button ID",                  "button",         true,  true,   32,  16,  0x19FF, false },
-    { kControlTypeToggleButton,    "toggle button",   "KorvaleToggle",        "toggle",          "next toggle button ID",           "toggleButton",   true,  true,   32,  16,  0x19FF, false },
-    { kControlTypeListbox,         "listbox",         "",                     "",                "next listbox ID",                 "listBox",        false, false,  100, 150, 0x19FF, false },
-    { kControlTypeInputAudioJack,  "korvale input",   "KorvaleAudioJack",     "jack",            "next input jack ID",              "inputJack",      true,  true,   31,  31,  0x19FF, true  },
-    { kControlTypeOutputAudioJack, "korvale output",  "KorvaleAudioJack",     "jack",            "next output jack ID",             "outputJack",     true,  true,   31,  31,  0x19FF, true  },
-    { kControlTypeMIDIInputJack,   "midi input",      "KorvaleMidiJack",      "midijack",        "next MIDI input jack ID",         "midiInputJack",  true,  true,   57,  57,  0x19FF, true  },
-    { kControlTypeMIDIOutputJack,  "midi output",     "KorvaleMidiJack",      "midijack",        "next MIDI output jack ID",        "midiOutputJack", true,  true,   57,  57,  0x19FF, true  },
-    { kControlTypeVUMeter,         "meter",           "KorvaleVUMeter",       "vert-vumeter",    "next VU meter ID",                "meter",          true,  true,   15,  41,  0x19FF, false },
-    { kControlTypeCheckbox,        "checkbox",        "",                     "",                "",                                "",               false, false,  120, 35,  0x19FF, false },
-    { kControlTypeLED,             "light",           "KorvaleLED",           "led",             "next LED ID",                     "LED",            true,  true,   11,  11,  0x19FF, false },
-    { kControlTypeCanvas,          "canvas",          "KorvaleCanvas",        "",                "next canvas ID",                  "canvas",         false, true,   50,  50,  0x19FF, false },
-    { kControlTypeDigitalCounter,  "digital counter", "KorvaleDigitalCounter","digital-counter", "next counter ID",                 "counter",        true,  true,   42,  33,  0x19FF, false },
-    { kControlTypeSwitch,          "switch",          "KorvaleSwitch",        "switch",          "next switch ID",                  "switch",         true,  true,   35,  35,  0x19FF, false },
-    { kControlTypeImage,           "image",           "KorvaleImage",         "",                "next image ID",                   "image",          false, true,   50,  50,  0x19FF, false },
-    { kControlTypeAnimation,       "animation",       "KorvaleImage",         "",                "next animation ID",               "animation",      false, true,   50,  50,  0x19FF, false },
-    { kControlTypeTextLabel,       "text label",      "KorvaleLabel",         "",                "next text label ID",              "textLabel",      false, true,   80,  30,  0x19FF, false },
-    { kControlTypeEditableText,    "editable text",   "KorvaleLabel",         "",                "next editable text ID",           "editableText",   false, true,   80,  30,  0x19FF, false },
-    { kControlTypeAnalogVUMeter,   "analog meter",    "KorvaleAnalogVUMeter", "analog-vumeter",  "next analog VU meter ID",         "analogMeter",    true,  true,   103, 57,  0x19FF, false },
-    { kControlTypeScrollbar,       "scrollbar",       "KorvaleScrollbar",     "",                "next scrollbar ID",               "scrollbar",      false, true,   12,  100, 0x19FF, false },
-    { kControlTypeInputPolyJack,   "poly input",      "KorvalePolyJack",      "polyjack",        "next poly input jack ID",         "polyInputJack",  true,  true,   31,  31,  0x19FF, true  },
-    { kControlTypeOutputPolyJack,  "poly output",     "KorvalePolyJack",      "polyjack",        "next poly output jack ID",        "polyOutputJack", true,  true,   31,  31,  0x19FF, true  },
-    { kControlTypeLine,            "line",            "KorvaleLine",          "line",            "next line ID",                    "line",           false, true,   40,  1,   0x08C3, false },
-    { kControlTypeRectangle,       "rectangle",       "KorvaleRectangle",     "rectangle",       "next rectangle ID",               "rectangle",      false, true,   50,  50,  0x09FF, false },
-    { kControlTypeEllipse,         "ellipse",         "KorvaleEllipse",       "ellipse",         "next ellipse ID",                 "ellipse",        false, true,   50,  50,  0x09FF, false },
-    { kControlTypeCurve,           "curve",           "KorvaleCurve",         "",                "CEditableModule.idNextCurveID",   "curve",          false, true,   50,  50,  0x09FF, false },
+    // type                        type-name key      Java class               skin type          next-ID key                      name root         skins  pos w    h    grid                                          fixed
+    { kControlTypeKnob,            "knob",            "KorvaleKnob",           "knob",            "next knob ID",                  "knob",           true,  10, 61,  61,  kRowsCommon,                                  false },
+    { kControlTypeSlider,          "slider",          "KorvaleSlider",         "vert-slider",     "next slider ID",                "slider",         true,  21, 50,  100, kRowsCommon,                                  false },
+    { kControlTypeButton,          "button",          "KorvaleButton",         "button",          "next button ID",                "button",         true,  3,  32,  16,  kRowsCommon,                                  false },
+    { kControlTypeToggleButton,    "toggle button",   "KorvaleToggle",         "toggle",          "next toggle button ID",         "toggleButton",   true,  24, 32,  16,  kRowsCommon,                                  false },
+    { kControlTypeListbox,         "listbox",         "",                      "",                "next listbox ID",               "listBox",        false, 0,  100, 150, kRowsCommon,                                  false },
+    { kControlTypeInputAudioJack,  "korvale input",   "KorvaleAudioJack",      "jack",            "next input jack ID",            "inputJack",      true,  15, 31,  31,  kRowsCommon,                                  true },
+    { kControlTypeOutputAudioJack, "korvale output",  "KorvaleAudioJack",      "jack",            "next output jack ID",           "outputJack",     true,  16, 31,  31,  kRowsCommon,                                  true },
+    { kControlTypeMIDIInputJack,   "midi input",      "KorvaleMidiJack",       "midijack",        "next MIDI input jack ID",       "midiInputJack",  true,  13, 57,  57,  kRowsCommon,                                  true },
+    { kControlTypeMIDIOutputJack,  "midi output",     "KorvaleMidiJack",       "midijack",        "next MIDI output jack ID",      "midiOutputJack", true,  14, 57,  57,  kRowsCommon,                                  true },
+    { kControlTypeVUMeter,         "meter",           "KorvaleVUMeter",        "vert-vumeter",    "next VU meter ID",              "meter",          true,  25, 15,  41,  kRowsCommon,                                  false },
+    { kControlTypeCheckbox,        "checkbox",        "",                      "",                "",                              "",               false, 0,  120, 35,  kRowsCommon,                                  false },
+    { kControlTypeLED,             "light",           "KorvaleLED",            "led",             "next LED ID",                   "LED",            true,  11, 11,  11,  kRowsCommon,                                  false },
+    { kControlTypeCanvas,          "canvas",          "KorvaleCanvas",         "",                "next canvas ID",                "canvas",         false, 4,  50,  50,  kRowsCommon,                                  false },
+    { kControlTypeDigitalCounter,  "digital counter", "KorvaleDigitalCounter", "digital-counter", "next counter ID",               "counter",        true,  6,  42,  33,  kRowsCommon,                                  false },
+    { kControlTypeSwitch,          "switch",          "KorvaleSwitch",         "switch",          "next switch ID",                "switch",         true,  22, 35,  35,  kRowsCommon,                                  false },
+    { kControlTypeImage,           "image",           "KorvaleImage",          "",                "next image ID",                 "image",          false, 9,  50,  50,  kRowsCommon,                                  false },
+    { kControlTypeAnimation,       "animation",       "KorvaleImage",          "",                "next animation ID",             "animation",      false, 2,  50,  50,  kRowsCommon,                                  false },
+    { kControlTypeTextLabel,       "text label",      "KorvaleLabel",          "",                "next text label ID",            "textLabel",      false, 23, 80,  30,  kRowsCommon,                                  false },
+    { kControlTypeEditableText,    "editable text",   "KorvaleLabel",          "",                "next editable text ID",         "editableText",   false, 7,  80,  30,  kRowsCommon,                                  false },
+    { kControlTypeAnalogVUMeter,   "analog meter",    "KorvaleAnalogVUMeter",  "analog-vumeter",  "next analog VU meter ID",       "analogMeter",    true,  1,  103, 57,  kRowsCommon,                                  false },
+    { kControlTypeScrollbar,       "scrollbar",       "KorvaleScrollbar",      "",                "next scrollbar ID",             "scrollbar",      false, 20, 12,  100, kRowsCommon,                                  false },
+    { kControlTypeInputPolyJack,   "poly input",      "KorvalePolyJack",       "polyjack",        "next poly input jack ID",       "polyInputJack",  true,  17, 31,  31,  kRowsCommon,                                  true },
+    { kControlTypeOutputPolyJack,  "poly output",     "KorvalePolyJack",       "polyjack",        "next poly output jack ID",      "polyOutputJack", true,  18, 31,  31,  kRowsCommon,                                  true },
+    { kControlTypeLine,            "line",            "KorvaleLine",           "line",            "next line ID",                  "line",           false, 12, 40,  1,   kRowsNames | kRowLockSize | kRowLockPosition, false },
+    { kControlTypeRectangle,       "rectangle",       "KorvaleRectangle",      "rectangle",       "next rectangle ID",             "rectangle",      false, 19, 50,  50,  kRowsCommon & ~kRowWantsMouseNotifications,   false },
+    { kControlTypeEllipse,         "ellipse",         "KorvaleEllipse",        "ellipse",         "next ellipse ID",               "ellipse",        false, 8,  50,  50,  kRowsCommon & ~kRowWantsMouseNotifications,   false },
+    { kControlTypeCurve,           "curve",           "KorvaleCurve",          "",                "CEditableModule.idNextCurveID", "curve",          false, 5,  50,  50,  kRowsCommon & ~kRowWantsMouseNotifications,   false },
 };
 // clang-format on
 
@@ -103,14 +103,14 @@ void StandIn::FillPropertyPanel (CEditableControl& control, const TControlKindIn
     auto mask = info.gridMask;
 
     if ((bool) control.controlTree.getProperty (CEditableControl::idIsBackgroundObject, false))
-        mask &= ~0x803;
+        mask &= ~kRowsNames;
 
     control.AddBasicComponentPropertiesToPropertyPanel (rows, mask);
 
     if (info.hasSkins)
         control.AddSkinsToPropertyPanel (rows);
 
-    control.AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    control.AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (control.GetControlTypeName(), rows);
 }
 
@@ -139,6 +139,18 @@ const juce::Array<TControlKindInfo>& GetAllControlKinds()
 {
     static const juce::Array<TControlKindInfo> all (controlKinds, (int) std::size (controlKinds));
     return all;
+}
+
+juce::Array<const TControlKindInfo*> GetPaletteKinds()
+{
+    juce::Array<const TControlKindInfo*> kinds;
+
+    for (auto& kind : controlKinds)
+        if (kind.palettePosition > 0)
+            kinds.add (&kind);
+
+    std::sort (kinds.begin(), kinds.end(), [] (auto* a, auto* b) { return a->palettePosition < b->palettePosition; });
+    return kinds;
 }
 
 CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TControlTypes type, CGlobalsServer* server)

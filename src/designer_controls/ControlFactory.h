@@ -44,15 +44,6 @@ public:
 
     ~CEditableStandInControl() override { standInSkin.UnloadSkin(); }
 
-    juce::String GetControlTypeName() const override { return juce::translate (info.typeNameKey); }
-    juce::String GetJavaClassName() const override { return info.javaClass; }
-    juce::String GetPreferredSkinType() const override { return info.skinType; }
-
-    bool WantSkinsOfType (const juce::String& type) const override
-    {
-        return juce::String (info.skinType).isNotEmpty() && type.equalsIgnoreCase (info.skinType);
-    }
-
     bool HasSkins() const override { return info.hasSkins; }
 
     bool SizeCanBeEdited() const override { return ! info.fixedSize; }

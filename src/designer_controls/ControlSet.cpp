@@ -20,18 +20,7 @@ CControlSet::CControlSet (const juce::String& path, KorvaleObjects* objects, CGl
 {
 }
 
-CControlSet::~CControlSet()
-{
-    DeleteControls();
-}
-
-void CControlSet::DeleteControls()
-{
-    for (auto* control : controls)
-        delete control;
-
-    controls.clear();
-}
+CControlSet::~CControlSet() = default;
 
 juce::String CControlSet::SetNameFromFileName (const juce::String& fileNameWithoutExtension)
 {
@@ -62,7 +51,7 @@ bool CControlSet::Load()
     if (filePath.isEmpty() || ! IsExistingFile (filePath))
         return false;
 
-    DeleteControls();
+    controls.clear();
 
     juce::MemoryBlock bytes;
 

@@ -47,7 +47,7 @@ public:
     /** Identifies the set in the designer's list and in its palette row; never stored. */
     juce::Uuid setID;
 
-    juce::Array<CEditableControl*> controls;
+    juce::OwnedArray<CEditableControl> controls;
     juce::String setName;
 
     /** The set's file; empty for a set never saved or read. */
@@ -60,7 +60,5 @@ public:
     bool loaded = false;
 
 private:
-    void DeleteControls();
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CControlSet)
 };

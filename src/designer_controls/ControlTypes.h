@@ -34,6 +34,37 @@ enum TControlTypes : int
     kControlTypeCurve = 35
 };
 
+/**
+    The common rows of a property grid that CEditableControl::AddBasicComponentPropertiesToPropertyPanel
+    adds, by flag. Whatever the flags' order, the rows come in this one: display name, control name,
+    variable name, left, top, width, height, lock size, lock position, lock aspect ratio, notes,
+    wants mouse notifications. The size rows and the lock-size row need an editable size, the
+    lock-aspect-ratio row also an editable aspect ratio.
+*/
+enum TCommonPropertyRows : int
+{
+    kRowControlName = 0x0001,
+    kRowVariableName = 0x0002,
+    kRowLeft = 0x0004,
+    kRowTop = 0x0008,
+    kRowWidth = 0x0010,
+    kRowHeight = 0x0020,
+    kRowLockSize = 0x0040,
+    kRowLockPosition = 0x0080,
+    kRowLockAspectRatio = 0x0100,
+    kRowNotes = 0x0400,
+    kRowDisplayName = 0x0800,
+    kRowWantsMouseNotifications = 0x1000,
+
+    /** The rows a background object leaves out. */
+    kRowsNames = kRowDisplayName | kRowControlName | kRowVariableName,
+    kRowsPlace = kRowLeft | kRowTop | kRowWidth | kRowHeight,
+    kRowsLocks = kRowLockSize | kRowLockPosition | kRowLockAspectRatio,
+
+    /** What most kinds show at the top of their section; a last call with kRowNotes ends it. */
+    kRowsCommon = kRowsNames | kRowsPlace | kRowsLocks | kRowWantsMouseNotifications
+};
+
 /** What the designer knows of one control kind: its names, skins, counter and size. */
 struct TControlKindInfo
 {
@@ -55,13 +86,15 @@ struct TControlKindInfo
     const char* nameRoot;
 
     bool hasSkins;
-    bool inPalette;
+
+    /** The kind's place in the controls palette, from 1 at the top; 0 when it is not offered there. */
+    int palettePosition;
 
     /** The default size, or the fallback size when the kind's default skin gives none. */
     int width, height;
 
     /** The common rows of the kind's property grid (notes follow its own rows); a background
-        object leaves out its name rows (0x803). */
+        object leaves out its name rows (kRowsNames). */
     int gridMask;
 
     /** The size is the skin's alone: it cannot be edited or resized. */
@@ -73,3 +106,6 @@ const TControlKindInfo* GetControlKindInfo (int type);
 
 /** Every kind, in value order. */
 const juce::Array<TControlKindInfo>& GetAllControlKinds();
+
+/** The kinds of the controls palette, in its order. */
+juce::Array<const TControlKindInfo*> GetPaletteKinds();

@@ -17,10 +17,6 @@ public:
     static constexpr const char* defaultSkinID = "622362001b9246cd8d2a88ab13cb0b02";
 
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("analog meter"); }
-    juce::String GetJavaClassName() const override { return "KorvaleAnalogVUMeter"; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("analog-vumeter"); }
-    juce::String GetPreferredSkinType() const override { return "analog-vumeter"; }
     juce::String GetDefaultSkinID() const override { return defaultSkinID; }
     juce::String GenerateNewStatement() const override;
     void LoadControlSkin (juce::Uuid id) override;

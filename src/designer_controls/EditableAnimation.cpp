@@ -80,7 +80,7 @@ void CEditableAnimation::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
 
     auto* rateRow =
         AddTextRow (rows, frameRate, "props.frameRate", "props.anim.tooltip.frameRate", 1, 5, "0123456789", false);
@@ -95,7 +95,7 @@ void CEditableAnimation::FillPropertyPanel (CPropertyPanel* panel)
     framesRow->addListener (this);
     rows.add (framesRow);
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

@@ -33,8 +33,6 @@ public:
     bool ValidateInput (const juce::Identifier& key, const juce::String& text, juce::Uuid rowId,
                         juce::String& messageBody, juce::String& messageTitle) override;
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("animation"); }
-    juce::String GetJavaClassName() const override { return "KorvaleImage"; }
     void OnUndoStart() override { framesChanged = false; }
     void OnRedoStart() override { framesChanged = false; }
     void OnUndoEnd() override { EndUndoOrRedo(); }

@@ -1,8 +1,6 @@
 #include "EditableAudioJack.h"
 
 const TJackFamily CEditableAudioJack::family = {
-    "KorvaleAudioJack",
-    "jack",
     "d69c8f35874a4a3aa1e5cdd7dbf0f04d",
     31,
     "JackType.JackType_AudioInput",

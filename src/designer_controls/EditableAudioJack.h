@@ -9,8 +9,9 @@ public:
     static const TJackFamily family;
 
     /** A family jack (used for skin thumbnails) has the base's empty type name. */
-    CEditableAudioJack (bool isInput, CGlobalsServer* server)
-        : CEditableJack (family, isInput, isInput ? kControlTypeInputAudioJack : kControlTypeOutputAudioJack, server)
+    CEditableAudioJack (bool isInput, CGlobalsServer* server, bool isKindJack = false)
+        : CEditableJack (family, isInput, isInput ? kControlTypeInputAudioJack : kControlTypeOutputAudioJack, server,
+                         isKindJack)
     {
     }
 };
@@ -18,13 +19,11 @@ public:
 class CEditableInputAudioJack : public CEditableAudioJack
 {
 public:
-    explicit CEditableInputAudioJack (CGlobalsServer* server) : CEditableAudioJack (true, server) {}
-    juce::String GetControlTypeName() const override { return juce::translate ("korvale input"); }
+    explicit CEditableInputAudioJack (CGlobalsServer* server) : CEditableAudioJack (true, server, true) {}
 };
 
 class CEditableOutputAudioJack : public CEditableAudioJack
 {
 public:
-    explicit CEditableOutputAudioJack (CGlobalsServer* server) : CEditableAudioJack (false, server) {}
-    juce::String GetControlTypeName() const override { return juce::translate ("korvale output"); }
+    explicit CEditableOutputAudioJack (CGlobalsServer* server) : CEditableAudioJack (false, server, true) {}
 };

@@ -41,21 +41,21 @@ void CEditableButton::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     rows.add (new CBooleanPropertyComponent (propertyPanelTree.getPropertyAsValue (autoRepeat, nullptr), " ",
                                              juce::translate ("props.autoRepeat"),
                                              juce::translate ("props.button.tooltip.autoRepeat")));
     AddSkinsToPropertyPanel (rows);
 
     // The library's button skin the control wears, for the overlay choosers.
-    auto* skinObject = globalsServer != nullptr
-                           ? globalsServer->GetSkinByID (KorvResource::IdFromText (GetSkinUUID()), "button")
-                           : nullptr;
+    auto* skinObject = globalsServer != nullptr ? globalsServer->GetSkinByID (KorvResource::IdFromText (GetSkinUUID()),
+                                                                              GetPreferredSkinType())
+                                                : nullptr;
 
     AddImageOverlayPropertiesToPropertyPanel (rows, skinObject,
                                               KorvResource::IdFromText (controlTree[overlayUUID].toString()));
     AddTextOverlayPropertiesToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

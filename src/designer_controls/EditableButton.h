@@ -19,12 +19,8 @@ public:
 
     void SetPreviewMode (bool preview) override;
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("button"); }
     juce::String GetDefaultSkinID() const override { return defaultSkinID; }
     juce::String GenerateNewStatement() const override;
-    juce::String GetJavaClassName() const override { return "KorvaleButton"; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("button"); }
-    juce::String GetPreferredSkinType() const override { return "button"; }
     void UnloadControlSkin() override { KorvaleComponent::skin.UnloadSkin(); }
     void LoadControlSkin (juce::Uuid id) override;
     void UpdateButtonOverlayImages() override;

@@ -15,8 +15,6 @@ public:
 
     void OnPaint (juce::Graphics& g) override;
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("canvas"); }
-    juce::String GetJavaClassName() const override { return "KorvaleCanvas"; }
     juce::String GenerateNewStatement() const override;
     bool PreserveAspectRatio() const override { return false; }
     bool CanEditAspectRatioFlag() const override { return false; }

@@ -17,7 +17,6 @@ public:
     static constexpr juce::uint32 faintRed = 0x0FF00000;
 
     void Init() override;
-    juce::String GetControlTypeName() const override { return juce::translate ("checkbox"); }
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
     void mouseMove (const juce::MouseEvent& e) override;

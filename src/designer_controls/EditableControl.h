@@ -112,8 +112,11 @@ public:
     virtual void Init() {}
     void handleAsyncUpdate() override { RefillPropertyPanel(); }
     virtual void FillPropertyPanel (CPropertyPanel*) {}
-    virtual juce::String GetControlTypeName() const { return {}; }
-    virtual juce::String GetJavaClassName() const { return {}; }
+    /** The kind's facts come from its row of the kind table (ControlFactory.cpp); a kind
+        overrides these only where a control's own state decides. */
+    const TControlKindInfo* GetKindInfo() const { return GetControlKindInfo (controlKind); }
+    virtual juce::String GetControlTypeName() const;
+    virtual juce::String GetJavaClassName() const;
     virtual bool ShouldHaveSetPositionStatement() const { return true; }
     virtual bool ShouldHaveSetSizeStatement() const { return true; }
     virtual juce::String ComposeTooltip() const;
@@ -122,8 +125,9 @@ public:
     virtual void OnUndoEnd() {}
     virtual void OnRedoStart() {}
     virtual void OnRedoEnd() {}
-    virtual bool WantSkinsOfType (const juce::String&) const { return false; }
-    virtual juce::String GetPreferredSkinType() const { return {}; }
+    /** The kind's skin type (any case); never an empty type. */
+    virtual bool WantSkinsOfType (const juce::String& type) const;
+    virtual juce::String GetPreferredSkinType() const;
     /** The kind's Java "new" statement. As in every generated line, the document's names and
         texts go into its string literals through EscapeJavaStringText. */
     virtual juce::String GenerateNewStatement() const { return {}; }

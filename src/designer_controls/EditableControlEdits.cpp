@@ -659,6 +659,30 @@ void CEditableControl::ValidateMinMaxDefaultValues (juce::String& minText, juce:
         defaultText = juce::String ((lo + hi) / 2.0, 2);
 }
 
+juce::String CEditableControl::GetControlTypeName() const
+{
+    auto* kind = GetKindInfo();
+    return kind != nullptr ? juce::translate (kind->typeNameKey) : juce::String();
+}
+
+juce::String CEditableControl::GetJavaClassName() const
+{
+    auto* kind = GetKindInfo();
+    return kind != nullptr ? juce::String (kind->javaClass) : juce::String();
+}
+
+juce::String CEditableControl::GetPreferredSkinType() const
+{
+    auto* kind = GetKindInfo();
+    return kind != nullptr ? juce::String (kind->skinType) : juce::String();
+}
+
+bool CEditableControl::WantSkinsOfType (const juce::String& type) const
+{
+    auto preferred = GetPreferredSkinType();
+    return preferred.isNotEmpty() && type.equalsIgnoreCase (preferred);
+}
+
 juce::String CEditableControl::ComposeTooltip() const
 {
     if (previewMode)

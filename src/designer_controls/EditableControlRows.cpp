@@ -75,47 +75,47 @@ void CEditableControl::AddBasicComponentPropertiesToPropertyPanel (TPropertyRows
 
     auto sizeEditable = SizeCanBeEdited();
 
-    if ((mask & 0x0800) != 0)
+    if ((mask & kRowDisplayName) != 0)
         AddTextRow (rows, idDisplayName, "props.displayName", "props.tooltip.displayName", 0, 512, {}, false);
 
-    if ((mask & 0x0001) != 0)
+    if ((mask & kRowControlName) != 0)
         AddTextRow (rows, idControlName, "props.controlName", "props.tooltip.controlName", 0, 512, {}, false);
 
-    if ((mask & 0x0002) != 0)
+    if ((mask & kRowVariableName) != 0)
         checked (AddTextRow (rows, idVariableName, "props.controlVariableName", "props.tooltip.controlVariableName", 0,
                              512, {}, false),
                  idVariableName, nullptr, nullptr);
 
-    if ((mask & 0x0004) != 0)
+    if ((mask & kRowLeft) != 0)
         checked (AddTextRow (rows, idLeft, "props.controlLeft", "props.tooltip.controlLeft", 1, 5, digits, false),
                  idLeft, "invalid control pos title", "invalid control pos body");
 
-    if ((mask & 0x0008) != 0)
+    if ((mask & kRowTop) != 0)
         checked (AddTextRow (rows, idTop, "props.controlTop", "props.tooltip.controlTop", 1, 5, digits, false), idTop,
                  "invalid control pos title", "invalid control pos body");
 
-    if ((mask & 0x0010) != 0 && sizeEditable)
+    if ((mask & kRowWidth) != 0 && sizeEditable)
         checked (AddTextRow (rows, idWidth, "props.controlWidth", "props.tooltip.controlWidth", 1, 5, digits, false),
                  idWidth, "invalid control size title", "invalid control size body");
 
-    if ((mask & 0x0020) != 0 && sizeEditable)
+    if ((mask & kRowHeight) != 0 && sizeEditable)
         checked (AddTextRow (rows, idHeight, "props.controlHeight", "props.tooltip.controlHeight", 1, 5, digits, false),
                  idHeight, "invalid control size title", "invalid control size body");
 
-    if ((mask & 0x0040) != 0 && sizeEditable)
+    if ((mask & kRowLockSize) != 0 && sizeEditable)
         AddBooleanRow (rows, lockSize, "props.lockSize", "props.tooltip.lockSize");
 
-    if ((mask & 0x0080) != 0)
+    if ((mask & kRowLockPosition) != 0)
         AddBooleanRow (rows, lockPosition, "props.lockPosition", "props.tooltip.lockPosition");
 
-    if ((mask & 0x0100) != 0 && CanEditAspectRatioFlag() && sizeEditable)
+    if ((mask & kRowLockAspectRatio) != 0 && CanEditAspectRatioFlag() && sizeEditable)
         AddBooleanRow (rows, lockAspectRatio, "props.lockAspectRatio", "props.tooltip.lockAspectRatio");
 
     // The notes row's own edits are undo steps of the working copy.
-    if ((mask & 0x0400) != 0)
+    if ((mask & kRowNotes) != 0)
         AddTextRow (rows, notes, "props.notes", "props.control.tooltip.notes", 0, 0, {}, true, GetUndoManager (false));
 
-    if ((mask & 0x1000) != 0)
+    if ((mask & kRowWantsMouseNotifications) != 0)
         AddBooleanRow (rows, idWantsMouseNotifications, "props.wantMouseNotify", "props.tooltip.wantMouseNotify");
 }
 

@@ -383,11 +383,11 @@ void CEditableCurve::FillPropertyPanel (CPropertyPanel* panel)
     };
 
     if (! background)
-        AddBasicComponentPropertiesToPropertyPanel (rows, 0x803);
+        AddBasicComponentPropertiesToPropertyPanel (rows, kRowsNames);
 
     AddBooleanRow (rows, idIsBackgroundObject, "props.isBackground", "props.tooltip.isBackground");
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x3c);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x1c0);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsPlace);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsLocks);
     AddBooleanRow (rows, idIsHorizontal, "props.curveHorizontal", "props.tooltip.isCurveHorz");
     AddBooleanRow (rows, idHasRoundedCorners, "props.curveRoundedCorners", "props.tooltip.curve.rounded");
     numberRow (idMinValue, "props.curveMinValue", "props.tooltip.curve.min", 1);
@@ -478,7 +478,7 @@ void CEditableCurve::FillPropertyPanel (CPropertyPanel* panel)
                 colourRow (*entry.group->states[state], entry.labels[state], entry.tooltips[state], state == 0);
     }
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

@@ -36,8 +36,6 @@ public:
     void UpdateDesignPaneCurveControl();
 
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("curve"); }
-    juce::String GetJavaClassName() const override { return "KorvaleCurve"; }
     juce::String GenerateNewStatement() const override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;

@@ -75,7 +75,7 @@ void CEditableDigitalCounter::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddTextRow (rows, numDigits, "props.numDigits", "props.counter.tooltip.numDigits", 1, 5, "0123456789", false);
     AddHorizontalOrientationsToPropertyPanel (rows,
                                               propertyPanelTree.getPropertyAsValue (horizontalOrientation, nullptr),
@@ -83,7 +83,7 @@ void CEditableDigitalCounter::FillPropertyPanel (CPropertyPanel* panel)
     AddVerticalOrientationsToPropertyPanel (rows, propertyPanelTree.getPropertyAsValue (verticalOrientation, nullptr),
                                             juce::translate ("props.counter.tooltip.vertOrient"));
     AddSkinsToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

@@ -19,10 +19,6 @@ public:
     static constexpr const char* justificationLineKey = "counter.SetJustification";
 
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("digital counter"); }
-    juce::String GetJavaClassName() const override { return "KorvaleDigitalCounter"; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("digital-counter"); }
-    juce::String GetPreferredSkinType() const override { return "digital-counter"; }
     juce::String GetDefaultSkinID() const override { return defaultSkinID; }
     void LoadControlSkin (juce::Uuid id) override;
     int GetHorizontalOrientation() const override;

@@ -6,9 +6,6 @@ const juce::Identifier CEditableEllipse::idBorderSize ("CEditableEllipse.borderS
 
 const TShapeKind CEditableEllipse::kind = {
     kControlTypeEllipse,
-    "ellipse",
-    "KorvaleEllipse",
-    "ellipse",
     "ellipse.rebuildPropertyPanel",
     "ellipse changed",
     idBackgroundColor,

@@ -47,7 +47,7 @@ void CEditableImage::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
 
     auto* row = new CImageFileChooserButtonPropertyComponent (
         juce::translate ("props.image"), propertyPanelTree.getProperty (imageFullPath).toString(),
@@ -57,7 +57,7 @@ void CEditableImage::FillPropertyPanel (CPropertyPanel* panel)
     row->addListener (this);
     rows.add (row);
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

@@ -22,8 +22,6 @@ public:
     static constexpr const char* imageLineKey = "image set image";
 
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("image"); }
-    juce::String GetJavaClassName() const override { return "KorvaleImage"; }
     juce::String GenerateNewStatement() const override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;

@@ -2,10 +2,11 @@
 #include "ControlCodeFormat.h"
 #include "designer_ui/PropertyPanel.h"
 
-CEditableJack::CEditableJack (const TJackFamily& jackFamily, bool isInput, TControlTypes type, CGlobalsServer* server)
+CEditableJack::CEditableJack (const TJackFamily& jackFamily, bool isInput, TControlTypes type, CGlobalsServer* server,
+                              bool isKindJack)
     : CRoutedControl (server, type),
       KorvaleComponent (server != nullptr ? server->GetKorvaleObjectStuff() : nullptr, this), family (jackFamily),
-      bIsInput (isInput), face (this, "jack")
+      bIsInput (isInput), bIsKindJack (isKindJack), face (this, "jack")
 {
     DoSkinInitialization (family.fallbackSize, family.fallbackSize, false);
     setSize (defaultWidth, defaultHeight);
@@ -15,7 +16,8 @@ CEditableJack::CEditableJack (const TJackFamily& jackFamily, bool isInput, TCont
 
 int CEditableJack::GetRuntimeJackKind() const
 {
-    auto base = juce::String (family.skinType) == "midijack" ? 2 : juce::String (family.skinType) == "polyjack" ? 4 : 0;
+    auto skinType = GetPreferredSkinType();
+    auto base = skinType == "midijack" ? 2 : skinType == "polyjack" ? 4 : 0;
     return base + (bIsInput ? 0 : 1);
 }
 
@@ -36,15 +38,15 @@ void CEditableJack::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 6655);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddSkinsToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 1024);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 
 juce::String CEditableJack::GenerateNewStatement() const
 {
-    return ControlCode::FillNames ("%VARIABLE_NAME% = new " + juce::String (family.javaClass) +
+    return ControlCode::FillNames ("%VARIABLE_NAME% = new " + GetJavaClassName() +
                                        "( \"%NAME%\", \"%DISPLAY_NAME%\", this, %DIRECTION% );",
                                    *this)
         .replace ("%DIRECTION%", bIsInput ? family.inputDirection : family.outputDirection);

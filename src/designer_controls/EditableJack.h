@@ -4,11 +4,10 @@
 #include "components/StateImage.h"
 #include "designer_controls/RoutedControl.h"
 
-/** What one jack family (audio, poly, MIDI) answers; the families differ only in these values. */
+/** What one jack family (audio, poly, MIDI) answers beyond its kinds' rows of the kind table;
+    the families differ only in these values. */
 struct TJackFamily
 {
-    const char* javaClass;
-    const char* skinType;
     const char* defaultSkinId;
 
     /** The size when the default skin gives none. */
@@ -33,7 +32,10 @@ struct TJackFamily
 class CEditableJack : public CRoutedControl<juce::Component>, public KorvaleComponent, public juce::TooltipClient
 {
 public:
-    CEditableJack (const TJackFamily& family, bool isInput, TControlTypes type, CGlobalsServer* server);
+    /** A jack of a kind has its kind's type name; a family-class jack built directly (for skin
+        thumbnails) has the base's empty one. */
+    CEditableJack (const TJackFamily& family, bool isInput, TControlTypes type, CGlobalsServer* server,
+                   bool isKindJack);
     ~CEditableJack() override = default;
 
     /** The runtime jack kind: 0 audio input, 1 audio output, 2 MIDI input, 3 MIDI output, 4 poly input, 5 poly output.
@@ -41,11 +43,12 @@ public:
     int GetRuntimeJackKind() const;
 
     juce::String GetDefaultSkinID() const override { return family.defaultSkinId; }
+    juce::String GetControlTypeName() const override
+    {
+        return bIsKindJack ? CEditableControl::GetControlTypeName() : juce::String();
+    }
     void FillPropertyPanel (CPropertyPanel* panel) override;
     juce::String GenerateNewStatement() const override;
-    juce::String GetJavaClassName() const override { return family.javaClass; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase (family.skinType); }
-    juce::String GetPreferredSkinType() const override { return family.skinType; }
     void UnloadControlSkin() override { KorvaleComponent::skin.UnloadSkin(); }
     void LoadControlSkin (juce::Uuid id) override;
     juce::Point<int> GetSkinDefaultSize() override
@@ -62,10 +65,11 @@ public:
     /** The module document owns designer jacks. */
     void Destroy() override {}
     void OnLoadSkin (SkinObj& loaded) override { face.Load (loaded, "jack"); }
-    juce::String WantsSkinType() override { return family.skinType; }
+    juce::String WantsSkinType() override { return GetPreferredSkinType(); }
 
     const TJackFamily& family;
     const bool bIsInput;
+    const bool bIsKindJack;
 
     static constexpr int convertToInputId = 10017, convertToOutputId = 10018, convertToMonoId = 10019,
                          convertToPolyId = 10020;

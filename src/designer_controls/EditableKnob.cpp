@@ -191,7 +191,7 @@ void CEditableKnob::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddBooleanRow (rows, displayValueInPercent, "props.displayInPct", "props.knob.tooltip.displayInPct");
     AddTextRow (rows, units, "props.units", "props.knob.tooltip.units", 0, 128, {}, false)
         ->SetInputChecker (this, units, GetUUID(), {}, {});
@@ -235,7 +235,7 @@ void CEditableKnob::FillPropertyPanel (CPropertyPanel* panel)
                                juce::translate (r.refusalBody));
 
     AddCustomSkewPropertiesToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 
@@ -247,7 +247,8 @@ void CEditableKnob::AddRingSkinRow (TPropertyRows& rows)
     if (globalsServer != nullptr)
     {
         const juce::ScopedLock lock (globalsServer->skinLock);
-        auto* knobSkin = globalsServer->GetSkinByID (UuidOf (controlTree, CEditableControl::skin), "knob");
+        auto* knobSkin =
+            globalsServer->GetSkinByID (UuidOf (controlTree, CEditableControl::skin), GetPreferredSkinType());
         auto* rings = knobSkin != nullptr ? globalsServer->GetKnobRingSkinThumbnails (*knobSkin) : nullptr;
 
         if (rings != nullptr)

@@ -28,12 +28,8 @@ public:
 
     //==============================================================================
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("knob"); }
-    juce::String GetJavaClassName() const override { return "KorvaleKnob"; }
     void OnUndoEnd() override { UpdateDialRingFlags(); }
     void OnRedoEnd() override { UpdateDialRingFlags(); }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("knob"); }
-    juce::String GetPreferredSkinType() const override { return "knob"; }
     juce::String GenerateNewStatement() const override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;

@@ -29,10 +29,6 @@ public:
         return ! (bool) controlTree.getProperty (lockSize, false);
     }
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("light"); }
-    juce::String GetJavaClassName() const override { return "KorvaleLED"; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("led"); }
-    juce::String GetPreferredSkinType() const override { return "led"; }
     juce::String GenerateNewStatement() const override;
     juce::String GetDefaultSkinID() const override { return defaultSkinId; }
     void UnloadControlSkin() override { KorvaleComponent::skin.UnloadSkin(); }

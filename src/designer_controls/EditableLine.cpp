@@ -181,7 +181,7 @@ void CEditableLine::FillPropertyPanel (CPropertyPanel* panel)
     auto background = IsBackgroundObject();
 
     if (! background)
-        AddBasicComponentPropertiesToPropertyPanel (rows, 0x803);
+        AddBasicComponentPropertiesToPropertyPanel (rows, kRowsNames);
 
     AddBooleanRow (rows, idIsBackgroundObject, "props.isBackground", "props.tooltip.isBackground");
 
@@ -202,7 +202,7 @@ void CEditableLine::FillPropertyPanel (CPropertyPanel* panel)
     coordinateRow (idEndY, "props.lineEndY", "props.tooltip.lineEndY", "invalid line end Y title",
                    "invalid line end Y body");
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0xC0);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowLockSize | kRowLockPosition);
     AddColourRow (rows, idLineColor, "props.lineColor", "props.tooltip.lineColor", colourRowId);
     AddTextRow (rows, idLineThickness, "props.lineThickness", "props.tooltip.lineThickness", 1, 4, "0123456789.",
                 false);
@@ -217,7 +217,7 @@ void CEditableLine::FillPropertyPanel (CPropertyPanel* panel)
     if (! background)
         AddBooleanRow (rows, idWantsMouseNotifications, "props.wantMouseNotify", "props.tooltip.wantMouseNotify");
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

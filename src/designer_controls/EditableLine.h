@@ -55,12 +55,8 @@ public:
     void Init() override { UpdateSizeAndPosition (nullptr); }
     bool ShouldResetToSkinDefaultSizeWhenSkinIsChanged() override { return false; }
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("line"); }
-    juce::String GetJavaClassName() const override { return "KorvaleLine"; }
     bool ShouldHaveSetPositionStatement() const override { return false; }
     bool ShouldHaveSetSizeStatement() const override { return false; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("line"); }
-    juce::String GetPreferredSkinType() const override { return "line"; }
     juce::String GenerateNewStatement() const override;
     bool CanBeBackgroundObject() const override { return true; }
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;

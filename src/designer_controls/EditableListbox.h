@@ -16,7 +16,6 @@ public:
 
     /** Appends the sample rows "item 1" to "item 3". */
     void Init() override;
-    juce::String GetControlTypeName() const override { return juce::translate ("listbox"); }
     juce::String getTooltip() override { return ComposeTooltip(); }
 
 protected:

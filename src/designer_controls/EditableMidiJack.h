@@ -8,8 +8,9 @@ class CEditableMIDIJack : public CEditableJack
 public:
     static const TJackFamily family;
 
-    CEditableMIDIJack (bool isInput, CGlobalsServer* server)
-        : CEditableJack (family, isInput, isInput ? kControlTypeMIDIInputJack : kControlTypeMIDIOutputJack, server)
+    CEditableMIDIJack (bool isInput, CGlobalsServer* server, bool isKindJack = false)
+        : CEditableJack (family, isInput, isInput ? kControlTypeMIDIInputJack : kControlTypeMIDIOutputJack, server,
+                         isKindJack)
     {
     }
 };
@@ -17,13 +18,11 @@ public:
 class CEditableMIDIInputJack : public CEditableMIDIJack
 {
 public:
-    explicit CEditableMIDIInputJack (CGlobalsServer* server) : CEditableMIDIJack (true, server) {}
-    juce::String GetControlTypeName() const override { return juce::translate ("midi input"); }
+    explicit CEditableMIDIInputJack (CGlobalsServer* server) : CEditableMIDIJack (true, server, true) {}
 };
 
 class CEditableMIDIOutputJack : public CEditableMIDIJack
 {
 public:
-    explicit CEditableMIDIOutputJack (CGlobalsServer* server) : CEditableMIDIJack (false, server) {}
-    juce::String GetControlTypeName() const override { return juce::translate ("midi output"); }
+    explicit CEditableMIDIOutputJack (CGlobalsServer* server) : CEditableMIDIJack (false, server, true) {}
 };

@@ -1,8 +1,6 @@
 #include "EditablePolyJack.h"
 
 const TJackFamily CEditablePolyJack::family = {
-    "KorvalePolyJack",
-    "polyjack",
     "5e576e7982c7401cb80f4236872f36e0",
     31,
     "JackType.JackType_PolyInput",

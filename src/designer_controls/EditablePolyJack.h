@@ -8,8 +8,9 @@ class CEditablePolyJack : public CEditableJack
 public:
     static const TJackFamily family;
 
-    CEditablePolyJack (bool isInput, CGlobalsServer* server)
-        : CEditableJack (family, isInput, isInput ? kControlTypeInputPolyJack : kControlTypeOutputPolyJack, server)
+    CEditablePolyJack (bool isInput, CGlobalsServer* server, bool isKindJack = false)
+        : CEditableJack (family, isInput, isInput ? kControlTypeInputPolyJack : kControlTypeOutputPolyJack, server,
+                         isKindJack)
     {
     }
 };
@@ -17,13 +18,11 @@ public:
 class CEditableInputPolyJack : public CEditablePolyJack
 {
 public:
-    explicit CEditableInputPolyJack (CGlobalsServer* server) : CEditablePolyJack (true, server) {}
-    juce::String GetControlTypeName() const override { return juce::translate ("poly input"); }
+    explicit CEditableInputPolyJack (CGlobalsServer* server) : CEditablePolyJack (true, server, true) {}
 };
 
 class CEditableOutputPolyJack : public CEditablePolyJack
 {
 public:
-    explicit CEditableOutputPolyJack (CGlobalsServer* server) : CEditablePolyJack (false, server) {}
-    juce::String GetControlTypeName() const override { return juce::translate ("poly output"); }
+    explicit CEditableOutputPolyJack (CGlobalsServer* server) : CEditablePolyJack (false, server, true) {}
 };

@@ -8,9 +8,6 @@ const juce::Identifier CEditableRectangle::idCornerSize ("CEditableRectangle.cor
 // The line keys are spelt "retangle": stored sources find their lines by exactly these keys.
 const TShapeKind CEditableRectangle::kind = {
     kControlTypeRectangle,
-    "rectangle",
-    "KorvaleRectangle",
-    "rectangle",
     "rebuild rectangle property panel",
     "rectangle changed",
     idBackgroundColor,

@@ -113,7 +113,7 @@ void CEditableScrollbar::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddBooleanRow (rows, idIsVertical, "props.isVertical", "props.scrollbar.tooltip.isVertical");
     AddBooleanRow (rows, idAutoHide, "props.autoHide", "props.scrollbar.tooltip.autoHide");
     AddTextRow (rows, minValue, "props.minValue", "props.scrollbar.tooltip.minValue", 1, 15, "0123456789-", false);
@@ -129,7 +129,7 @@ void CEditableScrollbar::FillPropertyPanel (CPropertyPanel* panel)
     AddTextRow (rows, idThumbCornerSize, "props.cornerSize", "props.scrollbar.tooltip.cornerSize", 1, 5, "0123456789.",
                 false)
         ->SetInputChecker (this, idThumbCornerSize, GetUUID(), {}, {});
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

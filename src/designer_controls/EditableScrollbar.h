@@ -20,9 +20,6 @@ public:
     bool ValidateInput (const juce::Identifier& key, const juce::String& text, juce::Uuid rowId,
                         juce::String& messageBody, juce::String& messageTitle) override;
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("scrollbar"); }
-    juce::String GetJavaClassName() const override { return "KorvaleScrollbar"; }
-    bool WantSkinsOfType (const juce::String&) const override { return false; }
     juce::String GenerateNewStatement() const override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;

@@ -109,11 +109,11 @@ void CEditableShape::FillPropertyPanel (CPropertyPanel* panel)
     auto background = (bool) controlTree.getProperty (idIsBackgroundObject, false);
 
     if (! background)
-        AddBasicComponentPropertiesToPropertyPanel (rows, 0x803);
+        AddBasicComponentPropertiesToPropertyPanel (rows, kRowsNames);
 
     AddBooleanRow (rows, idIsBackgroundObject, "props.isBackground", "props.tooltip.isBackground");
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x3C);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x1C0);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsPlace);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsLocks);
     AddColourRow (rows, kind.backgroundColor, "props.textBGColor", "props.tooltip.textBGColor", backgroundRowId);
     AddColourRow (rows, kind.borderColor, "props.textBorderColor", "props.tooltip.textBorderColor", borderRowId);
     AddTextRow (rows, kind.borderSize, "props.borderWidth", "props.tooltip.borderWidth", 1, 3, "0123456789", false);
@@ -124,7 +124,7 @@ void CEditableShape::FillPropertyPanel (CPropertyPanel* panel)
     if (! background)
         AddBooleanRow (rows, idWantsMouseNotifications, "props.wantMouseNotify", "props.tooltip.wantMouseNotify");
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 
@@ -137,7 +137,7 @@ bool CEditableShape::IsOwnProperty (const juce::Identifier& key) const
 
 juce::String CEditableShape::UndoKeyOf (const juce::Identifier& key) const
 {
-    auto root = juce::String (kind.kindName);
+    auto root = GetPreferredSkinType();
 
     if (key == kind.backgroundColor)
         return root + ".bgColor";
@@ -260,7 +260,7 @@ void CEditableShape::OnColorDialogClose (juce::Uuid rowId, juce::Colour colour)
 juce::String CEditableShape::GenerateNewStatement() const
 {
     return ControlCode::FillNames (
-        "%VARIABLE_NAME% = new " + juce::String (kind.javaClass) + "( \"%NAME%\", \"%DISPLAY_NAME%\", this );", *this);
+        "%VARIABLE_NAME% = new " + GetJavaClassName() + "( \"%NAME%\", \"%DISPLAY_NAME%\", this );", *this);
 }
 
 int CEditableShape::AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line)

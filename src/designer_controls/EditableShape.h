@@ -2,16 +2,12 @@
 
 #include "designer_controls/RoutedControl.h"
 
-/** What distinguishes the rectangle from the ellipse: names, keys, templates and the corner. */
+/** What distinguishes the rectangle from the ellipse beyond their rows of the kind table (whose
+    skin type is also the root of the shape's undo keys, "rectangle.bgColor"): messages, keys,
+    templates and the corner. */
 struct TShapeKind
 {
     TControlTypes type;
-    const char* typeNameKey;
-    const char* javaClass;
-
-    /** The skin type it answers to, also the root of its undo keys ("rectangle.bgColor"). */
-    const char* kindName;
-
     const char* rebuildMessage;
     const char* changedText;
 
@@ -45,10 +41,6 @@ public:
     void actionListenerCallback (const juce::String& message) override;
     bool ShouldResetToSkinDefaultSizeWhenSkinIsChanged() override { return false; }
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate (kind.typeNameKey); }
-    juce::String GetJavaClassName() const override { return kind.javaClass; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase (kind.kindName); }
-    juce::String GetPreferredSkinType() const override { return kind.kindName; }
     juce::String GenerateNewStatement() const override;
     bool CanBeBackgroundObject() const override { return true; }
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;

@@ -157,7 +157,7 @@ void CEditableSlider::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddBooleanRow (rows, displayValueInPercent, "props.displayInPct", "props.slider.tooltip.displayInPct");
     AddTextRow (rows, units, "props.units", "props.slider.tooltip.units", 0, 128, {}, false);
     AddSkinsToPropertyPanel (rows);
@@ -187,7 +187,7 @@ void CEditableSlider::FillPropertyPanel (CPropertyPanel* panel)
     AddTextRow (rows, extraBlankPixelsMaxEnd, vertical ? "slider.blankPixelsTop" : "slider.blankPixelsRight",
                 vertical ? "slider.tooltip.blankPixelsTop" : "slider.tooltip.blankPixelsRight", 1, 2, "0123456789",
                 false);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

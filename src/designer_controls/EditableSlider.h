@@ -31,8 +31,6 @@ public:
     //==============================================================================
     void actionListenerCallback (const juce::String& message) override;
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("slider"); }
-    juce::String GetJavaClassName() const override { return "KorvaleSlider"; }
     bool WantSkinsOfType (const juce::String& type) const override
     {
         return type.equalsIgnoreCase (GetPreferredSkinType());

@@ -35,7 +35,7 @@ void CEditableSwitch::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddSkinsToPropertyPanel (rows);
 
     if (auto positions = GetNumPositions(); positions > 0)
@@ -54,7 +54,7 @@ void CEditableSwitch::FillPropertyPanel (CPropertyPanel* panel)
                                                 juce::translate ("props.tooltip.switchState")));
     }
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

@@ -18,10 +18,6 @@ public:
     static constexpr const char* defaultSkinId = "e176734c54ba478ea9a188b2e0df274d";
 
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("switch"); }
-    juce::String GetJavaClassName() const override { return "KorvaleSwitch"; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("switch"); }
-    juce::String GetPreferredSkinType() const override { return "switch"; }
     juce::String GenerateNewStatement() const override;
     juce::String GetDefaultSkinID() const override { return defaultSkinId; }
     void UnloadControlSkin() override { KorvaleComponent::skin.UnloadSkin(); }

@@ -213,7 +213,7 @@ void CEditableTextLabel::FillPropertyPanel (CPropertyPanel* panel)
     auto editable = IsEditableText();
     auto& tree = controlTree;
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddTextRow (rows, idText, editable ? "props.textLabelInitialText" : "props.textLabelText",
                 editable ? "props.tooltip.textLabelInitialText" : "props.tooltip.textLabelText", 0, 10192,
                 (bool) tree.getProperty (idIsNumberEditor, false) ? "-0123456789" : "", false);
@@ -277,7 +277,7 @@ void CEditableTextLabel::FillPropertyPanel (CPropertyPanel* panel)
         AddBooleanRow (rows, idNumberEditorUsesMouseWheel, "props.usesMouseWheel", "props.tooltip.usesMouseWheel");
     }
 
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

@@ -35,11 +35,6 @@ public:
     //==============================================================================
     void actionListenerCallback (const juce::String& message) override;
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override
-    {
-        return juce::translate (IsEditableText() ? "editable text" : "text label");
-    }
-    juce::String GetJavaClassName() const override { return "KorvaleLabel"; }
     juce::String GenerateNewStatement() const override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;

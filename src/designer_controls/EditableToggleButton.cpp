@@ -141,20 +141,20 @@ void CEditableToggleButton::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
 
     // Any text may be typed; the edit refuses what is no group number.
     AddTextRow (rows, groupID, "props.groupID", "props.tooltip.groupID", 0, 5, {}, false);
     AddBooleanRow (rows, isInitiallyToggled, "props.isInitiallyToggled", "props.tooltip.isInitiallyToggled");
     AddSkinsToPropertyPanel (rows);
 
-    auto* skinObject = globalsServer != nullptr
-                           ? globalsServer->GetSkinByID (IdOfText (controlTree[CEditableControl::skin]), "toggle")
-                           : nullptr;
+    auto* skinObject =
+        globalsServer != nullptr
+            ? globalsServer->GetSkinByID (IdOfText (controlTree[CEditableControl::skin]), GetPreferredSkinType())
+            : nullptr;
     AddImageOverlayPropertiesToPropertyPanel (rows, skinObject, IdOfText (controlTree[overlayUUID]));
     AddTextOverlayPropertiesToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x200);
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

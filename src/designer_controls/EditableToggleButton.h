@@ -30,10 +30,6 @@ public:
 
     void SetPreviewMode (bool preview) override;
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("toggle button"); }
-    juce::String GetJavaClassName() const override { return "KorvaleToggle"; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("toggle"); }
-    juce::String GetPreferredSkinType() const override { return "toggle"; }
     juce::String GenerateNewStatement() const override;
     juce::String GetDefaultSkinID() const override { return defaultSkinID; }
     void UnloadControlSkin() override { KorvaleComponent::skin.UnloadSkin(); }

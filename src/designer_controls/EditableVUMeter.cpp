@@ -28,14 +28,14 @@ void CEditableVUMeter::FillPropertyPanel (CPropertyPanel* panel)
         return;
 
     TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x19FF);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
     AddSkinsToPropertyPanel (rows);
     propertyPanelTree.setProperty (displayMode, controlTree.getProperty (displayMode), nullptr);
     rows.add (new CChoicePropertyComponent (
         propertyPanelTree.getPropertyAsValue (displayMode, nullptr), juce::translate ("vu.displayMode"),
         { juce::translate ("vu.linear"), juce::translate ("vu.log") }, { "linear", "logarithmic" },
         juce::translate ("props.tooltip.vuDisplayMode")));
-    AddBasicComponentPropertiesToPropertyPanel (rows, 0x400);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
     panel->addSection (GetControlTypeName(), rows);
 }
 

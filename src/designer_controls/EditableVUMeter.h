@@ -19,10 +19,6 @@ public:
     static constexpr const char* displayModeLineKey = "vuMeter.DisplayMode";
 
     void FillPropertyPanel (CPropertyPanel* panel) override;
-    juce::String GetControlTypeName() const override { return juce::translate ("meter"); }
-    juce::String GetJavaClassName() const override { return "KorvaleVUMeter"; }
-    bool WantSkinsOfType (const juce::String& type) const override { return type.equalsIgnoreCase ("vert-vumeter"); }
-    juce::String GetPreferredSkinType() const override { return "vert-vumeter"; }
     juce::String GenerateNewStatement() const override;
     int AddCustomInitializationCodeToEditor (CCodeEditor* editor, int line) override;
     void UpdateCustomInitializationCode (CCodeEditor* editor, bool) override;

@@ -2,6 +2,7 @@
 
 #include "designer_ui/DesignerColourIds.h"
 #include "designer_ui/DetachedWindow.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -407,7 +408,7 @@ void CBasePane::LoadFromPropertiesFile (const juce::PropertiesFile& file, const 
     auto markedDetached = file.getIntValue (base + detachedKey, 0) != 0;
 
     if (state < 0 || state > 3)
-        juce::Logger::writeToLog ("Loading: invalid state for pane: " + juce::String (state));
+        WriteLogLine ("Loading: invalid state for pane: " + juce::String (state));
     else if (! markedDetached)
         SetState (state);
 
@@ -421,6 +422,5 @@ void CBasePane::LoadFromPropertiesFile (const juce::PropertiesFile& file, const 
     detachRecord.widthProportion = file.getDoubleValue (base + ".pane.detachedWidthPct", 0.0);
     detachRecord.bStartHidden = file.getIntValue (base + ".pane.detachedHidden", 0) == 1;
 
-    juce::Logger::writeToLog ("pane detached: " + detachRecord.windowState +
-                              ", width = " + juce::String (detachRecord.width));
+    WriteLogLine ("pane detached: " + detachRecord.windowState + ", width = " + juce::String (detachRecord.width));
 }

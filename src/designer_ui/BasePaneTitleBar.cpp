@@ -2,6 +2,7 @@
 
 #include "designer_ui/BasePane.h"
 #include "designer_ui/DesignerColourIds.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -246,9 +247,9 @@ void CBasePaneTitleBar::mouseDown (const juce::MouseEvent& e)
     if (tabBar != nullptr && tabBar->getNumTabs() > 0)
     {
         auto pb = tabBar->getBounds();
-        juce::Logger::writeToLog ("num tabs = " + juce::String (tabBar->getNumTabs()) +
-                                  ", parBounds: l,t = " + juce::String (pb.getX()) + ", " + juce::String (pb.getY()) +
-                                  "    w,h = " + juce::String (pb.getWidth()) + ", " + juce::String (pb.getHeight()));
+        WriteLogLine ("num tabs = " + juce::String (tabBar->getNumTabs()) +
+                      ", parBounds: l,t = " + juce::String (pb.getX()) + ", " + juce::String (pb.getY()) +
+                      "    w,h = " + juce::String (pb.getWidth()) + ", " + juce::String (pb.getHeight()));
 
         for (int i = 0; i < tabBar->getNumTabs(); ++i)
         {
@@ -257,12 +258,11 @@ void CBasePaneTitleBar::mouseDown (const juce::MouseEvent& e)
                 auto tb = tab->getBounds();
                 auto parent = tab->getParentComponent() != nullptr ? tab->getParentComponent()->getPosition()
                                                                    : juce::Point<int>();
-                juce::Logger::writeToLog ("Tab " + juce::String (i) + ": l,t = " + juce::String (tb.getX()) + ", " +
-                                          juce::String (tb.getY()) + "  w, h = " + juce::String (tb.getWidth()) + ", " +
-                                          juce::String (tb.getHeight()) + ", name = " + tab->getName() +
-                                          ", visible = " + juce::String (tab->isVisible() ? 1 : 0) +
-                                          "       parBounds: l,t = " + juce::String (parent.x) + ", " +
-                                          juce::String (parent.y));
+                WriteLogLine ("Tab " + juce::String (i) + ": l,t = " + juce::String (tb.getX()) + ", " +
+                              juce::String (tb.getY()) + "  w, h = " + juce::String (tb.getWidth()) + ", " +
+                              juce::String (tb.getHeight()) + ", name = " + tab->getName() +
+                              ", visible = " + juce::String (tab->isVisible() ? 1 : 0) +
+                              "       parBounds: l,t = " + juce::String (parent.x) + ", " + juce::String (parent.y));
             }
         }
     }

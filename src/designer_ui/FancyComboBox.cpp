@@ -233,15 +233,8 @@ void CFancyComboBox::OnExtraButtonClicked (TExtraButtonInfo info)
 
 void CFancyComboBox::OnClickOutsideDropdown (const juce::MouseEvent& e)
 {
-    if (showSearchBar && searchBar != nullptr)
-    {
-        auto point = e.getScreenPosition();
-        auto bounds = searchBar->getScreenBounds();
-
-        if (point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY() &&
-            point.y <= bounds.getBottom())
-            return;
-    }
+    if (showSearchBar && searchBar != nullptr && searchBar->IsUnderPress (e))
+        return;
 
     KillDropdown();
 }

@@ -10,7 +10,7 @@ juce::Image MakeClearButtonImage (juce::Colour circleColour)
     juce::Image image (juce::Image::ARGB, clearImageSize, clearImageSize, true);
     juce::Graphics g (image);
     g.setColour (circleColour);
-    g.fillEllipse (0.0f, 0.0f, (float)clearImageSize, (float)clearImageSize);
+    g.fillEllipse (0.0f, 0.0f, (float) clearImageSize, (float) clearImageSize);
     g.setColour (juce::Colours::white);
     g.drawLine (4.5f, 4.5f, 10.5f, 10.5f, 1.0f);
     g.drawLine (10.5f, 4.5f, 4.5f, 10.5f, 1.0f);
@@ -45,6 +45,14 @@ CFancyDropdownSearchControl::~CFancyDropdownSearchControl()
         button->removeListener (this);
 
     extraButtons.clear (true);
+}
+
+bool CFancyDropdownSearchControl::IsUnderPress (const juce::MouseEvent& e) const
+{
+    auto point = e.getScreenPosition();
+    auto bounds = getScreenBounds();
+    return point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY() &&
+           point.y <= bounds.getBottom();
 }
 
 void CFancyDropdownSearchControl::OnShow()
@@ -180,7 +188,7 @@ void CFancyDropdownSearchControl::paint (juce::Graphics& g)
     if (searchText.isEmpty())
     {
         g.setColour (juce::Colour (0xFF808080));
-        g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), (float)(h - 8), juce::Font::italic));
+        g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), (float) (h - 8), juce::Font::italic));
         g.drawText (placeholderText, juce::Rectangle<int> (8, 4, searchWidth - 20, h - 8),
                     juce::Justification::centredLeft, true);
     }

@@ -49,6 +49,10 @@ public:
     /** Called by the owner each time it shows the bar: the field takes the keyboard focus. */
     void OnShow();
 
+    /** Whether a press reported outside the open drop-down landed on the bar (edges included): the
+        owner keeps the drop-down open for it. */
+    bool IsUnderPress (const juce::MouseEvent& e) const;
+
     /** Empties the search text and the field without a notification and hides the clear button. */
     void Reset();
 

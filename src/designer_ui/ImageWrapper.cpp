@@ -6,6 +6,7 @@
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/AtomicFile.h"
+#include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"
 
 namespace
@@ -70,7 +71,7 @@ juce::Image LoadBitmap (const juce::File& file)
     auto image = DecodeImageFile (file);
 
     if (! image.isValid())
-        juce::Logger::writeToLog ("Picture could not be decoded: " + file.getFullPathName());
+        WriteLogLine ("Picture could not be decoded: " + file.getFullPathName());
 
     return image;
 }
@@ -91,7 +92,7 @@ juce::Point<int> GetDrawableSize (const juce::Drawable& drawable)
 bool Written (const juce::Result& result)
 {
     if (result.failed())
-        juce::Logger::writeToLog ("Could not write " + result.getErrorMessage());
+        WriteLogLine ("Could not write " + result.getErrorMessage());
 
     return result.wasOk();
 }
@@ -100,7 +101,7 @@ bool WriteEncodedImage (const juce::File& target, const juce::Image& image, juce
 {
     if (! target.getParentDirectory().createDirectory())
     {
-        juce::Logger::writeToLog ("Could not create the folder of " + target.getFullPathName());
+        WriteLogLine ("Could not create the folder of " + target.getFullPathName());
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include "host_ui/DialogLayer.h"
 #include "host_ui/WindowStacking.h"
+#include "prefs/LogLine.h"
 
 juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Component* content,
                                             juce::Component* componentToCentreAround,
@@ -11,7 +12,7 @@ juce::DialogWindow* LaunchModalDialogAsync (const juce::String& title, juce::Com
 
     if (content == nullptr)
     {
-        juce::Logger::writeToLog ("LaunchModalDialogAsync: no content for the dialog \"" + title + "\"");
+        WriteLogLine ("LaunchModalDialogAsync: no content for the dialog \"" + title + "\"");
         return nullptr;
     }
 

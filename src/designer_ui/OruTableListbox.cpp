@@ -183,7 +183,7 @@ void COruTableListBox::EditPictureChoice (int row, int columnId)
             pictureHeight = juce::jmax (pictureHeight, choice.image->getHeight());
         }
 
-        minimumItemWidth = juce::jmax (minimumItemWidth, (int)std::ceil (font.getStringWidthFloat (choice.text)));
+        minimumItemWidth = juce::jmax (minimumItemWidth, (int) std::ceil (font.getStringWidthFloat (choice.text)));
     }
 
     auto currentText = model.GetItemText (row, columnId);
@@ -330,15 +330,8 @@ void COruTableListBox::OnItemSelected (int, const juce::Uuid& id, const juce::St
 
 void COruTableListBox::OnClickOutsideDropdown (const juce::MouseEvent& e)
 {
-    if (showSearchBar && searchBar != nullptr && searchBar->isShowing())
-    {
-        auto point = e.getScreenPosition();
-        auto bounds = searchBar->getScreenBounds();
-
-        if (point.x >= bounds.getX() && point.x <= bounds.getRight() && point.y >= bounds.getY() &&
-            point.y <= bounds.getBottom())
-            return;
-    }
+    if (showSearchBar && searchBar != nullptr && searchBar->isShowing() && searchBar->IsUnderPress (e))
+        return;
 
     KillDropdown();
 }

@@ -2,6 +2,7 @@
 
 #include "designer_ui/DetachedWindow.h"
 #include "host_ui/DialogLayer.h"
+#include "prefs/LogLine.h"
 
 CPaneManager::CPaneManager (juce::Component* parentComponent, juce::Component* anchor)
     : parent (parentComponent), windowAnchor (anchor)
@@ -739,7 +740,7 @@ void CPaneManager::DetachPane (CBasePane* pane, bool bRestoring)
 {
     if (pane == nullptr)
     {
-        juce::Logger::writeToLog ("detach pane error, pane null");
+        WriteLogLine ("detach pane error, pane null");
         return;
     }
 
@@ -776,9 +777,9 @@ void CPaneManager::DetachPane (CBasePane* pane, bool bRestoring)
 
         if (record.row < 0 || record.column < 0 || record.width < 1 || record.widthProportion <= 0.0)
         {
-            juce::Logger::writeToLog ("Restore detached pane error: row " + juce::String (record.row) + ", col " +
-                                      juce::String (record.column) + ", w " + juce::String (record.width) + ", w% " +
-                                      juce::String (record.widthProportion));
+            WriteLogLine ("Restore detached pane error: row " + juce::String (record.row) + ", col " +
+                          juce::String (record.column) + ", w " + juce::String (record.width) + ", w% " +
+                          juce::String (record.widthProportion));
             return;
         }
 
@@ -862,7 +863,7 @@ void CPaneManager::DetachPane (CBasePane* pane, bool bRestoring)
     pane->OnDetached();
 
     if (bRestoring)
-        juce::Logger::writeToLog ("restoring detached pane successful");
+        WriteLogLine ("restoring detached pane successful");
 
     CallListeners ([pane] (Listener& l) { l.OnPaneDetached (pane); });
 }

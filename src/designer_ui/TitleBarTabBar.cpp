@@ -1,11 +1,11 @@
 #include "TitleBarTabBar.h"
+#include "prefs/LogLine.h"
 
 CTitleBarTabBar::CTitleBarTabBar() : juce::TabbedButtonBar (juce::TabbedButtonBar::TabsAtTop) {}
 
 void CTitleBarTabBar::currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName)
 {
-    juce::Logger::writeToLog ("New tab clicked, idx = " + juce::String (newCurrentTabIndex) +
-                              ", name = " + newCurrentTabName);
+    WriteLogLine ("New tab clicked, idx = " + juce::String (newCurrentTabIndex) + ", name = " + newCurrentTabName);
 
     for (int i = listeners.size(); --i >= 0;)
         if (i < listeners.size())

@@ -5,6 +5,7 @@
 #include "components/SkinObj.h"
 #include "host_ui/DialogLayer.h"
 #include "designer_ui/ValueTreeDataCheck.h"
+#include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"
 
 namespace
@@ -250,8 +251,8 @@ bool SaveFileToValueTree (const juce::String& path, juce::ValueTree& tree, const
 
     if (auto read = BoundedFile::Read (file, maxSavedFileBytes, data); read.failed() || data.isEmpty())
     {
-        juce::Logger::writeToLog ("Could not read the whole of " + file.getFullPathName() +
-                                  (read.failed() ? ": " + read.getErrorMessage() : juce::String()));
+        WriteLogLine ("Could not read the whole of " + file.getFullPathName() +
+                      (read.failed() ? ": " + read.getErrorMessage() : juce::String()));
         return false;
     }
 
@@ -308,7 +309,7 @@ juce::String GetLocalFileNameFromValueTreeExtraFile (const juce::ValueTree& reco
             return file.getFullPathName();
 
         if (file.existsAsFile() && ! file.isAChildOf (base))
-            juce::Logger::writeToLog ("Extra file outside the projects folder not used: " + macAbsPath);
+            WriteLogLine ("Extra file outside the projects folder not used: " + macAbsPath);
     }
 
     for (auto& relativePath : { macRelativePath, windowsRelativePath })

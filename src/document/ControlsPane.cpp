@@ -12,38 +12,6 @@ const juce::Uuid& CControlsPane::ControlSetsHeaderId()
     return id;
 }
 
-namespace
-{
-/** The palette's rows in display order: the text key (also the kind's type-name key) and the kind. */
-const std::pair<const char*, TControlTypes> paletteRows[] = {
-    { "analog meter", kControlTypeAnalogVUMeter },
-    { "animation", kControlTypeAnimation },
-    { "button", kControlTypeButton },
-    { "canvas", kControlTypeCanvas },
-    { "curve", kControlTypeCurve },
-    { "digital counter", kControlTypeDigitalCounter },
-    { "editable text", kControlTypeEditableText },
-    { "ellipse", kControlTypeEllipse },
-    { "image", kControlTypeImage },
-    { "knob", kControlTypeKnob },
-    { "light", kControlTypeLED },
-    { "line", kControlTypeLine },
-    { "midi input", kControlTypeMIDIInputJack },
-    { "midi output", kControlTypeMIDIOutputJack },
-    { "korvale input", kControlTypeInputAudioJack },
-    { "korvale output", kControlTypeOutputAudioJack },
-    { "poly input", kControlTypeInputPolyJack },
-    { "poly output", kControlTypeOutputPolyJack },
-    { "rectangle", kControlTypeRectangle },
-    { "scrollbar", kControlTypeScrollbar },
-    { "slider", kControlTypeSlider },
-    { "switch", kControlTypeSwitch },
-    { "text label", kControlTypeTextLabel },
-    { "toggle button", kControlTypeToggleButton },
-    { "meter", kControlTypeVUMeter },
-};
-} // namespace
-
 //==============================================================================
 bool ControlsPaneListBoxItem::IsHeader() const
 {
@@ -193,8 +161,8 @@ CControlsPane::CControlsPane (CGlobalsServer* server) : CBasePane (server, 100, 
     body.addAndMakeVisible (list);
     list.bAnyButtonSelection = true;
 
-    for (auto& [key, type] : paletteRows)
-        list.GetModel()->AppendItem (juce::translate (key), rowIds[(int) type], nullptr);
+    for (auto* kind : GetPaletteKinds())
+        list.GetModel()->AppendItem (juce::translate (kind->typeNameKey), rowIds[(int) kind->type], nullptr);
 
     list.properties.allowDragOut = true;
     list.GetModel()->properties.allowDragOut = true;

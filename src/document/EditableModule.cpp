@@ -199,20 +199,15 @@ CEditableModule::~CEditableModule()
     const ScopedUndoSuspension quiet (globalsServer, true);
     DeleteComponents();
 
-    for (auto* control : controls)
-        delete control;
-
-    controls.clear();
     selection.clear();
+    controls.clear();
     currentControl = nullptr;
 
     for (int i = controlsTree.getNumChildren(); --i >= 0;)
         controlsTree.removeChild (i, nullptr);
 
-    for (auto* control : deletedControls)
-        delete control;
-
     deletedControls.clear();
+    controlIndex = {};
 
     ignorePropertyChanges = true;
     ClearCustomBackgroundImages (true, true);
@@ -398,8 +393,7 @@ void CEditableModule::DeleteControlAndSelection (juce::Uuid id)
         if (auto* korvale = dynamic_cast<KorvaleComponent*> (control))
             RemoveKorvaleComponent (korvale);
 
-        deletedControls.addIfNotAlreadyThere (control);
-        controls.removeFirstMatchingValue (control);
+        ParkControl (control);
 
         for (auto* other : controls)
             if (other->linkedControlsTree.hasProperty (id.toString()))

@@ -601,11 +601,15 @@ public:
 
     juce::ValueTree extraSkinsTree, extraResourcesTree, extraJarFilesTree, extraJavaFilesTree;
 
-    /** Every control in drawing order, index 0 rearmost; owned. */
-    juce::Array<CEditableControl*> controls;
+    /** Every control in drawing order, index 0 rearmost. A control moves between this and
+        deletedControls without being deleted (removeObject with false). */
+    juce::OwnedArray<CEditableControl> controls;
 
-    /** Controls taken off the panel but kept for undo; owned until teardown. */
-    juce::Array<CEditableControl*> deletedControls;
+    /** Controls taken off the panel but kept for undo until teardown. */
+    juce::OwnedArray<CEditableControl> deletedControls;
+
+    /** The drawing order as plain pointers: a snapshot that stays valid while controls move. */
+    juce::Array<CEditableControl*> GetControlOrder() const { return { controls.begin(), controls.size() }; }
 
     /** The selected controls in the order they joined; not owned. */
     juce::Array<CEditableControl*> selection;
@@ -752,40 +756,47 @@ private:
     void RestackLayers();
     void BeginZOrderBracket();
     void EndZOrderBracket();
-    CEditableControl* FindControlInArray (juce::Uuid id, const juce::Array<CEditableControl*>& list) const;
+    CEditableControl* FindControlInArray (juce::Uuid id, const juce::OwnedArray<CEditableControl>& list) const;
+
+    /** Takes the control off the drawing order (not deleting it) and keeps it for undo. */
+    void ParkControl (CEditableControl* control);
     bool IsUnusedName (const juce::Identifier& nameKey, const juce::String& name, const CEditableControl* self,
                        bool countBackgroundObjects) const;
     juce::String GenerateUniqueCopyName (const juce::Identifier& nameKey, const juce::String& name) const;
 
-    /** The names (control, variable and display) and ids of the controls, kept only while a
-        project's controls are added one after another. A name or id missing from it is free
-        without a look at every control; one found in it is confirmed against the controls, so
-        each added control costs the same however many came before it. */
+    /** Every name (control, variable and display) and id the module's controls have had. A name
+        or id missing from it is free without a look at every control; one found in it is
+        confirmed against the controls (it may have been renamed or deleted since), so each added
+        control costs the same however many came before it. */
     struct TControlIndex
     {
         std::unordered_set<juce::String> names;
         std::unordered_set<juce::Uuid> ids;
 
-        /** A control was added: every control is to be put in the module's mode at the end. */
-        bool previewModePending = false;
-
         void Add (const CEditableControl& control);
+
+        /** A property of a tree in the document changed: a new name or id is taken in. */
+        void OnPropertyChanged (const juce::ValueTree& tree, const juce::Identifier& key);
     };
 
-    /** Keeps the index for its lifetime, filled with the controls there are already. */
-    class ScopedControlIndex
+    TControlIndex controlIndex;
+
+    /** While it lives, additions leave the controls' preview mode alone; at its end every control
+        is put in the module's mode once, when a control was added meanwhile. */
+    class ScopedPreviewModeDeferral
     {
     public:
-        explicit ScopedControlIndex (CEditableModule& owner);
-        ~ScopedControlIndex();
+        explicit ScopedPreviewModeDeferral (CEditableModule& owner);
+        ~ScopedPreviewModeDeferral();
 
     private:
         CEditableModule& module;
 
-        JUCE_DECLARE_NON_COPYABLE (ScopedControlIndex)
+        JUCE_DECLARE_NON_COPYABLE (ScopedPreviewModeDeferral)
     };
 
-    std::unique_ptr<TControlIndex> controlIndex;
+    int previewModeDeferrals = 0;
+    bool previewModePending = false;
 
     juce::ListenerList<Listener> moduleListeners;
 

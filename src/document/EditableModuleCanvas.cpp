@@ -148,7 +148,7 @@ void CEditableModule::mouseUp (const juce::MouseEvent& e)
         currentControl = nullptr;
     }
 
-    for (auto* control : juce::Array<CEditableControl*> (controls))
+    for (auto* control : GetControlOrder())
         if (control->OverlapsSelectionRect (band))
             AddObjectToSelections (control, currentControl == nullptr);
 
@@ -270,7 +270,7 @@ void CEditableModule::SelectAllControls()
     auto* primary = currentControl;
     ClearSelections();
 
-    for (auto* control : juce::Array<CEditableControl*> (controls))
+    for (auto* control : GetControlOrder())
         AddObjectToSelections (control, control == primary);
 
     if (currentControl == nullptr && ! selection.isEmpty())

@@ -89,8 +89,7 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
             controls.add (control);
         }
 
-        if (controlIndex != nullptr)
-            controlIndex->Add (*control);
+        controlIndex.Add (*control);
 
         if (select)
             OnNewForegroundControl (control, false);
@@ -98,10 +97,10 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
         CallModuleListeners ([control] (Listener& l) { l.OnNewControlAdded (control); });
     }
 
-    // Each addition puts every control in the module's mode; while a project's controls are
-    // added, that is done once when the last one is in.
-    if (controlIndex != nullptr)
-        controlIndex->previewModePending = true;
+    // Each addition, also a refused one, puts every control in the module's mode; while a
+    // project's controls are added, that is done once when the last one is in.
+    if (previewModeDeferrals > 0)
+        previewModePending = true;
     else
         for (auto* c : controls)
             c->SetPreviewMode (testMode);
@@ -140,12 +139,10 @@ void CEditableModule::DeleteControlByID (juce::Uuid id, bool record, bool)
         if (auto* parent = c->getParentComponent())
             parent->removeChildComponent (c);
 
-    deletedControls.addIfNotAlreadyThere (control);
-
     if (auto* korvale = dynamic_cast<KorvaleComponent*> (control))
         RemoveKorvaleComponent (korvale);
 
-    controls.removeFirstMatchingValue (control);
+    ParkControl (control);
 
     for (auto* other : controls)
         if (other->linkedControlsTree.hasProperty (id.toString()))
@@ -177,13 +174,22 @@ CEditableControl* CEditableModule::GetControlWithProperty (const juce::String& p
     return nullptr;
 }
 
-CEditableControl* CEditableModule::FindControlInArray (juce::Uuid id, const juce::Array<CEditableControl*>& list) const
+CEditableControl* CEditableModule::FindControlInArray (juce::Uuid id,
+                                                       const juce::OwnedArray<CEditableControl>& list) const
 {
     for (auto* control : list)
         if (control != nullptr && control->GetUUID() == id)
             return control;
 
     return nullptr;
+}
+
+void CEditableModule::ParkControl (CEditableControl* control)
+{
+    controls.removeObject (control, false);
+
+    if (! deletedControls.contains (control))
+        deletedControls.add (control);
 }
 
 CEditableControl* CEditableModule::GetControlWithID (juce::Uuid id) const
@@ -198,7 +204,7 @@ bool CEditableModule::ControlWithSameIDExists (const CEditableControl* control) 
 
     auto id = control->GetUUID();
 
-    if (controlIndex != nullptr && controlIndex->ids.count (id) == 0)
+    if (controlIndex.ids.count (id) == 0)
         return false;
 
     for (auto* list : { &controls, &deletedControls })
@@ -218,23 +224,27 @@ void CEditableModule::TControlIndex::Add (const CEditableControl& control)
     ids.insert (control.GetUUID());
 }
 
-CEditableModule::ScopedControlIndex::ScopedControlIndex (CEditableModule& owner) : module (owner)
+void CEditableModule::TControlIndex::OnPropertyChanged (const juce::ValueTree& tree, const juce::Identifier& key)
 {
-    module.controlIndex = std::make_unique<TControlIndex>();
-
-    for (auto* list : { &module.controls, &module.deletedControls })
-        for (auto* control : *list)
-            if (control != nullptr)
-                module.controlIndex->Add (*control);
+    if (key == CEditableControl::idControlName || key == CEditableControl::idVariableName ||
+        key == CEditableControl::idDisplayName)
+        names.insert (tree.getProperty (key).toString());
+    else if (key == CEditableControl::UUID)
+        ids.insert (juce::Uuid (tree.getProperty (key).toString()));
 }
 
-CEditableModule::ScopedControlIndex::~ScopedControlIndex()
+CEditableModule::ScopedPreviewModeDeferral::ScopedPreviewModeDeferral (CEditableModule& owner) : module (owner)
 {
-    auto index = std::move (module.controlIndex);
+    ++module.previewModeDeferrals;
+}
 
-    if (index->previewModePending)
-        for (auto* c : module.controls)
-            c->SetPreviewMode (module.testMode);
+CEditableModule::ScopedPreviewModeDeferral::~ScopedPreviewModeDeferral()
+{
+    if (--module.previewModeDeferrals > 0 || ! std::exchange (module.previewModePending, false))
+        return;
+
+    for (auto* c : module.controls)
+        c->SetPreviewMode (module.testMode);
 }
 
 void CEditableModule::InvalidateAllControls()
@@ -275,7 +285,8 @@ void CEditableModule::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueT
         if (auto* parked = FindControlInArray (id, deletedControls))
         {
             // Undo or redo brings the parked control itself back, with its place and layer.
-            deletedControls.removeFirstMatchingValue (parked);
+            deletedControls.removeObject (parked, false);
+            controlIndex.Add (*parked);
             auto index = (int) child.getProperty (CEditableControl::zOrderPosition, -1);
             controls.insert (index < 0 || index > controls.size() ? controls.size() : index, parked);
 
@@ -360,7 +371,7 @@ void CEditableModule::GenerateUniqueControlAndVariableNames (const CEditableCont
     auto candidate = [&] { return juce::String (info->nameRoot) + juce::String (n); };
     auto taken = [this] (const juce::String& name)
     {
-        if (controlIndex != nullptr && controlIndex->names.count (name) == 0)
+        if (controlIndex.names.count (name) == 0)
             return false;
 
         return GetControlWithProperty (CEditableControl::idControlName.toString(), name) != nullptr ||
@@ -381,6 +392,9 @@ bool CEditableModule::IsUnusedName (const juce::Identifier& nameKey, const juce:
 
     if (moduleTree.getProperty (moduleNameKey).toString() == name)
         return false;
+
+    if (controlIndex.names.count (name) == 0)
+        return true;
 
     for (auto* control : controls)
     {

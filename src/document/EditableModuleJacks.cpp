@@ -95,13 +95,13 @@ void CEditableModule::ConvertJack (const juce::Uuid& id, TJackConversionType con
 
         if (auto index = controls.indexOf (old); index >= 0)
         {
-            controls.remove (index);
-            controls.removeFirstMatchingValue (converted);
+            controls.remove (index, false);
+            controls.removeObject (converted, false);
             controls.insert (index, converted);
             converted->GenerateUndoEvent (CEditableControl::zOrderPosition, {}, juce::Value (index), false);
         }
 
-        deletedControls.addIfNotAlreadyThere (old);
+        ParkControl (old);
 
         auto wasDeleting = deletingControls;
         deletingControls = true;

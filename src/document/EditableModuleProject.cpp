@@ -195,6 +195,39 @@ void CEditableModule::AddUserChosenExtraJavaFile (const juce::File& file)
     userChosenExtraJavaFiles.addIfNotAlreadyThere (AtomicFile::ResolveLinks (file));
 }
 
+namespace
+{
+/** Writes tree in the framework's binary form as if `last` were appended to its children (a tree
+    that is a child already moves to the end, as appending it would move it). */
+void WriteTreeWithLastChildren (const juce::ValueTree& tree, const juce::Array<juce::ValueTree>& last,
+                                juce::OutputStream& out)
+{
+    out.writeString (tree.getType().toString());
+    out.writeCompressedInt (tree.getNumProperties());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        out.writeString (name.toString());
+        tree.getProperty (name).writeToStream (out);
+    }
+
+    juce::Array<juce::ValueTree> children;
+
+    for (const auto& child : tree)
+        if (! last.contains (child))
+            children.add (child);
+
+    for (const auto& child : last)
+        children.addIfNotAlreadyThere (child);
+
+    out.writeCompressedInt (children.size());
+
+    for (const auto& child : children)
+        child.writeToStream (out);
+}
+} // namespace
+
 bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 {
     WriteLogLine ("Save starting...");
@@ -222,21 +255,20 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     moduleTree.setProperty (indentClass, server != nullptr && server->IsCodeEditorIndentingClass(), nullptr);
     moduleTree.setProperty (idModuleSourceFileWriteDate, juce::Time::getCurrentTime().toISO8601 (true), nullptr);
 
+    // The parts gathered for the file are written after the document's own children as if they
+    // were its last children, without being added to the document: adding and removing them
+    // would tell every node below them of its new parent, twice a save.
     juce::Array<juce::ValueTree> gathered;
-    auto append = [this, &gathered] (juce::ValueTree child)
-    {
-        moduleTree.appendChild (child, nullptr);
-        gathered.add (child);
-    };
+    auto append = [&gathered] (juce::ValueTree child) { gathered.add (child); };
 
     // "profiler settings" stays in the document; "test mode parent" is only written.
+    juce::ValueTree testSettings;
+
     if (server != nullptr)
     {
         server->SaveTestModeSettingsToValueTree (moduleTree, true);
         server->SaveTestModeSettingsToValueTree (moduleTree, false);
-
-        if (auto testSettings = moduleTree.getChildWithName ("test mode parent"); testSettings.isValid())
-            gathered.add (testSettings);
+        testSettings = moduleTree.getChildWithName ("test mode parent");
     }
 
     for (auto hiRes : { false, true })
@@ -442,16 +474,16 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
 
     auto written = AtomicFile::Write (target,
-                                      [this, level] (juce::OutputStream& out)
+                                      [this, level, &gathered] (juce::OutputStream& out)
                                       {
                                           if (level < 1 || level > 9)
                                           {
-                                              moduleTree.writeToStream (out);
+                                              WriteTreeWithLastChildren (moduleTree, gathered, out);
                                               return true;
                                           }
 
                                           juce::MemoryOutputStream stream;
-                                          moduleTree.writeToStream (stream);
+                                          WriteTreeWithLastChildren (moduleTree, gathered, stream);
                                           stream.flush();
 
                                           juce::ZipFile::Builder builder;
@@ -460,8 +492,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
                                           return builder.writeToStream (out, nullptr);
                                       });
 
-    for (auto& child : gathered)
-        moduleTree.removeChild (child, nullptr);
+    if (testSettings.isValid())
+        moduleTree.removeChild (testSettings, nullptr);
 
     if (written.failed())
     {
@@ -832,8 +864,7 @@ bool CEditableModule::LoadFromProjectTree (const juce::ValueTree& loaded, const 
     auto records = loaded.getChildWithName ("controls");
     auto count = records.getNumChildren();
     {
-        // Only while the stored controls are added: nothing renames a control in between.
-        const ScopedControlIndex indexed (*this);
+        const ScopedPreviewModeDeferral oncePreviewed (*this);
 
         for (int i = 0; i < count; ++i)
         {

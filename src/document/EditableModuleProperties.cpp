@@ -330,7 +330,7 @@ void CEditableModule::AddPlainButtonOverlaysToPropertyPanel (juce::Array<CProper
 void CEditableModule::NotifyControlsOfUndoRedo (bool redo, bool starting)
 {
     // A control may go while another hears of the step: each is checked before it is told.
-    auto snapshot = controls;
+    auto snapshot = GetControlOrder();
 
     for (auto* control : snapshot)
     {
@@ -491,6 +491,9 @@ void CEditableModule::SendPropertyChangedNotification (const juce::Identifier& k
 //==============================================================================
 void CEditableModule::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key)
 {
+    // Also a change made while the module ignores changes renames a control.
+    controlIndex.OnPropertyChanged (tree, key);
+
     if (ignorePropertyChanges)
         return;
 

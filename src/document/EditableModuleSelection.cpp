@@ -504,7 +504,7 @@ void CEditableModule::BringToFront (CEditableControl* control, bool undoable, bo
     if (control == nullptr || ! controls.contains (control))
         return;
 
-    controls.removeFirstMatchingValue (control);
+    controls.removeObject (control, false);
 
     if (IsBackground (control) && ! controls.isEmpty())
     {
@@ -535,7 +535,7 @@ void CEditableModule::SendToBack (CEditableControl* control, bool undoable, bool
     if (control == nullptr || ! controls.contains (control))
         return;
 
-    controls.removeFirstMatchingValue (control);
+    controls.removeObject (control, false);
 
     if (IsBackground (control) || controls.isEmpty())
     {
@@ -718,7 +718,7 @@ void CEditableModule::OnZOrderPropertyChanged (CEditableControl* control)
         return;
 
     zOrderUpdating = true;
-    controls.removeFirstMatchingValue (control);
+    controls.removeObject (control, false);
     controls.insert (z >= controls.size() ? controls.size() : z, control);
     UpdateZOrderStuffToMatchControlsArray (nullptr);
 }

@@ -31,11 +31,6 @@ CScrewsLayer::CScrewsLayer (const juce::String& name) : juce::Component (name)
     setInterceptsMouseClicks (false, false);
 }
 
-CScrewsLayer::~CScrewsLayer()
-{
-    DeleteScrews();
-}
-
 void CScrewsLayer::AddScrew (std::unique_ptr<CScrew> screw)
 {
     addAndMakeVisible (screw.get());
@@ -44,12 +39,7 @@ void CScrewsLayer::AddScrew (std::unique_ptr<CScrew> screw)
 
 void CScrewsLayer::DeleteScrews()
 {
-    for (auto* screw : screws)
-    {
-        removeChildComponent (screw);
-        delete screw;
-    }
-
+    // A deleted screw leaves the layer by itself.
     screws.clear();
 }
 

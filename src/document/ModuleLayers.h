@@ -28,8 +28,6 @@ class CScrewsLayer : public juce::Component
 {
 public:
     explicit CScrewsLayer (const juce::String& name);
-    ~CScrewsLayer() override;
-
     void resized() override;
 
     /** Adds a screw as a child; the layer owns it. */
@@ -38,7 +36,7 @@ public:
     /** Removes and deletes every screw. */
     void DeleteScrews();
 
-    juce::Array<CScrew*> screws;
+    juce::OwnedArray<CScrew> screws;
 };
 
 /** The topmost layer, over which the module draws the rubber band of a drag selection. */

@@ -1,6 +1,7 @@
 #include "GlobalProperties.h"
 #include "designer_ui/XmlTextCheck.h"
 #include "prefs/AtomicFile.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -44,7 +45,7 @@ void WriteTable (const juce::File& folder, const TableFile& table, const juce::S
     if (auto written = AtomicFile::Write (target, [&tree] (juce::OutputStream& out)
                                           { return out.writeString (tree.toXmlString()); });
         written.failed())
-        juce::Logger::writeToLog ("Could not write " + written.getErrorMessage());
+        WriteLogLine ("Could not write " + written.getErrorMessage());
 }
 
 void ReadTable (const juce::File& folder, const TableFile& table, juce::StringPairArray& pairs)

@@ -1,5 +1,6 @@
 #include "SafeMsgDialog.h"
 #include "HostPictures.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -288,7 +289,7 @@ DialogLayer::Request SafeMsgDialog::MakeRequest (const juce::String& title, cons
 
 void SafeMsgDialog::ShowInDialog (juce::String title, juce::String tag)
 {
-    juce::Logger::writeToLog ("MsgDlg: " + title + ". Body => " + mMessage.getText());
+    WriteLogLine ("MsgDlg: " + title + ". Body => " + mMessage.getText());
 
     delete mDialog.getComponent();
     mDialog = nullptr;
@@ -325,7 +326,7 @@ void SafeMsgDialog::ShowInDialog (juce::String title, juce::String tag)
 
     if (reference == nullptr)
     {
-        juce::Logger::writeToLog ("MsgDlg: no window to show \"" + title + "\" in");
+        WriteLogLine ("MsgDlg: no window to show \"" + title + "\" in");
         return;
     }
 

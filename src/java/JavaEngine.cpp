@@ -5,6 +5,7 @@
 #include "core/KorvaleObjects.h"
 #include "designer_ui/ZipEntryReader.h"
 #include "host_ui/DialogLayer.h"
+#include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"
 
 #include <dlfcn.h>
@@ -162,12 +163,6 @@ juce::StringArray JavaEngine::GetVirtualMachineOptions()
     return options;
 }
 
-void JavaEngine::WriteStartupLine (const juce::String& line)
-{
-    // The current logger, or standard error (flushed) when none is installed.
-    juce::Logger::writeToLog (line);
-}
-
 void JavaEngine::CloseVirtualMachineLibrary()
 {
     if (mVMLibrary != nullptr)
@@ -179,8 +174,8 @@ void JavaEngine::CloseVirtualMachineLibrary()
 void JavaEngine::Start()
 {
     auto optionTexts = GetVirtualMachineOptions();
-    WriteStartupLine (optionTexts[0]);
-    WriteStartupLine ("Selecting G1GC.");
+    WriteLogLine (optionTexts[0]);
+    WriteLogLine ("Selecting G1GC.");
 
     // The quit signals stay the application's: left to the virtual machine, a SIGTERM would end
     // the process from a Java thread while the application still runs, and nothing would be saved.
@@ -201,10 +196,10 @@ void JavaEngine::Start()
     initArgs.options = options.data();
     initArgs.ignoreUnrecognized = JNI_FALSE;
 
-    WriteStartupLine ("Creating Java Virtual Machine (JVM).");
+    WriteLogLine ("Creating Java Virtual Machine (JVM).");
 
     auto runtimePath = GetJavaRuntimePath() + "lib/server/libjvm.so";
-    WriteStartupLine ("Opening KRE at " + runtimePath);
+    WriteLogLine ("Opening KRE at " + runtimePath);
 
     // The running virtual machine must never be unmapped, whatever happens to this handle.
     CloseVirtualMachineLibrary();
@@ -212,7 +207,7 @@ void JavaEngine::Start()
 
     if (mVMLibrary == nullptr)
     {
-        WriteStartupLine ("Could not open virtual machine library.");
+        WriteLogLine ("Could not open virtual machine library.");
         mErrorCode = JVM_OPEN_FAILED;
         return;
     }
@@ -222,18 +217,18 @@ void JavaEngine::Start()
 
     if (getCreatedJavaVMs == nullptr || createJavaVM == nullptr)
     {
-        WriteStartupLine ("Could not locate virtual machine library function.");
+        WriteLogLine ("Could not locate virtual machine library function.");
         mErrorCode = JVM_INIT_FAILED;
         return;
     }
 
     auto libraryPath = GetLibraryPath() + GetCommonLibraryFileName();
-    WriteStartupLine ("Opening Common Interface at " + libraryPath);
+    WriteLogLine ("Opening Common Interface at " + libraryPath);
     commonLibrary.close();
 
     if (! commonLibrary.open (libraryPath))
     {
-        WriteStartupLine ("Failed to open Common Interface at " + libraryPath);
+        WriteLogLine ("Failed to open Common Interface at " + libraryPath);
         CloseVirtualMachineLibrary();
         mErrorCode = COMMON_LIBRARY_OPEN_FAILED;
         return;
@@ -245,8 +240,8 @@ void JavaEngine::Start()
 
         if (version != commonLibraryVersion)
         {
-            WriteStartupLine ("Common Library version " + juce::String::toHexString (version) +
-                              " does not match our version " + juce::String::toHexString (commonLibraryVersion));
+            WriteLogLine ("Common Library version " + juce::String::toHexString (version) +
+                          " does not match our version " + juce::String::toHexString (commonLibraryVersion));
             commonLibrary.close();
             CloseVirtualMachineLibrary();
             mErrorCode = COMMON_LIBRARY_VERSION_WRONG;
@@ -273,7 +268,7 @@ void JavaEngine::Start()
 
     if (numExisting > 0 && existing != nullptr)
     {
-        WriteStartupLine ("Attaching to existing VM..");
+        WriteLogLine ("Attaching to existing VM..");
         mJavaVM = existing;
 
         JavaVMAttachArgs attachArgs{ JNI_VERSION_10, nullptr, nullptr };
@@ -283,19 +278,19 @@ void JavaEngine::Start()
 
     if (mJavaVM == nullptr)
     {
-        WriteStartupLine ("Creating new VM..");
+        WriteLogLine ("Creating new VM..");
         JNIEnv* createdEnv = nullptr;
         createJavaVM (&mJavaVM, (void**) &createdEnv, &initArgs);
     }
 
     if (mJavaVM == nullptr)
     {
-        WriteStartupLine ("ERROR:  Failed to create JVM.");
+        WriteLogLine ("ERROR:  Failed to create JVM.");
         mErrorCode = JVM_INIT_FAILED;
         return;
     }
 
-    WriteStartupLine ("JVM successfully created.");
+    WriteLogLine ("JVM successfully created.");
 
     if (auto* env = GetJNIEnv())
     {
@@ -326,7 +321,7 @@ void JavaEngine::Start()
     mClassLoader = nullptr;
     ResetClassLoader();
 
-    WriteStartupLine ("Korvale API Version Number " + juce::String (GetAPIVersion()));
+    WriteLogLine ("Korvale API Version Number " + juce::String (GetAPIVersion()));
 
     mInitialized = true;
     mJavaVM->DetachCurrentThread();
@@ -626,7 +621,7 @@ void JavaEngine::_append_exception_trace_messages (JNIEnv& env, juce::String& te
 
 void JavaEngine::Log (juce::String line)
 {
-    WriteStartupLine (line);
+    WriteLogLine (line);
     moduleListeners.call ([&line] (JavaEngineListener& listener) { listener.OnLog (line); });
 }
 

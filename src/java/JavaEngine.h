@@ -233,7 +233,6 @@ public:
 
 private:
     void Start();
-    static void WriteStartupLine (const juce::String& line);
     void CloseVirtualMachineLibrary();
     jobject CreateModuleObject (JNIEnv* env, const ModuleDescription& record, unsigned int moduleId,
                                 KorvaleObjects* objects, const juce::String& exceptionText);

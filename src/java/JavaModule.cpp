@@ -126,11 +126,6 @@ juce::String JavaModule::GetPackageName()
     return fullName.upToLastOccurrenceOf ("/", false, false).replaceCharacter ('/', '.');
 }
 
-void JavaModule::Destroy()
-{
-    delete this;
-}
-
 void JavaModule::GetResourcesUsed (juce::Array<KorvResource*>& list)
 {
     // The module's own skin first, then the resources its Java code uses.

@@ -89,8 +89,8 @@ public:
     /** The class name the engine stored, in internal form; with `shortName` only the part after the last "/". */
     virtual juce::String ModuleClassName (bool shortName);
 
-    /** Deletes the module. */
-    void Destroy() override;
+    /** Gives back the module skin's resources, then deletes the module (every module kind built on it). */
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     void GetResourcesUsed (juce::Array<KorvResource*>& list) override;
 

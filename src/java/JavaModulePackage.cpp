@@ -6,6 +6,7 @@
 #include "core/BoundedFile.h"
 #include "designer_ui/ValueTreeDataCheck.h"
 #include "prefs/AtomicFile.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -66,7 +67,7 @@ bool JavaModule::Save (juce::String path, bool withHeight)
 
     if (written.failed())
     {
-        juce::Logger::writeToLog ("Failed to save module package: " + written.getErrorMessage());
+        WriteLogLine ("Failed to save module package: " + written.getErrorMessage());
         return false;
     }
 
@@ -82,7 +83,7 @@ juce::MemoryBlock JavaModule::MakeShippedPackage (const juce::File& jarFile, con
 
     if (BoundedFile::Read (jarFile, maxPackageBytes, jarBytes).failed() || jarBytes.getSize() == 0)
     {
-        juce::Logger::writeToLog ("ERROR: " + whatForLog + "'s jar is missing: " + jarFile.getFullPathName());
+        WriteLogLine ("ERROR: " + whatForLog + "'s jar is missing: " + jarFile.getFullPathName());
         return {};
     }
 
@@ -131,13 +132,13 @@ void JavaModule::AppendResourceRecords (const juce::Array<KorvResource*>& list, 
 //==============================================================================
 bool JavaModule::Load (juce::String path)
 {
-    juce::Logger::writeToLog ("Loading module from file: " + path);
+    WriteLogLine ("Loading module from file: " + path);
 
     juce::MemoryBlock bytes;
 
     if (auto read = BoundedFile::Read (juce::File (path), maxPackageBytes, bytes); read.failed())
     {
-        juce::Logger::writeToLog ("ERROR: Module package could not be opened: " + read.getErrorMessage());
+        WriteLogLine ("ERROR: Module package could not be opened: " + read.getErrorMessage());
         return false;
     }
 
@@ -170,7 +171,7 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
 
     if (! root.isValid())
     {
-        juce::Logger::writeToLog ("ERROR: Module package is damaged or truncated: " + source);
+        WriteLogLine ("ERROR: Module package is damaged or truncated: " + source);
         return false;
     }
 
@@ -245,18 +246,17 @@ bool JavaModule::LoadPackage (juce::InputStream& stream, const juce::String& sou
                 registered = jarBytes != nullptr && RegisterClassesOfJar (*jarBytes);
 
                 if (! registered)
-                    juce::Logger::writeToLog ("ERROR: Failed to load module JAR file.");
+                    WriteLogLine ("ERROR: Failed to load module JAR file.");
             }
 
             if (connectName.isEmpty())
-                juce::Logger::writeToLog ("ERROR: Module class name not found.");
+                WriteLogLine ("ERROR: Module class name not found.");
 
             if (registered && connectName.isNotEmpty())
             {
                 ConnectToModule (connectName.toRawUTF8(), serialID, nullptr);
                 auto elapsed = juce::Time::getMillisecondCounterHiRes() - startTime;
-                juce::Logger::writeToLog ("Total module load time: " + juce::String (juce::roundToInt (elapsed)) +
-                                          " ms");
+                WriteLogLine ("Total module load time: " + juce::String (juce::roundToInt (elapsed)) + " ms");
             }
 
             result = registered;
@@ -308,6 +308,6 @@ bool JavaModule::RegisterClassesOfJar (const juce::MemoryBlock& jarBytes)
         registered = true;
     }
 
-    juce::Logger::writeToLog ("** Jarmb use count: " + juce::String ((int) jar.use_count()));
+    WriteLogLine ("** Jarmb use count: " + juce::String ((int) jar.use_count()));
     return registered;
 }

@@ -36,6 +36,7 @@
 #include "components/KorvaleSwitch.h"
 #include "components/KorvaleToggle.h"
 #include "java/JavaMembers.h"
+#include "java/NativeSupport.h"
 #include "patch/CabinetMgr.h"
 #include "modules/Module.h"
 
@@ -180,41 +181,27 @@ template <typename Control>
 long CreateControl (JNIEnv* env, jobject object, long moduleID, std::function<Control*(KorvaleObjects*)> build,
                     std::function<void (Control&, jclass)> callbacks, bool mouseCallbacks = true)
 {
-    if (env == nullptr || object == nullptr)
+    auto site = NativeSupport::FindCreationSite (env, object, moduleID);
+
+    if (! site)
         return 0;
 
-    auto* objects = reinterpret_cast<KorvaleObjects*> (
-        (std::intptr_t) GetLongField (env, object, JavaMembers::ComponentKorvaleObjects));
-
-    if (objects == nullptr || objects->cabinetMgr == nullptr)
-        return 0;
-
-    auto* module = objects->cabinetMgr->FindModule ((unsigned int) moduleID);
-
-    if (module == nullptr)
-        return 0;
-
-    const JavaMessageLock lock (objects->exitThread);
+    const JavaMessageLock lock (site.objects->exitThread);
 
     if (! lock.lockWasGained())
         return 0;
 
-    auto* control = build (objects);
-    module->addAndMakeVisible (control);
-    module->AddKorvaleComponent (control);
-
-    if (auto global = env->NewGlobalRef (object))
-        control->SetJavaObjectAndID (global);
-
-    auto objectClass = env->GetObjectClass (object);
+    auto* control = build (site.objects);
+    site.module->addAndMakeVisible (control);
+    site.module->AddKorvaleComponent (control);
+    NativeSupport::BindToJavaObject (env, object, *control);
 
     if (callbacks)
+    {
+        auto objectClass = env->GetObjectClass (object);
         callbacks (*control, objectClass);
-
-    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
-        env->SetLongField (object, field, (jlong) (std::intptr_t) static_cast<KorvaleComponent*> (control));
-
-    env->DeleteLocalRef (objectClass);
+        env->DeleteLocalRef (objectClass);
+    }
 
     if (mouseCallbacks)
         KorvaleComponent::SetMouseNotificationFunctionPointers (env, object, control);
@@ -226,6 +213,12 @@ long CreateControl (JNIEnv* env, jobject object, long moduleID, std::function<Co
 KorvaleCommon::~KorvaleCommon() = default;
 
 //==============================================================================
+// KorvaleModule: each finds the calling module by the object's "moduleID" among the modules of
+// its record's cabinet manager and gives its refused result (nothing, false, -1, null, 1.0) when
+// there is none. The drop-down, the message box and the file dialogs act on the message thread
+// only and never while JavaModule::bAllowPopups is set.
+
+/** Kinds 0 to 18 of the standard cursors; others are ignored. */
 void KorvaleCommon::JavaModule_SetMouseCursor (JNIEnv* env, jobject object, jint kind)
 {
     if ((unsigned int) kind >= (unsigned int) std::size (standardCursors))
@@ -238,6 +231,7 @@ void KorvaleCommon::JavaModule_SetMouseCursor (JNIEnv* env, jobject object, jint
     }
 }
 
+/** A cursor from the module's image resource, made once per name and kept; false without the image. */
 jboolean KorvaleCommon::JavaModule_SetCustomCursor (JNIEnv* env, jobject object, jstring name, jint hotSpotX,
                                                     jint hotSpotY)
 {
@@ -282,18 +276,21 @@ jboolean KorvaleCommon::JavaModule_SetCustomCursor (JNIEnv* env, jobject object,
     return JNI_TRUE;
 }
 
+/** KorvaleModule.Log: writes the text as one line of the engine's log; a null text writes nothing. */
 void KorvaleCommon::JavaModule_LogFromJava (JNIEnv* env, jobject, jstring text)
 {
     if (text != nullptr)
         JavaEngine::Log (JavaEngine::GetJavaString (env, text));
 }
 
+/** KorvaleModule.LogError: as JavaModule_LogFromJava. */
 void KorvaleCommon::JavaModule_LogErrorFromJava (JNIEnv* env, jobject, jstring text)
 {
     if (text != nullptr)
         JavaEngine::LogError (JavaEngine::GetJavaString (env, text));
 }
 
+/** Blocks until the user picks an entry; its index, or -1. */
 jint KorvaleCommon::JavaModule_ShowDropDownMenu (JNIEnv* env, jobject, jobjectArray items, jint tickedIndex,
                                                  jobject target)
 {
@@ -389,6 +386,7 @@ jint KorvaleCommon::JavaModule_ShowDropDownMenu (JNIEnv* env, jobject, jobjectAr
     return answer.result > 0 ? answer.result - 1 : -1;
 }
 
+/** An in-window message box; returns at once. */
 void KorvaleCommon::JavaModule_ShowMessageBox (JNIEnv* env, jobject object, jobject type, jstring title,
                                                jstring message)
 {
@@ -431,6 +429,7 @@ void KorvaleCommon::JavaModule_ShowMessageBox (JNIEnv* env, jobject object, jobj
         record->cabinetMgr->DoMsgBox ("modBox", titleText, messageText, icon, false);
 }
 
+/** The skin change is queued when called off the message thread. */
 void KorvaleCommon::JavaModule_SetSkin (JNIEnv* env, jobject object, jstring name)
 {
     if (name == nullptr)
@@ -445,6 +444,7 @@ void KorvaleCommon::JavaModule_SetSkin (JNIEnv* env, jobject object, jstring nam
     }
 }
 
+/** One undo step holding the values before and after a change the Java code made itself. */
 void KorvaleCommon::JavaModule_CreateUndoNode (JNIEnv* env, jobject object, jstring key, jstring transactionName,
                                                jdouble before, jdouble after)
 {
@@ -466,6 +466,7 @@ void KorvaleCommon::JavaModule_CreateUndoNodeObj (JNIEnv* env, jobject object, j
         JavaModuleUndo::Add (env, *module, RecordOf (env, object), key, transactionName, 0.0, before, 0.0, after);
 }
 
+/** A direct buffer over the loaded resource's own bytes. */
 jobject KorvaleCommon::JavaModule_GetBinaryResource (JNIEnv* env, jobject object, jstring name)
 {
     if (name == nullptr)
@@ -498,6 +499,7 @@ jobject KorvaleCommon::JavaModule_GetBinaryResource (JNIEnv* env, jobject object
     return env->NewDirectByteBuffer (resource->data.getData(), (jlong) resource->data.getSize());
 }
 
+/** Blocks until the dialog closes; the chosen path or null. */
 jstring KorvaleCommon::JavaModule_ShowOpenFileDialog (JNIEnv* env, jobject object, jstring title, jstring folder,
                                                       jstring filters)
 {
@@ -620,6 +622,7 @@ void KorvaleCommon::JavaModule_SetManufacturerProperty (JNIEnv* env, jobject obj
     store->manufacturerProperties.set (fullKey, text);
 }
 
+/** The main display's scale factor the cabinet manager read when it was made. */
 jdouble KorvaleCommon::JavaModule_GetScreenScale (JNIEnv* env, jobject object)
 {
     if (FindCallingJavaModule (env, object) == nullptr)
@@ -654,6 +657,7 @@ SnapshotManager* VariationsOf (JNIEnv* env, jobject object)
 }
 } // namespace
 
+// Variations: these read only the record and act on its cabinet manager's variations.
 jint KorvaleCommon::JavaModule_GetNumberOfVariations (JNIEnv* env, jobject object)
 {
     auto* variations = VariationsOf (env, object);
@@ -718,32 +722,42 @@ jboolean KorvaleCommon::JavaModule_DeleteVariationName (JNIEnv* env, jobject obj
     return variations != nullptr && variations->DeleteSnapshot (text, true) ? JNI_TRUE : JNI_FALSE;
 }
 
+/** The real-time modifier and mouse-button flags. */
 jint KorvaleCommon::JavaModule_GetCurrentKeyStates()
 {
     return juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags();
 }
 
 //==============================================================================
+// KorvaleComponent: each finds the native component of the object and does nothing without one.
+// The posted ones apply on the message thread (at once when called there), unless the host is
+// shutting down or the component is gone by then.
+
+/** Posted: moves the component to (x, y). */
 void KorvaleCommon::KorvaleComponent_SetPosition (JNIEnv* env, jobject object, jint x, jint y)
 {
     PostComponentChange (env, object, [x, y] (KorvaleComponent& c) { c.KMSet_Position (x, y); });
 }
 
+/** Posted: resizes the component. */
 void KorvaleCommon::KorvaleComponent_SetSize (JNIEnv* env, jobject object, jint width, jint height)
 {
     PostComponentChange (env, object, [width, height] (KorvaleComponent& c) { c.KMSet_Size (width, height); });
 }
 
+/** Posted: shows or hides the component. */
 void KorvaleCommon::KorvaleComponent_SetVisible (JNIEnv* env, jobject object, jboolean visible)
 {
     PostComponentChange (env, object, [visible] (KorvaleComponent& c) { c.component->setVisible (visible != 0); });
 }
 
+/** Posted: enables or disables the component. */
 void KorvaleCommon::KorvaleComponent_SetEnabled (JNIEnv* env, jobject object, jboolean enabled)
 {
     PostComponentChange (env, object, [enabled] (KorvaleComponent& c) { c.component->setEnabled (enabled != 0); });
 }
 
+/** Posted: sets the mouse-notification flag and whether the component takes mouse clicks. */
 void KorvaleCommon::KorvaleComponent_SetWantsMouseNotifications (JNIEnv* env, jobject object, jboolean wants)
 {
     PostComponentChange (env, object,
@@ -759,12 +773,14 @@ void KorvaleCommon::KorvaleComponent_SetWantsMouseNotifications (JNIEnv* env, jo
                          });
 }
 
+/** Posted: sets whether the control may drive a host automation parameter. */
 void KorvaleCommon::KorvaleComponent_SetCanBeAutomated (JNIEnv* env, jobject object, jboolean canBeAutomated)
 {
     PostComponentChange (env, object,
                          [canBeAutomated] (KorvaleComponent& c) { c.bCanBeAutomated = canBeAutomated != 0; });
 }
 
+/** Posted: puts the component at that index among its siblings (-1 for the front). */
 void KorvaleCommon::KorvaleComponent_SetZOrder (JNIEnv* env, jobject object, jint index)
 {
     PostComponentChange (env, object,
@@ -783,6 +799,7 @@ void KorvaleCommon::KorvaleComponent_SetZOrder (JNIEnv* env, jobject object, jin
                          });
 }
 
+/** Posted: 0 is opaque, 1 invisible. */
 void KorvaleCommon::KorvaleComponent_SetTransparency (JNIEnv* env, jobject object, jdouble transparency)
 {
     // A transparency that is not a number counts as none.
@@ -791,6 +808,7 @@ void KorvaleCommon::KorvaleComponent_SetTransparency (JNIEnv* env, jobject objec
     PostComponentChange (env, object, [alpha] (KorvaleComponent& c) { c.component->setAlpha (alpha); });
 }
 
+/** Loads the skin that the owning module's resource lookup names. */
 void KorvaleCommon::KorvaleComponent_SetSkin (JNIEnv* env, jobject object, jstring name)
 {
     if (name == nullptr)
@@ -814,6 +832,7 @@ void KorvaleCommon::KorvaleComponent_SetSkin (JNIEnv* env, jobject object, jstri
         target->LoadSkin (id);
 }
 
+/** Shows a value on the control without telling Java again. */
 void KorvaleCommon::KorvaleComponent_UpdateGUIValue (JNIEnv* env, jobject object, jdouble value)
 {
     auto found = KorvaleComponent::GetComponent (env, object);
@@ -869,17 +888,23 @@ bool ChangeNesting (JNIEnv* env, jobject parentObject, jobject childObject, bool
 }
 } // namespace
 
+/** Under the message-manager lock: the child's on-screen part becomes the last child of the
+    component's (its visibility kept); false without both, or while the host shuts down. */
 jboolean KorvaleCommon::KorvaleComponent_AddChildComponent (JNIEnv* env, jobject object, jobject child)
 {
     return ChangeNesting (env, object, child, true) ? JNI_TRUE : JNI_FALSE;
 }
 
+/** As AddChildComponent, removing; true also when the child was not the component's. */
 jboolean KorvaleCommon::KorvaleComponent_RemoveChildComponent (JNIEnv* env, jobject object, jobject child)
 {
     return ChangeNesting (env, object, child, false) ? JNI_TRUE : JNI_FALSE;
 }
 
 //==============================================================================
+// KorvaleKnob: the setters are posted to the message thread as the component ones are.
+
+/** Builds a knob in the module with that serial id; its serial id, or 0 without the module. */
 long KorvaleCommon::KorvaleKnob_CreateKnobGUIObject (JNIEnv* env, jobject object, long moduleID, double minimum,
                                                      double maximum, double defaultValue)
 {
@@ -900,48 +925,10 @@ long KorvaleCommon::KorvaleKnob_CreateKnobGUIObject (JNIEnv* env, jobject object
         { knob.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::KnobSetValue); });
 }
 
-void KorvaleCommon::KorvaleKnob_SetKnobRange (JNIEnv* env, jobject object, double minimum, double maximum,
-                                              double defaultValue, unsigned char levelsFromCenter, int steps)
-{
-    KorvaleKnob::SetKnobRange (env, object, minimum, maximum, defaultValue, levelsFromCenter != 0, steps);
-}
-
-void KorvaleCommon::KorvaleKnob_SetKnobParams (JNIEnv* env, jobject object, float startAngle, float endAngle)
-{
-    KorvaleKnob::SetKnobParams (env, object, startAngle, endAngle);
-}
-
-void KorvaleCommon::KorvaleKnob_SetDialRingSkin (JNIEnv* env, jobject object, jstring ringName)
-{
-    KorvaleKnob::SetDialRingSkin (env, object, ringName);
-}
-
-void KorvaleCommon::KorvaleKnob_SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity)
-{
-    KorvaleKnob::SetMouseSensitivity (env, object, sensitivity);
-}
-
-void KorvaleCommon::KorvaleKnob_SetKnobAdjustsRing (JNIEnv* env, jobject object, unsigned char adjusts)
-{
-    KorvaleKnob::_SetKnobAdjustsRing (env, object, adjusts != 0);
-}
-
-void KorvaleCommon::KorvaleKnob_SetRingValue (JNIEnv* env, jobject object, double value)
-{
-    KorvaleKnob::_SetRingValue (env, object, value);
-}
-
-void KorvaleCommon::KorvaleKnob_SetRangeSkewValue (JNIEnv* env, jobject object, double skew, bool symmetric)
-{
-    KorvaleKnob::_SetRangeSkewValue (env, object, skew, symmetric);
-}
-
-void KorvaleCommon::KorvaleKnob_SetMidpointValue (JNIEnv* env, jobject object, double midpoint)
-{
-    KorvaleKnob::_SetMidpointValue (env, object, midpoint);
-}
-
 //==============================================================================
+// KorvaleButton: the setters are posted to the message thread and also act on toggles.
+
+/** Builds a button in the module with that serial id; its serial id, or 0 without the module. */
 long KorvaleCommon::KorvaleButton_CreateButtonGUIObject (JNIEnv* env, jobject object, long moduleID)
 {
     return CreateControl<KorvaleButton> (
@@ -956,65 +943,10 @@ long KorvaleCommon::KorvaleButton_CreateButtonGUIObject (JNIEnv* env, jobject ob
         });
 }
 
-void KorvaleCommon::KorvaleButton_SetImageOverlay (JNIEnv* env, jobject object, jstring name)
-{
-    KorvaleButton::SetImageOverlay (env, object, name);
-}
-
-void KorvaleCommon::KorvaleButton_SetButtonStateImageOverlay (JNIEnv* env, jobject object, jstring name, int state)
-{
-    KorvaleButton::SetButtonStateImageOverlay (env, object, name, state);
-}
-
-void KorvaleCommon::KorvaleButton_SetAutoRepeat (JNIEnv* env, jobject object, unsigned char on)
-{
-    KorvaleButton::SetAutoRepeat (env, object, on != 0);
-}
-
-void KorvaleCommon::KorvaleButton_ShowOverlay (JNIEnv* env, jobject object, unsigned char show)
-{
-    KorvaleButton::ShowOverlay (env, object, show != 0);
-}
-
-void KorvaleCommon::KorvaleButton_SetOverlayArea (JNIEnv* env, jobject object, int x, int y, int width, int height)
-{
-    KorvaleButton::SetOverlayArea (env, object, x, y, width, height);
-}
-
-void KorvaleCommon::KorvaleButton_SetOverlayTextFont (JNIEnv* env, jobject object, jstring typefaceName, int height,
-                                                      unsigned char bold, unsigned char italic)
-{
-    KorvaleButton::SetOverlayTextFont (env, object, typefaceName, height, bold != 0, italic != 0);
-}
-
-void KorvaleCommon::KorvaleButton_SetOverlayText (JNIEnv* env, jobject object, jstring text)
-{
-    KorvaleButton::SetOverlayText (env, object, text);
-}
-
-void KorvaleCommon::KorvaleButton_SetOverlayTextJustification (JNIEnv* env, jobject object, jobject justification)
-{
-    KorvaleButton::SetOverlayTextJustification (env, object, justification);
-}
-
-void KorvaleCommon::KorvaleButton_SetOverlayTextColor (JNIEnv* env, jobject object, int red, int green, int blue,
-                                                       int alpha)
-{
-    KorvaleButton::SetOverlayTextColor (env, object, red, green, blue, alpha);
-}
-
-void KorvaleCommon::KorvaleButton_SetOverlayStateTextColor (JNIEnv* env, jobject object, int red, int green, int blue,
-                                                            int alpha, int state)
-{
-    KorvaleButton::SetOverlayStateTextColor (env, object, red, green, blue, alpha, state);
-}
-
-void KorvaleCommon::KorvaleButton_SetDragMode (JNIEnv* env, jobject object, unsigned char on)
-{
-    KorvaleButton::SetDragMode (env, object, on != 0);
-}
-
 //==============================================================================
+// KorvaleToggle
+
+/** Builds a toggle, on or off without telling Java; a group id of 1 or more makes it a radio member. */
 long KorvaleCommon::KorvaleToggle_CreateToggleGUIObject (JNIEnv* env, jobject object, long moduleID,
                                                          unsigned char initiallyOn, long radioGroupId)
 {
@@ -1035,18 +967,10 @@ long KorvaleCommon::KorvaleToggle_CreateToggleGUIObject (JNIEnv* env, jobject ob
         });
 }
 
-void KorvaleCommon::KorvaleToggle_SetToggledStateImageOverlay (JNIEnv* env, jobject object, jstring name, int state)
-{
-    KorvaleToggle::SetToggledStateImageOverlay (env, object, name, state);
-}
-
-void KorvaleCommon::KorvaleToggle_SetToggledOverlayStateTextColor (JNIEnv* env, jobject object, int red, int green,
-                                                                   int blue, int alpha, int state)
-{
-    KorvaleToggle::SetToggledOverlayStateTextColor (env, object, red, green, blue, alpha, state);
-}
-
 //==============================================================================
+// KorvaleSwitch
+
+/** Builds a switch at the position; any position is kept until a skin gives the real count. */
 long KorvaleCommon::KorvaleSwitch_CreateSwitchGUIObject (JNIEnv* env, jobject object, long moduleID,
                                                          int initialPosition)
 {
@@ -1065,22 +989,10 @@ long KorvaleCommon::KorvaleSwitch_CreateSwitchGUIObject (JNIEnv* env, jobject ob
         { control.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::SwitchSetValue); });
 }
 
-void KorvaleCommon::KorvaleSwitch_SetInitialState (JNIEnv* env, jobject object, int position)
-{
-    KorvaleSwitch::SetInitialState (env, object, position);
-}
-
-void KorvaleCommon::KorvaleSwitch_SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity)
-{
-    KorvaleSwitch::SetMouseSensitivity (env, object, sensitivity);
-}
-
-int KorvaleCommon::KorvaleSwitch_GetNumStates (JNIEnv* env, jobject object)
-{
-    return KorvaleSwitch::GetNumStates (env, object);
-}
-
 //==============================================================================
+// KorvaleSlider: the setters are posted to the message thread.
+
+/** Builds a slider in the module with that serial id; its serial id, or 0 without the module. */
 long KorvaleCommon::KorvaleSlider_CreateSliderGUIObject (JNIEnv* env, jobject object, long moduleID,
                                                          unsigned char vertical, double minimum, double maximum,
                                                          double defaultValue, int steps)
@@ -1099,53 +1011,8 @@ long KorvaleCommon::KorvaleSlider_CreateSliderGUIObject (JNIEnv* env, jobject ob
         { slider.javaSetValueMethod = FindCallback (env, objectClass, JavaMembers::SliderSetValue); });
 }
 
-void KorvaleCommon::KorvaleSlider_SetSliderRange (JNIEnv* env, jobject object, double minimum, double maximum,
-                                                  double defaultValue, int steps)
-{
-    KorvaleSlider::SetSliderRange (env, object, minimum, maximum, defaultValue, steps);
-}
-
-void KorvaleCommon::KorvaleSlider_SetMouseDownRelativeDragMode (JNIEnv* env, jobject object, unsigned char relative)
-{
-    KorvaleSlider::SetMouseDownRelativeDragMode (env, object, relative != 0);
-}
-
-void KorvaleCommon::KorvaleSlider_SetMouseSensitivity (JNIEnv* env, jobject object, double sensitivity)
-{
-    KorvaleSlider::SetMouseSensitivity (env, object, sensitivity);
-}
-
-void KorvaleCommon::KorvaleSlider__SetSliderSize (JNIEnv* env, jobject object, int width, int height)
-{
-    KorvaleSlider::_SetSliderSize (env, object, width, height);
-}
-
-void KorvaleCommon::KorvaleSlider__SetTrackSize (JNIEnv* env, jobject object, int size)
-{
-    KorvaleSlider::_SetTrackSize (env, object, size);
-}
-
-void KorvaleCommon::KorvaleSlider_SetRangeSkewValue (JNIEnv* env, jobject object, double skew, bool symmetric)
-{
-    KorvaleSlider::_SetRangeSkewValue (env, object, skew, symmetric);
-}
-
-void KorvaleCommon::KorvaleSlider_SetMidpointValue (JNIEnv* env, jobject object, double midpoint)
-{
-    KorvaleSlider::_SetMidpointValue (env, object, midpoint);
-}
-
-void KorvaleCommon::KorvaleSlider_SetRangeMinBlankPixels (JNIEnv* env, jobject object, int pixels)
-{
-    KorvaleSlider::_SetRangeMinBlankPixels (env, object, pixels);
-}
-
-void KorvaleCommon::KorvaleSlider_SetRangeMaxBlankPixels (JNIEnv* env, jobject object, int pixels)
-{
-    KorvaleSlider::_SetRangeMaxBlankPixels (env, object, pixels);
-}
-
 //==============================================================================
+// KorvaleScrollbar: the setters are posted to the message thread and never call "OnChange".
 long KorvaleCommon::KorvaleScrollbar_CreateScrollbarGUIObject (JNIEnv* env, jobject object, long moduleID,
                                                                unsigned char vertical, unsigned char autoHide)
 {
@@ -1156,44 +1023,11 @@ long KorvaleCommon::KorvaleScrollbar_CreateScrollbarGUIObject (JNIEnv* env, jobj
         { scrollbar.javaOnChangeMethod = FindCallback (env, objectClass, JavaMembers::ScrollbarOnChange); });
 }
 
-void KorvaleCommon::KorvaleScrollbar__SetRange (JNIEnv* env, jobject object, int low, int high)
-{
-    KorvaleScrollbar::_SetRange (env, object, low, high);
-}
-
-void KorvaleCommon::KorvaleScrollbar__SetThumbSize (JNIEnv* env, jobject object, int size)
-{
-    KorvaleScrollbar::_SetThumbSize (env, object, size);
-}
-
-void KorvaleCommon::KorvaleScrollbar__SetSingleStepSize (JNIEnv* env, jobject object, int size)
-{
-    KorvaleScrollbar::_SetSingleStepSize (env, object, size);
-}
-
-void KorvaleCommon::KorvaleScrollbar__ScrollTo (JNIEnv* env, jobject object, int position)
-{
-    KorvaleScrollbar::_ScrollTo (env, object, position);
-}
-
-void KorvaleCommon::KorvaleScrollbar__SetThumbColor (JNIEnv* env, jobject object, int red, int green, int blue,
-                                                     int alpha)
-{
-    KorvaleScrollbar::_SetThumbColor (env, object, red, green, blue, alpha);
-}
-
-void KorvaleCommon::KorvaleScrollbar__SetBackgroundColor (JNIEnv* env, jobject object, int red, int green, int blue,
-                                                          int alpha)
-{
-    KorvaleScrollbar::_SetBackgroundColor (env, object, red, green, blue, alpha);
-}
-
-void KorvaleCommon::KorvaleScrollbar__SetThumbCornerSize (JNIEnv* env, jobject object, double size)
-{
-    KorvaleScrollbar::_SetThumbCornerSize (env, object, size);
-}
-
 //==============================================================================
+// KorvaleKeyboard: the setters are posted to the message thread; IsNoteOn, RemoveKeyPressForNote
+// and GetOctaveForMiddleC hold the message-manager lock on the calling thread.
+
+/** Orientation 0 horizontal, 1 vertical facing left, 2 vertical facing right. */
 long KorvaleCommon::KorvaleKeyboard_CreateKeyboardGUIObject (JNIEnv* env, jobject object, long moduleID,
                                                              int orientation)
 {
@@ -1211,6 +1045,7 @@ long KorvaleCommon::KorvaleKeyboard_CreateKeyboardGUIObject (JNIEnv* env, jobjec
         false);
 }
 
+/** Ten java.awt.Color objects, read on the calling thread. */
 void KorvaleCommon::KorvaleKeyboard_SetKeyboardColors (JNIEnv* env, jobject object, jobject whiteNote,
                                                        jobject blackNote, jobject separatorLine,
                                                        jobject mouseOverOverlay, jobject keyDownOverlay,
@@ -1222,58 +1057,7 @@ void KorvaleCommon::KorvaleKeyboard_SetKeyboardColors (JNIEnv* env, jobject obje
     KorvaleKeyboard::SetKeyboardColors (env, object, colours);
 }
 
-void KorvaleCommon::KorvaleKeyboard_SetKeySizes (JNIEnv* env, jobject object, float keyWidth, float blackWidth,
-                                                 float blackLength)
-{
-    KorvaleKeyboard::SetKeySizes (env, object, keyWidth, blackWidth, blackLength);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetKeyRange (JNIEnv* env, jobject object, int lowest, int highest)
-{
-    KorvaleKeyboard::SetKeyRange (env, object, lowest, highest);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetScrollButtonsVisible (JNIEnv* env, jobject object, unsigned char visible)
-{
-    KorvaleKeyboard::SetScrollButtonsVisible (env, object, visible != 0);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetScrollButtonWidth (JNIEnv* env, jobject object, int width)
-{
-    KorvaleKeyboard::SetScrollButtonWidth (env, object, width);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetVelocity (JNIEnv* env, jobject object, float velocity,
-                                                 unsigned char useMousePosition)
-{
-    KorvaleKeyboard::SetVelocity (env, object, velocity, useMousePosition != 0);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetMidiChannel (JNIEnv* env, jobject object, int channel)
-{
-    KorvaleKeyboard::SetMidiChannel (env, object, channel);
-}
-
-jboolean KorvaleCommon::KorvaleKeyboard_IsNoteOn (JNIEnv* env, jobject object, int channel, int note)
-{
-    return KorvaleKeyboard::IsNoteOn (env, object, channel, note) ? JNI_TRUE : JNI_FALSE;
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetNoteOn (JNIEnv* env, jobject object, int channel, int note, float velocity)
-{
-    KorvaleKeyboard::SetNoteOn (env, object, channel, note, velocity);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetNoteOff (JNIEnv* env, jobject object, int channel, int note, float velocity)
-{
-    KorvaleKeyboard::SetNoteOff (env, object, channel, note, velocity);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetAllNotesOff (JNIEnv* env, jobject object, int channel)
-{
-    KorvaleKeyboard::SetAllNotesOff (env, object, channel);
-}
-
+/** Accepted and ignored. */
 void KorvaleCommon::KorvaleKeyboard_SetKeyPressesToAutomaticallyGoTo_IOModule (JNIEnv*, jobject, unsigned char) {}
 
 void KorvaleCommon::KorvaleKeyboard_ClearNoteText (JNIEnv* env, jobject object, int note)
@@ -1281,137 +1065,15 @@ void KorvaleCommon::KorvaleKeyboard_ClearNoteText (JNIEnv* env, jobject object, 
     KorvaleKeyboard::ClearNoteText (env, object, note);
 }
 
-void KorvaleCommon::KorvaleKeyboard_ClearAllNoteText (JNIEnv* env, jobject object)
-{
-    KorvaleKeyboard::ClearAllNoteText (env, object);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetNoteText (JNIEnv* env, jobject object, int note, jstring text)
-{
-    KorvaleKeyboard::SetNoteText (env, object, note, text);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetKeyPressForNote (JNIEnv* env, jobject object, int keyCode, int noteOffset)
-{
-    KorvaleKeyboard::SetKeyPressForNote (env, object, keyCode, noteOffset);
-}
-
-void KorvaleCommon::KorvaleKeyboard_RemoveKeyPressForNote (JNIEnv* env, jobject object, int noteOffset)
-{
-    KorvaleKeyboard::RemoveKeyPressForNote (env, object, noteOffset);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetKeyPressBaseOctave (JNIEnv* env, jobject object, int octave)
-{
-    KorvaleKeyboard::SetKeyPressBaseOctave (env, object, octave);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetShowKeyPressMappingsOnKeys (JNIEnv* env, jobject object, unsigned char show)
-{
-    KorvaleKeyboard::SetShowKeyPressMappingsOnKeys (env, object, show != 0);
-}
-
-void KorvaleCommon::KorvaleKeyboard_SetOctaveForMiddleC (JNIEnv* env, jobject object, int octave)
-{
-    KorvaleKeyboard::SetOctaveForMiddleC (env, object, octave);
-}
-
-jint KorvaleCommon::KorvaleKeyboard_GetOctaveForMiddleC (JNIEnv* env, jobject object)
-{
-    return KorvaleKeyboard::GetOctaveForMiddleC (env, object);
-}
-
 //==============================================================================
+// KorvaleCurve: the setters are posted to the message thread. A colour's state is 0 to 3, any
+// other value sets all four.
 long KorvaleCommon::KorvaleCurve_CreateCurveGUIObject (JNIEnv* env, jobject object, long moduleID)
 {
     return CreateControl<KorvaleCurveControl> (
         env, object, moduleID, [] (KorvaleObjects* objects) { return new KorvaleCurveControl (objects); },
         [env] (KorvaleCurveControl& curve, jclass objectClass)
         { curve.javaOnValueEditedMethod = FindCallback (env, objectClass, JavaMembers::CurveOnValueEdited); });
-}
-
-void KorvaleCommon::KorvaleCurve_SetBackgroundColor (JNIEnv* env, jobject object, int red, int green, int blue,
-                                                     int alpha, int state)
-{
-    KorvaleCurveControl::SetBackgroundColorNative (env, object, red, green, blue, alpha, state);
-}
-
-void KorvaleCommon::KorvaleCurve_SetBorderColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha,
-                                                 int state)
-{
-    KorvaleCurveControl::SetBorderColorNative (env, object, red, green, blue, alpha, state);
-}
-
-void KorvaleCommon::KorvaleCurve_SetCurveColor (JNIEnv* env, jobject object, int red, int green, int blue, int alpha,
-                                                int state)
-{
-    KorvaleCurveControl::SetCurveColorNative (env, object, red, green, blue, alpha, state);
-}
-
-void KorvaleCommon::KorvaleCurve_SetDottedLineColor (JNIEnv* env, jobject object, int red, int green, int blue,
-                                                     int alpha, int state)
-{
-    KorvaleCurveControl::SetDottedLineColorNative (env, object, red, green, blue, alpha, state);
-}
-
-void KorvaleCommon::KorvaleCurve_SetBorderSize (JNIEnv* env, jobject object, float size)
-{
-    KorvaleCurveControl::SetBorderSizeNative (env, object, size);
-}
-
-void KorvaleCommon::KorvaleCurve_SetCurveThickness (JNIEnv* env, jobject object, float thickness)
-{
-    KorvaleCurveControl::SetCurveThicknessNative (env, object, thickness);
-}
-
-void KorvaleCommon::KorvaleCurve_SetStartValue (JNIEnv* env, jobject object, float value)
-{
-    KorvaleCurveControl::SetStartValueNative (env, object, value);
-}
-
-void KorvaleCommon::KorvaleCurve_SetEndValue (JNIEnv* env, jobject object, float value)
-{
-    KorvaleCurveControl::SetEndValueNative (env, object, value);
-}
-
-void KorvaleCommon::KorvaleCurve_SetRange (JNIEnv* env, jobject object, float a, float b)
-{
-    KorvaleCurveControl::SetRangeNative (env, object, a, b);
-}
-
-void KorvaleCommon::KorvaleCurve_SetEditable (JNIEnv* env, jobject object, unsigned char editable)
-{
-    KorvaleCurveControl::SetEditableNative (env, object, editable != 0);
-}
-
-void KorvaleCommon::KorvaleCurve_SetHorizontal (JNIEnv* env, jobject object, unsigned char horizontal)
-{
-    KorvaleCurveControl::SetHorizontalNative (env, object, horizontal != 0);
-}
-
-void KorvaleCommon::KorvaleCurve_SetHasRoundedCorners (JNIEnv* env, jobject object, unsigned char rounded)
-{
-    KorvaleCurveControl::SetHasRoundedCornersNative (env, object, rounded != 0);
-}
-
-void KorvaleCommon::KorvaleCurve_SetCurveType (JNIEnv* env, jobject object, int type)
-{
-    KorvaleCurveControl::SetCurveTypeNative (env, object, type);
-}
-
-void KorvaleCommon::KorvaleCurve_SetControlPointEditType (JNIEnv* env, jobject object, int type)
-{
-    KorvaleCurveControl::SetControlPointEditTypeNative (env, object, type);
-}
-
-void KorvaleCommon::KorvaleCurve_SetControlPoint1 (JNIEnv* env, jobject object, float x, float y)
-{
-    KorvaleCurveControl::SetControlPoint1Native (env, object, x, y);
-}
-
-void KorvaleCommon::KorvaleCurve_SetControlPoint2 (JNIEnv* env, jobject object, float x, float y)
-{
-    KorvaleCurveControl::SetControlPoint2Native (env, object, x, y);
 }
 
 //==============================================================================
@@ -1423,6 +1085,13 @@ juce::Colour ColourOf (jint red, jint green, jint blue, jint alpha)
 }
 } // namespace
 
+// Display components: every create native builds the component in the module with that
+// serial id and returns its serial id, or 0 without the module; every setter applies on the
+// message thread (posted from other threads) unless the host shuts down or the component is
+// gone by then. A colour is four channels, each cut to its low 8 bits; the viewport's are
+// three, opaque.
+
+// KorvaleLabel: a label that Java made reports each notifying text change to "SetText".
 jlong KorvaleCommon::KorvaleLabel_CreateLabelGUIObject (JNIEnv* env, jobject object, jlong moduleID, jstring text)
 {
     auto initialText = JavaEngine::GetJavaString (env, text);
@@ -1437,33 +1106,6 @@ jlong KorvaleCommon::KorvaleLabel_CreateLabelGUIObject (JNIEnv* env, jobject obj
         },
         [env] (KorvaleLabel& label, jclass objectClass)
         { label.mSetTextMethod = FindCallback (env, objectClass, JavaMembers::LabelSetText); });
-}
-
-void KorvaleCommon::KorvaleLabel_SetNativeText (JNIEnv* env, jobject object, jstring text)
-{
-    KorvaleLabel::SetNativeText (env, object, text);
-}
-
-void KorvaleCommon::KorvaleLabel_SetFont (JNIEnv* env, jobject object, jstring faceName, jint height, jboolean bold,
-                                          jboolean italic)
-{
-    KorvaleLabel::SetFont (env, object, faceName, height, bold != 0, italic != 0);
-}
-
-void KorvaleCommon::KorvaleLabel_SetJustificationFlags (JNIEnv* env, jobject object, jobject justification)
-{
-    KorvaleLabel::SetJustificationFlags (env, object, justification);
-}
-
-void KorvaleCommon::KorvaleLabel_SetEditable (JNIEnv* env, jobject object, jboolean onSingleClick,
-                                              jboolean onDoubleClick)
-{
-    KorvaleLabel::SetEditable (env, object, onSingleClick != 0, onDoubleClick != 0);
-}
-
-void KorvaleCommon::KorvaleLabel_SetMultiLineEdit (JNIEnv* env, jobject object, jboolean on)
-{
-    KorvaleLabel::SetMultiLineEdit (env, object, on != 0);
 }
 
 void KorvaleCommon::KorvaleLabel_SetTextColor (JNIEnv* env, jobject object, jint red, jint green, jint blue, jint alpha)
@@ -1481,11 +1123,6 @@ void KorvaleCommon::KorvaleLabel_SetZeBorderColor (JNIEnv* env, jobject object, 
                                                    jint alpha)
 {
     KorvaleLabel::SetLabelColour (env, object, juce::Label::outlineColourId, ColourOf (red, green, blue, alpha));
-}
-
-void KorvaleCommon::KorvaleLabel_SetBorderSize (JNIEnv* env, jobject object, jint size)
-{
-    KorvaleLabel::SetBorderSize (env, object, size);
 }
 
 void KorvaleCommon::KorvaleLabel_SetZeEditBackColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
@@ -1509,62 +1146,19 @@ void KorvaleCommon::KorvaleLabel_SetZeEditOutlineColor (JNIEnv* env, jobject obj
                                   ColourOf (red, green, blue, alpha));
 }
 
-void KorvaleCommon::KorvaleLabel_SetHorizScale (JNIEnv* env, jobject object, jdouble scale)
-{
-    KorvaleLabel::SetHorizScale (env, object, scale);
-}
-
-void KorvaleCommon::KorvaleLabel_SetIsNumberEditor (JNIEnv* env, jobject object, jboolean on)
-{
-    KorvaleLabel::SetIsNumberEditor (env, object, on != 0);
-}
-
-void KorvaleCommon::KorvaleLabel_SetNumberEditorRange (JNIEnv* env, jobject object, jint minimum, jint maximum)
-{
-    KorvaleLabel::SetNumberEditorRange (env, object, minimum, maximum);
-}
-
 void KorvaleCommon::KorvaleLabel_SetTextHoverColor (JNIEnv* env, jobject object, jint red, jint green, jint blue,
                                                     jint alpha)
 {
     KorvaleLabel::SetTextHoverColor (env, object, ColourOf (red, green, blue, alpha));
 }
 
-void KorvaleCommon::KorvaleLabel_SetNumberEditorInterval (JNIEnv* env, jobject object, jint interval)
-{
-    KorvaleLabel::SetNumberEditorInterval (env, object, interval);
-}
-
-void KorvaleCommon::KorvaleLabel_SetNumberEditorUsesMouseWheel (JNIEnv* env, jobject object, jboolean on)
-{
-    KorvaleLabel::SetNumberEditorUsesMouseWheel (env, object, on != 0);
-}
-
-void KorvaleCommon::KorvaleLabel_SetHasCustomTextHoverColor (JNIEnv* env, jobject object, jboolean on)
-{
-    KorvaleLabel::SetHasCustomTextHoverColor (env, object, on != 0);
-}
-
 //==============================================================================
+// KorvaleLED, KorvaleVUMeter, KorvaleAnalogVUMeter, KorvaleDigitalCounter: levels, brightness
+// and numbers arrive through the component value.
 jlong KorvaleCommon::KorvaleLED_CreateLEDGUIObject (JNIEnv* env, jobject object, jlong moduleID)
 {
     return CreateControl<KorvaleLED> (env, object, (long) moduleID,
                                       [] (KorvaleObjects* objects) { return new KorvaleLED (objects); }, {});
-}
-
-void KorvaleCommon::KorvaleLED_SetMomentaryBlink (JNIEnv* env, jobject object, jint milliseconds)
-{
-    KorvaleLED::SetMomentaryBlink (env, object, milliseconds);
-}
-
-void KorvaleCommon::KorvaleLED_SetBlinkEvery (JNIEnv* env, jobject object, jint period, jint litTime)
-{
-    KorvaleLED::SetBlinkEvery (env, object, period, litTime);
-}
-
-void KorvaleCommon::KorvaleLED_SetStopBlinking (JNIEnv* env, jobject object)
-{
-    KorvaleLED::SetStopBlinking (env, object);
 }
 
 jlong KorvaleCommon::KorvaleVUMeter_CreateVUMeterGUIObject (JNIEnv* env, jobject object, jlong moduleID)
@@ -1587,22 +1181,8 @@ jlong KorvaleCommon::KorvaleDigitalCounter_CreateDigitalCounterGUIObject (JNIEnv
         [numberOfDigits] (KorvaleObjects* objects) { return new KorvaleDigitalCounter (objects, numberOfDigits); }, {});
 }
 
-void KorvaleCommon::KorvaleDigitalCounter_SetDigitsBars (JNIEnv* env, jobject object, jint digit, jint bars)
-{
-    KorvaleDigitalCounter::SetDigitsBars (env, object, digit, bars);
-}
-
-void KorvaleCommon::KorvaleDigitalCounter_ClearDigitsBars (JNIEnv* env, jobject object, jint digit)
-{
-    KorvaleDigitalCounter::ClearDigitsBars (env, object, digit);
-}
-
-void KorvaleCommon::KorvaleDigitalCounter_SetJustificationFlags (JNIEnv* env, jobject object, jobject justification)
-{
-    KorvaleDigitalCounter::SetJustificationFlags (env, object, justification);
-}
-
 //==============================================================================
+// KorvaleCanvas: paints ask the Java object's "GetPixelDataRect" for the pixels.
 jlong KorvaleCommon::KorvaleCanvas_CreateImageGUIObject (JNIEnv* env, jobject object, jlong moduleID, jint width,
                                                          jint height)
 {
@@ -1623,22 +1203,8 @@ jlong KorvaleCommon::KorvaleCanvas_CreateImageGUIObject (JNIEnv* env, jobject ob
         });
 }
 
-void KorvaleCommon::KorvaleCanvas_Invalidate (JNIEnv* env, jobject object)
-{
-    KorvaleCanvas::Invalidate (env, object);
-}
-
-void KorvaleCommon::KorvaleCanvas_InvalidateRect (JNIEnv* env, jobject object, jint x, jint y, jint width, jint height)
-{
-    KorvaleCanvas::InvalidateRect (env, object, x, y, width, height);
-}
-
-void KorvaleCommon::KorvaleCanvas_SetHighDensity (JNIEnv* env, jobject object, jboolean highDensity)
-{
-    KorvaleCanvas::SetHighDensity (env, object, highDensity != 0);
-}
-
 //==============================================================================
+// KorvaleImage: the two getters read on the calling thread.
 jlong KorvaleCommon::KorvaleImage_CreateImageGUIObject (JNIEnv* env, jobject object, jlong moduleID, jboolean animation)
 {
     return CreateControl<KorvaleImage> (
@@ -1646,63 +1212,8 @@ jlong KorvaleCommon::KorvaleImage_CreateImageGUIObject (JNIEnv* env, jobject obj
         [animation] (KorvaleObjects* objects) { return new KorvaleImage (objects, animation != 0); }, {});
 }
 
-void KorvaleCommon::KorvaleImage_SetCurrentImage (JNIEnv* env, jobject object, jstring name)
-{
-    KorvaleImage::SetCurrentImage (env, object, name);
-}
-
-void KorvaleCommon::KorvaleImage_AddNewImage (JNIEnv* env, jobject object, jstring name)
-{
-    KorvaleImage::AddNewImage (env, object, name);
-}
-
-void KorvaleCommon::KorvaleImage_StartAnimation (JNIEnv* env, jobject object, jobject mode, jboolean loop,
-                                                 jint milliseconds, jint startFrame)
-{
-    KorvaleImage::StartAnimation (env, object, mode, loop != 0, milliseconds, startFrame);
-}
-
-void KorvaleCommon::KorvaleImage_Animate (JNIEnv* env, jobject object, jboolean loop)
-{
-    KorvaleImage::_Animate (env, object, loop != 0);
-}
-
-void KorvaleCommon::KorvaleImage_SetAnimateMode (JNIEnv* env, jobject object, jobject mode)
-{
-    KorvaleImage::_SetAnimateMode (env, object, mode);
-}
-
-void KorvaleCommon::KorvaleImage_SetAnimationSpeed (JNIEnv* env, jobject object, jint milliseconds, jboolean applyNow)
-{
-    KorvaleImage::SetAnimationSpeed (env, object, milliseconds, applyNow != 0);
-}
-
-jint KorvaleCommon::KorvaleImage_GetNumberOfFrames (JNIEnv* env, jobject object)
-{
-    return KorvaleImage::GetNumberOfFrames (env, object);
-}
-
-void KorvaleCommon::KorvaleImage_SetCurrentFrame (JNIEnv* env, jobject object, jint frame)
-{
-    KorvaleImage::SetCurrentFrame (env, object, frame);
-}
-
-jint KorvaleCommon::KorvaleImage_GetCurrentFrame (JNIEnv* env, jobject object)
-{
-    return KorvaleImage::GetCurrentFrame (env, object);
-}
-
-void KorvaleCommon::KorvaleImage_AddImageFromMemory (JNIEnv* env, jobject object, jbyteArray bytes)
-{
-    KorvaleImage::_AddImageFromMemory (env, object, bytes);
-}
-
-void KorvaleCommon::KorvaleImage_Clear (JNIEnv* env, jobject object)
-{
-    KorvaleImage::_Clear (env, object);
-}
-
 //==============================================================================
+// KorvaleRectangle, KorvaleEllipse and KorvaleLine
 jlong KorvaleCommon::KorvaleRectangle_CreateRectangleGUIObject (JNIEnv* env, jobject object, jlong moduleID)
 {
     return CreateControl<KorvaleRectangle> (
@@ -1719,16 +1230,6 @@ void KorvaleCommon::KorvaleRectangle_SetBorderColor (JNIEnv* env, jobject object
                                                      jint alpha)
 {
     KorvaleRectangle::SetBorderColorNative (env, object, ColourOf (red, green, blue, alpha));
-}
-
-void KorvaleCommon::KorvaleRectangle_SetBorderSize (JNIEnv* env, jobject object, jint size)
-{
-    KorvaleRectangle::SetBorderSizeNative (env, object, size);
-}
-
-void KorvaleCommon::KorvaleRectangle_SetCornerSize (JNIEnv* env, jobject object, jint size)
-{
-    KorvaleRectangle::SetCornerSizeNative (env, object, size);
 }
 
 jlong KorvaleCommon::KorvaleEllipse_CreateEllipseGUIObject (JNIEnv* env, jobject object, jlong moduleID)
@@ -1749,11 +1250,7 @@ void KorvaleCommon::KorvaleEllipse_SetBorderColor (JNIEnv* env, jobject object, 
     KorvaleEllipse::SetBorderColorNative (env, object, ColourOf (red, green, blue, alpha));
 }
 
-void KorvaleCommon::KorvaleEllipse_SetBorderSize (JNIEnv* env, jobject object, jint size)
-{
-    KorvaleEllipse::SetBorderSizeNative (env, object, size);
-}
-
+/** A line reports its bounds to the Java object's "_SetRectangle" whenever they are recomputed. */
 jlong KorvaleCommon::KorvaleLine_CreateLineGUIObject (JNIEnv* env, jobject object, jlong moduleID)
 {
     return CreateControl<KorvaleLine> (
@@ -1768,154 +1265,13 @@ void KorvaleCommon::KorvaleLine_SetLineColorNative (JNIEnv* env, jobject object,
     KorvaleLine::SetLineColorNative (env, object, ColourOf (red, green, blue, alpha));
 }
 
-void KorvaleCommon::KorvaleLine_SetLineWidthNative (JNIEnv* env, jobject object, jfloat thickness)
-{
-    KorvaleLine::SetLineWidthNative (env, object, thickness);
-}
-
-void KorvaleCommon::KorvaleLine_SetStartPositionNative (JNIEnv* env, jobject object, jint x, jint y)
-{
-    KorvaleLine::SetStartPositionNative (env, object, x, y);
-}
-
-void KorvaleCommon::KorvaleLine_SetEndPositionNative (JNIEnv* env, jobject object, jint x, jint y)
-{
-    KorvaleLine::SetEndPositionNative (env, object, x, y);
-}
-
-void KorvaleCommon::KorvaleLine_SetPositionNative (JNIEnv* env, jobject object, jint startX, jint startY, jint endX,
-                                                   jint endY)
-{
-    KorvaleLine::SetPositionNative (env, object, startX, startY, endX, endY);
-}
-
-void KorvaleCommon::KorvaleLine_SetHasArrowNative (JNIEnv* env, jobject object, jboolean hasArrow)
-{
-    KorvaleLine::SetHasArrowNative (env, object, hasArrow != 0);
-}
-
-void KorvaleCommon::KorvaleLine_SetArrowWidthNative (JNIEnv* env, jobject object, jfloat width)
-{
-    KorvaleLine::SetArrowWidthNative (env, object, width);
-}
-
-void KorvaleCommon::KorvaleLine_SetArrowLengthNative (JNIEnv* env, jobject object, jfloat length)
-{
-    KorvaleLine::SetArrowLengthNative (env, object, length);
-}
-
 //==============================================================================
+// KorvaleViewport: the setters are posted; the queries, adding and removing hold the
+// message-manager lock on the calling thread.
 jlong KorvaleCommon::KorvaleViewport_CreateViewportGUIObject (JNIEnv* env, jobject object, jlong moduleID)
 {
     return CreateControl<KorvaleViewport> (env, object, (long) moduleID,
                                            [] (KorvaleObjects* objects) { return new KorvaleViewport (objects); }, {});
-}
-
-jboolean KorvaleCommon::KorvaleViewport_AddKorvaleComponent (JNIEnv* env, jobject object, jobject component, jint x,
-                                                             jint y)
-{
-    return KorvaleViewport::AddKorvaleComponent (env, object, component, x, y);
-}
-
-void KorvaleCommon::KorvaleViewport_RemoveKorvaleComponent (JNIEnv* env, jobject object, jobject component)
-{
-    KorvaleViewport::RemoveKorvaleComponent (env, object, component);
-}
-
-jint KorvaleCommon::KorvaleViewport_NumKorvaleComponents (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::NumKorvaleComponents (env, object);
-}
-
-jobject KorvaleCommon::KorvaleViewport_GetKorvaleComponent (JNIEnv* env, jobject object, jint index)
-{
-    return KorvaleViewport::GetKorvaleComponent (env, object, index);
-}
-
-void KorvaleCommon::KorvaleViewport_SetViewedSize (JNIEnv* env, jobject object, jint width, jint height)
-{
-    KorvaleViewport::SetViewedSize (env, object, width, height);
-}
-
-jint KorvaleCommon::KorvaleViewport_GetViewedWidth (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::GetViewedWidth (env, object);
-}
-
-jint KorvaleCommon::KorvaleViewport_GetViewedHeight (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::GetViewedHeight (env, object);
-}
-
-void KorvaleCommon::KorvaleViewport_SetViewedPosition (JNIEnv* env, jobject object, jint x, jint y)
-{
-    KorvaleViewport::SetViewedPosition (env, object, x, y);
-}
-
-jint KorvaleCommon::KorvaleViewport_GetViewedPositionX (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::GetViewedPositionX (env, object);
-}
-
-jint KorvaleCommon::KorvaleViewport_GetViewedPositionY (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::GetViewedPositionY (env, object);
-}
-
-void KorvaleCommon::KorvaleViewport_SetShowScrollbarsIfNeeded (JNIEnv* env, jobject object, jboolean vertical,
-                                                               jboolean horizontal)
-{
-    KorvaleViewport::SetShowScrollbarsIfNeeded (env, object, vertical != 0, horizontal != 0);
-}
-
-void KorvaleCommon::KorvaleViewport_SetScrollThickness (JNIEnv* env, jobject object, jint thickness)
-{
-    KorvaleViewport::SetScrollThickness (env, object, thickness);
-}
-
-jint KorvaleCommon::KorvaleViewport_GetScrollThickness (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::GetScrollThickness (env, object);
-}
-
-jboolean KorvaleCommon::KorvaleViewport_CanScrollVertically (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::CanScrollVertically (env, object);
-}
-
-jboolean KorvaleCommon::KorvaleViewport_CanScrollHorizontally (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::CanScrollHorizontally (env, object);
-}
-
-void KorvaleCommon::KorvaleViewport_SetScrollSingleStep (JNIEnv* env, jobject object, jint xStep, jint yStep)
-{
-    KorvaleViewport::SetScrollSingleStep (env, object, xStep, yStep);
-}
-
-void KorvaleCommon::KorvaleViewport_SetZoom (JNIEnv* env, jobject object, jfloat factor)
-{
-    KorvaleViewport::SetZoom (env, object, factor);
-}
-
-void KorvaleCommon::KorvaleViewport_SetVerticalZoom (JNIEnv* env, jobject object, jfloat factor)
-{
-    KorvaleViewport::SetVerticalZoom (env, object, factor);
-}
-
-void KorvaleCommon::KorvaleViewport_SetHorizontalZoom (JNIEnv* env, jobject object, jfloat factor)
-{
-    KorvaleViewport::SetHorizontalZoom (env, object, factor);
-}
-
-jfloat KorvaleCommon::KorvaleViewport_GetVerticalZoom (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::GetVerticalZoom (env, object);
-}
-
-jfloat KorvaleCommon::KorvaleViewport_GetHorizontalZoom (JNIEnv* env, jobject object)
-{
-    return KorvaleViewport::GetHorizontalZoom (env, object);
 }
 
 void KorvaleCommon::KorvaleViewport_SetBackgroundColor (JNIEnv* env, jobject object, jint red, jint green, jint blue)
@@ -1959,20 +1315,6 @@ int JackKindOf (JNIEnv* env, jobject kind)
     return value;
 }
 
-/** Binds a new host socket to its Java object and gives the object its address. */
-void BindSocket (JNIEnv* env, jobject object, KorvaleComponent& socket)
-{
-    if (auto global = env->NewGlobalRef (object))
-        socket.SetJavaObjectAndID (global);
-
-    auto objectClass = env->GetObjectClass (object);
-
-    if (auto field = JavaEngine::GetField (env, objectClass, JavaMembers::ComponentNativePointer))
-        env->SetLongField (object, field, (jlong) (std::intptr_t) &socket);
-
-    env->DeleteLocalRef (objectClass);
-}
-
 jmethodID SocketMethod (JNIEnv* env, jobject object, const JavaMember& member)
 {
     auto objectClass = env->GetObjectClass (object);
@@ -1985,25 +1327,15 @@ jmethodID SocketMethod (JNIEnv* env, jobject object, const JavaMember& member)
     return method;
 }
 
-/** The module that a socket's "moduleID" argument names among its record's modules. */
-Module* SocketModule (JNIEnv* env, jobject object, jlong moduleID)
-{
-    if (env == nullptr || object == nullptr)
-        return nullptr;
-
-    auto* objects = reinterpret_cast<KorvaleObjects*> (
-        (std::intptr_t) GetLongField (env, object, JavaMembers::ComponentKorvaleObjects));
-
-    if (objects == nullptr || objects->cabinetMgr == nullptr)
-        return nullptr;
-
-    return objects->cabinetMgr->FindModule ((unsigned int) moduleID);
-}
 } // namespace
 
+// Jack and MultiJack: the create natives return the new host object's serial id, or 0 when no
+// live module has the id; they change the module's components under the message-manager lock.
+
+/** A jack of the kind's ordinal, registered with the module and the cable manager. */
 jlong KorvaleCommon::KorvaleJack_CreateJackGUIObject (JNIEnv* env, jobject object, jlong moduleID, jobject kind)
 {
-    auto* module = SocketModule (env, object, moduleID);
+    auto* module = NativeSupport::FindCreationSite (env, object, moduleID).module;
 
     if (module == nullptr)
         return 0;
@@ -2017,7 +1349,7 @@ jlong KorvaleCommon::KorvaleJack_CreateJackGUIObject (JNIEnv* env, jobject objec
 
     // The constructor registers the jack with the module and the cable manager's registry.
     auto* jack = new KorvaleJack (module, (TJackType) type);
-    BindSocket (env, object, *jack);
+    NativeSupport::BindToJavaObject (env, object, *jack);
     module->addAndMakeVisible (jack);
     module->AddKorvaleComponent (jack);
     module->RegisterJack (jack);
@@ -2027,6 +1359,7 @@ jlong KorvaleCommon::KorvaleJack_CreateJackGUIObject (JNIEnv* env, jobject objec
     return (jlong) jack->serialID;
 }
 
+/** Appends the jack to the strip; nothing when either is not what it claims to be. */
 void KorvaleCommon::KorvaleJack_AddToMultiJack (JNIEnv* env, jobject object, jobject multiJack)
 {
     if (env == nullptr || object == nullptr || multiJack == nullptr)
@@ -2049,10 +1382,11 @@ void KorvaleCommon::KorvaleJack_AddToMultiJack (JNIEnv* env, jobject object, job
         strip->AddJack (jack);
 }
 
+/** A strip of the kind, with no jacks yet. */
 jlong KorvaleCommon::KorvaleMultiJack_CreateMultiJackGUIObject (JNIEnv* env, jobject object, jlong moduleID,
                                                                 jobject kind)
 {
-    auto* module = SocketModule (env, object, moduleID);
+    auto* module = NativeSupport::FindCreationSite (env, object, moduleID).module;
 
     if (module == nullptr)
         return 0;
@@ -2068,7 +1402,7 @@ jlong KorvaleCommon::KorvaleMultiJack_CreateMultiJackGUIObject (JNIEnv* env, job
     strip->assignBusMethod = SocketMethod (env, object, JavaMembers::MultiJackAssignBus);
     strip->addJackMethod = SocketMethod (env, object, JavaMembers::MultiJackAddJack);
     strip->removeJackMethod = SocketMethod (env, object, JavaMembers::MultiJackRemoveJack);
-    BindSocket (env, object, *strip);
+    NativeSupport::BindToJavaObject (env, object, *strip);
     strip->setVisible (true);
     module->addChildComponent (strip, 10000);
     module->AddKorvaleComponent (strip);

@@ -9,6 +9,7 @@
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
 #include "prefs/KorvalePrefs.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 namespace
@@ -42,7 +43,7 @@ IOModule::IOModule (KorvaleObjects* objects) : JavaModule (objects)
     auto package = MakePackage();
     juce::MemoryInputStream stream (package, false);
     const bool loaded = package.getSize() > 0 && Load (&stream);
-    juce::Logger::writeToLog ("IOModule::Load returns " + juce::String (loaded ? "1" : "0"));
+    WriteLogLine ("IOModule::Load returns " + juce::String (loaded ? "1" : "0"));
 
     moduleID = juce::Uuid (moduleIdText);
     minimumWidth = getWidth();
@@ -273,12 +274,6 @@ juce::String IOModule::GetHelpAddress()
 void IOModule::DoHelp()
 {
     WebBrowser::Open (GetHelpAddress());
-}
-
-void IOModule::Destroy()
-{
-    skin.UnloadSkin();
-    JavaModule::Destroy();
 }
 
 //==============================================================================

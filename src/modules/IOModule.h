@@ -44,7 +44,6 @@ public:
     void DoHelp() override;
     bool IsBuiltInModule() override { return true; }
     bool IsAllowedToSaveLoadVariations() override { return false; }
-    void Destroy() override;
     void handleAsyncUpdate() override;
     void OnMidiMessage (juce::MidiMessage& message) override;
     void buttonClicked (juce::Button* button) override;

@@ -16,8 +16,7 @@
 #include "patch/Cable.h"
 #include "patch/KorvaleJack.h"
 #include "prefs/KorvalePrefs.h"
-
-#include <iostream>
+#include "prefs/LogLine.h"
 
 Module::Module (KorvaleObjects* objects, int width, int height) : KorvaleComponent (objects, this)
 {
@@ -876,15 +875,6 @@ void Module::mouseDrag (const juce::MouseEvent& e)
 //==============================================================================
 namespace
 {
-/** One line to the process's logger, or to standard error when none is installed. */
-void LogMenuLine (const juce::String& line)
-{
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        juce::Logger::writeToLog (line);
-    else
-        std::cerr << line << std::endl;
-}
-
 /** Shows a file in the desktop's file browser: a folder is opened, a file's folder is. */
 void RevealToUser (const juce::File& file)
 {
@@ -937,15 +927,15 @@ void Module::ShowContextMenu (juce::Point<int> position)
 
     auto presetManager =
         korvaleObjects != nullptr ? (juce::int64) (juce::pointer_sized_int) korvaleObjects->presetMgr : 0;
-    LogMenuLine ("Module::ShowContextMenu - enter");
-    LogMenuLine ("Module::ShowContextMenu -  modulePackageName = " + packageName);
-    LogMenuLine ("Module::ShowContextMenu -  mKorvaleObjects->presetManager = " + juce::String (presetManager));
-    LogMenuLine ("Module::ShowContextMenu -  Before GetModulePresets()");
+    WriteLogLine ("Module::ShowContextMenu - enter");
+    WriteLogLine ("Module::ShowContextMenu -  modulePackageName = " + packageName);
+    WriteLogLine ("Module::ShowContextMenu -  mKorvaleObjects->presetManager = " + juce::String (presetManager));
+    WriteLogLine ("Module::ShowContextMenu -  Before GetModulePresets()");
     auto* javaModule = dynamic_cast<JavaModule*> (this);
     auto* presets = PresetDB::GetInstance();
     auto presetNames = javaModule != nullptr ? presets->GetModulePresets (packageName) : juce::StringArray();
     presetNames.sortNatural();
-    LogMenuLine ("Module::ShowContextMenu -  After GetModulePresets()");
+    WriteLogLine ("Module::ShowContextMenu -  After GetModulePresets()");
 
     auto menu = BuildContextMenu (presetNames);
     bool hasItem = false;

@@ -12,6 +12,7 @@
 #include "modules/ModuleNoteTape.h"
 #include "patch/CabinetMgr.h"
 #include "patch/MappingUndo.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 namespace
@@ -85,7 +86,7 @@ PerformPanelModule::PerformPanelModule (KorvaleObjects* objects) : JavaModule (o
     auto package = MakePackage();
     juce::MemoryInputStream stream (package, false);
     const bool loaded = package.getSize() > 0 && Load (&stream);
-    juce::Logger::writeToLog ("PerformPanelModule::Load returns " + juce::String (loaded ? "1" : "0"));
+    WriteLogLine ("PerformPanelModule::Load returns " + juce::String (loaded ? "1" : "0"));
 
     moduleID = juce::Uuid (moduleIdText);
     minimumWidth = getWidth();
@@ -213,12 +214,6 @@ juce::String PerformPanelModule::GetHelpAddress()
 void PerformPanelModule::DoHelp()
 {
     WebBrowser::Open (GetHelpAddress());
-}
-
-void PerformPanelModule::Destroy()
-{
-    skin.UnloadSkin();
-    JavaModule::Destroy();
 }
 
 void PerformPanelModule::paint (juce::Graphics& g)

@@ -82,7 +82,6 @@ public:
     bool ShouldDoUndoRedoForControls() override { return false; }
     void DoHelp() override;
     bool IsBuiltInModule() override { return true; }
-    void Destroy() override;
 
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;

@@ -8,6 +8,7 @@
 #include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 #include <map>
@@ -199,7 +200,7 @@ Module* CabinetMgr::DuplicateSelectedModules (bool undoable, bool selectCopies, 
 
         if (copy->javaObject == nullptr)
         {
-            juce::Logger::writeToLog ("CabinetMgr::DuplicateSelectedModules : could not copy " + source->name);
+            WriteLogLine ("CabinetMgr::DuplicateSelectedModules : could not copy " + source->name);
             continue;
         }
 
@@ -263,7 +264,7 @@ Cabinet* CabinetMgr::Duplicate (Cabinet* source, bool withCables, bool withExter
 
         if (duplicate->javaObject == nullptr)
         {
-            juce::Logger::writeToLog ("CabinetMgr::Duplicate : could not copy " + module->name);
+            WriteLogLine ("CabinetMgr::Duplicate : could not copy " + module->name);
             continue;
         }
 

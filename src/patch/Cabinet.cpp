@@ -11,6 +11,7 @@
 #include "modules/IOModule.h"
 #include "modules/MissingModule.h"
 #include "modules/Module.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 namespace
@@ -1136,15 +1137,15 @@ void Cabinet::LoadFromPresetTree (const juce::ValueTree& tree)
         const auto id = child.getProperty ("module-id").toString();
         const int x = child.getProperty ("module-locationX");
         const int savedWidth = child.getProperty ("module-width");
-        juce::Logger::writeToLog ("Loading Module: " + type);
+        WriteLogLine ("Loading Module: " + type);
         auto* module = LoadModuleFromPresetTree (child, type, id, x + shift, false);
 
         if (savedWidth >= 1 && module != nullptr && module->CanBeMoved() && module->getWidth() != savedWidth)
         {
             auto* javaModule = dynamic_cast<JavaModule*> (module);
-            juce::Logger::writeToLog ("Module " + (javaModule != nullptr ? javaModule->ModuleClassName (false) : type) +
-                                      " is width " + juce::String (module->getWidth()) + " but was saved as width " +
-                                      juce::String (savedWidth));
+            WriteLogLine ("Module " + (javaModule != nullptr ? javaModule->ModuleClassName (false) : type) +
+                          " is width " + juce::String (module->getWidth()) + " but was saved as width " +
+                          juce::String (savedWidth));
             shift += module->getWidth() - savedWidth;
         }
     }
@@ -1167,7 +1168,7 @@ void Cabinet::LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPairA
             id = fresh;
         }
 
-        juce::Logger::writeToLog ("Loading Module: " + type);
+        WriteLogLine ("Loading Module: " + type);
         LoadModuleFromPresetTree (child, type, id, x, undoable);
     }
 }
@@ -1185,7 +1186,7 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
     {
         if (! CanLoadModule (item))
         {
-            juce::Logger::writeToLog ("Not Allowed To load module :" + type + " ID:" + id + "\r\n");
+            WriteLogLine ("Not Allowed To load module :" + type + " ID:" + id + "\r\n");
             return nullptr;
         }
 
@@ -1195,8 +1196,8 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
     auto loaded = [&] (JavaModule* module)
     {
         module->SetOriginalPosition();
-        juce::Logger::writeToLog ("Load module success :" + type + " ID:" + id +
-                                  " Build=" + juce::String (item.revisionNumber) + "\r\n");
+        WriteLogLine ("Load module success :" + type + " ID:" + id + " Build=" + juce::String (item.revisionNumber) +
+                      "\r\n");
         return module;
     };
 
@@ -1210,7 +1211,7 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
     }
 
     if (! productKnown)
-        juce::Logger::writeToLog ("Cabinet::LoadModuleFromPresetTree: Could not find module in catalog -> " + type);
+        WriteLogLine ("Cabinet::LoadModuleFromPresetTree: Could not find module in catalog -> " + type);
 
     JavaModule* module = nullptr;
 
@@ -1248,7 +1249,7 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
 
         if (missingInfo.isValid())
         {
-            juce::Logger::writeToLog ("Missing module - but preset has missing info...showing missing module.");
+            WriteLogLine ("Missing module - but preset has missing info...showing missing module.");
             auto stand = std::make_unique<MissingModule> (korvaleObjects);
             stand->moduleID = juce::Uuid (id);
 
@@ -1261,14 +1262,14 @@ Module* Cabinet::LoadModuleFromPresetTree (juce::ValueTree& entry, juce::String 
             }
             else
             {
-                juce::Logger::writeToLog ("Missing module info was bad -> deleting.");
+                WriteLogLine ("Missing module info was bad -> deleting.");
             }
         }
 
         if (productKnown)
             catalog.BumpProduct (item.productID);
 
-        juce::Logger::writeToLog ("FAILED To load module :" + type + " ID:" + id + "\r\n");
+        WriteLogLine ("FAILED To load module :" + type + " ID:" + id + "\r\n");
         return nullptr;
     }
 

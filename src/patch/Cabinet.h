@@ -58,7 +58,7 @@ public:
     explicit Cabinet (Cabinet* source);
     ~Cabinet() override;
 
-    void Destroy() override { delete this; }
+    void Destroy() override { UnloadSkinAndDelete(); }
     bool ShouldSaveToPresetTree() override { return bShouldSave; }
 
     /** A subclass may refuse some products when a patch is loaded. */

@@ -30,7 +30,7 @@ public:
     Cable (KorvaleObjects* objects, CableMgr* manager, TCableType type);
     ~Cable() override;
 
-    void Destroy() override { delete this; }
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Connects the two ends; false (both unplugged) when the jacks have the same type. */
     bool setJacks (unsigned int id1, unsigned int id2, bool undoable);

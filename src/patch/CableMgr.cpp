@@ -7,6 +7,7 @@
 #include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -315,7 +316,7 @@ KorvaleJack* CableMgr::FindLoadedEnd (const juce::String& moduleId, const juce::
 
     if (module == nullptr)
     {
-        juce::Logger::writeToLog ("Could not find module " + moduleId);
+        WriteLogLine ("Could not find module " + moduleId);
         return nullptr;
     }
 
@@ -327,7 +328,7 @@ KorvaleJack* CableMgr::FindLoadedEnd (const juce::String& moduleId, const juce::
 
     if (strip == nullptr)
     {
-        juce::Logger::writeToLog ("Could not find multijack " + stripName + " on module " + moduleId);
+        WriteLogLine ("Could not find multijack " + stripName + " on module " + moduleId);
         return nullptr;
     }
 
@@ -370,20 +371,20 @@ void CableMgr::LoadFromPresetTree (const juce::ValueTree& tree, juce::StringPair
 
         if (first == nullptr || second == nullptr)
         {
-            juce::Logger::writeToLog ("Failed to connect cable from " + firstId + " (" + firstName + ") to " +
-                                      secondId + " (" + secondName + ").");
+            WriteLogLine ("Failed to connect cable from " + firstId + " (" + firstName + ") to " + secondId + " (" +
+                          secondName + ").");
             continue;
         }
 
         if (first->GetCable() != nullptr || second->GetCable() != nullptr)
         {
-            juce::Logger::writeToLog ("Jacks already have a cable.");
+            WriteLogLine ("Jacks already have a cable.");
             continue;
         }
 
         if (first->jackType != JackTypes::MatchingType (second->jackType))
         {
-            juce::Logger::writeToLog ("Jacks input/outputs don't match!");
+            WriteLogLine ("Jacks input/outputs don't match!");
             continue;
         }
 

@@ -64,7 +64,7 @@ public:
     KorvaleJack (KorvaleObjects* objects, TJackType type);
     ~KorvaleJack() override;
 
-    void Destroy() override { delete this; }
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** The plugged cable, or null. */
     Cable* GetCable() const;

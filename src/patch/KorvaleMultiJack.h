@@ -27,7 +27,7 @@ public:
     KorvaleMultiJack (KorvaleObjects* objects, int jackType);
     ~KorvaleMultiJack() override;
 
-    void Destroy() override { delete this; }
+    void Destroy() override { UnloadSkinAndDelete(); }
 
     /** Appends a jack to the strip, hidden, at the multi-jack's origin. */
     virtual void AddJack (KorvaleJack* jack);

@@ -7,6 +7,7 @@
 #include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 namespace
@@ -192,8 +193,8 @@ void CabinetMgr::itemDropped (const SourceDetails& details)
     const bool known = FindLibraryProduct (details.description, item);
 
     if (known)
-        juce::Logger::writeToLog ("CabinetMgr::itemDropped :" + item.name + " ID:" + item.productID +
-                                  " Build=" + juce::String (item.revisionNumber) + "\r\n");
+        WriteLogLine ("CabinetMgr::itemDropped :" + item.name + " ID:" + item.productID +
+                      " Build=" + juce::String (item.revisionNumber) + "\r\n");
 
     const auto mouse = details.localPosition;
     const auto area = LibraryDragArea (mouse);

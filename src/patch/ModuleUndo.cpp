@@ -4,6 +4,7 @@
 #include "core/KorvaleObjects.h"
 #include "java/JavaModule.h"
 #include "modules/Module.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 namespace
@@ -234,10 +235,9 @@ bool ModuleAddDelUndo::Create()
     if (firstCreation)
     {
         if (module->ModuleClassName (false) != item.fullyQualifiedPackage)
-            juce::Logger::writeToLog ("QA Check -> Alert Zorrel Audio that module " + module->name +
-                                      " catalog package class name => '" + item.fullyQualifiedPackage +
-                                      "' does not equal embedded package class name => '" +
-                                      module->ModuleClassName (false) + "'");
+            WriteLogLine ("QA Check -> Alert Zorrel Audio that module " + module->name +
+                          " catalog package class name => '" + item.fullyQualifiedPackage +
+                          "' does not equal embedded package class name => '" + module->ModuleClassName (false) + "'");
 
         firstCreation = false;
         moduleId = module->moduleID.toString();

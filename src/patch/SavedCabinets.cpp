@@ -3,6 +3,7 @@
 #include "CableMgr.h"
 #include "core/BoundedFile.h"
 #include "designer_ui/ValueTreeDataCheck.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 namespace
@@ -100,7 +101,7 @@ bool CabinetMgr::SaveCabinetToCatalog (Cabinet* cabinet, juce::String name, juce
 
     if (! WriteAtomically (file, fileBytes.getMemoryBlock()))
     {
-        juce::Logger::writeToLog ("The saved cabinet could not be written: " + file.getFullPathName());
+        WriteLogLine ("The saved cabinet could not be written: " + file.getFullPathName());
         return false;
     }
 

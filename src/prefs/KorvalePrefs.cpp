@@ -6,6 +6,7 @@
 #include "designer_ui/XmlTextCheck.h"
 #include "core/TimeStampLogger.h"
 #include "host_ui/GlobalProperties.h"
+#include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,7 +58,7 @@ void WriteSettingsFile (juce::PropertiesFile& f)
     f.getFile().getParentDirectory().createDirectory();
 
     if (auto written = AtomicFile::WriteProperties (f); written.failed())
-        juce::Logger::writeToLog ("Could not write the settings " + written.getErrorMessage());
+        WriteLogLine ("Could not write the settings " + written.getErrorMessage());
 }
 
 bool IsStandaloneApplication()
@@ -481,7 +482,7 @@ void KorvalePrefs::EnableLogging (bool enable, bool)
         juce::Logger::setCurrentLogger (ownLogger.get());
 
         for (auto& line : GetBannerLines())
-            juce::Logger::writeToLog (line);
+            WriteLogLine (line);
     }
     else
     {

@@ -1,4 +1,5 @@
 #include "PlatformPaths.h"
+#include "prefs/LogLine.h"
 
 #include <cerrno>
 #include <mutex>
@@ -104,14 +105,14 @@ juce::File PlatformPaths::GetDesignerTempFolder()
 
     if (::mkdtemp (pattern.data()) == nullptr)
     {
-        juce::Logger::writeToLog ("No private temporary folder could be made in " + base.getFullPathName() + " (" +
-                                  juce::String (std::strerror (errno)) + ")");
+        WriteLogLine ("No private temporary folder could be made in " + base.getFullPathName() + " (" +
+                      juce::String (std::strerror (errno)) + ")");
         return {};
     }
 
     madeForThisProcess = juce::File (juce::String (pattern));
-    juce::Logger::writeToLog (named.getFullPathName() + " is not this user's own folder: using " +
-                              madeForThisProcess.getFullPathName());
+    WriteLogLine (named.getFullPathName() + " is not this user's own folder: using " +
+                  madeForThisProcess.getFullPathName());
     return madeForThisProcess;
 }
 
@@ -128,7 +129,7 @@ juce::File PlatformPaths::GetChannelFolder()
     if (IsPrivateFolder (folder))
         return folder;
 
-    juce::Logger::writeToLog (folder.getFullPathName() + " is not this user's own folder: no channel");
+    WriteLogLine (folder.getFullPathName() + " is not this user's own folder: no channel");
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "core/BoundedFile.h"
 #include "designer_ui/BoundedText.h"
 #include "designer_ui/XmlTextCheck.h"
+#include "prefs/LogLine.h"
 
 #include <sys/stat.h>
 
@@ -83,8 +84,7 @@ juce::File SettingsFileCheck::SetAsideIfUnsafe (const juce::File& file)
 
         if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
             (info.st_mode & 077) != 0 && ::chmod (file.getFullPathName().toRawUTF8(), info.st_mode & 0700) != 0)
-            juce::Logger::writeToLog ("Could not make the settings file " + file.getFullPathName() +
-                                      " private to its owner");
+            WriteLogLine ("Could not make the settings file " + file.getFullPathName() + " private to its owner");
 
         return file;
     }
@@ -93,13 +93,12 @@ juce::File SettingsFileCheck::SetAsideIfUnsafe (const juce::File& file)
 
     if (file.moveFileTo (aside))
     {
-        juce::Logger::writeToLog ("The settings file " + file.getFullPathName() +
-                                  " cannot be read safely; it was moved to " + aside.getFullPathName() +
-                                  " and the settings start from their defaults");
+        WriteLogLine ("The settings file " + file.getFullPathName() + " cannot be read safely; it was moved to " +
+                      aside.getFullPathName() + " and the settings start from their defaults");
         return file;
     }
 
-    juce::Logger::writeToLog ("The settings file " + file.getFullPathName() +
-                              " cannot be read safely and could not be moved aside: it is not used");
+    WriteLogLine ("The settings file " + file.getFullPathName() +
+                  " cannot be read safely and could not be moved aside: it is not used");
     return {};
 }

@@ -7,6 +7,7 @@
 #include "java/JavaModule.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/KorvalePrefs.h"
+#include "prefs/LogLine.h"
 
 namespace
 {
@@ -63,19 +64,19 @@ std::optional<juce::File> PresetDB::GetPackageFolder (const juce::String& packag
 
 juce::Array<juce::File> PresetDB::GetModulePresetFiles (juce::String packageName)
 {
-    juce::Logger::writeToLog ("PresetDB::GetModulePresetFiles - enter");
+    WriteLogLine ("PresetDB::GetModulePresetFiles - enter");
     juce::Array<juce::File> files;
     auto folder = GetModulePresetFolder();
 
     if (! folder.isDirectory())
         return files;
 
-    juce::Logger::writeToLog ("PresetDB::GetModulePresetFiles - moduleFolder = " + folder.getFullPathName());
+    WriteLogLine ("PresetDB::GetModulePresetFiles - moduleFolder = " + folder.getFullPathName());
     auto packageFolder = GetPackageFolder (packageName);
 
     if (packageFolder && packageFolder->isDirectory())
     {
-        juce::Logger::writeToLog ("PresetDB::GetModulePresetFiles - Sub folder exists = " + packageName);
+        WriteLogLine ("PresetDB::GetModulePresetFiles - Sub folder exists = " + packageName);
         files = packageFolder->findChildFiles (juce::File::findFiles, false, "*" + modulePresetExtension);
     }
 
@@ -84,16 +85,16 @@ juce::Array<juce::File> PresetDB::GetModulePresetFiles (juce::String packageName
 
 juce::StringArray PresetDB::GetModulePresets (juce::String packageName)
 {
-    juce::Logger::writeToLog ("PresetDB::GetModulePresets - enter");
+    WriteLogLine ("PresetDB::GetModulePresets - enter");
     auto files = GetModulePresetFiles (packageName);
-    juce::Logger::writeToLog ("PresetDB::GetModulePresets - after GetModulePresetFiles()");
+    WriteLogLine ("PresetDB::GetModulePresets - after GetModulePresetFiles()");
 
     juce::StringArray names;
 
     for (auto& file : files)
         names.add (file.getFileNameWithoutExtension());
 
-    juce::Logger::writeToLog ("PresetDB::GetModulePresets - exit");
+    WriteLogLine ("PresetDB::GetModulePresets - exit");
     return names;
 }
 
@@ -121,8 +122,7 @@ bool PresetDB::LoadModulePreset (JavaModule* module, juce::String name)
 
     if (! tree.isValid())
     {
-        juce::Logger::writeToLog ("PresetDB::LoadModulePreset - not a module preset: " +
-                                  files[index].getFullPathName());
+        WriteLogLine ("PresetDB::LoadModulePreset - not a module preset: " + files[index].getFullPathName());
         return false;
     }
 
@@ -145,7 +145,7 @@ bool PresetDB::SaveModulePreset (JavaModule* module, juce::String name)
 
     if (! packageFolder || ! IsSingleFileName (name + modulePresetExtension) || name.isEmpty())
     {
-        juce::Logger::writeToLog ("PresetDB::SaveModulePreset - not a file name: " + name);
+        WriteLogLine ("PresetDB::SaveModulePreset - not a file name: " + name);
         return false;
     }
 
@@ -164,7 +164,7 @@ bool PresetDB::SaveModulePreset (JavaModule* module, juce::String name)
 
     if (written.failed())
     {
-        juce::Logger::writeToLog ("PresetDB::SaveModulePreset - could not write " + written.getErrorMessage());
+        WriteLogLine ("PresetDB::SaveModulePreset - could not write " + written.getErrorMessage());
         return false;
     }
 

@@ -113,13 +113,9 @@ void CSourcePane::InitializeDebugging (bool)
             package.isEmpty() ? juce::String() : ("L" + package.replaceCharacter ('.', '/')).trimCharactersAtEnd (";");
     }
 
+    // The session connects to the agent that waits for it; two seconds at most.
     if (! debugComm->isThreadRunning())
-    {
-        debugComm->startThread();
-
-        for (int step = 0; step < 20 && ! debugComm->m_bConnected; ++step)
-            juce::Thread::sleep (100);
-    }
+        debugComm->StartSession (2000);
 
     for (auto* editor : editors)
         if (editor != nullptr)

@@ -46,7 +46,7 @@ TEST_F (AudioSettingsTest, WithoutADeviceTheDesignerRunsAndSaysSoOnce)
     designer.ShutdownAudio();
     EXPECT_FALSE (designer.IsAudioStarted());
 
-    // A save with no setup held opens the default device briefly; no setup, nothing written.
+    // A save with no setup held writes the device manager's own; no setup, nothing written.
     auto file = FileWithSetup ({});
     designer.SaveToPropertiesFile (*file);
     EXPECT_FALSE (designer.IsAudioStarted());
@@ -64,6 +64,22 @@ TEST_F (AudioSettingsTest, WithoutADeviceTheDesignerRunsAndSaysSoOnce)
     EXPECT_EQ (said, noDevice ? 1 : 0);
 
     EXPECT_TRUE (messages.contains ("Enter EnableChosenMIDIDevices, 0 devices"));
+}
+
+// A save (as at quit) in a run that never started audio opens no device and leaves the stored value alone.
+TEST_F (AudioSettingsTest, SaveWithoutAnyAudioSetupOpensNothingAndKeepsTheStoredValue)
+{
+    CMainInterface designer ("");
+    auto file = FileWithSetup ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"kept\"/>");
+
+    designer.SaveToPropertiesFile (*file);
+
+    EXPECT_FALSE (designer.IsAudioStarted());
+    EXPECT_TRUE (designer.deviceManager.getCurrentAudioDeviceType().isEmpty());
+    EXPECT_EQ (designer.deviceManager.getCurrentAudioDevice(), nullptr);
+    auto stored = file->getXmlValue ("audio settings");
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("audioOutputDeviceName"), "kept");
 }
 
 TEST_F (AudioSettingsTest, StoredSetupDropsNameOnlyEntriesAndKeepsUnavailableInputs)

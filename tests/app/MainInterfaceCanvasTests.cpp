@@ -240,7 +240,7 @@ TEST_F (CanvasWindowTest, TheSelectionMovesNudgesCopiesAndGoesAsOneStepEach)
                   Module().selection.contains (c));
     EXPECT_EQ (UndoNames().size(), steps + 3);
     EXPECT_TRUE (Invoke (3000));
-    EXPECT_EQ (Module().controls, Controls ({ a, b, c }));
+    EXPECT_EQ (Module().GetControlOrder(), Controls ({ a, b, c }));
 
     // "Delete Control" on one of the selection deletes the whole selection, and one undo brings it back.
     Module().SelectControl (a, false);
@@ -411,7 +411,7 @@ TEST_F (CanvasWindowTest, AControlSetSavedFromTheMenuDropsBackWithItsOffsets)
     EXPECT_EQ (UndoNames().size(), steps + 1);
     EXPECT_EQ (UndoNames()[0], juce::translate ("add.control.set"));
     EXPECT_TRUE (Invoke (3000));
-    EXPECT_EQ (Module().controls, Controls ({ knob, jack }));
+    EXPECT_EQ (Module().GetControlOrder(), Controls ({ knob, jack }));
 }
 
 TEST_F (CanvasWindowTest, WhatTheUserChangedIsSavedAndReopened)

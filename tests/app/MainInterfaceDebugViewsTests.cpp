@@ -160,12 +160,7 @@ TEST_F (MainInterfaceDebugViewsTest, StopShowsLocalsClassAndThreadsStepRefreshes
     EXPECT_TRUE (pane.GetOutputList().isVisible());
 
     mi->SetStartOfRunBreakpoints();
-    ASSERT_TRUE (PumpUntil (
-        [&]
-        {
-            const juce::ScopedLock sl (debugComm->m_debuggerLock);
-            return debugComm->m_requestQueue.isEmpty();
-        }));
+    ASSERT_TRUE (PumpUntil ([&] { return ! debugComm->HasPendingRequests(); }));
     ASSERT_TRUE (goFile.create().wasOk());
 
     ASSERT_TRUE (PumpUntil (

@@ -275,17 +275,9 @@ TEST_F (DesignerControlsWindowTest, AModuleWithEveryKindBuiltSoFarCompilesWithJa
                             "KorvaleCurve.MouseState.Disabled" })
         EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
 
-    auto jar = BuildModuleJar (designer);
-    ASSERT_FALSE (jar.isEmpty());
-    auto className = TopLevelClassOf (jar);
-    ASSERT_TRUE (className.isNotEmpty());
-
     // The built module's Initialize runs every statement in the embedded JVM.
-    auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (className, jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    EXPECT_TRUE (built->Load (&packageStream));
-    EXPECT_NE (built->javaObject, nullptr);
+    auto built = LoadModulePackage (designer, BuildModulePackage (designer));
+    ASSERT_NE (built, nullptr);
 
     // Each designed jack is one socket of its kind in the running module.
     int designedJacks = 0;
@@ -536,17 +528,7 @@ TEST_F (DesignerControlsWindowTest, AModuleWithOneControlOfEveryKindCompilesRuns
                                     juce::String ("new KorvaleLED("), knobRange })
         EXPECT_EQ (source.length() - source.replace (statement, {}).length(), statement.length()) << statement;
 
-    auto jar = BuildModuleJar (designer);
-    ASSERT_FALSE (jar.isEmpty()) << source;
-    auto className = TopLevelClassOf (jar);
-    ASSERT_TRUE (className.isNotEmpty());
-
-    auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (className, jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    EXPECT_TRUE (built->Load (&packageStream));
-    EXPECT_NE (built->javaObject, nullptr);
-    built.reset();
+    EXPECT_NE (LoadModulePackage (designer, BuildModulePackage (designer)), nullptr) << source;
 
     // Saved and opened again, every control comes back with the same tree and the same lines.
     auto project = home.GetFolder().getChildFile ("Every Kind.kmod");
@@ -658,14 +640,7 @@ TEST_F (DesignerControlsWindowTest, AToggleFromThePaletteWearsItsSkinCompilesRun
                             "KorvaleButton.ButtonState.Normal );" })
         EXPECT_TRUE (source.contains (statement)) << statement << "\n" << source;
 
-    auto jar = BuildModuleJar (designer);
-    ASSERT_FALSE (jar.isEmpty()) << source;
-    auto built = std::make_unique<JavaModule> (designer.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    EXPECT_TRUE (built->Load (&packageStream));
-    EXPECT_NE (built->javaObject, nullptr);
-    built.reset();
+    EXPECT_NE (LoadModulePackage (designer, BuildModulePackage (designer)), nullptr) << source;
 
     auto project = home.GetFolder().getChildFile ("Toggle.kmod");
     ASSERT_TRUE (designer.SaveAs (project));

@@ -1,26 +1,9 @@
 #include "MainInterfaceTestTools.h"
 #include "build_run/testSignalsModule.h"
-#include "support/JavaTestTools.h"
+#include "support/ThroughModule.h"
 
 namespace
 {
-// A rack module that puts the test signal on the output buses, as a patched output-to-input pair does.
-const char* const throughSource = R"JAVA(package test.rack;
-
-import korvale.core.*;
-
-public class Through extends KorvaleModule
-{
-    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
-
-    @Override public void ProcessSample()
-    {
-        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
-        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
-    }
-}
-)JAVA";
-
 std::vector<float> RenderThrough (CMainInterface& instance, const std::vector<float>& input)
 {
     const int n = (int) input.size();
@@ -50,16 +33,8 @@ TEST_F (MainInterfaceTest, AClientRunsItsAudioBlocksThroughTheTestSignalModuleAn
     for (auto s : RenderThrough (client, input))
         ASSERT_EQ (s, 0.0f);
 
-    auto jar = CompileJar (home.GetFolder().getChildFile ("through"), { { "test/rack/Through.java", throughSource } });
-    auto package = home.GetFolder().getChildFile ("Through.module");
-    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
-    JavaModule through (client.GetKorvaleObjectStuff());
-    ASSERT_TRUE (through.Load (package.getFullPathName()));
-
-    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
-    auto rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"),
-                               through.javaObject);
+    ScopedThroughInRack through (client.GetKorvaleObjectStuff(), home.GetFolder());
+    ASSERT_TRUE (through.IsInRack());
 
     // The device input is chosen on the panel as the mouse does it.
     auto found = testSignals->GetKorvaleComponentByName ("Ext In toggle button");
@@ -73,9 +48,6 @@ TEST_F (MainInterfaceTest, AClientRunsItsAudioBlocksThroughTheTestSignalModuleAn
     auto output = RenderThrough (client, input);
     for (int i = 0; i < 480; ++i)
         ASSERT_FLOAT_EQ (output[(size_t) i], input[(size_t) i]) << i;
-
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
-    env->DeleteLocalRef (rack);
 }
 
 TEST_F (MainInterfaceTest, TheDesignerHasNoTestSignalModuleAndItsBlocksAreSilent)

@@ -2,28 +2,9 @@
 #include "app/MainWindow.h"
 #include "support/MessagePump.h"
 #include "build_run/testSignalsModule.h"
-#include "support/JavaTestTools.h"
 #include "support/JackServer.h"
+#include "support/ThroughModule.h"
 #include "support/ToolProcess.h"
-
-namespace
-{
-const char* const passThroughSource = R"JAVA(package test.rack;
-
-import korvale.core.*;
-
-public class Through extends KorvaleModule
-{
-    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
-
-    @Override public void ProcessSample()
-    {
-        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
-        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
-    }
-}
-)JAVA";
-} // namespace
 
 // The test signal is heard: the client's audio runs on JACK's dummy device at 48 kHz, and an
 // independent JACK client records what the designer plays.
@@ -35,16 +16,8 @@ TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
     CMainInterface client ("NON_DEBUG_CLIENT8");
     ASSERT_NE (client.GetEngineAudio().GetTestSignalsModule(), nullptr);
 
-    auto jar =
-        CompileJar (home.GetFolder().getChildFile ("through"), { { "test/rack/Through.java", passThroughSource } });
-    auto package = home.GetFolder().getChildFile ("Through.module");
-    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
-    JavaModule through (client.GetKorvaleObjectStuff());
-    ASSERT_TRUE (through.Load (package.getFullPathName()));
-    auto* env = JavaEngine::GetInstance()->GetJNIEnv();
-    auto rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"),
-                               through.javaObject);
+    ScopedThroughInRack through (client.GetKorvaleObjectStuff(), home.GetFolder());
+    ASSERT_TRUE (through.IsInRack());
 
     client.InitializeAudio();
     client.deviceManager.setCurrentAudioDeviceType ("JACK", true);
@@ -76,8 +49,6 @@ TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
     EXPECT_GT (heard.getRMSLevel (0, 0, half), 0.5f);
 
     client.ShutdownAudio();
-    env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
-    env->DeleteLocalRef (rack);
 }
 
 // A test run is heard: the designer builds a module whose sample loop passes the test signal
@@ -95,7 +66,7 @@ TEST_F (MainInterfaceTest, TheModuleUnderTestIsHeardThroughAJackDevice)
                       " KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];");
 
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (BuildModulePackage (designer));
+    ASSERT_TRUE (BuildPackageForRun (designer));
     auto client = std::make_unique<ClientInThisProcess>();
     ASSERT_TRUE (client->Launch (designer));
     auto& mi = *client->mi;

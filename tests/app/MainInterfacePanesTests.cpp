@@ -80,6 +80,17 @@ TEST_F (MainInterfacePanesTest, DesignerShowsFivePanesInTwoRows)
     EXPECT_EQ (controls->GetList().getName(), "ControlsList");
     EXPECT_EQ (controls->GetList().GetModel()->getNumRows(), 25);
     EXPECT_EQ (controls->GetControlTypeFromUUID (controls->GetList().GetModel()->rows[9]->id), kControlTypeKnob);
+
+    // The palette's own order, which is not the kinds' value order.
+    juce::StringArray texts;
+
+    for (auto* row : controls->GetList().GetModel()->rows)
+        texts.add (row->text);
+
+    EXPECT_EQ (texts.joinIntoString (","),
+               "Analog VU Meter,Animation,Button,Canvas,Curve,Digital Counter,Editable Text,Ellipse,Image,Knob,"
+               "Light,Line,MIDI Input Jack,MIDI Output Jack,Audio Input Jack,Audio Output Jack,Poly Input Jack,"
+               "Poly Output Jack,Rectangle,Scroll Bar,Slider,Switch,Text Label,Toggle Button,VU Meter");
     EXPECT_EQ (controls->GetControlTypeFromUUID (juce::Uuid()), (TControlTypes) 0);
     EXPECT_EQ (properties->GetPropertyPanel()->GetMessageWhenEmpty(), "(nothing selected)");
     EXPECT_EQ (properties->GetPropertyPanel()->getBounds(), properties->GetBody().getLocalBounds());

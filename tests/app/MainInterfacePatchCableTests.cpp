@@ -23,6 +23,9 @@
 #include "support/MessagePump.h"
 #include "support/UiDriver.h"
 
+#include <map>
+#include <vector>
+
 namespace
 {
 /** A module whose developer wrote an output strip and an input strip into its Java source. */
@@ -43,12 +46,8 @@ protected:
 
         if (initialize.isNotEmpty())
             AddToSourceBlock (mi, "public void Initialize()", initialize);
-        auto jar = BuildModuleJar (mi);
 
-        if (jar.isEmpty())
-            return {};
-
-        return TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
+        return BuildModulePackage (mi);
     }
 
     /** The designed module built and placed in the test cabinet at (0, 250); null when that failed. */
@@ -59,17 +58,87 @@ protected:
         auto package = DesignedPackage (window, fields, initialize);
         auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
 
-        if (package.isEmpty() || cabinet == nullptr)
-            return nullptr;
+        auto built = cabinet != nullptr ? LoadModulePackage (mi, package) : nullptr;
 
-        auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-        juce::MemoryInputStream packageStream (package, false);
+        if (built != nullptr)
+            cabinet->Add (built.get(), { 0, 250 }, true);
 
-        if (! built->Load (&packageStream))
-            return nullptr;
-
-        cabinet->Add (built.get(), { 0, 250 }, true);
         return built;
+    }
+
+    /** A strip of six 30 x 30 jacks of a Java jack type ("AudioOutput", "AudioInput") in the named field. */
+    struct Strip
+    {
+        const char* field;
+        const char* type;
+        int x, y;
+    };
+
+    /** An output strip "out" at (10, 10) and an input strip "in" at (inX, 10). */
+    static std::vector<Strip> OutAndIn (int inX)
+    {
+        return { { "out", "AudioOutput", 10, 10 }, { "in", "AudioInput", inX, 10 } };
+    }
+
+    /** The module's class fields and Initialize() lines that make the strips in that order. */
+    static std::pair<juce::String, juce::String> StripSource (const std::vector<Strip>& strips)
+    {
+        juce::StringArray fields;
+        juce::String lines;
+
+        for (auto& s : strips)
+        {
+            const juce::String f (s.field);
+            fields.add (f);
+            lines << "      " << f << " = new MultiJack(\"" << f << "\", this, Jack.JackType.JackType_" << s.type
+                  << ", 6); " << f << ".SetPosition(" << s.x << ", " << s.y << "); " << f << ".SetSize(30, 30);";
+        }
+
+        return { "   public MultiJack " + fields.joinIntoString (", ") + ";", lines };
+    }
+
+    /** The strip behind a module's field, or null. */
+    static KorvaleMultiJack* StripOf (JavaModule& module, const char* field)
+    {
+        auto* component = module.GetKorvaleComponentByName (field).get();
+        return component != nullptr ? dynamic_cast<KorvaleMultiJack*> (component->component) : nullptr;
+    }
+
+    /** The designed module with its strips, built into the test cabinet. */
+    struct StripModule
+    {
+        std::unique_ptr<JavaModule> built;
+        std::map<juce::String, KorvaleMultiJack*> strips;
+
+        /** Every strip was made, and the last one shows at its place. */
+        bool ready = false;
+
+        KorvaleMultiJack* operator[] (const char* field) const
+        {
+            auto found = strips.find (field);
+            return found != strips.end() ? found->second : nullptr;
+        }
+    };
+
+    static StripModule BuildStrips (CMainWindow& window, const std::vector<Strip>& strips)
+    {
+        StripModule module;
+        auto [fields, lines] = StripSource (strips);
+        module.built = BuildIntoTestCabinet (window, fields, lines);
+
+        if (module.built == nullptr || strips.empty())
+            return module;
+
+        for (auto& s : strips)
+            if (auto* strip = StripOf (*module.built, s.field))
+                module.strips[s.field] = strip;
+
+        auto& last = strips.back();
+        auto* shown = module[last.field];
+        module.ready =
+            module.strips.size() == strips.size() &&
+            PumpUntil ([&] { return shown->getPosition() == juce::Point<int> (last.x, last.y) && shown->isShowing(); });
+        return module;
     }
 
     /** Whether the Java jack at that index of the module's strip field holds a cable. */
@@ -99,19 +168,11 @@ TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndU
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto built =
-        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
-                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                              " in.SetPosition(60, 10); in.SetSize(30, 30);");
-    ASSERT_NE (built, nullptr);
+    auto module = BuildStrips (window, OutAndIn (60));
+    ASSERT_TRUE (module.ready);
+    auto& built = module.built;
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-
-    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
-    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
-    ASSERT_TRUE (out != nullptr && in != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 60 && in->isShowing(); }));
+    auto *out = module["out"], *in = module["in"];
     ASSERT_EQ (in->GetNumJacks(), 6);
 
     auto* rack = mi.GetCabinetManager();
@@ -153,19 +214,11 @@ TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCa
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto built =
-        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
-                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                              " in.SetPosition(100, 10); in.SetSize(30, 30);");
-    ASSERT_NE (built, nullptr);
+    auto module = BuildStrips (window, OutAndIn (100));
+    ASSERT_TRUE (module.ready);
+    auto& built = module.built;
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-
-    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
-    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
-    ASSERT_TRUE (out != nullptr && in != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+    auto *out = module["out"], *in = module["in"];
 
     auto* rack = mi.GetCabinetManager();
     auto* cables = rack->GetCableMgr();
@@ -214,19 +267,11 @@ TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLan
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto built =
-        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
-                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                              " in.SetPosition(100, 10); in.SetSize(30, 30);");
-    ASSERT_NE (built, nullptr);
+    auto module = BuildStrips (window, OutAndIn (100));
+    ASSERT_TRUE (module.ready);
+    auto& built = module.built;
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-
-    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
-    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
-    ASSERT_TRUE (out != nullptr && in != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+    auto *out = module["out"], *in = module["in"];
 
     auto* cables = mi.GetCabinetManager()->GetCableMgr();
     auto& cableLayer = cables->GetCableLayer();
@@ -334,19 +379,11 @@ TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscA
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto built =
-        BuildIntoTestCabinet (window, "   public MultiJack out, in;",
-                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                              " in.SetPosition(100, 10); in.SetSize(30, 30);");
-    ASSERT_NE (built, nullptr);
+    auto module = BuildStrips (window, OutAndIn (100));
+    ASSERT_TRUE (module.ready);
+    auto& built = module.built;
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-
-    auto* out = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("out")->component);
-    auto* in = dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName ("in")->component);
-    ASSERT_TRUE (out != nullptr && in != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+    auto *out = module["out"], *in = module["in"];
 
     auto* rack = mi.GetCabinetManager();
     auto* cables = rack->GetCableMgr();
@@ -424,11 +461,8 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto package = DesignedPackage (window, "   public MultiJack out, in;",
-                                    "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                                    " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                                    " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                                    " in.SetPosition(60, 10); in.SetSize(30, 30);");
+    auto [fields, lines] = StripSource (OutAndIn (60));
+    auto package = DesignedPackage (window, fields, lines);
     ASSERT_FALSE (package.isEmpty());
 
     // Three modules of the built package in a row of their own below the test cabinet.
@@ -438,15 +472,13 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 
     for (int i = 0; i < 3; ++i)
     {
-        auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-        juce::MemoryInputStream packageStream (package, false);
-        ASSERT_TRUE (built->Load (&packageStream));
+        auto built = LoadModulePackage (mi, package);
+        ASSERT_NE (built, nullptr);
         row->Add (built.get(), { i * (built->getWidth() + 1), 0 }, true);
         modules.add (built.release());
     }
 
-    auto strip = [] (JavaModule* module, const char* name)
-    { return dynamic_cast<KorvaleMultiJack*> (module->GetKorvaleComponentByName (name)->component); };
+    auto strip = [] (JavaModule* module, const char* name) { return StripOf (*module, name); };
     auto* cables = rack->GetCableMgr();
     auto connect = [&] (JavaModule* from, int fromJack, JavaModule* to, int toJack)
     {
@@ -475,9 +507,8 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 
     // A module without cables offers the item disabled, whatever else is selected.
     auto* loose = rack->Add (-1, false);
-    auto spare = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    juce::MemoryInputStream spareStream (package, false);
-    ASSERT_TRUE (spare->Load (&spareStream));
+    auto spare = LoadModulePackage (mi, package);
+    ASSERT_NE (spare, nullptr);
     loose->Add (spare.get(), { 0, 0 }, true);
     auto* d = spare.release();
     rack->SelectModule (a->serialID, true, true);
@@ -547,24 +578,13 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto built =
-        BuildIntoTestCabinet (window, "   public MultiJack out, spare, in;",
-                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                              " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                              " spare.SetPosition(10, 120); spare.SetSize(30, 30);"
-                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                              " in.SetPosition(100, 60); in.SetSize(30, 30);");
-    ASSERT_NE (built, nullptr);
+    auto module = BuildStrips (
+        window,
+        { { "out", "AudioOutput", 10, 10 }, { "spare", "AudioOutput", 10, 120 }, { "in", "AudioInput", 100, 60 } });
+    ASSERT_TRUE (module.ready);
+    auto& built = module.built;
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-
-    auto strip = [&] (const char* name)
-    { return dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName (name)->component); };
-    auto* out = strip ("out");
-    auto* spare = strip ("spare");
-    auto* in = strip ("in");
-    ASSERT_TRUE (out != nullptr && spare != nullptr && in != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return in->getX() == 100 && in->isShowing(); }));
+    auto *out = module["out"], *spare = module["spare"], *in = module["in"];
 
     auto* rack = mi.GetCabinetManager();
     auto* cables = rack->GetCableMgr();
@@ -693,22 +713,13 @@ TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUn
 {
     CMainWindow window ("Korvale Module Designer", "");
     auto& mi = *window.GetMainInterface();
-    auto built =
-        BuildIntoTestCabinet (window, "   public MultiJack out, in, spare;",
-                              "      out = new MultiJack(\"out\", this, Jack.JackType.JackType_AudioOutput, 6);"
-                              " out.SetPosition(10, 10); out.SetSize(30, 30);"
-                              " in = new MultiJack(\"in\", this, Jack.JackType.JackType_AudioInput, 6);"
-                              " in.SetPosition(100, 10); in.SetSize(30, 30);"
-                              " spare = new MultiJack(\"spare\", this, Jack.JackType.JackType_AudioInput, 6);"
-                              " spare.SetPosition(10, 60); spare.SetSize(30, 30);");
-    ASSERT_NE (built, nullptr);
+    auto module = BuildStrips (
+        window,
+        { { "out", "AudioOutput", 10, 10 }, { "in", "AudioInput", 100, 10 }, { "spare", "AudioInput", 10, 60 } });
+    ASSERT_TRUE (module.ready);
+    auto& built = module.built;
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
-
-    auto strip = [&] (const char* name)
-    { return dynamic_cast<KorvaleMultiJack*> (built->GetKorvaleComponentByName (name)->component); };
-    auto *out = strip ("out"), *in = strip ("in"), *spare = strip ("spare");
-    ASSERT_TRUE (out != nullptr && in != nullptr && spare != nullptr);
-    ASSERT_TRUE (PumpUntil ([&] { return spare->getY() == 60 && spare->isShowing(); }));
+    auto *out = module["out"], *in = module["in"], *spare = module["spare"];
 
     auto* rack = mi.GetCabinetManager();
     auto* cables = rack->GetCableMgr();

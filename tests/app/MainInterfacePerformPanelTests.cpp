@@ -36,7 +36,7 @@ TEST_F (PerformPanelAppTest, ATurnedPerformanceKnobDrivesTheMappedKnobOfTheRunni
                       "      KorvaleKnob tone = new KorvaleKnob(\"tone\", \"Tone\", this, 0.0, 10.0, 0.0);"
                       " tone.SetPosition(10, 40); tone.SetSize(40, 40); AddComponent(tone);");
     responder.PushButton (juce::translate ("no"));
-    ASSERT_TRUE (BuildModulePackage (*designer));
+    ASSERT_TRUE (BuildPackageForRun (*designer));
     client = std::make_unique<ClientInThisProcess>();
     ASSERT_TRUE (client->Launch (*designer));
     auto* mi = client->mi;

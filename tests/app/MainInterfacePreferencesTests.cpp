@@ -101,7 +101,7 @@ TEST_F (PreferencesTest, EverySettingRoundTripsAndTheLoginIsKeptPrivately)
 
     designer.LoadFromPropertiesFile (*FileWith ({}));
     auto values = FileWith ({});
-    values->setValue (DesignerSettings::lastProjectsFolder.key, projects.getFullPathName());
+    values->setValue (DesignerSettings::Of (TSetting::lastProjectsFolder).key, projects.getFullPathName());
     values->setValue ("recently opened 0", projectA.getFullPathName());
     values->setValue ("recently opened 1", projectB.getFullPathName());
     designer.LoadFromPropertiesFile (*values);
@@ -241,20 +241,20 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
         return v.isInt() ? juce::var ((int) v + 1) : juce::var ((double) v / 2);
     };
 
-    for (auto* setting : DesignerSettings::inFileOrder)
+    for (auto& setting : DesignerSettings::rows)
     {
-        if (setting->whenAbsentNow != nullptr || setting->whenAbsent.isString())
+        if (setting.whenAbsentNow != nullptr || setting.whenAbsent.isString())
             continue;
 
-        setting->set (designer, otherThan (setting->whenAbsent));
-        ASSERT_NE (setting->get (designer), setting->whenAbsent) << setting->key;
+        setting.Set (designer, otherThan (setting.whenAbsent));
+        ASSERT_NE (setting.Get (designer), setting.whenAbsent) << setting.key;
         designer.LoadFromPropertiesFile (*FileWith ({}));
-        EXPECT_EQ (setting->get (designer), setting->whenAbsent) << setting->key;
+        EXPECT_EQ (setting.Get (designer), setting.whenAbsent) << setting.key;
 
-        if (setting->whenAbsent.isBool())
+        if (setting.whenAbsent.isBool())
         {
-            designer.LoadFromPropertiesFile (*FileWith ({ { setting->key, "" } }));
-            EXPECT_EQ (setting->get (designer), juce::var (false)) << setting->key;
+            designer.LoadFromPropertiesFile (*FileWith ({ { setting.key, "" } }));
+            EXPECT_EQ (setting.Get (designer), juce::var (false)) << setting.key;
         }
     }
 
@@ -284,11 +284,11 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
         double expected;
     };
 
-    using namespace DesignerSettings;
-    const char* const tabSizeKey = codeEditorTabSize.key;
-    const char* const heightKey = codeEditorFontHeight.key;
-    const char* const opacityKey = selectionRectOpacity.key;
-    const char* const levelKey = compressProjectFiles.key;
+    using DesignerSettings::Of;
+    const char* const tabSizeKey = Of (TSetting::codeEditorTabSize).key;
+    const char* const heightKey = Of (TSetting::codeEditorFontHeight).key;
+    const char* const opacityKey = Of (TSetting::selectionRectOpacity).key;
+    const char* const levelKey = Of (TSetting::compressProjectFiles).key;
 
     const Case cases[] = {
         { tabSizeKey, "0", tab, 3 },         { tabSizeKey, "-2", tab, 3 },         { tabSizeKey, "4", tab, 4 },
@@ -316,8 +316,8 @@ TEST_F (PreferencesTest, AbsentKeysGiveTheDefaultsAndOutOfRangeValuesAreIgnored)
 
     // Folders that name nothing are ignored.
     designer.SetLastImageFolder ("/kept");
-    designer.LoadFromPropertiesFile (
-        *FileWith ({ { lastImagesFolder.key, home.GetFolder().getChildFile ("gone").getFullPathName() } }));
+    designer.LoadFromPropertiesFile (*FileWith (
+        { { Of (TSetting::lastImagesFolder).key, home.GetFolder().getChildFile ("gone").getFullPathName() } }));
     EXPECT_EQ (designer.GetLastImageFolder(), "/kept");
 }
 
@@ -412,8 +412,8 @@ TEST_F (PreferencesTest, AFileWrittenByEarlierVersionsLoadsUnchangedAndIsWritten
     // and in the same order.
     juce::StringArray rowKeys;
 
-    for (auto* setting : DesignerSettings::inFileOrder)
-        rowKeys.add (setting->key);
+    for (auto& setting : DesignerSettings::rows)
+        rowKeys.add (setting.key);
 
     auto out = FileWith ({});
     designer.SaveToPropertiesFile (*out);
@@ -476,10 +476,10 @@ TEST_F (PreferencesTest, ClientKeepsItsOwnFileAndReadsOnlyTheSharedKeys)
     EXPECT_EQ (CMainInterface::GetPropertiesFileFor (options),
                Folder().getChildFile ("Korvale Module Designer Client.settings"));
 
-    using namespace DesignerSettings;
-    client.LoadFromPropertiesFile (*FileWith ({ { gridSize.key, "20" },
-                                                { jdkFolder.key, "/opt/jdk" },
-                                                { showCompilerWarnings.key, "0" },
+    using DesignerSettings::Of;
+    client.LoadFromPropertiesFile (*FileWith ({ { Of (TSetting::gridSize).key, "20" },
+                                                { Of (TSetting::jdkFolder).key, "/opt/jdk" },
+                                                { Of (TSetting::showCompilerWarnings).key, "0" },
                                                 { "email", "client@example.com" } }));
     EXPECT_FLOAT_EQ (client.GetGridSize(), 0.0f);
     EXPECT_EQ (client.GetJDKLocationPreference(), "/opt/jdk");
@@ -492,8 +492,8 @@ TEST_F (PreferencesTest, ClientKeepsItsOwnFileAndReadsOnlyTheSharedKeys)
     EXPECT_TRUE (out->containsKey ("email"));
     EXPECT_FALSE (out->containsKey ("audio settings"));
 
-    for (auto* setting : inFileOrder)
-        EXPECT_EQ (out->containsKey (setting->key), setting->reach != TDesignerSetting::designerOnly) << setting->key;
+    for (auto& setting : DesignerSettings::rows)
+        EXPECT_EQ (out->containsKey (setting.key), setting.reach != TDesignerSetting::designerOnly) << setting.key;
 }
 
 TEST_F (PreferencesTest, EmptyPasswordStaysEmpty)
@@ -508,4 +508,85 @@ TEST_F (PreferencesTest, EmptyPasswordStaysEmpty)
     CMainInterface::LoadKorvaleWebStuffFromPropertiesFile (*out);
     EXPECT_EQ (KorvaleWeb::GetInstance()->GetKorvWebVars().password, "");
     EXPECT_EQ (KorvaleWeb::GetInstance()->GetKorvWebVars().email, "me@example.com");
+}
+
+TEST_F (PreferencesTest, TheHubStoresWhatItsRowAcceptsLogsAndTellsItsListeners)
+{
+    struct Hub : CGlobalsServer
+    {
+        juce::Component main;
+        juce::Component* GetMainInterfaceComponent() override { return &main; }
+    } hub;
+
+    struct Heard : CSettingsListener
+    {
+        std::vector<TSetting> settings;
+        void OnSettingChanged (TSetting setting) override { settings.push_back (setting); }
+    } heard;
+
+    struct Lines : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage (const juce::String& message) override { lines.add (message); }
+    } log;
+
+    auto* previousLogger = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (&log);
+    hub.AddSettingsListener (&heard);
+
+    // Where the starting value is not the value when absent.
+    EXPECT_TRUE (hub.ShouldUpdateSoftwareAutomatically());
+    EXPECT_FALSE ((bool) DesignerSettings::Of (TSetting::autoUpdate).whenAbsent);
+    const auto documents = home.GetFolder().getChildFile ("Documents").getFullPathName();
+    EXPECT_EQ (hub.GetLastAudioFilePath(), documents);
+    EXPECT_EQ (hub.GetLastCustomJarFilesFolder(), documents);
+    EXPECT_EQ (hub.GetLastImageFolder(), "");
+    EXPECT_FLOAT_EQ (hub.GetCodeEditorFont().getHeight(), juce::Font().getHeight());
+
+    struct Case
+    {
+        TSetting setting;
+        juce::var value;
+        juce::var held; // what the hub holds afterwards
+        bool told;
+        const char* logLine; // null: none
+    };
+
+    const Case cases[] = {
+        { TSetting::autoUpdate, false, false, true, "SetAutoUpdateApp: 0" },
+        { TSetting::enableAutoComplete, 1, true, true, "Set auto-complete 1" },
+        { TSetting::showCompilerWarnings, false, false, true, "SetShowCompilerWarnings: 0" },
+        { TSetting::gridSize, 14.4f, (double) 14.4f, true, nullptr },
+        { TSetting::gridSize, 14.4f, (double) 14.4f, true, nullptr }, // the same value is told again
+        { TSetting::snapOptions, 5, 5, true, nullptr },
+        { TSetting::selectionRectOpacity, 1.5, 1.0, false, nullptr },
+        { TSetting::selectionRectOpacity, 0.0, 0.0, true, nullptr },
+        { TSetting::compressProjectFiles, 10, 0, false, nullptr },
+        { TSetting::compressProjectFiles, 9, 9, true, nullptr },
+        { TSetting::codeEditorTabSize, 0, 3, false, nullptr },
+        { TSetting::jdkFolder, "/opt/jdk", "/opt/jdk", true, nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        heard.settings.clear();
+        log.lines.clear();
+        hub.SetSetting (c.setting, c.value);
+        const auto* key = DesignerSettings::Of (c.setting).key;
+
+        EXPECT_EQ (hub.GetSetting (c.setting), c.held) << key;
+        EXPECT_EQ (heard.settings, c.told ? std::vector<TSetting>{ c.setting } : std::vector<TSetting>{}) << key;
+        EXPECT_EQ (log.lines, c.logLine != nullptr ? juce::StringArray (c.logLine) : juce::StringArray()) << key;
+    }
+
+    // A value read before the preferences load is neither logged nor told.
+    heard.settings.clear();
+    log.lines.clear();
+    hub.InitialiseSetting (TSetting::enableAutoComplete, false);
+    EXPECT_FALSE (hub.IsAutoCompleteEnabled());
+    EXPECT_TRUE (heard.settings.empty());
+    EXPECT_TRUE (log.lines.isEmpty());
+
+    hub.RemoveSettingsListener (&heard);
+    juce::Logger::setCurrentLogger (previousLogger);
 }

@@ -55,16 +55,9 @@ TEST_F (RuntimeControlsTest, ControlsWrittenInTheModuleSourceRunInTheTestCabinet
     AddToSourceBlock (mi, "public boolean Notify(",
                       "      heard += component.componentName + \" \" + notification + \" \" + doubleValue + \"\\n\";");
 
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-    auto className = TopLevelClassOf (jar);
-    ASSERT_TRUE (className.isNotEmpty());
-
     // The built module stands in the test cabinet beside the designed one.
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (className, jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built = LoadModulePackage (mi, BuildModulePackage (mi));
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
     ASSERT_NE (cabinet, nullptr);
     cabinet->Add (built.get(), { 0, 250 }, true);
@@ -111,12 +104,8 @@ TEST_F (RuntimeControlsTest, DisplayComponentsWrittenInTheModuleSourceRunAndALab
     AddToSourceBlock (mi, "public boolean Notify(",
                       "      heard += component.componentName + \" \" + notification + \" \" + object + \"\\n\";");
 
-    auto jar = BuildModuleJar (mi);
-    ASSERT_FALSE (jar.isEmpty());
-    auto built = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
-    auto package = TreeBytes (MakePackage (TopLevelClassOf (jar), jar, 200));
-    juce::MemoryInputStream packageStream (package, false);
-    ASSERT_TRUE (built->Load (&packageStream));
+    auto built = LoadModulePackage (mi, BuildModulePackage (mi));
+    ASSERT_NE (built, nullptr);
     auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
     ASSERT_NE (cabinet, nullptr);
     cabinet->Add (built.get(), { 0, 250 }, true);

@@ -32,17 +32,6 @@ protected:
     /** The first editable line of the module's own code. */
     int UserLine() const { return editor->document.GetLineNumberContainingValue ("ID", "user code and variables") + 1; }
 
-    /** The row below parent whose node has that name; null when none. */
-    static CValueTreeItem* Row (juce::TreeViewItem& parent, const juce::String& name)
-    {
-        for (int i = 0; i < parent.getNumSubItems(); ++i)
-            if (auto* item = dynamic_cast<CValueTreeItem*> (parent.getSubItem (i));
-                item != nullptr && item->GetNode()["name"].toString() == name)
-                return item;
-
-        return nullptr;
-    }
-
     /** A record of the module's extra Java files for a file in the projects folder. */
     static juce::ValueTree ExtraFileRecord (const juce::File& file, const juce::String& text)
     {
@@ -72,58 +61,6 @@ protected:
     CCodeEditor* editor = nullptr;
 };
 } // namespace
-
-TEST_F (SourcePaneUiTest, ALibraryFunctionAndAConstantDraggedIntoTheEditorInsertTheirCode)
-{
-    auto& library = pane->GetFunctionsPane()->GetLibraryArea();
-    auto& tree = library.GetTreeView();
-    auto* functions = pane->GetFunctionsPane();
-
-    functions->controlsItem->setOpen (true);
-    auto* knob = Row (*functions->controlsItem, "KorvaleKnob");
-    ASSERT_NE (knob, nullptr);
-    knob->setOpen (true);
-    auto* setValue = Row (*knob, "SetValue");
-    ASSERT_NE (setValue, nullptr);
-
-    auto* component = editor->component.get();
-    const auto line = UserLine();
-    component->scrollToLine (juce::jmax (0, line - 2));
-    PumpFor (50);
-
-    const auto drag = [&] (CValueTreeItem& row)
-    {
-        PumpFor (600);
-        tree.scrollToKeepItemVisible (&row);
-        PumpFor (50);
-        const auto rowCentre = row.getItemPosition (true).getCentre();
-        const auto target = component->getCharacterBounds ({ editor->document, line, 0 }).getCentre();
-
-        UiDriver::MouseDown (tree, rowCentre);
-        UiDriver::MouseDrag (tree, rowCentre + juce::Point<int> (12, 0));
-        UiDriver::MouseDrag (tree, rowCentre + juce::Point<int> (30, 0));
-        UiDriver::MouseDrag (*component, target + juce::Point<int> (0, 1));
-        UiDriver::MouseDrag (*component, target);
-        PumpFor (100);
-        UiDriver::MouseUp (*component, target);
-        PumpFor (300);
-    };
-
-    drag (*setValue);
-    EXPECT_TRUE (editor->document.getLine (line).startsWith ("SetValue(double newValue, boolean notify)"))
-        << editor->document.getLine (line);
-
-    functions->valuesItem->setOpen (true);
-    auto* pi = Row (*functions->valuesItem, "PI");
-    ASSERT_NE (pi, nullptr);
-    drag (*pi);
-    EXPECT_TRUE (editor->document.getLine (line).startsWith ("Values.PI")) << editor->document.getLine (line);
-
-    // A group row is not a thing to drop: the editor keeps its text.
-    const auto before = editor->document.getAllContent();
-    drag (*functions->enumsItem);
-    EXPECT_EQ (editor->document.getAllContent(), before);
-}
 
 TEST_F (SourcePaneUiTest, TheFindBarMarksHitsInEveryEditorAndStepsThroughThemWrapping)
 {

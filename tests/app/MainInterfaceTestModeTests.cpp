@@ -71,7 +71,7 @@ protected:
         as each launch starts a new one; `started` runs once the client is up, before the launch. */
     bool Run (const std::function<void()>& started = {})
     {
-        if (! BuildModulePackage (*mi))
+        if (! BuildPackageForRun (*mi))
             return false;
 
         client.reset();
@@ -1295,7 +1295,7 @@ protected:
         // The build saves the project at once, which stamps the source file's time; the package
         // is written at the build's end.
         auto tree = document.moduleTree.createCopy();
-        ASSERT_TRUE (BuildModulePackage (*mi));
+        ASSERT_TRUE (BuildPackageForRun (*mi));
         tree.setProperty (CEditableModule::idModuleSourceFileWriteDate,
                           document.moduleTree[CEditableModule::idModuleSourceFileWriteDate], nullptr);
 

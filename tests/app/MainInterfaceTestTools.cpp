@@ -4,6 +4,7 @@
 #include "debugger/OutputPane.h"
 #include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
+#include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
 #include "java/JavaEngine.h"
 #include "prefs/KorvalePrefs.h"
@@ -11,22 +12,6 @@
 #include "store/KorvaleWeb.h"
 
 #include <signal.h>
-
-ScopedEnvironment::ScopedEnvironment (const char* nameToSet, const juce::String& value) : name (nameToSet)
-{
-    if (auto* old = std::getenv (name))
-        previous = std::string (old);
-
-    setenv (name, value.toRawUTF8(), 1);
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (previous.has_value())
-        setenv (name, previous->c_str(), 1);
-    else
-        unsetenv (name);
-}
 
 void MainInterfaceTest::TearDown()
 {
@@ -118,6 +103,31 @@ juce::MemoryBlock BuildModuleJar (CMainInterface& mi)
     return result.jar;
 }
 
+juce::MemoryBlock BuildModulePackage (CMainInterface& mi, int height)
+{
+    auto jar = BuildModuleJar (mi);
+
+    if (jar.isEmpty())
+        return {};
+
+    auto className = TopLevelClassOf (jar);
+    EXPECT_TRUE (className.isNotEmpty());
+    return className.isNotEmpty() ? TreeBytes (MakePackage (className, jar, height)) : juce::MemoryBlock();
+}
+
+std::unique_ptr<JavaModule> LoadModulePackage (CMainInterface& mi, const juce::MemoryBlock& package)
+{
+    if (package.isEmpty())
+        return nullptr;
+
+    auto module = std::make_unique<JavaModule> (mi.GetKorvaleObjectStuff());
+    juce::MemoryInputStream packageStream (package, false);
+    const bool loaded = module->Load (&packageStream);
+    EXPECT_TRUE (loaded);
+    EXPECT_NE (module->javaObject, nullptr);
+    return loaded ? std::move (module) : nullptr;
+}
+
 bool DrawQueuedSkinThumbnails (CMainInterface& mi)
 {
     return PumpUntil (
@@ -166,7 +176,7 @@ void KillClientInstance (CMainInterface* mi)
     PumpUntil ([mi] { return ! mi->IsClientProcessRunning(); });
 }
 
-bool BuildModulePackage (CMainInterface& designer)
+bool BuildPackageForRun (CMainInterface& designer)
 {
     auto package = designer.GetTestModulePackageFile();
     package.deleteFile();

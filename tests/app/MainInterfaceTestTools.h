@@ -3,20 +3,10 @@
 #include "core/CommandIDs.h"
 #include "app/MainInterface.h"
 #include "app/MainWindow.h"
+#include "java/JavaModule.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
-
-/** Sets an environment variable for its lifetime. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* name, const juce::String& value);
-    ~ScopedEnvironment();
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 /** A test with a fresh home that clears the process-wide parts a main interface leaves behind. */
 class MainInterfaceTest : public KorvaleTest
@@ -49,6 +39,14 @@ void ReplaceModuleSource (CMainInterface& mi, const juce::String& text);
     bytes, empty when the build failed (a failure with the build's output). */
 juce::MemoryBlock BuildModuleJar (CMainInterface& mi);
 
+/** The designed module built as BuildModuleJar does and packed at that height: the package's
+    bytes, empty when the build failed. */
+juce::MemoryBlock BuildModulePackage (CMainInterface& mi, int height = 200);
+
+/** A new module of the instance loaded from package bytes, its Java object made; null (with a
+    failure) when it does not load. */
+std::unique_ptr<JavaModule> LoadModulePackage (CMainInterface& mi, const juce::MemoryBlock& package);
+
 /** Runs the message loop until the skin thumbnail queue is empty; false when it never empties. */
 bool DrawQueuedSkinThumbnails (CMainInterface& mi);
 
@@ -62,7 +60,7 @@ void KillClientInstance (CMainInterface* mi);
 /** Builds the designed module into its package with the designer's own build (the real javac and
     jar), as the build before a run does but with no run asked for: false, with the build's output,
     when no package came of it. */
-bool BuildModulePackage (CMainInterface& designer);
+bool BuildPackageForRun (CMainInterface& designer);
 
 /** A client instance in this process, the role in which a designer's run happens. `Launch` hands
     it what the designer's launch message carries (the window state, the module id, the package

@@ -161,7 +161,7 @@ CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const j
     auto* palette = mi->GetControlsPane();
     auto* module = mi->GetModule();
     auto& list = palette->GetList();
-    const auto before = user.OnMessageThread ([&] { return module->controls; });
+    const auto before = user.OnMessageThread ([&] { return module->GetControlOrder(); });
 
     // The palette is scrolled with the wheel until the whole row shows: -1 above the view, 1 below.
     auto whereRowIs = [&]

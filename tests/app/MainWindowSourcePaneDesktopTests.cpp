@@ -58,7 +58,8 @@ protected:
         if (item == nullptr || item->getOwnerView() != &tree)
             return {};
 
-        auto area = tree.localAreaToGlobal (item->getItemPosition (true));
+        // The row itself, without the rows of an open group below it.
+        auto area = tree.localAreaToGlobal (item->getItemPosition (true).withHeight (item->getItemHeight()));
         return ScreenTargets::Of (tree.getViewport()).contains (area) ? area : juce::Rectangle<int>();
     }
 
@@ -212,6 +213,121 @@ TEST_F (SourcePaneDesktopTest, ARestingPointerShowsTheTooltipsOfLibraryAndFuncti
                     return client != nullptr ? client->getTooltip() : juce::String();
                 });
             ExpectTooltip (user, knobArea, knobTip, "the knob");
+        });
+}
+
+TEST_F (SourcePaneDesktopTest, ALibraryFunctionAndAConstantDraggedIntoTheEditorInsertTheirCode)
+{
+    auto& document = mi->GetModuleCodeEditor()->document;
+    auto& code = *mi->GetModuleCodeEditor()->component;
+    auto* functions = Pane().GetFunctionsPane();
+    auto& tree = functions->GetLibraryArea().GetTreeView();
+
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+            const auto indent = user.OnMessageThread ([&] { return tree.getIndentSize(); });
+            auto treeArea = user.WaitFor ("the library", [&] { return ScreenTargets::Of (tree.getViewport()); });
+
+            // Wheels the library until the row shows whole, clear of the view's edges, and gives its area.
+            auto showRow = [&] (const juce::String& what, std::function<juce::TreeViewItem*()> item)
+            {
+                auto clearArea = [&]
+                {
+                    auto area = LibraryRow (item());
+                    return treeArea.reduced (0, 2).contains (area) ? area : juce::Rectangle<int>();
+                };
+                auto direction = [&]
+                {
+                    auto* row = item();
+
+                    if (row == nullptr || ! clearArea().isEmpty())
+                        return 0;
+
+                    return tree.localPointToGlobal (row->getItemPosition (true).getPosition()).getY() < treeArea.getY()
+                               ? -1
+                               : 1;
+                };
+
+                for (int step = 0, d = user.OnMessageThread (direction); step < 400 && d != 0;
+                     ++step, d = user.OnMessageThread (direction))
+                    user.Wheel (treeArea.getCentre(), d);
+
+                return user.WaitFor (what, clearArea);
+            };
+
+            // Opens or closes a group by the triangle left of its row.
+            auto openOrClose = [&] (const juce::String& what, std::function<juce::TreeViewItem*()> item, bool open)
+            {
+                auto row = showRow (what, item);
+
+                if (user.OnMessageThread ([&] { return item()->isOpen(); }) != open)
+                    user.Click ({ row.getX() - indent / 2, row.getCentreY() });
+
+                user.WaitUntil (what + (open ? " open" : " closed"),
+                                [&] { return item()->isOpen() == open && (! open || item()->getNumSubItems() > 0); });
+            };
+            auto open = [&] (const juce::String& what, std::function<juce::TreeViewItem*()> item)
+            { openOrClose (what, item, true); };
+
+            // The drop goes to the free line under the comment of ProcessSample().
+            const auto freeLine = user.OnMessageThread (
+                [&]
+                {
+                    auto declaration = FindWholeLine (document, "public void ProcessSample()");
+                    return declaration < 0 ? -1
+                                           : FindWholeLine (document, "// add your own code here", declaration) + 1;
+                });
+            user.Require (freeLine > 0, "no comment to drop under in ProcessSample()");
+
+            auto dragging = [&]
+            {
+                auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&tree);
+                return container != nullptr && container->isDragAndDropActive();
+            };
+
+            // The pointer goes the way a hand takes it: off the row, then over the editor, and the
+            // button comes up once the drag has begun (a group row begins none).
+            auto drop = [&] (juce::Rectangle<int> row, bool aDragBegins = true)
+            {
+                auto comment = ShowCodeLine (user, code, freeLine - 1);
+                const auto lineHeight = user.OnMessageThread ([&] { return code.getLineHeight(); });
+                const juce::Point<int> target{ comment.getX() + 2, comment.getCentreY() + lineHeight };
+                user.MoveTo (row.getCentre());
+                user.Press();
+                user.MoveTo (row.getCentre() + juce::Point<int> (12, 0));
+                user.MoveTo (row.getCentre() + juce::Point<int> (30, 0));
+
+                if (aDragBegins)
+                    user.WaitUntil ("the drag of the row", dragging);
+
+                user.MoveTo (target + juce::Point<int> (0, 1));
+                user.MoveTo (target);
+                user.Release();
+                user.WaitUntil ("the drag over", [&] { return ! dragging(); });
+            };
+
+            auto controls = [&] { return (juce::TreeViewItem*) functions->controlsItem; };
+            auto knob = [&] { return SubItem (controls(), "KorvaleKnob"); };
+            open ("the Controls group", controls);
+            open ("KorvaleKnob", knob);
+            drop (showRow ("SetValue of KorvaleKnob", [&] { return SubItem (knob(), "SetValue"); }));
+            user.WaitUntil (
+                "the call of SetValue on the free line",
+                [&] { return document.getLine (freeLine).contains ("SetValue(double newValue, boolean notify)"); });
+
+            openOrClose ("the Controls group", controls, false);
+            auto values = [&] { return (juce::TreeViewItem*) functions->valuesItem; };
+            open ("the Values group", values);
+            drop (showRow ("PI of Values", [&] { return SubItem (values(), "PI"); }));
+            user.WaitUntil ("Values.PI on the free line",
+                            [&] { return document.getLine (freeLine).contains ("Values.PI"); });
+
+            // A group row is not a thing to drop: the editor keeps its text once the drag is over.
+            const auto before = user.OnMessageThread ([&] { return document.getAllContent(); });
+            drop (showRow ("the Enums group", [&] { return (juce::TreeViewItem*) functions->enumsItem; }), false);
+            EXPECT_EQ (user.OnMessageThread ([&] { return document.getAllContent(); }), before);
         });
 }
 

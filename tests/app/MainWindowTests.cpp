@@ -101,7 +101,7 @@ TEST_F (MainWindowTest, DesignerWindowReadsItsPreferencesAndWritesThemWhenItGoes
     juce::PropertiesFile file (Folder().getChildFile ("Korvale Module Designer.settings"), options);
     EXPECT_TRUE (file.getValue ("main window state").isNotEmpty());
     EXPECT_EQ (file.getValue ("unknown key"), "kept");
-    EXPECT_TRUE (file.containsKey (DesignerSettings::showCompilerWarnings.key));
+    EXPECT_TRUE (file.containsKey (DesignerSettings::Of (TSetting::showCompilerWarnings).key));
 }
 
 TEST_F (MainWindowTest, ClientTakesTheStoredLoginFromTheDesignersFile)

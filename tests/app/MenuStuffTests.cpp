@@ -254,12 +254,12 @@ TEST_F (MenuStuffTest, ViewMenuShowsZoomPercentageGridAndSnapSides)
         int tickedId; // 0: none
     };
 
-    hub.snap = 1u | 8u;
+    hub.SetSnapToGridProperties (1u | 8u);
 
     for (auto& c : { GridCase{ 0.0f, CommandIDs::gridOff }, GridCase{ 10.0f, CommandIDs::grid10 },
                      GridCase{ 14.4f, CommandIDs::gridHP }, GridCase{ 15.0f, 0 } })
     {
-        hub.grid = c.size;
+        hub.SetGridSize (c.size);
         model.UpdateMenus();
         auto gridEntry = Entries (Menu (model, 4)).back();
         ASSERT_NE (gridEntry.subMenu, nullptr);

@@ -26,8 +26,6 @@ public:
     bool CanZoomIn() const override { return zoom < 5.0f; }
     bool CanZoomOut() const override { return zoom > 0.25f; }
     bool CanUnzoom() const override { return zoom != 1.0f; }
-    float GetGridSize() const override { return grid; }
-    unsigned int GetSnapToGridProperties() const override { return snap; }
     int GetPolyphony() const override { return voices; }
     bool EnableClientMenus() const override { return clientMenus; }
     bool IsWaitingForLogin() const override { return waitingForLogin; }
@@ -44,8 +42,7 @@ public:
     int buildState = 2;
     bool backgroundCompile = false, testSettings = false, debugging = false, executing = false, maximised = false;
     juce::StringArray recent;
-    float zoom = 1.0f, grid = 0.0f;
-    unsigned int snap = 0;
+    float zoom = 1.0f;
     int voices = 8;
     bool clientMenus = false, waitingForLogin = false, downloading = false, loggedIn = false;
     bool manufacturersLoaded = false;

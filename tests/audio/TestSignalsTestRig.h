@@ -12,26 +12,10 @@
 #include "patch/CabinetMgr.h"
 #include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
+#include "support/ThroughModule.h"
 
-/** Rack modules for the tests: "Through" puts the test signal on output buses 0 and 1 (what a
-    patched output-to-input pair does); "Recorder" writes down the host's gate, trigger and
-    pitch of every sample. */
-inline const char* const rackModulesSource = R"JAVA(package test.rack;
-
-import korvale.core.*;
-
-public class Through extends KorvaleModule
-{
-    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
-
-    @Override public void ProcessSample()
-    {
-        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
-        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
-    }
-}
-)JAVA";
-
+/** Rack modules for the tests besides Through: "Recorder" writes down the host's gate, trigger
+    and pitch of every sample. */
 inline const char* const recorderSource = R"JAVA(package test.rack;
 
 import korvale.core.*;
@@ -174,7 +158,7 @@ protected:
                         { { "test/rack/" + simpleName + ".java", simpleName == "Recorder"  ? recorderSource
                                                                  : simpleName == "Doubler" ? doublerSource
                                                                  : simpleName == "Voices"  ? voicesSource
-                                                                                           : rackModulesSource } });
+                                                                                           : throughModuleSource } });
         auto package = home.GetFolder().getChildFile (simpleName + ".module");
         WriteTree (MakePackage (className.replaceCharacter ('.', '/'), jar, 100), package);
         rackModules.push_back (std::make_unique<JavaModule> (&objects));

@@ -193,6 +193,21 @@ bool WaitUntilConnected (const CInterAppCommChannel& end)
     return end.IsConnected();
 }
 
+bool WaitUntil (const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+
 bool IsChannelFolderEmptyOfMessages()
 {
     return PlatformPaths::GetChannelFolder().findChildFiles (juce::File::findFiles, false, "*.tmp").isEmpty();
@@ -239,7 +254,10 @@ TEST (InterAppCommChannel, TwoProcessesExchangeMessagesOfEverySizeRegime)
         auto received = designer.WaitFor (i + 1);
         ASSERT_EQ (i + 1, received.size()) << "size " << cases[i].size;
         EXPECT_TRUE (received.getLast().isEquivalentTo (message)) << "size " << cases[i].size;
-        EXPECT_TRUE (log.GetLines().joinIntoString ("\n").contains (cases[i].sendLine)) << "size " << cases[i].size;
+
+        // The writer logs its write just after it, which may be after the echo has come back.
+        EXPECT_TRUE (WaitUntil ([&] { return log.GetLines().joinIntoString ("\n").contains (cases[i].sendLine); }))
+            << "size " << cases[i].size;
     }
 
     // The receiving ends have deleted the message files of both directions.
@@ -467,4 +485,51 @@ TEST (InterAppCommChannel, TheReaderStartsOnlyOnceTheWholeEndExists)
     EXPECT_FALSE (end.readerRanDuringBuild);
     EXPECT_TRUE (end.isThreadRunning());
     EXPECT_TRUE (WaitUntilConnected (end));
+}
+
+// A peer that takes nothing off the line for a while: every send returns at once, however much is
+// sent, and all of it arrives whole and in order once the peer reads.
+TEST (InterAppCommChannel, SendsNeverWaitForThePeerToRead)
+{
+    TestHome home;
+    auto name = FreshPipeName();
+    ChannelTestEnd designer (name);
+    ASSERT_TRUE (WaitUntilConnected (designer));
+
+    auto line = ::open ((CInterAppCommChannel::GetPipePath (name).getFullPathName() + "_out").toRawUTF8(),
+                        O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (line, 0);
+
+    // Twice what the pipe holds, in messages of one frame each.
+    constexpr int count = 64;
+
+    for (int i = 0; i < count; ++i)
+    {
+        juce::ValueTree message ("m");
+        message.setProperty ("n", i, nullptr);
+        message.setProperty ("fill", juce::String::repeatedString ("x", 1900), nullptr);
+        designer.SendMessage (message);
+    }
+
+    juce::MemoryBlock bytes;
+    juce::Array<juce::ValueTree> frames;
+
+    EXPECT_TRUE (WaitUntil (
+        [&]
+        {
+            char buffer[65536];
+
+            for (ssize_t got; (got = ::read (line, buffer, sizeof (buffer))) > 0;)
+                bytes.append (buffer, (size_t) got);
+
+            frames = FramesIn (bytes);
+            return frames.size() >= count;
+        },
+        60000));
+    ::close (line);
+
+    ASSERT_EQ (count, frames.size());
+
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ (i, (int) frames[i]["n"]);
 }

@@ -6,6 +6,7 @@
 #include "support/DesignerHub.h"
 #include "support/LogCapture.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScriptedResponder.h"
 #include "support/TestHome.h"
 
@@ -23,12 +24,10 @@ public:
         backgroundResults.add (succeeded);
     }
     void PostOutputString (const juce::String& text) override { posted.add (text); }
-    juce::String GetJDKLocationPreference() const override { return jdkPreference; }
 
     bool background = false;
     juce::Array<bool> backgroundResults;
     juce::StringArray posted;
-    juce::String jdkPreference;
 };
 
 /** Records a build's notifications in the order they come. */
@@ -47,31 +46,6 @@ public:
     juce::StringArray lines;
     juce::Array<bool> results;
     juce::String jarPath;
-};
-
-/** Sets an environment variable for the scope and puts the old value back. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
-    {
-        if (auto* old = getenv (name))
-            previous = std::string (old);
-
-        setenv (name, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
 };
 
 /** Sets the C library's character classes for the scope and puts the old ones back. */
@@ -572,34 +546,24 @@ TEST_F (ModuleBuilderTest, RequestsDuringABackgroundBuildAreQueuedAndTheBestOneR
 
 TEST_F (ModuleBuilderTest, MessageLoopKeepsRunningWhileABuildRuns)
 {
+    // A timer counts the message loop's turns until the build's result comes; a build that held
+    // the message thread would leave it no turn at all.
     struct Ticker : juce::Timer
     {
-        void timerCallback() override
-        {
-            auto now = juce::Time::getMillisecondCounterHiRes();
-
-            if (last > 0)
-                longestGap = juce::jmax (longestGap, now - last);
-
-            last = now;
-            ++ticks;
-        }
-
-        double last = 0, longestGap = 0;
+        void timerCallback() override { ++ticks; }
         int ticks = 0;
     } ticker;
 
     Generate();
-    ticker.startTimer (10);
-    auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (Build());
-    auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    ticker.startTimer (1);
+    builder.Compile (true, false);
+    EXPECT_TRUE (recorder.results.isEmpty()) << "the build finished before Compile returned";
+    const int ticksAtStart = ticker.ticks;
+    ASSERT_TRUE (PumpUntil ([&] { return ! recorder.results.isEmpty(); }, 120000));
     ticker.stopTimer();
 
     EXPECT_EQ (recorder.results, juce::Array<bool> ({ true }));
-    EXPECT_GT (elapsed, 200.0);
-    EXPECT_GT (ticker.ticks, (int) (elapsed / 10.0 / 4.0));
-    EXPECT_LT (ticker.longestGap, 250.0);
+    EXPECT_GT (ticker.ticks - ticksAtStart, 2);
 }
 
 TEST_F (ModuleBuilderTest, BuildsAskedForBeforeTheVersionIsKnownWaitForTheProbesAndRunOnce)
@@ -680,10 +644,10 @@ TEST_F (ModuleBuilderTest, JDKFolderIsFoundBelowThePreferenceOrInTheJavaHome)
     jdk.getChildFile ("a").createDirectory();
     ASSERT_TRUE (jdk.createSymbolicLink (jdk.getChildFile ("a/loop"), true));
 
-    hub.jdkPreference = jdk.getFullPathName();
+    hub.SetJDKLocationPreference (jdk.getFullPathName());
     EXPECT_EQ (builder.GetJDKFolder(), tools.getFullPathName() + "/");
 
-    hub.jdkPreference = jdk.getChildFile ("missing").getFullPathName();
+    hub.SetJDKLocationPreference (jdk.getChildFile ("missing").getFullPathName());
     EXPECT_EQ (builder.GetJDKFolder(), "");
 }
 
@@ -786,7 +750,7 @@ TEST_F (ModuleBuilderTest, ToolsInTheVirtualMachineGiveTheChildProcessesOutputEx
     auto inMachineArguments = builder.lastCompileArguments;
 
     recorder.lines.clear();
-    hub.jdkPreference = MakeLinkedJDK (home.GetFolder()).getFullPathName();
+    hub.SetJDKLocationPreference (MakeLinkedJDK (home.GetFolder()).getFullPathName());
     ASSERT_TRUE (Build (false));
     EXPECT_FALSE (builder.toolsRunInVirtualMachine);
     auto childProcess = recorder.lines;

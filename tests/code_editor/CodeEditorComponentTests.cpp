@@ -446,3 +446,56 @@ TEST_F (EditorTest, TextShrinkingAboveTheViewLeavesTheEditorWorking)
     EXPECT_EQ (Comp().getFirstLineOnScreen(), 1);
     EXPECT_EQ (Comp().getDisplayLines()[0]->tokens[0].text, "int");
 }
+
+// The display keeps the tokens of rows an edit cannot change; after every kind of edit its rows
+// must read exactly as a tokenization of the whole text does.
+TEST_F (EditorTest, RowsKeptAfterAnEditReadAsTheWholeText)
+{
+    struct Edit
+    {
+        const char* what;
+        int line, column;
+        const char* text; // inserted; empty: one character removed
+    };
+
+    // Line 9 ends in white space before blank lines, whose type follows the token after them.
+    const Edit edits[] = {
+        { "a character inside a line", 12, 5, "x" },
+        { "a comment opened above every row below", 4, 0, "/*" },
+        { "the comment closed again further down", 20, 0, "*/" },
+        { "the comment opener removed", 4, 0, "" },
+        { "a string opened on one line", 14, 9, "\"" },
+        { "a token after blank lines", 12, 0, "/* c */ " },
+        { "a line broken in two", 16, 3, "\n" },
+        { "a character removed from the last row", 39, 2, "" },
+    };
+
+    juce::String text;
+
+    for (int i = 0; i < 60; ++i)
+        text << (i == 9 ? "int a;   " : i == 10 || i == 11 ? "   " : "int x" + juce::String (i) + " = 1; // n") << "\n";
+
+    Load (text);
+    Comp().scrollToLine (3);
+    Comp().rebuildLineTokens (nullptr, true);
+
+    for (auto& edit : edits)
+    {
+        const auto at = CKorvaleCodeDocument::Position (Doc(), edit.line, edit.column).getPosition();
+
+        if (juce::String (edit.text).isEmpty())
+            Doc().remove (at, at + 1, false, false);
+        else
+            Doc().insert (edit.text, at, false, false, nullptr);
+
+        Comp().rebuildLineTokens (nullptr, true);
+        Comp().rebuildLineTokens (&Comp().getParseLines(), true);
+
+        const auto& rows = Comp().getDisplayLines();
+        const auto& whole = Comp().getParseLines();
+
+        for (int i = 0; i < rows.size() && Comp().getFirstLineOnScreen() + i < whole.size(); ++i)
+            EXPECT_TRUE (rows[i]->tokens == whole[Comp().getFirstLineOnScreen() + i]->tokens)
+                << edit.what << ", row " << i;
+    }
+}

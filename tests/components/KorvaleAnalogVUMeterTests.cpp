@@ -34,10 +34,10 @@ TEST (KorvaleAnalogVUMeter, NeedleTipFollowsTheLevelBetweenTheSkinAngles)
 
     // The same level again starts no glide; no display flag and not a number change nothing.
     meter.SetComponentValue (1.0, true, false);
-    EXPECT_EQ (meter.glideStepsLeft, 0);
+    EXPECT_EQ (meter.glide.stepsLeft, 0);
     meter.SetComponentValue (0.3, false, true);
     meter.SetComponentValue (std::nan (""), true, false);
-    EXPECT_FLOAT_EQ (meter.targetValue, 1.0f);
+    EXPECT_FLOAT_EQ (meter.glide.target, 1.0f);
 
     // A resize places the needle again for the new size.
     meter.setSize (200, 100);

@@ -92,12 +92,19 @@ TEST_F (DebugCommAgentTest, BreakpointsInClassesLoadedLaterStopAndSteppingFollow
 {
     const juce::String holder ("Ldbgt/Holder;");
 
-    // Holder is not loaded yet: both requests wait for its class-prepare event.
-    QueueBreakpoint (holder, LineOf (holderSource, "@ctor"));
-    QueueBreakpoint (holder, LineOf (holderSource, "@b") - 1); // the blank line before "b"
-    QueueBreakpoint ("Ldbgt/Holder$Inner;", LineOf (holderSource, "@get"));
-    QueueBreakpoint ("Ldbgt/Main;", LineOf (mainSource, "@lambda"));
+    // Holder is not loaded yet: both requests wait for its class-prepare event. The queue counts
+    // as pending until the session thread has taken every request up, deferred ones included.
+    {
+        const juce::ScopedLock sl (comm.m_debuggerLock);
+        QueueBreakpoint (holder, LineOf (holderSource, "@ctor"));
+        QueueBreakpoint (holder, LineOf (holderSource, "@b") - 1); // the blank line before "b"
+        QueueBreakpoint ("Ldbgt/Holder$Inner;", LineOf (holderSource, "@get"));
+        QueueBreakpoint ("Ldbgt/Main;", LineOf (mainSource, "@lambda"));
+        EXPECT_TRUE (comm.HasPendingRequests());
+    }
+
     SettleQueue();
+    EXPECT_FALSE (comm.HasPendingRequests());
 
     {
         const juce::ScopedLock sl (comm.m_debuggerLock);

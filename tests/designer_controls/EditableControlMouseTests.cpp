@@ -74,13 +74,13 @@ TEST_F (ControlMouseTest, EdgesResizeSelectedControlsOnlyAndKeepTheAspectRatio)
     EXPECT_EQ (Bounds (knob), juce::Rectangle<int> (30, 40, 60, 20));
 
     // With the selection frames faded out no edge can be grabbed and the cursor stays normal.
-    hub.selectionOpacity = 0.05f;
+    hub.SetSelectionRectOpacity (0.05f);
     knob->controlTree.setProperty (C::lockPosition, false, nullptr);
     Drag (knob, { 59, 10 }, { 10, 0 });
     EXPECT_EQ (Bounds (knob), juce::Rectangle<int> (40, 40, 60, 20));
     UiDriver::MoveMouse (*module, { 97, 52 });
     EXPECT_EQ (knob->component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
-    hub.selectionOpacity = 0.5f;
+    hub.SetSelectionRectOpacity (0.5f);
     UiDriver::MoveMouse (*module, { 98, 50 });
     EXPECT_EQ (knob->component->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
 }
@@ -120,8 +120,8 @@ TEST_F (ControlMouseTest, PositionsSnapToTheGridEdgeByEdge)
 {
     auto* knob = Add (kControlTypeKnob, 0, 0);
     knob->SetDimensions (30, 30, nullptr, false);
-    hub.gridSize = 10.0f;
-    hub.snapBits = 1;
+    hub.SetGridSize (10.0f);
+    hub.SetSnapToGridProperties (1);
 
     struct Case
     {
@@ -143,11 +143,11 @@ TEST_F (ControlMouseTest, PositionsSnapToTheGridEdgeByEdge)
 
     // The right edge snaps the other way round; left wins when both are set.
     parent.setSize (144, 360);
-    hub.snapBits = 2;
+    hub.SetSnapToGridProperties (2);
     int x = 14, y = 0;
     knob->ValidatePosition (x, y);
     EXPECT_EQ (x, 10);
-    hub.snapBits = 3;
+    hub.SetSnapToGridProperties (3);
     x = 16;
     knob->ValidatePosition (x, y);
     EXPECT_EQ (x, 20);
@@ -170,12 +170,12 @@ TEST_F (ControlMouseTest, ArrowKeysMoveOrResizeTheControlShownInTheGrid)
     EXPECT_EQ (hub.GetUndoNames().size(), 2);
 
     // With horizontal snapping a step is the grid size, and the controls land on the grid.
-    hub.gridSize = 10.0f;
-    hub.snapBits = 1;
+    hub.SetGridSize (10.0f);
+    hub.SetSnapToGridProperties (1);
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ (Bounds (b).getX(), 30);
     EXPECT_EQ (Bounds (a).getX(), 30);
-    hub.snapBits = 0;
+    hub.SetSnapToGridProperties (0);
 
     // Control with an arrow resizes, the others following; a locked size takes the key unchanged.
     auto size = Bounds (b).getWidth();
@@ -213,7 +213,7 @@ TEST_F (ControlMouseTest, AltDragCopiesTheSelectionAsOneStep)
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("dupe.controls"));
 
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, Controls ({ a, b }));
+    EXPECT_EQ (module->GetControlOrder(), Controls ({ a, b }));
 
     // Several selected controls are copied together and the copies become the selection.
     module->SelectControl (a, false);

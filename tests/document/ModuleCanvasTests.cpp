@@ -114,7 +114,7 @@ TEST_F (ModuleCanvasTest, ContextMenuLocksSelectsAndSetsTheGrid)
     EXPECT_EQ (module->currentControl, b);
 
     ModuleMenu ("menu_grid:hp");
-    EXPECT_EQ (hub.gridSize, 14.4f);
+    EXPECT_EQ (hub.GetGridSize(), 14.4f);
     menu = ModuleMenu();
     EXPECT_TRUE (IsTicked (menu, "menu_grid:hp"));
     EXPECT_NE (ScriptedResponder::FindMenuItemId (menu, "menu_grid:snapLeft"), 0);
@@ -123,7 +123,7 @@ TEST_F (ModuleCanvasTest, ContextMenuLocksSelectsAndSetsTheGrid)
 TEST_F (ModuleCanvasTest, GridLinesAreDrawnInsideTheModuleOnly)
 {
     auto plain = module->createComponentSnapshot (module->getLocalBounds());
-    hub.gridSize = 10.0f;
+    hub.SetGridSize (10.0f);
     auto image = module->createComponentSnapshot (module->getLocalBounds());
 
     // Lines at 10, 20, ... 140 across and 350 down; none at 0 and none between.

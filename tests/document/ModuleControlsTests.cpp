@@ -91,6 +91,26 @@ TEST_F (ModuleControlsTest, NewNamesSkipNumbersInUse)
     EXPECT_EQ (module->GetControlWithProperty ("CEditableControl.name", "knob3 "), nullptr);
 }
 
+// New names look at what the controls are called now: a name taken while the module ignores
+// changes is skipped, and one given up by a rename or a deletion is free again.
+TEST_F (ModuleControlsTest, NewNamesFollowRenamesAndDeletions)
+{
+    auto* first = Add (kControlTypeKnob);
+    auto* second = Add (kControlTypeKnob);
+
+    module->ignorePropertyChanges = true;
+    first->controlTree.setProperty (C::idVariableName, "knob3", nullptr);
+    module->ignorePropertyChanges = false;
+    EXPECT_EQ (NameOf (Add (kControlTypeKnob)), "knob4");
+
+    first->controlTree.setProperty (C::idVariableName, "gain_1", nullptr);
+    EXPECT_EQ (module->GenerateUniqueControlVariableName ("knob2"), "knob3");
+
+    module->DeleteControlByID (second->GetUUID(), true);
+    EXPECT_EQ (module->GenerateUniqueControlName ("knob1"), "knob2");
+    EXPECT_TRUE (module->IsUnusedControlDisplayName ("knob2", nullptr, true));
+}
+
 TEST_F (ModuleControlsTest, NameRootsAndCopyNames)
 {
     struct Case
@@ -146,7 +166,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
 
     // The deletion is told first, then the selection that lost its control.
     EXPECT_EQ (events.calls, juce::StringArray ("deleted " + idB.toString(), "selected none"));
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a }));
     EXPECT_TRUE (module->deletedControls.contains (b));
     EXPECT_FALSE (a->IsLinkedToControl (b));
     EXPECT_EQ (module->controlsTree.getNumChildren(), 1);
@@ -155,7 +175,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
 
     ASSERT_TRUE (hub.Undo());
 
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a, b }));
     EXPECT_EQ (module->currentControl, b);
     EXPECT_FALSE (module->deletedControls.contains (b));
     EXPECT_EQ (b->GetUUID(), idB);
@@ -165,7 +185,7 @@ TEST_F (ModuleControlsTest, DeleteThenUndoBringsBackTheSameControlWithItsLinks)
     EXPECT_EQ (b->component->getParentComponent(), module->foregroundLayer.get());
 
     ASSERT_TRUE (hub.Redo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a }));
     module->RemoveListener (&events);
 }
 
@@ -177,18 +197,18 @@ TEST_F (ModuleControlsTest, UndoAndRedoOfAnAddParkAndRestoreTheControl)
     EXPECT_TRUE (module->deletedControls.contains (knob));
 
     ASSERT_TRUE (hub.Redo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ knob }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ knob }));
 }
 
 TEST_F (ModuleControlsTest, BackgroundControlsGoBelowTheForeground)
 {
     auto* rect = Add (kControlTypeRectangle);
     auto* line = Add (kControlTypeLine);
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ rect, line }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ rect, line }));
 
     auto* knob = Add (kControlTypeKnob);
     auto* ellipse = Add (kControlTypeEllipse);
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ rect, line, ellipse, knob }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ rect, line, ellipse, knob }));
     EXPECT_EQ (ellipse->component->getParentComponent(), module->backgroundLayer.get());
 
     for (int i = 0; i < module->controls.size(); ++i)
@@ -255,7 +275,7 @@ TEST_F (ModuleControlsTest, DuplicatingTheSelectionIsOneStep)
     EXPECT_EQ (hub.codeUpdateDisableCount, 0);
 
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b, c }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a, b, c }));
 }
 
 TEST_F (ModuleControlsTest, SingleDuplicatePlacementStaysOnThePanel)
@@ -300,7 +320,7 @@ TEST_F (ModuleControlsTest, PastedControlsAreOneStepFreeOfLinksAndOnlyCopiedCont
 
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("Paste"));
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, juce::Array<CEditableControl*> ({ a, b }));
+    EXPECT_EQ (module->GetControlOrder(), juce::Array<CEditableControl*> ({ a, b }));
 
     // Text that is not the designer's copied controls pastes nothing.
     juce::MemoryOutputStream otherTree;

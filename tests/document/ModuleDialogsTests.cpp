@@ -246,7 +246,7 @@ TEST_F (ModuleDialogsTest, JarListTakesTheDialogsOrderAsOneStep)
     auto b = WriteText ("b.jar", "BB");
     responder.PushFiles ({ a, Folder(), WriteText ("sub/OLD.JAR", "dup"), b });
     Trigger (dialog.addButton);
-    EXPECT_EQ (hub.lastJarFolder, Folder().getFullPathName());
+    EXPECT_EQ (hub.GetLastCustomJarFilesFolder(), Folder().getFullPathName());
     dialog.listBox.selectRow (0);
     Trigger (dialog.deleteButton);
     Press (dialog.okButton, dialog);

@@ -5,21 +5,6 @@ using ModuleTest = DesignerDocumentTest;
 
 namespace
 {
-struct SelectionEvents : public CEditableModule::Listener
-{
-    void OnNewControlAdded (CEditableControl* c) override
-    {
-        calls.add ("added " + c->controlTree["variable name"].toString());
-    }
-    void OnControlDeleted (const juce::String& id) override { calls.add ("deleted " + id); }
-    void OnNewSelectedControl (CEditableControl* c) override
-    {
-        calls.add ("selected " + (c != nullptr ? c->controlTree["variable name"].toString() : juce::String ("none")));
-    }
-
-    juce::StringArray calls;
-};
-
 struct CodeListener : public CEditableControl::Listener
 {
     void OnPropertyChanged (CEditableControl*, const juce::String& what) override { calls.add (what); }

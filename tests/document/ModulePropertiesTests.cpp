@@ -734,7 +734,7 @@ TEST_F (SkinReplacementTest, ReplaceSkinRepointsLiveAndDeletedControlsWithoutUnd
     auto* otherCase = AddSkinned (edited.toString().toUpperCase());
     auto* unrelated = AddSkinned (other.toString());
     auto* deleted = AddSkinned (edited.toString());
-    module->controls.removeFirstMatchingValue (deleted);
+    module->controls.removeObject (deleted, false);
     module->deletedControls.add (deleted);
     hub.undoManager.clearUndoHistory();
 

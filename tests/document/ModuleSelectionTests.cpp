@@ -160,7 +160,7 @@ TEST_F (ModuleSelectionTest, ZOrderQueriesKeepTheGroupsApart)
     auto* g2 = Add (kControlTypeRectangle);
     auto* k1 = Add (kControlTypeKnob);
     auto* k2 = Add (kControlTypeKnob);
-    ASSERT_EQ (module->controls, Controls ({ g1, g2, k1, k2 }));
+    ASSERT_EQ (module->GetControlOrder(), Controls ({ g1, g2, k1, k2 }));
 
     struct Case
     {
@@ -184,7 +184,7 @@ TEST_F (ModuleSelectionTest, ZOrderQueriesKeepTheGroupsApart)
     EXPECT_FALSE (module->CanBringToFront());
     EXPECT_FALSE (module->CanSendBackwards());
     module->RequestBringToFront();
-    EXPECT_EQ (module->controls, Controls ({ g1, g2, k1, k2 }));
+    EXPECT_EQ (module->GetControlOrder(), Controls ({ g1, g2, k1, k2 }));
 }
 
 TEST_F (ModuleSelectionTest, ZOrderRequestsMoveTheSelectionAsOneStep)
@@ -197,7 +197,7 @@ TEST_F (ModuleSelectionTest, ZOrderRequestsMoveTheSelectionAsOneStep)
     hub.undoManager.clearUndoHistory();
 
     k1->RequestBringToFront();
-    EXPECT_EQ (module->controls, Controls ({ g1, k2, k3, k1 }));
+    EXPECT_EQ (module->GetControlOrder(), Controls ({ g1, k2, k3, k1 }));
     EXPECT_EQ (hub.GetUndoNames(), juce::StringArray ("edit.z-order"));
 
     for (int i = 0; i < module->controls.size(); ++i)
@@ -208,7 +208,7 @@ TEST_F (ModuleSelectionTest, ZOrderRequestsMoveTheSelectionAsOneStep)
     module->SelectControl (k3, false);
     module->SelectControl (k1, true);
     k1->RequestSendBackwards();
-    EXPECT_EQ (module->controls, Controls ({ g1, k3, k1, k2 }));
+    EXPECT_EQ (module->GetControlOrder(), Controls ({ g1, k3, k1, k2 }));
 
     k1->RequestSendToBack();
     EXPECT_EQ (module->controls.getFirst(), g1);
@@ -219,7 +219,7 @@ TEST_F (ModuleSelectionTest, ZOrderRequestsMoveTheSelectionAsOneStep)
     ASSERT_TRUE (hub.Undo());
     ASSERT_TRUE (hub.Undo());
     ASSERT_TRUE (hub.Undo());
-    EXPECT_EQ (module->controls, Controls ({ g1, k2, k3, k1 }));
+    EXPECT_EQ (module->GetControlOrder(), Controls ({ g1, k2, k3, k1 }));
 }
 
 TEST_F (ModuleSelectionTest, SortingFollowsTheStoredNumbers)
@@ -259,7 +259,7 @@ TEST_F (ModuleSelectionTest, ControlsChangeLayerWithTheirBackgroundFlag)
     auto* k1 = Add (kControlTypeKnob);
     auto* rect = Add (kControlTypeRectangle);
     auto* k2 = Add (kControlTypeKnob);
-    ASSERT_EQ (module->controls, Controls ({ rect, k1, k2 }));
+    ASSERT_EQ (module->GetControlOrder(), Controls ({ rect, k1, k2 }));
 
     Edit (k2, C::idIsBackgroundObject, false);
     Edit (rect, C::idIsBackgroundObject, false);

@@ -7,16 +7,12 @@
 
 namespace
 {
-/** A hub whose class indenting and exported module source the test sets. */
+/** A hub whose exported module source the test sets. */
 class IndentingHub : public TestDesignerHub
 {
 public:
-    bool IsCodeEditorIndentingClass() const override { return indentClass; }
-    bool ShouldAutoImportModuleSource() const override { return autoImport; }
     juce::String GetModuleExternalSourceFileName() const override { return externalSource; }
 
-    bool indentClass = false;
-    bool autoImport = false;
     juce::String externalSource;
 };
 
@@ -142,7 +138,7 @@ TEST_F (ModuleSourceTest, TemplateLinesCarryTheirKeysAndFlags)
 
 TEST_F (ModuleSourceTest, ClassIndentingIndentsMembersAndDescriptionsTwice)
 {
-    hub.indentClass = true;
+    hub.SetCodeEditorIndentingClass (true, false);
     Generate();
 
     EXPECT_EQ (LineText (Line ("ctor")), "   public MyModule( long moduleID, KorvaleObjects korvaleObjects )");
@@ -563,7 +559,7 @@ TEST_F (ModuleSourceTest, ExternalSourceIsImportedOnceWhenItIsNewerToTheMillisec
     const juce::int64 saved = (juce::Time::getCurrentTime().toMilliseconds() / 1000 - 60) * 1000 + 123;
     module->SetModuleExternalSourceFileLastModTime (juce::Time (saved), false);
     hub.externalSource = file.getFullPathName();
-    hub.autoImport = true;
+    hub.SetShouldAutoImportModuleSource (true);
 
     // Not newer: the same millisecond.
     setFileTime (saved);
@@ -572,9 +568,9 @@ TEST_F (ModuleSourceTest, ExternalSourceIsImportedOnceWhenItIsNewerToTheMillisec
 
     // Newer, but the preference is off, the module was never saved, or there is no project file.
     setFileTime (saved + 1);
-    hub.autoImport = false;
+    hub.SetShouldAutoImportModuleSource (false);
     module->CheckAndUpdateModuleSourceFromExternalFile();
-    hub.autoImport = true;
+    hub.SetShouldAutoImportModuleSource (true);
     module->moduleTree.setProperty (CEditableModule::idModuleSourceFileWriteDate, "", nullptr);
     module->CheckAndUpdateModuleSourceFromExternalFile();
     module->SetModuleExternalSourceFileLastModTime (juce::Time (saved), false);

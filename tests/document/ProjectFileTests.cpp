@@ -78,9 +78,9 @@ TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry
     Add (kControlTypeKnob);
     auto bare = Project ("Bare.kmod"), zipped = Project ("Zipped.kmod");
 
-    hub.zipLevel = 0;
+    hub.SetProjectFileZipCompressionLevel (0);
     ASSERT_TRUE (module->SaveAs (bare, false));
-    hub.zipLevel = 9;
+    hub.SetProjectFileZipCompressionLevel (9);
     ASSERT_TRUE (module->SaveAs (zipped, false));
 
     juce::MemoryBlock bareBytes;
@@ -175,7 +175,7 @@ TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
     for (auto* line : { "Save starting...", "LogExtraResources: 0 total", "Save completed" })
         EXPECT_TRUE (HasLineStarting (log, line)) << line;
 
-    hub.backups = false;
+    hub.SetBackupProjectWhenSaving (false);
     auto other = Project ("Other.kmod");
     other.replaceWithText ("old");
     ASSERT_TRUE (module->SaveAs (other, false));
@@ -248,7 +248,7 @@ TEST_F (ProjectFileTest, RoundTripKeepsControlsResourcesSkinsAndSource)
 
     LogCapture log;
     auto project = Project();
-    hub.zipLevel = 5;
+    hub.SetProjectFileZipCompressionLevel (5);
     ASSERT_TRUE (module->SaveAs (project, false));
     auto savedID = module->moduleTree[CEditableModule::testModeModuleUUID].toString();
     auto saved = CEditableModule::ReadProjectFile (project);

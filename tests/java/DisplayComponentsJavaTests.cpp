@@ -99,8 +99,8 @@ TEST_F (DisplayModuleTest, SettersFromJavaThreadsReachEveryDisplayComponent)
     ASSERT_TRUE (PumpUntil ([led, counter] { return led->lastOnValue == 0.6 && counter->value == -42; }));
     EXPECT_FALSE (led->isTimerRunning (KorvaleLED::blinkTimer));
 
-    EXPECT_FLOAT_EQ (Control<KorvaleVUMeter> ("meter")->targetValue, 0.5f);
-    EXPECT_FLOAT_EQ (Control<KorvaleAnalogVUMeter> ("needle")->targetValue, 0.5f);
+    EXPECT_FLOAT_EQ (Control<KorvaleVUMeter> ("meter")->glide.target, 0.5f);
+    EXPECT_FLOAT_EQ (Control<KorvaleAnalogVUMeter> ("needle")->glide.target, 0.5f);
 
     EXPECT_EQ (counter->barStates, juce::Array<int> ({ 73, 0, 0 }));
     EXPECT_EQ (counter->justification, (int) juce::Justification::right);

@@ -1,34 +1,11 @@
 #include "JavaTestTools.h"
 #include "prefs/PlatformPaths.h"
+#include "support/ScopedEnvironment.h"
 
 #include <dlfcn.h>
 
 namespace
 {
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* nameToSet, const juce::String& value) : name (nameToSet)
-    {
-        if (auto* old = std::getenv (name))
-            previous = std::string (old);
-
-        setenv (name, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (previous.has_value())
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 class JavaEngineStartTest : public JavaTest
 {
 protected:

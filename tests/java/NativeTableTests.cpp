@@ -1,6 +1,9 @@
 #include "JavaTestTools.h"
 #include "java/JavaMembers.h"
+#include "java/KorvaleCommon.h"
 #include "java/NativeTable.h"
+#include "support/TestHome.h"
+#include "support/ToolProcess.h"
 
 #include <dlfcn.h>
 
@@ -17,7 +20,7 @@ struct DeclaredMember
 /** What javap reports each class to declare, by internal class name. */
 std::map<juce::String, std::vector<DeclaredMember>> RunJavap (const juce::StringArray& dottedClassNames)
 {
-    juce::StringArray arguments{JavaTool ("javap"), "-s", "-p", "-cp", KorvaleJar().getFullPathName()};
+    juce::StringArray arguments{ JavaTool ("javap"), "-s", "-p", "-cp", KorvaleJar().getFullPathName() };
     arguments.addArray (dottedClassNames);
 
     auto result = RunProcess (arguments);
@@ -28,10 +31,10 @@ std::map<juce::String, std::vector<DeclaredMember>> RunJavap (const juce::String
 
     for (auto& line : juce::StringArray::fromLines (result.output))
     {
-        if (!line.startsWith (" ") && line.trimEnd().endsWith ("{"))
+        if (! line.startsWith (" ") && line.trimEnd().endsWith ("{"))
         {
             auto words = juce::StringArray::fromTokens (line, " ", "");
-            auto keyword = std::max ({words.indexOf ("class"), words.indexOf ("interface"), words.indexOf ("enum")});
+            auto keyword = std::max ({ words.indexOf ("class"), words.indexOf ("interface"), words.indexOf ("enum") });
             currentClass = words[keyword + 1].upToFirstOccurrenceOf ("<", false, false);
         }
         else if (line.startsWith ("    descriptor: ") && declaration.isNotEmpty())
@@ -50,7 +53,7 @@ std::map<juce::String, std::vector<DeclaredMember>> RunJavap (const juce::String
             classes[currentClass.replaceCharacter ('.', '/')].push_back (member);
             declaration.clear();
         }
-        else if (line.startsWith ("  ") && !line.startsWith ("    ") && !line.contains ("{"))
+        else if (line.startsWith ("  ") && ! line.startsWith ("    ") && ! line.contains ("{"))
         {
             declaration = line.trim();
         }
@@ -131,16 +134,56 @@ TEST (NativeTable, LibraryExportsEveryRowSymbolAndTheStartupEntries)
     auto* library = dlopen (path.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (library, nullptr) << dlerror();
 
-    for (auto* entry : {"GetLibraryVersion", "IsInitialized", "SetInitialized", "SetFolders"})
+    for (auto* entry : { "GetLibraryVersion", "IsInitialized", "SetInitialized", "SetFolders" })
         EXPECT_NE (dlsym (library, entry), nullptr) << entry;
 
     for (auto& row : NativeTable::rows)
         EXPECT_NE (dlsym (library, row.symbol), nullptr) << row.symbol;
 
-    auto version = (int (*)())dlsym (library, "GetLibraryVersion");
+    auto version = (int (*)()) dlsym (library, "GetLibraryVersion");
     ASSERT_NE (version, nullptr);
     EXPECT_EQ (version(), JavaEngine::commonLibraryVersion);
     dlclose (library);
+}
+
+TEST (NativeTable, TheBuildRefusesRowsThatDisagreeOrNameATargetTheyCannotHave)
+{
+    struct Case
+    {
+        const char* rows;
+        const char* message;
+    };
+
+    const Case cases[] = {
+        { "ROW (KorvaleKnob, \"A\", \"(I)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob::A)\n"
+          "ROW (KorvaleKnob, \"B\", \"(D)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob::A)",
+          "disagree on signature or target" },
+        { "ROW (KorvaleKnob, \"A\", \"(I)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob::A)\n"
+          "ROW (KorvaleKnob, \"B\", \"(I)V\", KorvaleKnob_A, Instance, Common, Own)",
+          "disagree on signature or target" },
+        { "ROW (KorvaleSystem, \"A\", \"()V\", JavaEngine_A, Static, Library, KorvaleKnob::A)",
+          "Only a Common row can name a C++ target" },
+        { "ROW (KorvaleModule, \"A\", \"()I\", JavaModule_A, Instance, CommonBare, KorvaleKnob->A)",
+          "Only a Common row can name a C++ target" },
+        { "ROW (KorvaleKnob, \"A\", \"(I)V\", KorvaleKnob_A, Instance, Common, KorvaleKnob.A)",
+          "Unreadable native table row" },
+    };
+
+    TestHome home;
+    auto table = home.GetFolder().getChildFile ("table.h");
+    auto generator = juce::File (KORVALE_TEST_SOURCE_DIR).getSiblingFile ("korvale-common/GenerateForwarders.cmake");
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.rows);
+        ASSERT_TRUE (table.replaceWithText (c.rows));
+        auto out = [&] (const char* name)
+        { return "-D" + juce::String (name) + "=" + home.GetFolder().getChildFile (name).getFullPathName(); };
+        auto result = RunProcess ({ "/usr/bin/env", "cmake", "-DTABLE=" + table.getFullPathName(), out ("EXPORTS"),
+                                    out ("DECLARATIONS"), out ("OPERATIONS"), "-P", generator.getFullPathName() });
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+    }
 }
 
 TEST (NativeTable, JavaNativeDeclarationsAreExactlyTheTableRows)
@@ -189,12 +232,33 @@ TEST (NativeTable, EveryLookedUpMemberIsDeclaredAsItIsLookedUp)
 }
 
 //==============================================================================
+TEST_F (JavaTest, MemberForwardedNativesOnAnObjectWithoutItsComponentGiveTheirEmptyAnswers)
+{
+    KorvaleCommon common;
+    auto* env = Engine().GetJNIEnv();
+    auto notAComponent = env->NewStringUTF ("not a component");
+    auto path = env->NewStringUTF ("/no/such/plugin.vst3");
+
+    EXPECT_EQ (common.KorvaleSound_NumSamples (env, notAComponent), 0);
+    EXPECT_EQ (common.KorvaleSound_SampleRate (env, notAComponent), 0.0);
+    EXPECT_EQ (common.KorvaleSound_IsStereo (env, notAComponent), JNI_FALSE);
+    common.KorvaleSound_Play (env, notAComponent, JNI_TRUE);
+    EXPECT_EQ (common.KorvalePluginHost_Load (env, notAComponent, path, 0), JNI_FALSE);
+    EXPECT_EQ (common.KorvalePluginHost_GetName (env, notAComponent), nullptr);
+    EXPECT_EQ (common.KorvalePluginHost_GetParameters (env, notAComponent), nullptr);
+    EXPECT_EQ (common.KorvalePluginHost_GetParameterValue (env, notAComponent, 3), 0.0f);
+    EXPECT_EQ (common.KorvaleAudioDevice_Start (env, notAComponent), JNI_FALSE);
+    EXPECT_FALSE (env->ExceptionCheck());
+    env->DeleteLocalRef (path);
+    env->DeleteLocalRef (notAComponent);
+}
+
 TEST_F (JavaTest, SystemNativesReachTheHostLogThroughTheLibrary)
 {
     auto* env = Engine().GetJNIEnv();
     auto system = env->FindClass ("korvale/core/KorvaleSystem");
 
-    for (auto* method : {"OutputDebug", "Log", "LogError"})
+    for (auto* method : { "OutputDebug", "Log", "LogError" })
     {
         auto text = env->NewStringUTF ((juce::String ("line from ") + method).toRawUTF8());
         env->CallStaticVoidMethod (system, env->GetStaticMethodID (system, method, "(Ljava/lang/String;)V"), text);
@@ -211,20 +275,20 @@ TEST_F (JavaTest, RegistrationDropsNullRowsAndEmptiesTheQueueEvenForAMissingClas
     auto& engine = Engine();
     auto* env = engine.GetJNIEnv();
 
-    static std::atomic<int> calls{0};
+    static std::atomic<int> calls{ 0 };
     struct Replacement
     {
         static void JNICALL LogError (JNIEnv*, jclass, jstring) { ++calls; }
     };
 
     // Rows for a class that does not exist are discarded with the class.
-    engine.RegisterJavaFunction ("NoSuchMethod", "()V", (void*)&Replacement::LogError);
+    engine.RegisterJavaFunction ("NoSuchMethod", "()V", (void*) &Replacement::LogError);
     engine.RegisterJavaFunctions ("korvale/core/NoSuchClass");
     EXPECT_FALSE (env->ExceptionCheck());
 
     // A row without an address is dropped; the queue now holds only the one good row.
     engine.RegisterJavaFunction ("Log", "(Ljava/lang/String;)V", nullptr);
-    engine.RegisterJavaFunction ("LogError", "(Ljava/lang/String;)V", (void*)&Replacement::LogError);
+    engine.RegisterJavaFunction ("LogError", "(Ljava/lang/String;)V", (void*) &Replacement::LogError);
     engine.RegisterJavaFunctions ("korvale/core/KorvaleSystem");
     EXPECT_FALSE (env->ExceptionCheck());
 

@@ -1,3 +1,4 @@
+#include "designer_controls/ControlTypes.h"
 #include "designer_ui/csvReader.h"
 #include "prefs/PlatformPaths.h"
 #include "source/APIClassDetails.h"
@@ -222,6 +223,26 @@ TEST (APIClassDetails, DescriptionFilesBecomeClassRecordsWithTheComponentsMethod
 
     for (auto& t : types)
         EXPECT_EQ (CAPIClassDetails::GetJNISignatureOfType (t.type), t.signature) << t.type;
+}
+
+TEST (APIClassDetails, EveryControlKindsJavaClassIsAControlsClassWithItsSignature)
+{
+    for (auto& kind : GetAllControlKinds())
+    {
+        const juce::String javaClass (kind.javaClass);
+
+        if (javaClass.isEmpty())
+            continue;
+
+        SCOPED_TRACE (javaClass);
+        auto& table = CAPIClassDetails::GetClassTable();
+        auto row =
+            std::find_if (table.begin(), table.end(), [&] (const TAPIClassRow& r) { return javaClass == r.className; });
+        ASSERT_NE (row, table.end());
+        EXPECT_EQ (row->branch, TAPIBranch::controls);
+        EXPECT_EQ (juce::String (row->jniSignature), "Lkorvale/core/" + javaClass + ";");
+        EXPECT_EQ (CAPIClassDetails::GetJNISignatureOfType (javaClass), row->jniSignature);
+    }
 }
 
 TEST (APIClassDetails, AMissingHelpFolderGivesClassesWithoutFunctions)

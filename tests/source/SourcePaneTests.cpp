@@ -20,10 +20,8 @@ public:
         CGlobalsServer::EnableCodeUpdates (enable, reason);
     }
     juce::String GetCodeIndentation (int steps) const override { return pane->GetCodeIndentation (steps); }
-    bool IsCodeEditorIndentingClass() const override { return indentClass; }
 
     CSourcePane* pane = nullptr;
-    bool indentClass = false;
 };
 
 class SourcePaneTest : public KorvaleTest
@@ -369,7 +367,7 @@ TEST_F (SourcePaneTest, ClassIndentingShiftsTheClassBodyByOneStep)
     }
 
     // Switched off: one whole step goes where a line begins with it.
-    hub.indentClass = true;
+    hub.SetCodeEditorIndentingClass (true, false);
     Document().ReplaceLine (open + 3, "  two", false);
     pane->SetCodeEditorIndentingClass (false, true);
     EXPECT_EQ (LineText (open + 3), "  two");
@@ -377,7 +375,7 @@ TEST_F (SourcePaneTest, ClassIndentingShiftsTheClassBodyByOneStep)
     EXPECT_EQ (LineText (close - 1), before[close - 1]);
 
     // Equal to the setting, or without rewriting: nothing.
-    hub.indentClass = false;
+    hub.SetCodeEditorIndentingClass (false, false);
     auto unchanged = Lines();
     pane->SetCodeEditorIndentingClass (false, true);
     pane->SetCodeEditorIndentingClass (true, false);
@@ -404,7 +402,7 @@ TEST_F (SourcePaneTest, IndentationAnswersFollowTheModuleEditor)
     for (auto& c : cases)
     {
         pane->SetCodeEditorUsingTabs (c.tabs, false);
-        hub.indentClass = c.classIndent;
+        hub.SetCodeEditorIndentingClass (c.classIndent, false);
         EXPECT_EQ (pane->GetCodeIndentation (c.steps), c.expected) << c.steps << " " << c.tabs << " " << c.classIndent;
     }
 

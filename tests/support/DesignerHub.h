@@ -8,7 +8,7 @@
 
 /**
     A designer hub for tests: one undo manager, one module document, an optional module code
-    editor, a count of code-update suspensions, and grid settings the test sets.
+    editor and a count of code-update suspensions; the settings are the hub's own.
 */
 class TestDesignerHub : public CGlobalsServer
 {
@@ -27,25 +27,15 @@ public:
     int GetCodeUpdateReferenceCount() const override { return codeUpdateDisableCount; }
     CCodeEditor* GetModuleCodeEditor() override { return codeEditor.get(); }
     juce::String GetSkinName (juce::Uuid id) const override { return skinNames[id.toString()]; }
-    float GetGridSize() const override { return gridSize; }
-    unsigned int GetSnapToGridProperties() const override { return snapBits; }
-    void SetGridSize (float size) override { gridSize = size; }
-    float GetSelectionRectOpacity() const override { return selectionOpacity; }
 
     TControlTypes GetControlTypeFromUUID (juce::Uuid id) const override
     {
         return (TControlTypes) (int) paletteKinds[id.toString()];
     }
-    int GetProjectFileZipCompressionLevel() const override { return zipLevel; }
-    bool BackupProjectWhenSaving() const override { return backups; }
     void AddTempFileToDeletionQueue (const juce::String& path) override { tempFiles.add (path); }
     juce::File GetProjectsFolder() const override { return projectsFolder; }
     CPropertyPanel* GetPropertyPanel() override { return propertyPanel; }
     void UpdateCabinetWidth() override { ++cabinetWidthUpdates; }
-    juce::String GetLastCustomJarFilesFolder() const override { return lastJarFolder; }
-    void SetLastCustomJarFilesFolder (const juce::String& folder) override { lastJarFolder = folder; }
-    juce::String GetLastCustomResourcesFolder() const override { return lastResourcesFolder; }
-    void SetLastCustomResourcesFolder (const juce::String& folder) override { lastResourcesFolder = folder; }
     juce::String GetSourceCodeForExtraJavaFile (juce::Uuid id) const override { return extraJavaTexts[id.toString()]; }
     void HandleJavaFilesUpdate (const juce::ValueTree& before, const juce::ValueTree& after) override;
     int NumBuiltInSkins() const override { return builtInSkins.size(); }
@@ -78,15 +68,10 @@ public:
     std::unique_ptr<CCodeEditor> codeEditor;
     juce::StringPairArray skinNames;
     int codeUpdateDisableCount = 0;
-    float gridSize = 0.0f;
-    int snapBits = 0;
-    float selectionOpacity = 1.0f;
 
     /** The palette rows the hub answers for: row id text to kind. */
     juce::NamedValueSet paletteKinds;
     bool projectDirty = false;
-    int zipLevel = 0;
-    bool backups = true;
 
     juce::File projectsFolder;
     CPropertyPanel* propertyPanel = nullptr;
@@ -95,8 +80,6 @@ public:
     /** The skin libraries, each skin with its thumbnail at the same index. */
     juce::OwnedArray<SkinObj> builtInSkins, userSkins;
     juce::OwnedArray<juce::Image> builtInThumbnails, userThumbnails;
-
-    juce::String lastJarFolder, lastResourcesFolder;
 
     /** The editor texts of extra Java files by id text; each Java list update as "old -> new" names. */
     juce::StringPairArray extraJavaTexts;

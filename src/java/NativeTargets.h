@@ -1,0 +1,26 @@
+// What the generated KorvaleCommon operations forward to: every class that a native-table row's
+// target names. A row that names a class not yet here needs its header added.
+#pragma once
+
+#include "audio/KorvaleAudioDevice.h"
+#include "audio/KorvalePluginHost.h"
+#include "audio/KorvaleSound.h"
+#include "components/KorvaleButton.h"
+#include "components/KorvaleCanvas.h"
+#include "components/KorvaleCurveControl.h"
+#include "components/KorvaleDigitalCounter.h"
+#include "components/KorvaleEllipse.h"
+#include "components/KorvaleImage.h"
+#include "components/KorvaleKeyboard.h"
+#include "components/KorvaleKnob.h"
+#include "components/KorvaleLED.h"
+#include "components/KorvaleLabel.h"
+#include "components/KorvaleLine.h"
+#include "components/KorvaleRectangle.h"
+#include "components/KorvaleScrollbar.h"
+#include "components/KorvaleSlider.h"
+#include "components/KorvaleSwitch.h"
+#include "components/KorvaleToggle.h"
+#include "components/KorvaleViewport.h"
+#include "java/KorvaleCommon.h"
+#include "java/NativeSupport.h"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "java/JavaModule.h"
+#include "support/JavaTestTools.h"
+
+/** A rack module, "test.rack.Through", that puts the audio input on output buses 0 and 1, as a
+    patched output-to-input pair does. */
+inline const char* const throughModuleSource = R"JAVA(package test.rack;
+
+import korvale.core.*;
+
+public class Through extends KorvaleModule
+{
+    public Through(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
+
+    @Override public void ProcessSample()
+    {
+        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
+        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
+    }
+}
+)JAVA";
+
+/** Builds Through with javac and jar in the folder and writes its package "Through.module" there. */
+inline juce::File WriteThroughPackage (const juce::File& folder)
+{
+    auto jar = CompileJar (folder.getChildFile ("through"), { { "test/rack/Through.java", throughModuleSource } });
+    auto package = folder.getChildFile ("Through.module");
+    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
+    return package;
+}
+
+/** Through built in the folder, loaded for the objects and added to the Java rack; the rack is
+    emptied again when it goes. */
+class ScopedThroughInRack
+{
+public:
+    ScopedThroughInRack (KorvaleObjects* objects, const juce::File& folder) : module (objects)
+    {
+        if (! module.Load (WriteThroughPackage (folder).getFullPathName()))
+            return;
+
+        env = JavaEngine::GetInstance()->GetJNIEnv();
+        rack = JavaEngine::FindClass (env, "korvale/core/KorvaleRack");
+
+        if (rack != nullptr)
+            env->CallStaticVoidMethod (
+                rack, env->GetStaticMethodID (rack, "AddModule", "(Lkorvale/core/KorvaleModule;)V"), module.javaObject);
+    }
+
+    ~ScopedThroughInRack()
+    {
+        if (rack == nullptr)
+            return;
+
+        env->CallStaticVoidMethod (rack, env->GetStaticMethodID (rack, "RemoveAllModules", "()V"));
+        env->DeleteLocalRef (rack);
+    }
+
+    ScopedThroughInRack (const ScopedThroughInRack&) = delete;
+    ScopedThroughInRack& operator= (const ScopedThroughInRack&) = delete;
+
+    /** The module loaded and went into the rack. */
+    bool IsInRack() const { return rack != nullptr; }
+
+    JavaModule module;
+
+private:
+    JNIEnv* env = nullptr;
+    jclass rack = nullptr;
+};
