@@ -241,6 +241,8 @@ void MainWindowDesktopTest::TypeIntoProcessSample (DesktopUser& user, const juce
 
 void MainWindowDesktopTest::RunInTestMode (DesktopUser& user)
 {
+    // The last run's client has ended: its log must not stand for the next client's.
+    user.Require (! ClientLog().exists() || ClientLog().deleteFile(), "The last client's log stays");
     user.OpenMenuBarMenu (*window, juce::translate ("menu:build"));
     user.ChooseMenuItem (juce::translate ("menu:test mode"));
 
