@@ -37,8 +37,8 @@ void CBooleanPropertyComponent::paint (juce::Graphics& g)
 {
     juce::PropertyComponent::paint (g);
 
-    auto id = (rowNumber % 2) != 0 ? (int)juce::BooleanPropertyComponent::backgroundColourId
-                                   : (int)propertyRowEvenBackgroundColourId;
+    auto id = (rowNumber % 2) != 0 ? (int) juce::BooleanPropertyComponent::backgroundColourId
+                                   : (int) propertyRowEvenBackgroundColourId;
     g.setColour (findColour (id));
     g.fillRect (button.getBounds());
 }

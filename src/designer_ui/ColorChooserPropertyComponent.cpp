@@ -67,7 +67,7 @@ CColorChooserPropertyComponent::~CColorChooserPropertyComponent()
 juce::Colour CColorChooserPropertyComponent::GetCurrentColour() const
 {
     auto colour = colourSelector.getCurrentColour();
-    return hasAlpha ? colour : colour.withAlpha ((juce::uint8)0xFF);
+    return hasAlpha ? colour : colour.withAlpha ((juce::uint8) 0xFF);
 }
 
 void CColorChooserPropertyComponent::refresh()

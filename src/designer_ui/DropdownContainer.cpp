@@ -83,7 +83,7 @@ void CFancyDropdownContainer::timerCallback()
 
     auto position = mouse.getScreenPosition() - getScreenPosition().toFloat();
     auto outside =
-        position.x < 0.0f || position.y < 0.0f || position.x > (float)getWidth() || position.y > (float)getHeight();
+        position.x < 0.0f || position.y < 0.0f || position.x > (float) getWidth() || position.y > (float) getHeight();
 
     if (outside)
         sendActionMessage (killMessage);

@@ -6,7 +6,7 @@ namespace
 {
 int FontHeightInPixels (const TListboxProperties& p)
 {
-    return (int)p.fontHeight;
+    return (int) p.fontHeight;
 }
 } // namespace
 

@@ -10,8 +10,8 @@ CPropertyComponentBase::CPropertyComponentBase (const juce::String& propertyName
 
 int CPropertyComponentBase::GetRowBackgroundColourId (int number)
 {
-    return (number % 2) != 0 ? (int)juce::PropertyComponent::backgroundColourId
-                             : (int)propertyRowEvenBackgroundColourId;
+    return (number % 2) != 0 ? (int) juce::PropertyComponent::backgroundColourId
+                             : (int) propertyRowEvenBackgroundColourId;
 }
 
 void CPropertyComponentBase::SetRowNumber (int newRowNumber)
@@ -218,7 +218,7 @@ void CPropertyPanel::paint (juce::Graphics& g)
     if ((row->GetRowNumber() % 2) == 0)
         return;
 
-    auto y = (float)(row->getY() + row->getHeight() + 1);
+    auto y = (float) (row->getY() + row->getHeight() + 1);
     g.setColour (findColour (propertyRowSeparatorColourId));
-    g.drawLine (0.0f, y, (float)getWidth(), y, 0.5f);
+    g.drawLine (0.0f, y, (float) getWidth(), y, 0.5f);
 }

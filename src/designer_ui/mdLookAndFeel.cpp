@@ -166,7 +166,7 @@ CModuleDesignerLookAndFeel::CModuleDesignerLookAndFeel()
     const char* const pictures[] = { arrowNormal, arrowHover, arrowPushed };
 
     for (int state = 0; state < 3; ++state)
-        dropdownArrow.LoadSVGToState (state, pictures[state], (int)std::strlen (pictures[state]), juce::Uuid::null());
+        dropdownArrow.LoadSVGToState (state, pictures[state], (int) std::strlen (pictures[state]), juce::Uuid::null());
 }
 
 CModuleDesignerLookAndFeel::~CModuleDesignerLookAndFeel() = default;
@@ -251,11 +251,11 @@ void CModuleDesignerLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::
         return;
     }
 
-    auto radius = juce::jmax ((float)properties["curveSize"], 1.0f);
+    auto radius = juce::jmax ((float) properties["curveSize"], 1.0f);
     fill = (highlighted || down) ? GetNamedColour ("button-pushed")
                                  : ParseColourText (properties["backButtonColor"].toString());
 
-    juce::Rectangle<float> area (1.0f, 1.0f, (float)juce::jmax (width - 2, 0), (float)juce::jmax (height - 2, 0));
+    juce::Rectangle<float> area (1.0f, 1.0f, (float) juce::jmax (width - 2, 0), (float) juce::jmax (height - 2, 0));
     g.setColour (fill);
     g.fillRoundedRectangle (area, radius);
     g.setColour (down ? juce::Colour (0xFF000000)
@@ -301,7 +301,7 @@ void CModuleDesignerLookAndFeel::drawComboBox (juce::Graphics& g, int width, int
     {
         g.setColour (GetOwnColour (comboBoxHoverOutlineColourId));
         g.drawRect (
-            juce::Rectangle<float> ((float)arrow.getX(), (float)buttonY, (float)arrow.getWidth(), (float)buttonH),
+            juce::Rectangle<float> ((float) arrow.getX(), (float) buttonY, (float) arrow.getWidth(), (float) buttonH),
             1.5f);
     }
 }
@@ -319,16 +319,16 @@ void CModuleDesignerLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindo
     g.setColour (background);
     g.fillAll();
 
-    juce::Font font ((float)h * 0.65f, juce::Font::plain);
+    juce::Font font ((float) h * 0.65f, juce::Font::plain);
     g.setFont (font);
 
-    auto textW = (int)std::ceil (font.getStringWidthFloat (window.getName()));
+    auto textW = (int) std::ceil (font.getStringWidthFloat (window.getName()));
     auto iconW = 0;
     auto iconH = 0;
 
     if (icon != nullptr && icon->getHeight() > 0)
     {
-        iconH = (int)font.getHeight();
+        iconH = (int) font.getHeight();
         iconW = icon->getWidth() * iconH / icon->getHeight() + 4;
     }
 
@@ -384,8 +384,8 @@ juce::Button* CModuleDesignerLookAndFeel::createDocumentWindowButton (int button
 
 int CModuleDesignerLookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
 {
-    juce::Font font ((float)tabDepth * 0.6f, juce::Font::plain);
-    auto width = (int)std::ceil (font.getStringWidthFloat (button.getButtonText().trim())) +
+    juce::Font font ((float) tabDepth * 0.6f, juce::Font::plain);
+    auto width = (int) std::ceil (font.getStringWidthFloat (button.getButtonText().trim())) +
                  2 * getTabButtonOverlap (tabDepth) + 24;
 
     if (auto* extra = button.getExtraComponent())
@@ -397,7 +397,7 @@ int CModuleDesignerLookAndFeel::getTabButtonBestWidth (juce::TabBarButton& butto
 void CModuleDesignerLookAndFeel::drawPropertyComponentBackground (juce::Graphics& g, int width, int height,
                                                                   juce::PropertyComponent& component)
 {
-    auto id = (int)juce::PropertyComponent::backgroundColourId;
+    auto id = (int) juce::PropertyComponent::backgroundColourId;
 
     if (auto* row = dynamic_cast<CPropertyComponentBase*> (&component))
         id = CPropertyComponentBase::GetRowBackgroundColourId (row->GetRowNumber());
@@ -405,9 +405,9 @@ void CModuleDesignerLookAndFeel::drawPropertyComponentBackground (juce::Graphics
     g.setColour (component.findColour (id));
     g.fillRect (0, 0, width, height - 1);
 
-    auto x = (float)getPropertyComponentContentPosition (component).getX();
+    auto x = (float) getPropertyComponentContentPosition (component).getX();
     g.setColour (GetOwnColour (propertyRowSeparatorColourId));
-    g.drawLine (x - 0.5f, 0.0f, x - 0.5f, (float)(height - 1), 0.5f);
+    g.drawLine (x - 0.5f, 0.0f, x - 0.5f, (float) (height - 1), 0.5f);
 }
 
 void CModuleDesignerLookAndFeel::drawPropertyComponentLabel (juce::Graphics& g, int, int height,
@@ -416,7 +416,7 @@ void CModuleDesignerLookAndFeel::drawPropertyComponentLabel (juce::Graphics& g, 
     auto indent = juce::jmin (10, component.getWidth() / 10);
     auto colour = component.findColour (juce::PropertyComponent::labelTextColourId);
     g.setColour (colour.withMultipliedAlpha (component.isEnabled() ? 1.0f : 0.6f));
-    g.setFont ((float)juce::jmin (height, 24) * 0.65f);
+    g.setFont ((float) juce::jmin (height, 24) * 0.65f);
 
     auto r = getPropertyComponentContentPosition (component);
     g.drawFittedText (component.getName(), indent, r.getY(), r.getX() - 2 * indent, r.getHeight(),
@@ -432,9 +432,9 @@ ModuleDesignerLookAndFeel_DocumentWindowButton::ModuleDesignerLookAndFeel_Docume
 
 juce::Rectangle<float> ModuleDesignerLookAndFeel_DocumentWindowButton::GetSymbolArea (int width, int height)
 {
-    auto h = (float)height;
+    auto h = (float) height;
     auto side = juce::jmax (0.0f, h * 0.4f);
-    return { (float)((width - height) / 2) + h * 0.3f, h * 0.3f, side, side };
+    return { (float) ((width - height) / 2) + h * 0.3f, h * 0.3f, side, side };
 }
 
 void ModuleDesignerLookAndFeel_DocumentWindowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

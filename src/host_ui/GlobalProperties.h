@@ -40,8 +40,8 @@ public:
 
     juce::CriticalSection lock;
     int referenceCount = 0;
-    juce::StringPairArray moduleProperties { true };
-    juce::StringPairArray manufacturerProperties { true };
+    juce::StringPairArray moduleProperties{ true };
+    juce::StringPairArray manufacturerProperties{ true };
 
 private:
     GlobalProperties() = default;

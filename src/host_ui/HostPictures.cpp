@@ -113,10 +113,14 @@ Picture RadioOff (int index)
 {
     switch (index)
     {
-        case 1: return Make (radioOffHover);
-        case 2: return Make (radioOffPressed);
-        case 3: return Make (radioOffDisabled);
-        default: return Make (radioOffNormal);
+        case 1:
+            return Make (radioOffHover);
+        case 2:
+            return Make (radioOffPressed);
+        case 3:
+            return Make (radioOffDisabled);
+        default:
+            return Make (radioOffNormal);
     }
 }
 
@@ -124,9 +128,12 @@ Picture ComboArrow (int state)
 {
     switch (state)
     {
-        case 1: return Make (comboArrowHover);
-        case 2: return Make (comboArrowPushed);
-        default: return Make (comboArrowNormal);
+        case 1:
+            return Make (comboArrowHover);
+        case 2:
+            return Make (comboArrowPushed);
+        default:
+            return Make (comboArrowNormal);
     }
 }
 
@@ -155,10 +162,14 @@ juce::Image AlertIcon (int iconType)
 {
     switch (iconType)
     {
-        case 1: return Render (Make (questionIcon), 46, 46);
-        case 2: return Render (Make (warningIcon), 46, 46);
-        case 3: return Render (Make (infoIcon), 46, 46);
-        default: return {};
+        case 1:
+            return Render (Make (questionIcon), 46, 46);
+        case 2:
+            return Render (Make (warningIcon), 46, 46);
+        case 3:
+            return Render (Make (infoIcon), 46, 46);
+        default:
+            return {};
     }
 }
 

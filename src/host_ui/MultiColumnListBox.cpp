@@ -308,7 +308,7 @@ void MultiColumnListBox::mouseWheelMove (const juce::MouseEvent& e, const juce::
         return;
 
     auto step = wheel.deltaY > 0.0f ? -columnWidth : columnWidth;
-    auto cw = (double)columnWidth;
-    auto x = (int)((double)(viewport.getViewPositionX() + step) / cw + 0.5) * columnWidth;
+    auto cw = (double) columnWidth;
+    auto x = (int) ((double) (viewport.getViewPositionX() + step) / cw + 0.5) * columnWidth;
     viewport.setViewPosition (x, 0);
 }

@@ -88,8 +88,8 @@ void SafeDialog::ShowCentered (juce::Component* reference, juce::Component* cont
 
     const float s = GetScaleFactor (*reference);
     int x = (int) ((float) (reference->getX() + reference->getWidth() / 2) / s) - content->getWidth() / 2;
-    int y = (int) ((float) (reference->getY() + reference->getHeight() / 2) / s)
-            - (mTitleHeight + content->getHeight()) / 2;
+    int y = (int) ((float) (reference->getY() + reference->getHeight() / 2) / s) -
+            (mTitleHeight + content->getHeight()) / 2;
 
     ShowAt (reference, content, title,
             { juce::jmax (0, x), juce::jmax (0, y), content->getWidth(), mTitleHeight + content->getHeight() }, tag);
@@ -302,10 +302,18 @@ void SafeDialog::SetCursorForLocation (Mouse_Location location)
     switch (location)
     {
         case MOUSE_LEFT_EDGE:
-        case MOUSE_RIGHT_EDGE: setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor); break;
-        case MOUSE_BOTTOM_EDGE: setMouseCursor (juce::MouseCursor::BottomEdgeResizeCursor); break;
-        case MOUSE_BOTTOM_RIGHT: setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor); break;
-        default: setMouseCursor (juce::MouseCursor::ParentCursor); break;
+        case MOUSE_RIGHT_EDGE:
+            setMouseCursor (juce::MouseCursor::RightEdgeResizeCursor);
+            break;
+        case MOUSE_BOTTOM_EDGE:
+            setMouseCursor (juce::MouseCursor::BottomEdgeResizeCursor);
+            break;
+        case MOUSE_BOTTOM_RIGHT:
+            setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
+            break;
+        default:
+            setMouseCursor (juce::MouseCursor::ParentCursor);
+            break;
     }
 }
 

@@ -1,8 +1,6 @@
 #include "StringListModel.h"
 
-StringListModel::StringListModel (const juce::StringArray& texts) : mTexts (texts)
-{
-}
+StringListModel::StringListModel (const juce::StringArray& texts) : mTexts (texts) {}
 
 int StringListModel::getNumRows()
 {

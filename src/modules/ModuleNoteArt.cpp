@@ -11,11 +11,9 @@ struct StyleColour
 };
 
 const StyleColour styleColours[] = {
-    { "Dynamo Black", 0xff1c1c1c, true },  { "Dynamo Blue", 0xff1f4fae, true },
-    { "Dynamo Green", 0xff1f8a3c, true },  { "Dynamo Red", 0xffc0202a, true },
-    { "Dynamo Yellow", 0xfff2d21b, true }, { "Tape Black", 0xff2b2b2b, false },
-    { "Tape Gray", 0xff9a9a96, false },    { "Tape Cream", 0xfff0e6c8, false },
-    { "Tape White", 0xfffafaf7, false },
+    { "Dynamo Black", 0xff1c1c1c, true }, { "Dynamo Blue", 0xff1f4fae, true },   { "Dynamo Green", 0xff1f8a3c, true },
+    { "Dynamo Red", 0xffc0202a, true },   { "Dynamo Yellow", 0xfff2d21b, true }, { "Tape Black", 0xff2b2b2b, false },
+    { "Tape Gray", 0xff9a9a96, false },   { "Tape Cream", 0xfff0e6c8, false },   { "Tape White", 0xfffafaf7, false },
 };
 
 juce::MemoryBlock ToPNG (const juce::Image& image)
@@ -160,8 +158,8 @@ const GlyphSkeleton skeletons[] = {
 struct FaceStyle
 {
     const char* family;
-    float ascent;     // of the font height
-    float capHeight;  // of the font height
+    float ascent;      // of the font height
+    float capHeight;   // of the font height
     float strokeUnits; // stroke thickness, in grid units
     juce::PathStrokeType::JointStyle joints;
     juce::PathStrokeType::EndCapStyle caps;

@@ -14,7 +14,7 @@ struct PrefSettings
     int DefaultZoom = 100;
     bool LibraryOnLeft = true;
     int MinCabinetWidth = 600;
-    juce::String CabinetTheme { "Mahogany Wood" };
+    juce::String CabinetTheme{ "Mahogany Wood" };
     int KnobStyle = 6; // 4, 5 or 6
     bool LoggingOn = true;
     int tooltipDelayMils = 700;
@@ -43,9 +43,9 @@ struct PrefSettings
     bool LoadLastPresetStandalone = false;
     juce::String LastPresetLoadedForStandalone;
     TPresetStruct lastPreset;
-    int LibViewType[3] { 0, 0, 0 };
-    int LibFilterType[3] { 1, 1, 1 };
-    int LibSortType[3] { 0, 0, 0 };
+    int LibViewType[3]{ 0, 0, 0 };
+    int LibFilterType[3]{ 1, 1, 1 };
+    int LibSortType[3]{ 0, 0, 0 };
     juce::String RecordingFolder;
     bool bAutoAlignNewCabinets = false;
     bool bShowVariations = true;
@@ -62,7 +62,7 @@ struct PrefSettings
     double CableThickness = 1.0;
     float TransparencyLevel = 0.3f;
     bool AnimateCables = true;
-    juce::Colour CableColor { 0xFFFFB300 };
+    juce::Colour CableColor{ 0xFFFFB300 };
     bool RandomCableColor = true;
     bool HideCablesDuringModuleDrag = true;
     bool bDoJackPlatterAnimations = true;

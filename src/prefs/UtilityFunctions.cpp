@@ -63,10 +63,10 @@ juce::String ReplaceMenuKeyNamesWithSymbols (juce::String text)
     };
 
     static const Replacement replacements[] = {
-        { "command + ", 0x2318 }, { "command +", 0x2318 },   { "[shift]+", 0x21E7 },     { "shift + ", 0x21E7 },
-        { "shift +", 0x21E7 },    { "alt + ", 0x2325 },      { "alt +", 0x2325 },        { "ctrl + ", 0x2303 },
-        { "ctrl +", 0x2303 },     { "control + ", 0x2303 },  { "control +", 0x2303 },    { "backspace", 0x232B },
-        { "delete", 0x2326 },     { "[tab]", 0x21E5 },       { "tab", 0x21E5 },          { "cursor left", 0x2190 },
+        { "command + ", 0x2318 },   { "command +", 0x2318 },  { "[shift]+", 0x21E7 },  { "shift + ", 0x21E7 },
+        { "shift +", 0x21E7 },      { "alt + ", 0x2325 },     { "alt +", 0x2325 },     { "ctrl + ", 0x2303 },
+        { "ctrl +", 0x2303 },       { "control + ", 0x2303 }, { "control +", 0x2303 }, { "backspace", 0x232B },
+        { "delete", 0x2326 },       { "[tab]", 0x21E5 },      { "tab", 0x21E5 },       { "cursor left", 0x2190 },
         { "cursor right", 0x2192 },
     };
 

@@ -42,7 +42,8 @@ TEST_F (EditorTest, ClicksDragsAndDoubleClicks)
     auto at = PointAt (0, 7).toFloat();
     auto t = juce::Time::currentTimeMillis() + 100000;
 
-    for (int mods : {(int)juce::ModifierKeys::leftButtonModifier, 0, (int)juce::ModifierKeys::leftButtonModifier, 0})
+    for (int mods :
+         { (int) juce::ModifierKeys::leftButtonModifier, 0, (int) juce::ModifierKeys::leftButtonModifier, 0 })
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (mods), 0.0f,
                                 0.0f, t += 20);
 
@@ -53,7 +54,7 @@ TEST_F (EditorTest, ContextMenuOnTheRightButton)
 {
     ScriptedResponder responder (true);
     Load ("first word\nGEN\n\n\n\n\n\n\n\n\n\nline ten\n");
-    SetReadOnly ({1});
+    SetReadOnly ({ 1 });
 
     Click (PointAt (0, 7), rightButton);
     ASSERT_TRUE (PumpUntil ([&] { return responder.GetNumRequests() == 1; }));
@@ -135,8 +136,9 @@ TEST_F (EditorTest, BreakpointProhibition)
 
     Comp().rebuildLineTokens (&Comp().getParseLines(), true);
     auto* lines = &Comp().getParseLines();
-    const std::pair<int, bool> cases[] = {{1, true},   {2, true},  {3, false}, {4, false},  {5, true},  {8, false},
-                                          {10, false}, {12, true}, {13, true}, {99, false}, {-1, false}};
+    const std::pair<int, bool> cases[] = { { 1, true },  { 2, true },   { 3, false },  { 4, false },
+                                           { 5, true },  { 8, false },  { 10, false }, { 12, true },
+                                           { 13, true }, { 99, false }, { -1, false } };
 
     for (auto& [line, prohibited] : cases)
         EXPECT_EQ (Comp().ShouldProhibitBreakpointsAtLine (line, lines), prohibited) << "line " << line;

@@ -205,10 +205,10 @@ TEST_F (ButtonRowTest, ToggleRowFollowsAndWritesItsValue)
     PumpFor (20);
 
     UiDriver::Click (row->GetButton(), { 5, 5 });
-    EXPECT_FALSE ((bool)flag.getValue());
+    EXPECT_FALSE ((bool) flag.getValue());
 
     row->setState (true);
-    EXPECT_TRUE ((bool)flag.getValue());
+    EXPECT_TRUE ((bool) flag.getValue());
 
     // The button's area is painted in the row's colour (row 0 is even).
     auto pixel = PixelOf (*row, row->GetButton().getRight() - 2, row->GetButton().getBottom() - 2);

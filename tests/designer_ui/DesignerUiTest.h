@@ -17,7 +17,6 @@ protected:
     DesignerUiTest();
     ~DesignerUiTest() override;
 
-
     std::unique_ptr<CModuleDesignerLookAndFeel> lookAndFeel;
     ScriptedResponder responder{ true };
 };

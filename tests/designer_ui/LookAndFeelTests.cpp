@@ -181,7 +181,7 @@ TEST_F (LookAndFeelTest, RoundButtonsReadTheirProperties)
     // At rest with no colour: transparent inside, light grey outline (radius 1 keeps corners sharp).
     auto rest = draw (false, false);
     EXPECT_EQ (rest.getPixelAt (20, 10).getAlpha(), 0);
-    EXPECT_EQ (rest.getPixelAt (20, 1).withAlpha ((juce::uint8)0xFF), juce::Colour (0xFFD3D3D3));
+    EXPECT_EQ (rest.getPixelAt (20, 1).withAlpha ((juce::uint8) 0xFF), juce::Colour (0xFFD3D3D3));
     EXPECT_EQ (draw (true, false).getPixelAt (20, 10), juce::Colour (0xFFFEE600));
     EXPECT_LT (draw (true, true).getPixelAt (20, 1).getRed(), 0xC0); // black outline over the yellow while pressed
 
@@ -230,7 +230,7 @@ TEST_F (LookAndFeelTest, DisabledTitleBarButtonsAreDrawnTheirOwnWay)
     CTitleBarBonusTextButton titleButton ("MW", {});
     juce::TextButton otherButton ("MW");
 
-    for (auto* b : { (juce::Button*)&titleButton, (juce::Button*)&otherButton })
+    for (auto* b : { (juce::Button*) &titleButton, (juce::Button*) &otherButton })
     {
         b->setSize (120, 50);
         b->setWantsKeyboardFocus (true);
@@ -375,7 +375,7 @@ TEST_F (LookAndFeelTest, TabWidths)
     EXPECT_EQ (lookAndFeel->getTabButtonBestWidth (*empty, 11), 22);
     EXPECT_EQ (lookAndFeel->getTabButtonBestWidth (*empty, 20), 40);
 
-    auto textWidth = (int)std::ceil (juce::Font (12.0f).getStringWidthFloat ("Source"));
+    auto textWidth = (int) std::ceil (juce::Font (12.0f).getStringWidthFloat ("Source"));
     EXPECT_EQ (lookAndFeel->getTabButtonBestWidth (*named, 20), juce::jlimit (40, 160, textWidth + 22));
 }
 

@@ -35,7 +35,7 @@ protected:
 class CountingReader : public CCSVReader
 {
 public:
-    void OnNewRecordAdded (int row) override { added.push_back ({row, IsLoading()}); }
+    void OnNewRecordAdded (int row) override { added.push_back ({ row, IsLoading() }); }
 
     std::vector<std::pair<int, bool>> added;
 };
@@ -55,18 +55,18 @@ TEST_F (CsvReaderTest, LinesFieldsAndQuotes)
     };
 
     const Case cases[] = {
-        {"wrong lengths skipped", "a,b,c\n1,2\n4,5,6\n7,8,9,10\n", true, '"', {{"4", "5", "6"}}},
-        {"quoted separator", "x,y\n\"a,b\",c\n", true, '"', {{"a,b", "c"}}},
-        {"doubled quote stays", "x\n\"a\"\"b\"\n", true, '"', {{"a\"\"b"}}},
-        {"inner quotes stay", "x,y\nsay \"hi\",z\n", true, '"', {{"say \"hi", "z"}}},
-        {"CR LF and blank lines", "x,y\r\n1,2\r\n\r\n\n\r\n3,4\r\n", true, '"', {{"1", "2"}, {"3", "4"}}},
-        {"no header: every line", "x,y\n1\n", false, '"', {{"x", "y"}, {"1"}}},
-        {"separator at the very end", "x,y\n1,", false, '"', {{"x", "y"}, {"1"}}},
-        {"separator before a line break", "x,y\n1,\n", false, '"', {{"x", "y"}, {"1", ""}}},
-        {"no quoting", "x,y\n\"a,b\",c\n", false, 0, {{"x", "y"}, {"\"a", "b\"", "c"}}},
-        {"a line break ends an open quote", "x\n\"ab,c\nd\n", true, '"', {{"ab,c\n"}, {"d"}}},
-        {"unicode", "n\xc3\xa4me\n\xe2\x82\xac 5\n", true, '"', {{juce::String::fromUTF8 ("\xe2\x82\xac 5")}}},
-        {"byte-order mark", "\xef\xbb\xbfid,v\n1,2\n", true, '"', {{"1", "2"}}},
+        { "wrong lengths skipped", "a,b,c\n1,2\n4,5,6\n7,8,9,10\n", true, '"', { { "4", "5", "6" } } },
+        { "quoted separator", "x,y\n\"a,b\",c\n", true, '"', { { "a,b", "c" } } },
+        { "doubled quote stays", "x\n\"a\"\"b\"\n", true, '"', { { "a\"\"b" } } },
+        { "inner quotes stay", "x,y\nsay \"hi\",z\n", true, '"', { { "say \"hi", "z" } } },
+        { "CR LF and blank lines", "x,y\r\n1,2\r\n\r\n\n\r\n3,4\r\n", true, '"', { { "1", "2" }, { "3", "4" } } },
+        { "no header: every line", "x,y\n1\n", false, '"', { { "x", "y" }, { "1" } } },
+        { "separator at the very end", "x,y\n1,", false, '"', { { "x", "y" }, { "1" } } },
+        { "separator before a line break", "x,y\n1,\n", false, '"', { { "x", "y" }, { "1", "" } } },
+        { "no quoting", "x,y\n\"a,b\",c\n", false, 0, { { "x", "y" }, { "\"a", "b\"", "c" } } },
+        { "a line break ends an open quote", "x\n\"ab,c\nd\n", true, '"', { { "ab,c\n" }, { "d" } } },
+        { "unicode", "n\xc3\xa4me\n\xe2\x82\xac 5\n", true, '"', { { juce::String::fromUTF8 ("\xe2\x82\xac 5") } } },
+        { "byte-order mark", "\xef\xbb\xbfid,v\n1,2\n", true, '"', { { "1", "2" } } },
     };
 
     for (auto& c : cases)
@@ -101,8 +101,8 @@ TEST_F (CsvReaderTest, UnreadableFilesLeaveTheReaderEmpty)
     ASSERT_TRUE (reader.Open (Write ("a,b\n1,2\n", "good.csv"), ',', true, '"'));
 
     for (auto& path :
-         {Write ("", "empty.csv"), home.GetFolder().getFullPathName(),
-          home.GetFolder().getChildFile ("missing.csv").getFullPathName(), juce::String ("good.csv"), juce::String()})
+         { Write ("", "empty.csv"), home.GetFolder().getFullPathName(),
+           home.GetFolder().getChildFile ("missing.csv").getFullPathName(), juce::String ("good.csv"), juce::String() })
     {
         EXPECT_FALSE (reader.Open (path, ',', true, '"')) << path;
         EXPECT_EQ (reader.GetNumColumns(), 0);
@@ -114,7 +114,7 @@ TEST_F (CsvReaderTest, EditingRows)
 {
     CountingReader reader;
     ASSERT_TRUE (reader.Open (Write ("a,b\n1,2\n3,4\n"), ',', true, '"'));
-    EXPECT_EQ (reader.added, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}}));
+    EXPECT_EQ (reader.added, (std::vector<std::pair<int, bool>>{ { 0, true }, { 1, true } }));
 
     EXPECT_TRUE (reader.EditField (1, 1, "x"));
     EXPECT_EQ (reader.GetField (1, "b"), "x");
@@ -149,7 +149,7 @@ TEST_F (CsvReaderTest, ApiFunctionLists)
                             "3,Broken,void\n"
                             "4,IsOn,boolean,0,IsOn(),help.ison,public,true\n";
 
-    for (auto* firstLine : {header, swapped})
+    for (auto* firstLine : { header, swapped })
     {
         juce::File file (Write (juce::String (firstLine) + functions));
         juce::ValueTree tree ("module API");
@@ -163,10 +163,10 @@ TEST_F (CsvReaderTest, ApiFunctionLists)
         auto get = tree.getChild (1);
         EXPECT_TRUE (get.hasType ("temp"));
         ASSERT_EQ (get.getNumProperties(), 8);
-        const juce::Identifier order[] = {TFunctionStorage::functionID,      TFunctionStorage::returnType,
-                                          TFunctionStorage::functionName,    TFunctionStorage::helpKey,
-                                          TFunctionStorage::numParms,        TFunctionStorage::fullSignature,
-                                          TFunctionStorage::signaturePrefix, TFunctionStorage::isNative};
+        const juce::Identifier order[] = { TFunctionStorage::functionID,      TFunctionStorage::returnType,
+                                           TFunctionStorage::functionName,    TFunctionStorage::helpKey,
+                                           TFunctionStorage::numParms,        TFunctionStorage::fullSignature,
+                                           TFunctionStorage::signaturePrefix, TFunctionStorage::isNative };
 
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ (get.getPropertyName (i), order[i]);
@@ -179,15 +179,15 @@ TEST_F (CsvReaderTest, ApiFunctionLists)
         EXPECT_EQ (get["help key"], juce::var ("help.getvalue"));
         EXPECT_EQ (get["signature prefix"], juce::var ("public"));
         EXPECT_TRUE (get["native"].isBool());
-        EXPECT_TRUE ((bool)get["native"]);
+        EXPECT_TRUE ((bool) get["native"]);
 
         auto set = tree.getChild (2);
         EXPECT_EQ (set["full signature"], juce::var ("SetValue(double value, boolean notify)"));
-        EXPECT_FALSE ((bool)set["native"]);
+        EXPECT_FALSE ((bool) set["native"]);
 
         auto isOn = tree.getChild (3);
         EXPECT_EQ (isOn["function name"], juce::var ("IsOn"));
-        EXPECT_FALSE ((bool)isOn["native"]);
+        EXPECT_FALSE ((bool) isOn["native"]);
     }
 }
 
@@ -200,10 +200,10 @@ TEST_F (CsvReaderTest, ApiFunctionListsFromNarrowOrMissingFiles)
     ASSERT_EQ (tree.getNumChildren(), 1);
     EXPECT_EQ (tree.getChild (0)["return type"], juce::var ("void"));
     EXPECT_EQ (tree.getChild (0)["help key"], juce::var (""));
-    EXPECT_FALSE ((bool)tree.getChild (0)["native"]);
+    EXPECT_FALSE ((bool) tree.getChild (0)["native"]);
 
-    for (auto& file : {home.GetFolder().getChildFile ("none.csv"), juce::File (Write ("ID,function name\n")),
-                       juce::File (Write ("", "empty.csv"))})
+    for (auto& file : { home.GetFolder().getChildFile ("none.csv"), juce::File (Write ("ID,function name\n")),
+                        juce::File (Write ("", "empty.csv")) })
     {
         juce::ValueTree untouched ("API");
         auto copy = file;

@@ -69,19 +69,19 @@ TEST_F (ExtraFileRecordTest, ResolvesInOrderInsideTheProjectsFolder)
     };
 
     const Case cases[] = {
-        {"absolute path first", inside.getFullPathName(), "other/extra.jar", "other\\extra.jar", base, inside},
-        {"mac relative next", missing, "libs/extra.jar", "other\\extra.jar", base, inside},
-        {"windows relative last", missing, "", "libs\\extra.jar", base, inside},
-        {"relative folder skipped", missing, "libs", "other\\extra.jar", base, other},
-        {"nothing exists", missing, "gone/x.jar", "gone\\x.jar", base, {}},
-        {"empty base folder", inside.getFullPathName(), "libs/extra.jar", "", "", {}},
-        {"relative base folder", inside.getFullPathName(), "libs/extra.jar", "", "Projects", {}},
-        {"absolute path outside", outside.getFullPathName(), "", "", base, {}},
-        {"absolute path climbing out", base + "/libs/../../secret.txt", "", "", base, {}},
-        {"mac relative climbing out", "", "../secret.txt", "", base, {}},
-        {"mac relative absolute", "", outside.getFullPathName(), "", base, {}},
-        {"windows relative climbing out", "", "", "..\\secret.txt", base, {}},
-        {"outside refused, inside next", outside.getFullPathName(), "libs/extra.jar", "", base, inside},
+        { "absolute path first", inside.getFullPathName(), "other/extra.jar", "other\\extra.jar", base, inside },
+        { "mac relative next", missing, "libs/extra.jar", "other\\extra.jar", base, inside },
+        { "windows relative last", missing, "", "libs\\extra.jar", base, inside },
+        { "relative folder skipped", missing, "libs", "other\\extra.jar", base, other },
+        { "nothing exists", missing, "gone/x.jar", "gone\\x.jar", base, {} },
+        { "empty base folder", inside.getFullPathName(), "libs/extra.jar", "", "", {} },
+        { "relative base folder", inside.getFullPathName(), "libs/extra.jar", "", "Projects", {} },
+        { "absolute path outside", outside.getFullPathName(), "", "", base, {} },
+        { "absolute path climbing out", base + "/libs/../../secret.txt", "", "", base, {} },
+        { "mac relative climbing out", "", "../secret.txt", "", base, {} },
+        { "mac relative absolute", "", outside.getFullPathName(), "", base, {} },
+        { "windows relative climbing out", "", "", "..\\secret.txt", base, {} },
+        { "outside refused, inside next", outside.getFullPathName(), "libs/extra.jar", "", base, inside },
     };
 
     for (auto& c : cases)

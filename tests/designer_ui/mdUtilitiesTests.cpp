@@ -13,12 +13,13 @@ TEST (DesignerUtilities, IndexToColumn)
     };
 
     const Case cases[] = {
-        {"\tx", 1, 4, 4},   // after the tab
-        {"\tx", 2, 4, 5},   // the end: index plus (tabSize - 1) per tab
-        {"ab\tx", 3, 4, 4}, // a tab off a tab stop...
-        {"ab\tx", 4, 4, 7}, // ...counts fully at the end
-        {"\t\tx", 2, 4, 8}, {"abc", 0, 4, 0},  {"", 0, 4, 0},     {"abc", -3, 4, 0},        {"abc", 10, 4, 10},
-        {"a\tb", 2, 0, 0},  {"a\tb", 3, 0, 2}, {"a\tb", 2, 8, 8}, {"\xc3\xa9\tx", 2, 4, 4}, // characters, not bytes
+        { "\tx", 1, 4, 4 },   // after the tab
+        { "\tx", 2, 4, 5 },   // the end: index plus (tabSize - 1) per tab
+        { "ab\tx", 3, 4, 4 }, // a tab off a tab stop...
+        { "ab\tx", 4, 4, 7 }, // ...counts fully at the end
+        { "\t\tx", 2, 4, 8 }, { "abc", 0, 4, 0 },   { "", 0, 4, 0 },
+        { "abc", -3, 4, 0 },  { "abc", 10, 4, 10 }, { "a\tb", 2, 0, 0 },
+        { "a\tb", 3, 0, 2 },  { "a\tb", 2, 8, 8 },  { "\xc3\xa9\tx", 2, 4, 4 }, // characters, not bytes
     };
 
     for (auto& c : cases)
@@ -35,26 +36,26 @@ TEST (DesignerUtilities, JavaTypesFromSignatures)
     };
 
     const Case cases[] = {
-        {"Z", "boolean"},
-        {"B", "byte"},
-        {"C", "char"},
-        {"S", "short"},
-        {"I", "int"},
-        {"J", "long"},
-        {"F", "float"},
-        {"D", "double"},
-        {"V", "void"},
-        {"Ljava/lang/String;", "java.lang.String"},
-        {"Lkorvale/core/KorvaleModule;", "korvale.core.KorvaleModule"},
-        {"[I", "int[]"},
-        {"[[I", "int[][]"},
-        {"[Ljava/lang/Object;", "java.lang.Object[]"},
-        {"L", ""},
-        {"L;", ""},
-        {"Lfoo", ""},
-        {"z", ""},
-        {"II", ""},
-        {"", ""},
+        { "Z", "boolean" },
+        { "B", "byte" },
+        { "C", "char" },
+        { "S", "short" },
+        { "I", "int" },
+        { "J", "long" },
+        { "F", "float" },
+        { "D", "double" },
+        { "V", "void" },
+        { "Ljava/lang/String;", "java.lang.String" },
+        { "Lkorvale/core/KorvaleModule;", "korvale.core.KorvaleModule" },
+        { "[I", "int[]" },
+        { "[[I", "int[][]" },
+        { "[Ljava/lang/Object;", "java.lang.Object[]" },
+        { "L", "" },
+        { "L;", "" },
+        { "Lfoo", "" },
+        { "z", "" },
+        { "II", "" },
+        { "", "" },
     };
 
     for (auto& c : cases)
@@ -74,13 +75,13 @@ TEST (DesignerUtilities, FullyQualifiedNames)
     };
 
     const Case cases[] = {
-        {"Ljava/lang/String;", "java.lang.String"},
-        {"Lfoo/Bar;;;", "foo.Bar"},
-        {"java.lang.String", "java.lang.String"},
-        {"korvale/core/Values", "korvale.core.Values"},
-        {"I", "I"},
-        {"[I", "[I"},
-        {"", ""},
+        { "Ljava/lang/String;", "java.lang.String" },
+        { "Lfoo/Bar;;;", "foo.Bar" },
+        { "java.lang.String", "java.lang.String" },
+        { "korvale/core/Values", "korvale.core.Values" },
+        { "I", "I" },
+        { "[I", "[I" },
+        { "", "" },
     };
 
     for (auto& c : cases)
@@ -96,10 +97,10 @@ TEST (DesignerUtilities, FixedWidthFonts)
     };
 
     const Case cases[] = {
-        {"DejaVu Sans Mono", true},
-        {"Liberation Mono", true},
-        {"DejaVu Sans", false},
-        {"Liberation Serif", false},
+        { "DejaVu Sans Mono", true },
+        { "Liberation Mono", true },
+        { "DejaVu Sans", false },
+        { "Liberation Serif", false },
     };
 
     for (auto& c : cases)
@@ -120,14 +121,14 @@ TEST (DesignerUtilities, BoundsOfVisibleChildren)
     };
 
     const Case cases[] = {
-        {"no children", {}, {-1, -1, 1, 1}},
-        {"child fills the parent", {{0, 0, 100, 50}}, {0, 0, 100, 50}},
-        {"narrow child at the left", {{0, 5, 10, 20}}, {0, 5, 10, 20}},
-        {"clipped to the parent", {{-5, 40, 20, 30}}, {0, 40, 15, 10}},
-        {"union of two", {{10, 10, 10, 10}, {50, 20, 5, 25}}, {10, 10, 45, 35}},
-        {"outside and empty ones ignored",
-         {{100, 0, 10, 10}, {0, 50, 10, 10}, {3, 3, 0, 5}, {7, 8, 2, 2}},
-         {7, 8, 2, 2}},
+        { "no children", {}, { -1, -1, 1, 1 } },
+        { "child fills the parent", { { 0, 0, 100, 50 } }, { 0, 0, 100, 50 } },
+        { "narrow child at the left", { { 0, 5, 10, 20 } }, { 0, 5, 10, 20 } },
+        { "clipped to the parent", { { -5, 40, 20, 30 } }, { 0, 40, 15, 10 } },
+        { "union of two", { { 10, 10, 10, 10 }, { 50, 20, 5, 25 } }, { 10, 10, 45, 35 } },
+        { "outside and empty ones ignored",
+          { { 100, 0, 10, 10 }, { 0, 50, 10, 10 }, { 3, 3, 0, 5 }, { 7, 8, 2, 2 } },
+          { 7, 8, 2, 2 } },
     };
 
     for (auto& c : cases)
@@ -192,11 +193,11 @@ TEST (DesignerUtilities, ValueTreesFromBytes)
     juce::ValueTree original ("message");
     original.setProperty ("commandName", 7, nullptr);
     original.setProperty ("text", juce::String::fromUTF8 ("h\xc3\xa9llo"), nullptr);
-    original.setProperty ("big", (juce::int64)1 << 40, nullptr);
+    original.setProperty ("big", (juce::int64) 1 << 40, nullptr);
     original.setProperty ("ratio", 0.25, nullptr);
     original.setProperty ("flag", true, nullptr);
     original.setProperty ("data", juce::var (juce::MemoryBlock ("abc", 3)), nullptr);
-    original.setProperty ("list", juce::Array<juce::var>{1, "two", juce::Array<juce::var>{3.0}}, nullptr);
+    original.setProperty ("list", juce::Array<juce::var>{ 1, "two", juce::Array<juce::var>{ 3.0 } }, nullptr);
     juce::ValueTree child ("child");
     child.appendChild (juce::ValueTree ("grandchild"), nullptr);
     original.appendChild (child, nullptr);
@@ -215,16 +216,16 @@ TEST (DesignerUtilities, ValueTreesFromBytes)
     };
 
     const Case cases[] = {
-        {"empty", {}},
-        {"truncated", juce::MemoryBlock (whole.getData(), whole.getSize() - 3)},
-        {"not a tree", juce::MemoryBlock ("hello world", 11)},
-        {"empty type", Bytes ({0, 0, 0})},
-        {"two billion children", Bytes ({'a', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f})},
-        {"two billion properties", Bytes ({'a', 0, 4, 0xff, 0xff, 0xff, 0x7f})},
-        {"negative child count", Bytes ({'a', 0, 0, 0x81, 1})},
-        {"two gigabyte binary", Bytes ({'a', 0, 1, 1, 'p', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 1, 2, 0})},
-        {"two billion array elements", Bytes ({'a', 0, 1, 1, 'p', 0, 1, 9, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0})},
-        {"oversized count", Bytes ({'a', 0, 5, 1, 1, 1, 1, 1, 0})},
+        { "empty", {} },
+        { "truncated", juce::MemoryBlock (whole.getData(), whole.getSize() - 3) },
+        { "not a tree", juce::MemoryBlock ("hello world", 11) },
+        { "empty type", Bytes ({ 0, 0, 0 }) },
+        { "two billion children", Bytes ({ 'a', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "two billion properties", Bytes ({ 'a', 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "negative child count", Bytes ({ 'a', 0, 0, 0x81, 1 }) },
+        { "two gigabyte binary", Bytes ({ 'a', 0, 1, 1, 'p', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 1, 2, 0 }) },
+        { "two billion array elements", Bytes ({ 'a', 0, 1, 1, 'p', 0, 1, 9, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0 }) },
+        { "oversized count", Bytes ({ 'a', 0, 5, 1, 1, 1, 1, 1, 0 }) },
     };
 
     for (auto& c : cases)
@@ -238,8 +239,8 @@ TEST (DesignerUtilities, ValueTreesFromBytes)
     juce::MemoryOutputStream deep;
 
     for (int i = 0; i < 200000; ++i)
-        for (int byte : {(int)'a', 0, 0, 1, 1}) // type "a", no properties, one child
-            deep.writeByte ((char)byte);
+        for (int byte : { (int) 'a', 0, 0, 1, 1 }) // type "a", no properties, one child
+            deep.writeByte ((char) byte);
 
     tree = juce::ValueTree ("old");
     ReadValueTreeFromMemoryBlock (tree, deep.getMemoryBlock());
@@ -256,8 +257,8 @@ TEST (DesignerUtilities, LoadedSkinsSortByNameIgnoringCase)
 
     juce::Array<TLoadedSkin> skins;
 
-    for (auto* skin : {&beta, &alpha, static_cast<SkinObj*> (nullptr), &alpha2, &alphaUpper})
-        skins.add ({skin, nullptr, false});
+    for (auto* skin : { &beta, &alpha, static_cast<SkinObj*> (nullptr), &alpha2, &alphaUpper })
+        skins.add ({ skin, nullptr, false });
 
     std::sort (skins.begin(), skins.end());
 
@@ -267,7 +268,7 @@ TEST (DesignerUtilities, LoadedSkinsSortByNameIgnoringCase)
     EXPECT_EQ (skins[3].skin, &alpha2);
     EXPECT_EQ (skins[4].skin, &beta);
 
-    TLoadedSkin empty, named{&beta, nullptr, false};
+    TLoadedSkin empty, named{ &beta, nullptr, false };
     EXPECT_FALSE (empty < empty);
     EXPECT_TRUE (empty < named);
     EXPECT_FALSE (named < empty);

@@ -100,9 +100,10 @@ TEST_F (GlobalPropertiesTest, EmptyStoreWritesOnlyTheCountAndEmptyPairsAreSkippe
     EXPECT_EQ (xml->getNumAttributes(), 1);
     EXPECT_EQ (xml->getIntAttribute ("propertiesForModulesCount", -1), 0);
 
-    ModuleFile().replaceWithText ("<tree propertiesForModulesCount=\"3\" PropModulesKeys0=\"A-x\" PropModulesValues0=\"\""
-                                  " PropModulesKeys1=\"\" PropModulesValues1=\"v\" PropModulesKeys2=\"B-y\""
-                                  " PropModulesValues2=\"w\"/>");
+    ModuleFile().replaceWithText (
+        "<tree propertiesForModulesCount=\"3\" PropModulesKeys0=\"A-x\" PropModulesValues0=\"\""
+        " PropModulesKeys1=\"\" PropModulesValues1=\"v\" PropModulesKeys2=\"B-y\""
+        " PropModulesValues2=\"w\"/>");
     GlobalProperties::ReadProperties();
     EXPECT_EQ (GlobalProperties::mGlobInstance->moduleProperties.size(), 1);
     EXPECT_EQ (GlobalProperties::GetModuleGlobalProperty ("B", "y"), juce::String ("w"));

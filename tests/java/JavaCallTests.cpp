@@ -36,7 +36,7 @@ class JavaCallTest : public JavaTest
 protected:
     void SetUp() override
     {
-        auto jar = CompileJar (home.GetFolder().getChildFile ("calls"), {{"calls/Thrower.java", throwerSource}});
+        auto jar = CompileJar (home.GetFolder().getChildFile ("calls"), { { "calls/Thrower.java", throwerSource } });
         ASSERT_FALSE (jar.isEmpty());
 
         juce::MemoryInputStream stream (jar, false);
@@ -49,10 +49,10 @@ protected:
 
         auto& engine = Engine();
         env = engine.GetJNIEnv();
-        auto defined = env->DefineClass ("calls/Thrower", engine.mClassLoader, (const jbyte*)bytes.getData(),
-                                         (jsize)bytes.getSize());
+        auto defined = env->DefineClass ("calls/Thrower", engine.mClassLoader, (const jbyte*) bytes.getData(),
+                                         (jsize) bytes.getSize());
         ASSERT_NE (defined, nullptr);
-        throwerClass = (jclass)env->NewGlobalRef (defined);
+        throwerClass = (jclass) env->NewGlobalRef (defined);
 
         auto init = env->GetMethodID (throwerClass, "<init>", "()V");
         auto local = env->NewObject (throwerClass, init);
@@ -101,7 +101,7 @@ TEST_F (JavaCallTest, EveryHelperReportsItsOwnLeadInAndGivesItsEmptyResult)
 
     auto argument = env->NewStringUTF ("x");
     EXPECT_EQ (engine.CallObjectMethod (thrower, Method ("failObjectWith", "(Ljava/lang/Object;)Ljava/lang/Object;"),
-                                        (void*)argument),
+                                        (void*) argument),
                nullptr);
     env->DeleteLocalRef (argument);
 
@@ -143,14 +143,14 @@ TEST_F (JavaCallTest, CheckExceptionsLogsTheTextAndClears)
     Engine().CheckExceptions (env);
 
     EXPECT_FALSE (env->ExceptionCheck());
-    EXPECT_EQ (log.GetLines(), juce::StringArray ({"java.lang.IllegalStateException: pending"}));
+    EXPECT_EQ (log.GetLines(), juce::StringArray ({ "java.lang.IllegalStateException: pending" }));
 }
 
 TEST_F (JavaCallTest, ThreadsAttachThemselvesAsDaemonsAndDetachWhenTheyEnd)
 {
     auto& engine = Engine();
     auto localClass = env->FindClass ("java/lang/Thread");
-    auto threadClass = (jclass)env->NewGlobalRef (localClass);
+    auto threadClass = (jclass) env->NewGlobalRef (localClass);
     env->DeleteLocalRef (localClass);
     auto activeCount = env->GetStaticMethodID (threadClass, "activeCount", "()I");
     auto threadsBefore = env->CallStaticIntMethod (threadClass, activeCount);
@@ -208,10 +208,10 @@ TEST_F (JavaTest, LogLinesReachEveryListenerNewestFirstEvenWhenOneRemovesItself)
     RecordingListener third (calls, "third", false);
 
     JavaEngine::Log ("x");
-    EXPECT_EQ (calls, juce::StringArray ({"third:x", "second:x", "first:x"}));
+    EXPECT_EQ (calls, juce::StringArray ({ "third:x", "second:x", "first:x" }));
 
     calls.clear();
     JavaEngine::LogError ("x");
-    EXPECT_EQ (calls, juce::StringArray ({"third:x", "first:x"}));
-    EXPECT_EQ (log.GetLines(), juce::StringArray ({"x", "x"}));
+    EXPECT_EQ (calls, juce::StringArray ({ "third:x", "first:x" }));
+    EXPECT_EQ (log.GetLines(), juce::StringArray ({ "x", "x" }));
 }

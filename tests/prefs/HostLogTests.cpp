@@ -50,7 +50,12 @@ TEST_F (HostLogTest, StartWritesWelcomeAndBanner)
 
     auto files = LogFiles();
     ASSERT_EQ (files.size(), 1);
-    EXPECT_TRUE (files[0].getFileName().matchesWildcard ("Log????" "-??" "-??_??" "-??" "-??.txt", false))
+    EXPECT_TRUE (files[0].getFileName().matchesWildcard ("Log????"
+                                                         "-??"
+                                                         "-??_??"
+                                                         "-??"
+                                                         "-??.txt",
+                                                         false))
         << files[0].getFileName();
 
     juce::StringArray lines;

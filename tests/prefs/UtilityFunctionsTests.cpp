@@ -65,8 +65,7 @@ TEST (TextCipher, MatchesAFixedVector)
     // worked out independently of the framework.
     EXPECT_EQ (EncryptTextToBase64String (Utf8 ("p\xc3\xa4ssword"), "0123456789abcdef"),
                juce::String ("16.T3Ij+6hzwVsBEDAcn3QcgA"));
-    EXPECT_EQ (DecryptTextFromBase64String ("16.T3Ij+6hzwVsBEDAcn3QcgA", "0123456789abcdef"),
-               Utf8 ("p\xc3\xa4ssword"));
+    EXPECT_EQ (DecryptTextFromBase64String ("16.T3Ij+6hzwVsBEDAcn3QcgA", "0123456789abcdef"), Utf8 ("p\xc3\xa4ssword"));
 }
 
 TEST (TextCipher, DamagedInputGivesSomeTextAndNoCrash)

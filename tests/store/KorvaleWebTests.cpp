@@ -30,5 +30,6 @@ TEST (Catalog, LocalProductFoldersEndWithASeparator)
     Catalog catalog;
     EXPECT_TRUE (catalog.GetLocalProductFolder ("Settings", false).endsWith ("/Korvale/Settings/"));
     catalog.SetProductBaseFolderName ("Korvale Module Designer");
-    EXPECT_TRUE (catalog.GetLocalProductFolder ("Modules", true).endsWith ("/ZorrelAudio/Korvale Module Designer/Modules/"));
+    EXPECT_TRUE (
+        catalog.GetLocalProductFolder ("Modules", true).endsWith ("/ZorrelAudio/Korvale Module Designer/Modules/"));
 }
