@@ -3,6 +3,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")" && pwd)"
 "$top/scripts/setup.sh"
+"$top/scripts/check-format.sh"
 build="${KORVALE_BUILD_DIR:-$top/build}"
 export CCACHE_DIR="${CCACHE_DIR:-$top/.cache/ccache}" CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
 cmake --build "$build"
