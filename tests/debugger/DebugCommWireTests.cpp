@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "support/TestHome.h"
 
+#include <sys/socket.h>
+
 namespace
 {
 /** Packet bytes for a script: numbers big-endian. */
@@ -109,13 +111,13 @@ public:
 
         if (splitHandshake)
         {
-            client->write ("JDWP-Ha", 7);
+            WriteBytes ("JDWP-Ha", 7);
             juce::Thread::sleep (150);
-            client->write ("ndshake", 7);
+            WriteBytes ("ndshake", 7);
         }
         else
         {
-            client->write ("JDWP-Handshake", 14);
+            WriteBytes ("JDWP-Handshake", 14);
         }
 
         while (! threadShouldExit())
@@ -147,7 +149,22 @@ public:
     }
 
 private:
-    void Write (const juce::Array<juce::uint8>& bytes) { client->write (bytes.begin(), bytes.size()); }
+    // The session may have closed its end while an answer goes out: no SIGPIPE for the test.
+    void WriteBytes (const void* data, int size)
+    {
+        for (int sent = 0; sent < size;)
+        {
+            auto result = ::send (client->getRawSocketHandle(), static_cast<const char*> (data) + sent,
+                                  (size_t) (size - sent), MSG_NOSIGNAL);
+
+            if (result <= 0)
+                return;
+
+            sent += (int) result;
+        }
+    }
+
+    void Write (const juce::Array<juce::uint8>& bytes) { WriteBytes (bytes.begin(), bytes.size()); }
 
     void SendPending()
     {
