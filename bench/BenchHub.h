@@ -14,12 +14,10 @@ public:
     KorvaleObjects* GetKorvaleObjectStuff() override { return &objects; }
     CEditableModule* GetModule() override { return module.get(); }
     CCodeEditor* GetModuleCodeEditor() override { return codeEditor.get(); }
-    int GetProjectFileZipCompressionLevel() const override { return compressionLevel; }
 
     juce::Component mainComponent;
     juce::UndoManager undoManager;
     KorvaleObjects objects;
     std::unique_ptr<CEditableModule> module;
     std::unique_ptr<CCodeEditor> codeEditor;
-    int compressionLevel = 0;
 };

@@ -5,6 +5,7 @@
 // beside this one.
 #include "BenchDesigner.h"
 #include "code_editor/CodeEditor.h"
+#include "core/ArgumentVector.h"
 #include "core/CommandIDs.h"
 #include "debugger/OutputPane.h"
 #include "prefs/PlatformPaths.h"
@@ -169,19 +170,9 @@ struct PipedProcess
         posix_spawn_file_actions_adddup2 (&actions, out[1], 1);
         posix_spawn_file_actions_adddup2 (&actions, out[1], 2);
 
-        std::vector<std::string> texts;
+        TArgumentVector argv (arguments);
 
-        for (auto& argument : arguments)
-            texts.push_back (argument.toStdString());
-
-        std::vector<char*> argv;
-
-        for (auto& text : texts)
-            argv.push_back (text.data());
-
-        argv.push_back (nullptr);
-
-        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn (&pid, argv.Program(), &actions, nullptr, argv.Arguments(), environ) != 0)
             pid = -1;
 
         posix_spawn_file_actions_destroy (&actions);

@@ -63,7 +63,7 @@ double SecondsSince (std::chrono::steady_clock::time_point start)
 void BM_SaveModule (benchmark::State& state)
 {
     BenchHub hub;
-    hub.compressionLevel = (int) state.range (1);
+    hub.SetProjectFileZipCompressionLevel ((int) state.range (1));
     MakeModuleOfControls (hub, (int) state.range (0));
     auto file = BenchProjectFile();
 
@@ -87,7 +87,7 @@ void BM_SaveModule (benchmark::State& state)
             floorFile.deleteFile();
             juce::FileOutputStream out (floorFile);
 
-            if (hub.compressionLevel < 1)
+            if (hub.GetProjectFileZipCompressionLevel() < 1)
             {
                 written.writeToStream (out);
             }
@@ -97,8 +97,8 @@ void BM_SaveModule (benchmark::State& state)
                 written.writeToStream (stream);
                 stream.flush();
                 juce::ZipFile::Builder builder;
-                builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), hub.compressionLevel,
-                                  "module", juce::Time::getCurrentTime());
+                builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true),
+                                  hub.GetProjectFileZipCompressionLevel(), "module", juce::Time::getCurrentTime());
                 builder.writeToStream (out, nullptr);
             }
         }
@@ -117,7 +117,7 @@ void BM_SaveModule (benchmark::State& state)
 void BM_LoadModule (benchmark::State& state)
 {
     BenchHub hub;
-    hub.compressionLevel = (int) state.range (1);
+    hub.SetProjectFileZipCompressionLevel ((int) state.range (1));
     MakeModuleOfControls (hub, (int) state.range (0));
     auto file = BenchProjectFile();
 

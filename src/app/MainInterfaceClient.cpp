@@ -5,6 +5,7 @@
 #include "build_run/DebuggerClient.h"
 #include "build_run/DebuggerMaster.h"
 #include "build_run/TestModeModule.h"
+#include "core/ArgumentVector.h"
 #include "prefs/LogLine.h"
 
 #include <fcntl.h>
@@ -79,17 +80,7 @@ juce::ValueTree Message (const char* type, int code)
     with its output discarded; the process id, or -1. */
 int SpawnProcess (const juce::StringArray& arguments)
 {
-    std::vector<std::string> texts;
-
-    for (auto& argument : arguments)
-        texts.push_back (argument.toStdString());
-
-    std::vector<char*> argv;
-
-    for (auto& text : texts)
-        argv.push_back (text.data());
-
-    argv.push_back (nullptr);
+    TArgumentVector argv (arguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
@@ -97,7 +88,7 @@ int SpawnProcess (const juce::StringArray& arguments)
     posix_spawn_file_actions_adddup2 (&actions, 1, 2);
 
     pid_t pid = -1;
-    auto error = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    auto error = posix_spawn (&pid, argv.Program(), &actions, nullptr, argv.Arguments(), environ);
     posix_spawn_file_actions_destroy (&actions);
     return error == 0 ? (int) pid : -1;
 }
