@@ -257,14 +257,15 @@ void CMainInterface::TerminateRemoteDebuggingProcess()
     {
         auto* debugComm = sourcePane->GetDebugComm();
         debugComm->ClearDeferredRequests();
-        debugComm->SendHeaderOnlyMessage (15, 3, ltClearAllBreakpoints);
+        debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::EventRequest, JDWP::EventRequest::ClearAllBreakpoints,
+                                          ltClearAllBreakpoints);
 
         if (IsDebugExecutionPaused())
         {
             const juce::ScopedLock lock (debugComm->m_debuggerLock);
             debugComm->ClearSingleStepRequests();
             debugComm->ClearCallStackRequestQueue();
-            debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
+            debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume, ltResume);
             sourcePane->OnExecutionResumed();
         }
     }

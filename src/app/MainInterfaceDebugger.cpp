@@ -247,7 +247,8 @@ bool CMainInterface::DoDebugMenuCommand (int id)
         debugComm->ClearSingleStepRequests();
         debugComm->ClearCallStackRequestQueue();
 
-        if (debugComm->SendHeaderOnlyMessage (1, 9, ltResume) == 0xffffffff)
+        if (debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume,
+                                              ltResume) == 0xffffffff)
             notSent();
         else
             pane->OnExecutionResumed();
@@ -259,7 +260,9 @@ bool CMainInterface::DoDebugMenuCommand (int id)
             // The same item resumes while the program is stopped.
             if (IsDebugExecutionPaused())
                 resume();
-            else if (IsDebuggingUnderway() && debugComm->SendHeaderOnlyMessage (1, 8, ltSuspend) == 0xffffffff)
+            else if (IsDebuggingUnderway() &&
+                     debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Suspend,
+                                                       ltSuspend) == 0xffffffff)
                 notSent();
             break;
 
@@ -286,7 +289,8 @@ bool CMainInterface::DoDebugMenuCommand (int id)
             if (IsDebuggingUnderway())
             {
                 debugComm->ClearDeferredRequests();
-                debugComm->SendHeaderOnlyMessage (15, 3, ltClearAllBreakpoints);
+                debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::EventRequest,
+                                                  JDWP::EventRequest::ClearAllBreakpoints, ltClearAllBreakpoints);
             }
 
             bool anyCleared = false;

@@ -28,61 +28,61 @@ struct TJDWPErrorName
 };
 
 const TJDWPErrorName jdwpErrorNames[] = {
-    { 10, "INVALID_THREAD" },
-    { 11, "INVALID_THREAD_GROUP" },
-    { 12, "INVALID_PRIORITY" },
-    { 13, "THREAD_NOT_SUSPENDED" },
-    { 14, "THREAD_SUSPENDED" },
-    { 20, "INVALID_OBJECT" },
-    { 21, "INVALID_CLASS" },
-    { 22, "CLASS_NOT_PREPARED" },
-    { 23, "INVALID_METHODID" },
-    { 24, "INVALID_LOCATION" },
-    { 25, "INVALID_FIELDID" },
-    { 30, "INVALID_FRAMEID" },
-    { 31, "NO_MORE_FRAMES" },
-    { 32, "OPAQUE_FRAME" },
-    { 33, "NOT_CURRENT_FRAME" },
-    { 34, "TYPE_MISMATCH" },
-    { 35, "INVALID_SLOT" },
-    { 40, "DUPLICATE" },
-    { 41, "NOT_FOUND" },
-    { 50, "INVALID_MONITOR" },
-    { 51, "NOT_MONITOR_OWNER" },
-    { 52, "INTERRUPT" },
-    { 60, "INVALID_CLASS_FORMAT" },
-    { 61, "CIRCULAR_CLASS_DEFINITION" },
-    { 62, "FAILS_VERIFICATION" },
-    { 63, "ADD_METHOD_NOT_IMPLEMENTED" },
-    { 64, "SCHEMA_CHANGE_NOT_IMPLEMENTED" },
-    { 65, "INVALID_TYPESTATE" },
-    { 66, "HIERARCHY_CHANGE_NOT_IMPLEMENTED" },
-    { 67, "DELETE_METHOD_NOT_IMPLEMENTED" },
-    { 68, "UNSUPPORTED_VERSION" },
-    { 69, "NAMES_DONT_MATCH" },
-    { 70, "CLASS_MODIFIERS_CHANGE_NOT_IMPLEMENTED" },
-    { 71, "METHOD_MODIFIERS_CHANGE_NOT_IMPLEMENTED" },
-    { 99, "NOT_IMPLEMENTED" },
-    { 100, "NULL_POINTER" },
-    { 101, "ABSENT_INFORMATION" },
-    { 102, "INVALID_EVENT_TYPE" },
-    { 103, "ILLEGAL_ARGUMENT" },
-    { 110, "OUT_OF_MEMORY" },
-    { 111, "ACCESS_DENIED" },
-    { 112, "VM_DEAD" },
-    { 113, "INTERNAL" },
-    { 115, "UNATTACHED_THREAD" },
-    { 500, "INVALID_TAG" },
-    { 502, "ALREADY_INVOKING" },
-    { 503, "INVALID_INDEX" },
-    { 504, "INVALID_LENGTH" },
-    { 506, "INVALID_STRING" },
-    { 507, "INVALID_CLASS_LOADER" },
-    { 508, "INVALID_ARRAY" },
-    { 509, "TRANSPORT_LOAD" },
-    { 510, "TRANSPORT_INIT" },
-    { 511, "NATIVE_METHOD" },
-    { 512, "INVALID_COUNT" },
+    { JDWP::Error::INVALID_THREAD, "INVALID_THREAD" },
+    { JDWP::Error::INVALID_THREAD_GROUP, "INVALID_THREAD_GROUP" },
+    { JDWP::Error::INVALID_PRIORITY, "INVALID_PRIORITY" },
+    { JDWP::Error::THREAD_NOT_SUSPENDED, "THREAD_NOT_SUSPENDED" },
+    { JDWP::Error::THREAD_SUSPENDED, "THREAD_SUSPENDED" },
+    { JDWP::Error::INVALID_OBJECT, "INVALID_OBJECT" },
+    { JDWP::Error::INVALID_CLASS, "INVALID_CLASS" },
+    { JDWP::Error::CLASS_NOT_PREPARED, "CLASS_NOT_PREPARED" },
+    { JDWP::Error::INVALID_METHODID, "INVALID_METHODID" },
+    { JDWP::Error::INVALID_LOCATION, "INVALID_LOCATION" },
+    { JDWP::Error::INVALID_FIELDID, "INVALID_FIELDID" },
+    { JDWP::Error::INVALID_FRAMEID, "INVALID_FRAMEID" },
+    { JDWP::Error::NO_MORE_FRAMES, "NO_MORE_FRAMES" },
+    { JDWP::Error::OPAQUE_FRAME, "OPAQUE_FRAME" },
+    { JDWP::Error::NOT_CURRENT_FRAME, "NOT_CURRENT_FRAME" },
+    { JDWP::Error::TYPE_MISMATCH, "TYPE_MISMATCH" },
+    { JDWP::Error::INVALID_SLOT, "INVALID_SLOT" },
+    { JDWP::Error::DUPLICATE, "DUPLICATE" },
+    { JDWP::Error::NOT_FOUND, "NOT_FOUND" },
+    { JDWP::Error::INVALID_MONITOR, "INVALID_MONITOR" },
+    { JDWP::Error::NOT_MONITOR_OWNER, "NOT_MONITOR_OWNER" },
+    { JDWP::Error::INTERRUPT, "INTERRUPT" },
+    { JDWP::Error::INVALID_CLASS_FORMAT, "INVALID_CLASS_FORMAT" },
+    { JDWP::Error::CIRCULAR_CLASS_DEFINITION, "CIRCULAR_CLASS_DEFINITION" },
+    { JDWP::Error::FAILS_VERIFICATION, "FAILS_VERIFICATION" },
+    { JDWP::Error::ADD_METHOD_NOT_IMPLEMENTED, "ADD_METHOD_NOT_IMPLEMENTED" },
+    { JDWP::Error::SCHEMA_CHANGE_NOT_IMPLEMENTED, "SCHEMA_CHANGE_NOT_IMPLEMENTED" },
+    { JDWP::Error::INVALID_TYPESTATE, "INVALID_TYPESTATE" },
+    { JDWP::Error::HIERARCHY_CHANGE_NOT_IMPLEMENTED, "HIERARCHY_CHANGE_NOT_IMPLEMENTED" },
+    { JDWP::Error::DELETE_METHOD_NOT_IMPLEMENTED, "DELETE_METHOD_NOT_IMPLEMENTED" },
+    { JDWP::Error::UNSUPPORTED_VERSION, "UNSUPPORTED_VERSION" },
+    { JDWP::Error::NAMES_DONT_MATCH, "NAMES_DONT_MATCH" },
+    { JDWP::Error::CLASS_MODIFIERS_CHANGE_NOT_IMPLEMENTED, "CLASS_MODIFIERS_CHANGE_NOT_IMPLEMENTED" },
+    { JDWP::Error::METHOD_MODIFIERS_CHANGE_NOT_IMPLEMENTED, "METHOD_MODIFIERS_CHANGE_NOT_IMPLEMENTED" },
+    { JDWP::Error::NOT_IMPLEMENTED, "NOT_IMPLEMENTED" },
+    { JDWP::Error::NULL_POINTER, "NULL_POINTER" },
+    { JDWP::Error::ABSENT_INFORMATION, "ABSENT_INFORMATION" },
+    { JDWP::Error::INVALID_EVENT_TYPE, "INVALID_EVENT_TYPE" },
+    { JDWP::Error::ILLEGAL_ARGUMENT, "ILLEGAL_ARGUMENT" },
+    { JDWP::Error::OUT_OF_MEMORY, "OUT_OF_MEMORY" },
+    { JDWP::Error::ACCESS_DENIED, "ACCESS_DENIED" },
+    { JDWP::Error::VM_DEAD, "VM_DEAD" },
+    { JDWP::Error::INTERNAL, "INTERNAL" },
+    { JDWP::Error::UNATTACHED_THREAD, "UNATTACHED_THREAD" },
+    { JDWP::Error::INVALID_TAG, "INVALID_TAG" },
+    { JDWP::Error::ALREADY_INVOKING, "ALREADY_INVOKING" },
+    { JDWP::Error::INVALID_INDEX, "INVALID_INDEX" },
+    { JDWP::Error::INVALID_LENGTH, "INVALID_LENGTH" },
+    { JDWP::Error::INVALID_STRING, "INVALID_STRING" },
+    { JDWP::Error::INVALID_CLASS_LOADER, "INVALID_CLASS_LOADER" },
+    { JDWP::Error::INVALID_ARRAY, "INVALID_ARRAY" },
+    { JDWP::Error::TRANSPORT_LOAD, "TRANSPORT_LOAD" },
+    { JDWP::Error::TRANSPORT_INIT, "TRANSPORT_INIT" },
+    { JDWP::Error::NATIVE_METHOD, "NATIVE_METHOD" },
+    { JDWP::Error::INVALID_COUNT, "INVALID_COUNT" },
 };
 
 juce::String ConnectedText (const juce::StreamingSocket& socket)
@@ -134,7 +134,7 @@ juce::String CDebugComm::GetStringFromClassID (juce::int64 id)
 
 void CDebugComm::LogJDWPError (int errorCode, const juce::String& label)
 {
-    juce::String name (errorCode == 0 ? "none" : "unknown");
+    juce::String name (errorCode == JDWP::Error::NONE ? "none" : "unknown");
 
     for (auto& entry : jdwpErrorNames)
         if (entry.code == errorCode)
@@ -402,7 +402,8 @@ void CDebugComm::ClearClassIDs()
 
 void CDebugComm::AddClass (juce::uint8 typeTag, std::unique_ptr<TClassInfo> info)
 {
-    auto& list = typeTag == 2 ? m_interfaces : (typeTag == 3 ? m_arrayClasses : m_classes);
+    auto& list = typeTag == JDWP::TypeTag::INTERFACE ? m_interfaces
+                                                     : (typeTag == JDWP::TypeTag::ARRAY ? m_arrayClasses : m_classes);
 
     if (m_classPrefix.isNotEmpty() && info->signature.startsWith (m_classPrefix))
         list.insert (0, info.release());
@@ -655,7 +656,7 @@ bool CDebugComm::ShakeHands (juce::StreamingSocket& socket)
 
 bool CDebugComm::ReadIDSizes()
 {
-    auto id = SendHeaderOnlyMessage (1, 7, ltGetIDSizes);
+    auto id = SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::IDSizes, ltGetIDSizes);
 
     if (id == 0xffffffff)
     {
@@ -671,7 +672,7 @@ bool CDebugComm::ReadIDSizes()
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetIDSizes");
         return false;
@@ -701,12 +702,12 @@ bool CDebugComm::ReadIDSizes()
 void CDebugComm::ReadJDWPVersion()
 {
     juce::String description;
-    auto id = SendHeaderOnlyMessage (1, 1, ltGetJDWPVersion);
+    auto id = SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Version, ltGetJDWPVersion);
     CInboundMessage reply;
 
     if (id != 0xffffffff && WaitForReply (id, reply, replyWaitMs))
     {
-        if (reply.errorCode != 0)
+        if (reply.errorCode != JDWP::Error::NONE)
         {
             LogJDWPError (reply.errorCode, "GetJDWPVersion");
         }
@@ -726,7 +727,8 @@ void CDebugComm::ReadJDWPVersion()
 
 void CDebugComm::ReadAllClassIDs()
 {
-    auto id = SendHeaderOnlyMessage (1, 3, ltGetAllClassIDs);
+    auto id =
+        SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::AllClasses, ltGetAllClassIDs);
 
     if (id == 0xffffffff)
     {
@@ -742,7 +744,7 @@ void CDebugComm::ReadAllClassIDs()
         return;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetAllClassIDs");
         return;
@@ -773,10 +775,10 @@ void CDebugComm::ReadAllClassIDs()
 
 void CDebugComm::RequestClassLoadNotification()
 {
-    COutboundMessage packet (17, 15, 1);
-    packet.AppendByte (8); // CLASS_PREPARE
-    packet.AppendByte (2); // suspend all threads
-    packet.AppendInt (0);  // no modifiers
+    COutboundMessage packet (17, JDWP::CommandSet::EventRequest, JDWP::EventRequest::Set);
+    packet.AppendByte (JDWP::EventKind::CLASS_PREPARE);
+    packet.AppendByte (JDWP::SuspendPolicy::ALL);
+    packet.AppendInt (0); // no modifiers
 
     if (! (isThreadRunning() && SendPacket (packet, ltRequestClassLoadNotify)))
         WriteLogLine ("Send RequestClassLoadNotification Message: couldn't send request message");
@@ -835,7 +837,8 @@ void CDebugComm::run()
     }
 
     const juce::ScopedLock lock (m_debuggerLock);
-    COutboundMessage dispose (COutboundMessage::headerSize, 1, 6);
+    COutboundMessage dispose (COutboundMessage::headerSize, JDWP::CommandSet::VirtualMachine,
+                              JDWP::VirtualMachine::Dispose);
 
     if (m_bConnected && SendMessage (dispose.GetPacket(), dispose.GetLength(), ltDispose, nullptr, sendWaitMs))
         WriteLogLine ("Debugger dispose request succeeded");
@@ -855,7 +858,7 @@ CDebugComm::TExchange CDebugComm::Exchange (COutboundMessage& packet, TMessageLo
     if (! WaitForReply (packet.GetMessageID(), reply, replyWaitMs) || reply.length < 11)
         return TExchange::noReply;
 
-    return reply.errorCode != 0 ? TExchange::errorReply : TExchange::ok;
+    return reply.errorCode != JDWP::Error::NONE ? TExchange::errorReply : TExchange::ok;
 }
 
 void CDebugComm::DrainWaitingPackets()

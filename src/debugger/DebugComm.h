@@ -4,6 +4,7 @@
 #include "AutoCriticalSection.h"
 #include "DebugAgentLink.h"
 #include "InboundMessage.h"
+#include "JdwpConstants.h"
 #include "OutboundMessage.h"
 #include "core/GlobalsClient.h"
 

@@ -35,7 +35,8 @@ bool CDebugComm::GetNumElementsInArray (juce::int64 arrayID, int& count)
         return false;
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 8, 13, 1);
+    COutboundMessage packet (COutboundMessage::headerSize + 8, JDWP::CommandSet::ArrayReference,
+                             JDWP::ArrayReference::Length);
     packet.AppendID (arrayID, ObjectIDBytes());
     CInboundMessage reply;
 
@@ -98,7 +99,8 @@ bool CDebugComm::GetArrayValues (juce::int64 arrayID, juce::Array<TArrayRegionIt
     for (int start = firstIndex, remaining = count; remaining > 0; start += maxArrayChunk, remaining -= maxArrayChunk)
     {
         const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-        COutboundMessage packet (COutboundMessage::headerSize + 16, 13, 2);
+        COutboundMessage packet (COutboundMessage::headerSize + 16, JDWP::CommandSet::ArrayReference,
+                                 JDWP::ArrayReference::GetValues);
         packet.AppendID (arrayID, ObjectIDBytes());
         packet.AppendInt (start);
         packet.AppendInt (juce::jmin (remaining, maxArrayChunk));

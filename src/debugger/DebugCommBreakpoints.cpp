@@ -135,12 +135,13 @@ bool CDebugComm::SendAddBreakpointMessage (const TActiveBreakpoint& record)
         return false;
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 32, 15, 1);
-    packet.AppendByte (2); // BREAKPOINT
-    packet.AppendByte (2); // suspend all threads
-    packet.AppendInt (1);
-    packet.AppendByte (7); // LocationOnly
-    packet.AppendByte (1);
+    COutboundMessage packet (COutboundMessage::headerSize + 32, JDWP::CommandSet::EventRequest,
+                             JDWP::EventRequest::Set);
+    packet.AppendByte (JDWP::EventKind::BREAKPOINT);
+    packet.AppendByte (JDWP::SuspendPolicy::ALL);
+    packet.AppendInt (1); // one modifier
+    packet.AppendByte (JDWP::ModKind::LocationOnly);
+    packet.AppendByte (JDWP::TypeTag::CLASS);
     packet.AppendID (record.classID, ReferenceTypeIDBytes());
     packet.AppendID (record.methodID, MethodIDBytes());
     packet.AppendLong (record.codeIndex);
@@ -164,7 +165,7 @@ bool CDebugComm::SendAddBreakpointMessage (const TActiveBreakpoint& record)
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "Add-Breakpoint reply error");
         return false;
@@ -219,8 +220,8 @@ void CDebugComm::ProcessRemoveBreakpointRequest (TBreakpointRequest* request)
     if (active->requestID >= 0)
     {
         const CAutoCriticalSection nested (&m_debuggerLock, {}, 60000);
-        COutboundMessage packet (16, 15, 2);
-        packet.AppendByte (2); // BREAKPOINT
+        COutboundMessage packet (16, JDWP::CommandSet::EventRequest, JDWP::EventRequest::Clear);
+        packet.AppendByte (JDWP::EventKind::BREAKPOINT);
         packet.AppendInt (active->requestID);
 
         if (! SendPacket (packet, ltRemoveBreakpoint))
@@ -234,7 +235,7 @@ void CDebugComm::ProcessRemoveBreakpointRequest (TBreakpointRequest* request)
 
             if (! WaitForReply (packet.GetMessageID(), reply, replyWaitMs) || reply.length <= 10)
                 WriteLogLine ("SendRemoveBreakpointMessage: no reply");
-            else if (reply.errorCode >= 1)
+            else if (reply.errorCode != JDWP::Error::NONE)
                 LogJDWPError (reply.errorCode, "Send remove-breakpoint request");
             else
                 WriteLogLine ("Received reply to remove-breakpoint request, no error");

@@ -48,7 +48,8 @@ juce::String CDebugComm::FindLoadedClassSignature (juce::int64 referenceTypeID)
 
 bool CDebugComm::ReadClassFields (juce::int64 classID, CInboundMessage& reply, juce::int32& count)
 {
-    COutboundMessage packet (COutboundMessage::headerSize + 8, 2, 14);
+    COutboundMessage packet (COutboundMessage::headerSize + 8, JDWP::CommandSet::ReferenceType,
+                             JDWP::ReferenceType::FieldsWithGeneric);
     packet.AppendID (classID, ReferenceTypeIDBytes());
 
     switch (Exchange (packet, ltGetVariablesForClass, reply))
@@ -185,7 +186,8 @@ bool CDebugComm::GetSuperClassInfo (juce::int64 classID, juce::int64& superID, j
         return false;
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 8, 3, 1);
+    COutboundMessage packet (COutboundMessage::headerSize + 8, JDWP::CommandSet::ClassType,
+                             JDWP::ClassType::Superclass);
     packet.AppendID (classID, ReferenceTypeIDBytes());
     CInboundMessage reply;
 

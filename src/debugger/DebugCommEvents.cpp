@@ -12,10 +12,19 @@ struct TEventKindName
 };
 
 const TEventKindName eventKindNames[] = {
-    { 1, "SINGLE_STEP" },         { 2, "BREAKPOINT" },    { 4, "EXCEPTION" },    { 6, "THREAD_START" },
-    { 7, "THREAD_DEATH" },        { 8, "CLASS_PREPARE" }, { 9, "CLASS_UNLOAD" }, { 20, "FIELD_ACCESS" },
-    { 21, "FIELD_MODIFICATION" }, { 40, "METHOD_ENTRY" }, { 41, "METHOD_EXIT" }, { 90, "VM_START" },
-    { 99, "VM_DEATH" },
+    { JDWP::EventKind::SINGLE_STEP, "SINGLE_STEP" },
+    { JDWP::EventKind::BREAKPOINT, "BREAKPOINT" },
+    { JDWP::EventKind::EXCEPTION, "EXCEPTION" },
+    { JDWP::EventKind::THREAD_START, "THREAD_START" },
+    { JDWP::EventKind::THREAD_DEATH, "THREAD_DEATH" },
+    { JDWP::EventKind::CLASS_PREPARE, "CLASS_PREPARE" },
+    { JDWP::EventKind::CLASS_UNLOAD, "CLASS_UNLOAD" },
+    { JDWP::EventKind::FIELD_ACCESS, "FIELD_ACCESS" },
+    { JDWP::EventKind::FIELD_MODIFICATION, "FIELD_MODIFICATION" },
+    { JDWP::EventKind::METHOD_ENTRY, "METHOD_ENTRY" },
+    { JDWP::EventKind::METHOD_EXIT, "METHOD_EXIT" },
+    { JDWP::EventKind::VM_START, "VM_START" },
+    { JDWP::EventKind::VM_DEATH, "VM_DEATH" },
 };
 
 // The names the reply log lines give the kinds of requests.
@@ -68,7 +77,7 @@ void CDebugComm::ProcessMessage (CInboundMessage& msg)
     WriteLogLine ("ProcessMessage: received command message, set = " + juce::String ((int) msg.commandSet) +
                   ", command = " + juce::String ((int) msg.command));
 
-    if (msg.commandSet != 64 || msg.command != 100)
+    if (msg.commandSet != JDWP::CommandSet::Event || msg.command != JDWP::Event::Composite)
         return;
 
     juce::int32 numEvents = 0;
@@ -98,36 +107,36 @@ void CDebugComm::ProcessMessage (CInboundMessage& msg)
 
         switch (kind)
         {
-            case 1:
+            case JDWP::EventKind::SINGLE_STEP:
                 fits = HandleStepEvent (msg);
                 break;
-            case 2:
+            case JDWP::EventKind::BREAKPOINT:
                 fits = HandleBreakpointEvent (msg);
                 break;
-            case 4:
+            case JDWP::EventKind::EXCEPTION:
                 fits = msg.Skip (4 + objectBytes + locationBytes + taggedObjectBytes + locationBytes);
                 break;
-            case 6:
-            case 7:
-            case 90:
+            case JDWP::EventKind::THREAD_START:
+            case JDWP::EventKind::THREAD_DEATH:
+            case JDWP::EventKind::VM_START:
                 fits = msg.Skip (4 + objectBytes);
                 break;
-            case 8:
+            case JDWP::EventKind::CLASS_PREPARE:
                 fits = HandleClassPrepareEvent (msg);
                 break;
-            case 9:
+            case JDWP::EventKind::CLASS_UNLOAD:
             {
                 juce::String signature;
                 fits = msg.Skip (4) && msg.ReadString (signature);
                 break;
             }
-            case 20:
-            case 21:
+            case JDWP::EventKind::FIELD_ACCESS:
+            case JDWP::EventKind::FIELD_MODIFICATION:
             {
                 fits = msg.Skip (4 + objectBytes + locationBytes + 1 + ReferenceTypeIDBytes() + FieldIDBytes() +
                                  taggedObjectBytes);
 
-                if (fits && kind == 21)
+                if (fits && kind == JDWP::EventKind::FIELD_MODIFICATION)
                 {
                     juce::uint8 tag = 0;
                     juce::int64 objectID = 0;
@@ -138,11 +147,11 @@ void CDebugComm::ProcessMessage (CInboundMessage& msg)
 
                 break;
             }
-            case 40:
-            case 41:
+            case JDWP::EventKind::METHOD_ENTRY:
+            case JDWP::EventKind::METHOD_EXIT:
                 fits = msg.Skip (4 + objectBytes + locationBytes);
                 break;
-            case 99:
+            case JDWP::EventKind::VM_DEATH:
                 fits = msg.Skip (4);
                 break;
             default:
@@ -258,7 +267,7 @@ bool CDebugComm::HandleClassPrepareEvent (CInboundMessage& msg)
     ClearCallStackRequestQueue();
 
     // The class-prepare request suspended every thread.
-    SendHeaderOnlyMessage (1, 9, ltResume);
+    SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume, ltResume);
     return true;
 }
 
@@ -294,7 +303,7 @@ void CDebugComm::ProcessMessageReply (CInboundMessage& msg)
     {
         m_listeners.Call ([] (Listener& l) { l.OnExecutionPaused(); });
     }
-    else if (type == ltStepRequest && msg.errorCode == 0)
+    else if (type == ltStepRequest && msg.errorCode == JDWP::Error::NONE)
     {
         // A step request stays set until cleared. Its id is kept from the reply as well as from
         // its events: a step that ends at a breakpoint instead never sends an event of its own.

@@ -14,7 +14,7 @@ bool CDebugComm::GetLocalVariables (const TLocation& location, TMemberVariables&
     }
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 16, 6, 2);
+    COutboundMessage packet (COutboundMessage::headerSize + 16, JDWP::CommandSet::Method, JDWP::Method::VariableTable);
     packet.AppendID (location.classID, ReferenceTypeIDBytes());
     packet.AppendID (location.methodID, MethodIDBytes());
 
@@ -32,7 +32,7 @@ bool CDebugComm::GetLocalVariables (const TLocation& location, TMemberVariables&
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
         return false;
 
     juce::int32 argCount = 0, numSlots = 0;
@@ -115,7 +115,8 @@ bool CDebugComm::GetValueOfLocalVariable (const TLocation& location, juce::int64
         return false;
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 25, 16, 1);
+    COutboundMessage packet (COutboundMessage::headerSize + 25, JDWP::CommandSet::StackFrame,
+                             JDWP::StackFrame::GetValues);
     packet.AppendID (location.threadID, ObjectIDBytes());
     packet.AppendID (frameID, FrameIDBytes());
     packet.AppendInt (1);
@@ -136,7 +137,7 @@ bool CDebugComm::GetValueOfLocalVariable (const TLocation& location, juce::int64
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetValueOfLocalVariable");
         return false;

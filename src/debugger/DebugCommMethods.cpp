@@ -11,7 +11,8 @@ juce::Array<TMethodInfo> CDebugComm::GetMethodInfoForClass (juce::int64 classID)
         return methods;
 
     const CAutoCriticalSection lock (&m_debuggerLock, "GetMethodInfoForClass", 2000);
-    COutboundMessage packet (COutboundMessage::headerSize + 8, 2, 5);
+    COutboundMessage packet (COutboundMessage::headerSize + 8, JDWP::CommandSet::ReferenceType,
+                             JDWP::ReferenceType::Methods);
     packet.AppendID (classID, ReferenceTypeIDBytes());
 
     if (! SendPacket (packet, ltGetMethodInfo, 100))
@@ -22,7 +23,7 @@ juce::Array<TMethodInfo> CDebugComm::GetMethodInfoForClass (juce::int64 classID)
     if (! WaitForReply (packet.GetMessageID(), reply, 100) || reply.length < 11)
         return methods;
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetMethodForClass error: ");
         return methods;
@@ -58,7 +59,7 @@ TMethodLineNumberInfo CDebugComm::GetLineNumberInfoForMethod (juce::int64 classI
     }
 
     const CAutoCriticalSection lock (&m_debuggerLock, "GetLineNumberInfoForMethod", 2000);
-    COutboundMessage packet (COutboundMessage::headerSize + 16, 6, 1);
+    COutboundMessage packet (COutboundMessage::headerSize + 16, JDWP::CommandSet::Method, JDWP::Method::LineTable);
     packet.AppendID (classID, ReferenceTypeIDBytes());
     packet.AppendID (methodID, MethodIDBytes());
 
@@ -76,7 +77,7 @@ TMethodLineNumberInfo CDebugComm::GetLineNumberInfoForMethod (juce::int64 classI
         return table;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetLineNumberInfoForClass error: ");
         return table;
@@ -212,7 +213,8 @@ bool CDebugComm::GetClassRefTypeIDBySignature (const juce::String& signature, ju
         return false;
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 4 + (int) signature.getNumBytesAsUTF8(), 1, 2);
+    COutboundMessage packet (COutboundMessage::headerSize + 4 + (int) signature.getNumBytesAsUTF8(),
+                             JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::ClassesBySignature);
     packet.AppendString (signature);
 
     if (! SendPacket (packet, ltGetClassRefTypeIDBySignature))
@@ -226,7 +228,7 @@ bool CDebugComm::GetClassRefTypeIDBySignature (const juce::String& signature, ju
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetClassObjectReflectedType: reply error");
         return false;
@@ -261,7 +263,8 @@ bool CDebugComm::GetClassIDFromReferenceTypeID (juce::int64 referenceTypeID, juc
         return false;
 
     const juce::ScopedLock lock (m_debuggerLock);
-    COutboundMessage packet (COutboundMessage::headerSize + 8, 2, 11);
+    COutboundMessage packet (COutboundMessage::headerSize + 8, JDWP::CommandSet::ReferenceType,
+                             JDWP::ReferenceType::ClassObject);
     packet.AppendID (referenceTypeID, ReferenceTypeIDBytes());
 
     if (! (isThreadRunning() && SendPacket (packet, ltGetClassIDFromReferenceTypeID)))
@@ -278,7 +281,7 @@ bool CDebugComm::GetClassIDFromReferenceTypeID (juce::int64 referenceTypeID, juc
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetClassIDFromReferenceTypeID reply error");
         return false;

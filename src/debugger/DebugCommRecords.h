@@ -100,7 +100,7 @@ struct TActiveBreakpoint
     juce::int64 classID = 0;
     juce::int64 methodID = 0;
     juce::int64 threadID = 0;
-    juce::uint8 typeTag = 1;
+    juce::uint8 typeTag = JDWP::TypeTag::CLASS;
 
     /** The id the virtual machine gave the event request; -1 until known. */
     juce::int32 requestID = -1;
@@ -109,9 +109,9 @@ struct TActiveBreakpoint
 /** The step kinds, sent as the JDWP step depth. */
 enum TStepType : int
 {
-    stepInto = 0,
-    stepOver = 1,
-    stepOut = 2
+    stepInto = JDWP::StepDepth::INTO,
+    stepOver = JDWP::StepDepth::OVER,
+    stepOut = JDWP::StepDepth::OUT
 };
 
 /** One element value of an array region. */

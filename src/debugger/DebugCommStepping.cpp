@@ -7,13 +7,14 @@ bool CDebugComm::RequestStepExecution (TStepType type)
     ClearSingleStepRequests();
 
     const juce::ScopedLock lock (m_debuggerLock);
-    COutboundMessage packet (COutboundMessage::headerSize + 27, 15, 1);
-    packet.AppendByte (1); // SINGLE_STEP
-    packet.AppendByte (2); // suspend all threads
-    packet.AppendInt (1);
-    packet.AppendByte (10); // Step
+    COutboundMessage packet (COutboundMessage::headerSize + 27, JDWP::CommandSet::EventRequest,
+                             JDWP::EventRequest::Set);
+    packet.AppendByte (JDWP::EventKind::SINGLE_STEP);
+    packet.AppendByte (JDWP::SuspendPolicy::ALL);
+    packet.AppendInt (1); // one modifier
+    packet.AppendByte (JDWP::ModKind::Step);
     packet.AppendID (m_eventThreadID, ObjectIDBytes());
-    packet.AppendInt (1); // a line at a time
+    packet.AppendInt (JDWP::StepSize::LINE);
     packet.AppendInt ((juce::int32) type);
 
     if (! SendPacket (packet, ltStepRequest))
@@ -25,7 +26,8 @@ bool CDebugComm::RequestStepExecution (TStepType type)
     WriteLogLine ("Send step request, ID = " + juce::String ((juce::int32) packet.GetMessageID()));
     ClearSingleStepRequests();
     ClearCallStackRequestQueue();
-    return SendHeaderOnlyMessage (1, 9, ltResume) != 0xffffffff;
+    return SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume, ltResume) !=
+           0xffffffff;
 }
 
 void CDebugComm::ClearSingleStepRequests()
@@ -34,8 +36,8 @@ void CDebugComm::ClearSingleStepRequests()
 
     for (auto requestID : m_stepEventRequestIDs)
     {
-        COutboundMessage packet (16, 15, 2);
-        packet.AppendByte (1); // SINGLE_STEP
+        COutboundMessage packet (16, JDWP::CommandSet::EventRequest, JDWP::EventRequest::Clear);
+        packet.AppendByte (JDWP::EventKind::SINGLE_STEP);
         packet.AppendInt (requestID);
         WriteLogLine ("Sending clear-step request, orig event ID = " + juce::String (requestID));
 

@@ -9,7 +9,8 @@ bool CDebugComm::GetListOfThreads (juce::OwnedArray<TJavaThreadInfo>& threads, b
         threads.clear (true);
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize, 1, 4);
+    COutboundMessage packet (COutboundMessage::headerSize, JDWP::CommandSet::VirtualMachine,
+                             JDWP::VirtualMachine::AllThreads);
 
     if (! SendPacket (packet, ltGetThreadIDs))
     {
@@ -25,7 +26,7 @@ bool CDebugComm::GetListOfThreads (juce::OwnedArray<TJavaThreadInfo>& threads, b
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "Get thread IDs");
         return false;
@@ -60,7 +61,8 @@ bool CDebugComm::GetListOfThreads (juce::OwnedArray<TJavaThreadInfo>& threads, b
 
     for (auto threadID : threadIDs)
     {
-        COutboundMessage nameRequest (COutboundMessage::headerSize + 8, 11, 1);
+        COutboundMessage nameRequest (COutboundMessage::headerSize + 8, JDWP::CommandSet::ThreadReference,
+                                      JDWP::ThreadReference::Name);
         nameRequest.AppendID (threadID, idBytes);
 
         if (! SendPacket (nameRequest, ltGetThreadName))
@@ -91,7 +93,7 @@ bool CDebugComm::GetListOfThreads (juce::OwnedArray<TJavaThreadInfo>& threads, b
             continue;
         }
 
-        if (nameReply.errorCode != 0)
+        if (nameReply.errorCode != JDWP::Error::NONE)
         {
             LogJDWPError (nameReply.errorCode, "Get thread name");
             continue;
@@ -139,7 +141,8 @@ bool CDebugComm::GetCallStack (juce::int64 threadID, TCallStack& callStack, int 
     callStack.threadID = threadID;
 
     const CAutoCriticalSection lock (&m_debuggerLock, "GetCallStack", 2000);
-    COutboundMessage packet (COutboundMessage::headerSize + 16, 11, 6);
+    COutboundMessage packet (COutboundMessage::headerSize + 16, JDWP::CommandSet::ThreadReference,
+                             JDWP::ThreadReference::Frames);
     packet.AppendID (threadID, ObjectIDBytes());
     packet.AppendInt (0);
     packet.AppendInt (-1); // every frame
@@ -163,7 +166,7 @@ bool CDebugComm::GetCallStack (juce::int64 threadID, TCallStack& callStack, int 
         return false;
     }
 
-    if (reply.errorCode != 0)
+    if (reply.errorCode != JDWP::Error::NONE)
     {
         LogJDWPError (reply.errorCode, "GetCallStack");
         return false;

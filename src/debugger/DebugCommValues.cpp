@@ -37,7 +37,8 @@ bool CDebugComm::RetrieveValuesInternalBatch (juce::int64 objectID, const juce::
     {
         DrainWaitingPackets();
 
-        COutboundMessage packet (COutboundMessage::headerSize + 12 + 8 * instanceFields.size(), 9, 2);
+        COutboundMessage packet (COutboundMessage::headerSize + 12 + 8 * instanceFields.size(),
+                                 JDWP::CommandSet::ObjectReference, JDWP::ObjectReference::GetValues);
         packet.AppendID (objectID, ObjectIDBytes());
         packet.AppendInt (instanceFields.size());
 
@@ -68,7 +69,7 @@ bool CDebugComm::RetrieveValuesInternalBatch (juce::int64 objectID, const juce::
 
         if (! reply.ReadInt (count))
         {
-            LogJDWPError (0, "Retrieve Values: reply invalid size");
+            LogJDWPError (JDWP::Error::NONE, "Retrieve Values: reply invalid size");
             return false;
         }
 
@@ -164,7 +165,8 @@ void CDebugComm::ReadStaticValue (juce::int64 runtimeClass, CJavaVariable& recor
         return;
 
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 20, 2, 6);
+    COutboundMessage packet (COutboundMessage::headerSize + 20, JDWP::CommandSet::ReferenceType,
+                             JDWP::ReferenceType::GetValues);
     packet.AppendID (runtimeClass, ReferenceTypeIDBytes());
     packet.AppendInt (1);
     packet.AppendID (record.javaClassVariableProperties.fieldID, FieldIDBytes());
@@ -219,7 +221,8 @@ void CDebugComm::ReadStaticValue (juce::int64 runtimeClass, CJavaVariable& recor
 bool CDebugComm::GetReferenceIDFromObjectID (juce::int64 objectID, juce::int64& referenceTypeID)
 {
     const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-    COutboundMessage packet (COutboundMessage::headerSize + 8, 9, 1);
+    COutboundMessage packet (COutboundMessage::headerSize + 8, JDWP::CommandSet::ObjectReference,
+                             JDWP::ObjectReference::ReferenceType);
     packet.AppendID (objectID, ObjectIDBytes());
     CInboundMessage reply;
 
@@ -310,7 +313,8 @@ void CDebugComm::DoCustomValueChecking (CJavaVariable* record)
             return;
 
         const CAutoCriticalSection lock (&m_debuggerLock, {}, 60000);
-        COutboundMessage packet (COutboundMessage::headerSize + 8, 10, 1);
+        COutboundMessage packet (COutboundMessage::headerSize + 8, JDWP::CommandSet::StringReference,
+                                 JDWP::StringReference::Value);
         packet.AppendID (record->objectID, ObjectIDBytes());
         CInboundMessage reply;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JavaVariable.h"
+#include "JdwpConstants.h"
 
 /** A code location of the debugged program. */
 struct TLocation
@@ -10,8 +11,8 @@ struct TLocation
     juce::int64 codeIndex = -1;
     juce::int64 threadID = 0;
 
-    /** The JDWP type tag of the class: 1 class, 2 interface, 3 array. */
-    juce::uint8 typeTag = 1;
+    /** The JDWP type tag of the class. */
+    juce::uint8 typeTag = JDWP::TypeTag::CLASS;
 };
 
 /** One frame of a paused thread's call stack. */

@@ -176,7 +176,7 @@ bool CInboundMessage::ReadUntaggedValue (juce::uint8 tag, juce::String& text, TV
 
     switch (tag)
     {
-        case 'B':
+        case JDWP::Tag::BYTE:
         {
             kind = vtByte;
             juce::uint8 value = 0;
@@ -189,7 +189,7 @@ bool CInboundMessage::ReadUntaggedValue (juce::uint8 tag, juce::String& text, TV
             return true;
         }
 
-        case 'C':
+        case JDWP::Tag::CHAR:
         {
             kind = vtChar;
 
@@ -202,16 +202,16 @@ bool CInboundMessage::ReadUntaggedValue (juce::uint8 tag, juce::String& text, TV
             return true;
         }
 
-        case 'D':
-        case 'J':
+        case JDWP::Tag::DOUBLE:
+        case JDWP::Tag::LONG:
         {
-            kind = tag == 'D' ? vtDouble : vtLong;
+            kind = tag == JDWP::Tag::DOUBLE ? vtDouble : vtLong;
             juce::int64 bits = 0;
 
             if (! ReadLong (bits))
                 return false;
 
-            if (tag == 'J')
+            if (tag == JDWP::Tag::LONG)
             {
                 text = juce::String (bits);
             }
@@ -225,16 +225,16 @@ bool CInboundMessage::ReadUntaggedValue (juce::uint8 tag, juce::String& text, TV
             return true;
         }
 
-        case 'F':
-        case 'I':
+        case JDWP::Tag::FLOAT:
+        case JDWP::Tag::INT:
         {
-            kind = tag == 'F' ? vtFloat : vtInt;
+            kind = tag == JDWP::Tag::FLOAT ? vtFloat : vtInt;
             juce::int32 bits = 0;
 
             if (! ReadInt (bits))
                 return false;
 
-            if (tag == 'I')
+            if (tag == JDWP::Tag::INT)
             {
                 text = juce::String (bits);
             }
@@ -248,7 +248,7 @@ bool CInboundMessage::ReadUntaggedValue (juce::uint8 tag, juce::String& text, TV
             return true;
         }
 
-        case 'S':
+        case JDWP::Tag::SHORT:
         {
             kind = vtShort;
 
@@ -262,7 +262,7 @@ bool CInboundMessage::ReadUntaggedValue (juce::uint8 tag, juce::String& text, TV
             return true;
         }
 
-        case 'Z':
+        case JDWP::Tag::BOOLEAN:
         {
             kind = vtBoolean;
             juce::uint8 value = 0;
@@ -274,16 +274,16 @@ bool CInboundMessage::ReadUntaggedValue (juce::uint8 tag, juce::String& text, TV
             return true;
         }
 
-        case 'V':
+        case JDWP::Tag::VOID:
             return true;
 
-        case 'L':
-        case '[':
-        case 's':
-        case 't':
-        case 'g':
-        case 'l':
-        case 'c':
+        case JDWP::Tag::OBJECT:
+        case JDWP::Tag::ARRAY:
+        case JDWP::Tag::STRING:
+        case JDWP::Tag::THREAD:
+        case JDWP::Tag::THREAD_GROUP:
+        case JDWP::Tag::CLASS_LOADER:
+        case JDWP::Tag::CLASS_OBJECT:
         {
             kind = GetVariableTypeFromTagChar ((juce::juce_wchar) tag);
             const auto size = CDebugComm::ObjectIDBytes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DebugCommRecords.h"
+#include "JdwpConstants.h"
 #include "VariableType.h"
 
 /**
@@ -20,7 +21,7 @@ public:
         message reset, when the bytes are no packet of that length. */
     bool SetPacket (const juce::uint8* bytes, int numBytes);
 
-    bool IsReply() const noexcept { return (flags & 0x80) != 0; }
+    bool IsReply() const noexcept { return (flags & JDWP::replyFlag) != 0; }
 
     /** The data bytes not read yet. */
     int GetNumBytesLeft() const noexcept { return juce::jmax (0, length - readPos); }

@@ -1,9 +1,15 @@
 #include "VariableType.h"
+#include "JdwpConstants.h"
 
 namespace
 {
-// The character of each kind, in the kinds' order.
-const char variableTypeTagChars[] = { '[', 'B', 'C', 'L', 'F', 'D', 'I', 'J', 'S', 'V', 'Z', 's', 't', 'g', 'l', 'c' };
+// The tag of each kind, in the kinds' order.
+const juce::uint8 variableTypeTagChars[] = {
+    JDWP::Tag::ARRAY,  JDWP::Tag::BYTE,         JDWP::Tag::CHAR,         JDWP::Tag::OBJECT,
+    JDWP::Tag::FLOAT,  JDWP::Tag::DOUBLE,       JDWP::Tag::INT,          JDWP::Tag::LONG,
+    JDWP::Tag::SHORT,  JDWP::Tag::VOID,         JDWP::Tag::BOOLEAN,      JDWP::Tag::STRING,
+    JDWP::Tag::THREAD, JDWP::Tag::THREAD_GROUP, JDWP::Tag::CLASS_LOADER, JDWP::Tag::CLASS_OBJECT,
+};
 } // namespace
 
 juce::uint8 GetTagCharFromVariableType (TVariableType type)

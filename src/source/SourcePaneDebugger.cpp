@@ -456,7 +456,7 @@ void CSourcePane::OnBreakpointHit (const TLocation& location, juce::Uuid breakpo
 
         debugComm->ClearSingleStepRequests();
         debugComm->ClearCallStackRequestQueue();
-        debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
+        debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume, ltResume);
         return;
     }
 

@@ -109,7 +109,7 @@ TEST_F (MainInterfaceDebuggerTest, GutterBreakpointStopsTheProgramAndTheDebugCom
             const juce::ScopedLock sl (debugComm->m_debuggerLock);
             return debugComm->m_requestQueue.isEmpty() && debugComm->m_deferredRequests.size() == 1;
         }));
-    debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
+    debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume, ltResume);
 
     ASSERT_TRUE (PumpUntil ([&] { return IsExecutionLine (SourceLine ("@ctor")); }, 10000));
     EXPECT_TRUE (mi->IsDebugExecutionPaused());
@@ -162,7 +162,7 @@ TEST_F (MainInterfaceDebuggerTest, DeleteAllBreakpointsClearsTheGutterAndTheWait
     }
 
     // The program runs to its end without a stop.
-    debugComm->SendHeaderOnlyMessage (1, 9, ltResume);
+    debugComm->SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume, ltResume);
     PumpFor (1500);
     EXPECT_FALSE (mi->IsDebugExecutionPaused());
     EXPECT_FALSE (IsExecutionLine (SourceLine ("@print")));

@@ -155,7 +155,7 @@ void JdwpDebuggee::Resume()
 {
     comm.ClearSingleStepRequests();
     comm.ClearCallStackRequestQueue();
-    comm.SendHeaderOnlyMessage (1, 9, ltResume);
+    comm.SendHeaderOnlyMessage (JDWP::CommandSet::VirtualMachine, JDWP::VirtualMachine::Resume, ltResume);
 }
 
 TLocation JdwpDebuggee::RunToBreakpoint()
