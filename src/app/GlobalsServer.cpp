@@ -413,7 +413,7 @@ bool CGlobalsServer::ExportModuleSourceWithReadOnlyMarkerComments (juce::File& f
     if (auto written = AtomicFile::WriteText (file, text, AtomicFile::usualMode, AtomicFile::Links::replace);
         written.failed())
     {
-        juce::Logger::writeToLog ("Export of the module source failed: " + written.getErrorMessage());
+        WriteLogLine ("Export of the module source failed: " + written.getErrorMessage());
         return false;
     }
 

@@ -904,8 +904,8 @@ juce::Uuid CMainInterface::GetUUIDOfButtonOverlay (const juce::String& name, boo
 
         if (resources->FindResource (overlay->id, countUse) == nullptr)
         {
-            juce::Logger::writeToLog ("GetUUIDOfButtonOverlay: adding resource that should have already been added, <" +
-                                      name + ">, id = <" + overlay->id.toString() + ">");
+            WriteLogLine ("GetUUIDOfButtonOverlay: adding resource that should have already been added, <" + name +
+                          ">, id = <" + overlay->id.toString() + ">");
             resources->AddResource (overlay->fileName, overlay->id);
         }
 

@@ -1,4 +1,5 @@
 #include "EngineAudioCallback.h"
+#include "prefs/LogLine.h"
 #include "testSignalsModule.h"
 #include "audio/SoundManager.h"
 
@@ -23,8 +24,8 @@ void CEngineAudioCallback::Prepare (int samplesPerBlockExpected, double newDevic
     deviceRate = newDeviceRate;
     engineRatio = newDeviceRate > 0.0 ? engineRate / newDeviceRate : 1.0;
 
-    juce::Logger::writeToLog ("CMainInterface::prepareToPlay: spbe = " + juce::String (samplesPerBlockExpected) +
-                              ", sampleRate = " + juce::String (newDeviceRate, 1));
+    WriteLogLine ("CMainInterface::prepareToPlay: spbe = " + juce::String (samplesPerBlockExpected) +
+                  ", sampleRate = " + juce::String (newDeviceRate, 1));
 
     inputLeft.Reset ((newDeviceRate / engineRate) / 2.0);
     inputRight.Reset ((newDeviceRate / engineRate) / 2.0);

@@ -1,4 +1,5 @@
 #include "ModuleBuilder.h"
+#include "prefs/LogLine.h"
 #include "core/GlobalsServer.h"
 #include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
@@ -171,7 +172,7 @@ public:
                                          juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
 
             if (started)
-                juce::Logger::writeToLog ("Requested " + tool + " version via command <" + command + " -version>");
+                WriteLogLine ("Requested " + tool + " version via command <" + command + " -version>");
 
             PostTo (weakOwner,
                     [probe = probe, started] (CModuleBuilder& b)
@@ -255,7 +256,7 @@ void CModuleBuilder::PostOutput (const juce::String& text)
 
 void CModuleBuilder::Log (const juce::String& text) const
 {
-    juce::Logger::writeToLog (text);
+    WriteLogLine (text);
 }
 
 juce::String CModuleBuilder::GetModuleSourceCode() const

@@ -1,4 +1,5 @@
 #include "TestModeModule.h"
+#include "prefs/LogLine.h"
 #include "java/JavaEngine.h"
 
 CTestModeModule::CTestModeModule (CGlobalsServer* server, KorvaleObjects* objects, const juce::String& packagePath,
@@ -6,24 +7,23 @@ CTestModeModule::CTestModeModule (CGlobalsServer* server, KorvaleObjects* object
     : JavaModule (objects), CGlobalsClient (server)
 {
     loaded = Load (packagePath);
-    juce::Logger::writeToLog ("CTestModeModule::Load returns " + juce::String (loaded ? "1" : "0") +
-                              ", id = " + id.toString());
+    WriteLogLine ("CTestModeModule::Load returns " + juce::String (loaded ? "1" : "0") + ", id = " + id.toString());
     moduleID = id;
     setWantsKeyboardFocus (true);
 
     // Every control goes once through the load path with its initial value, as after a preset load.
-    juce::Logger::writeToLog ("Saving and restoring all initial control values.");
+    WriteLogLine ("Saving and restoring all initial control values.");
     juce::ValueTree state ("modState");
     SaveToPresetTree (state);
     LoadFromPresetTree (state);
-    juce::Logger::writeToLog ("All initial control values restored.");
+    WriteLogLine ("All initial control values restored.");
 
     SetInRack (true);
 }
 
 CTestModeModule::~CTestModeModule()
 {
-    juce::Logger::writeToLog ("~CTestModeModule");
+    WriteLogLine ("~CTestModeModule");
     SetInRack (false);
 }
 
@@ -49,7 +49,7 @@ void CTestModeModule::SetInRack (bool inRack)
         if (env->ExceptionCheck())
         {
             env->ExceptionClear();
-            juce::Logger::writeToLog ("CTestModeModule: the rack refused the module " + GetClassName());
+            WriteLogLine ("CTestModeModule: the rack refused the module " + GetClassName());
         }
 
         env->DeleteLocalRef (rack);

@@ -1,4 +1,5 @@
 #include "testSignalsModule.h"
+#include "prefs/LogLine.h"
 #include "core/BoundedFile.h"
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
@@ -21,7 +22,7 @@ CTestSignalsModule::CTestSignalsModule (KorvaleObjects* objects, CGlobalsServer*
     auto package = MakePackage();
     juce::MemoryInputStream stream (package, false);
     auto loaded = package.getSize() > 0 && Load (&stream);
-    juce::Logger::writeToLog ("CTestSignalsModule::Load returns " + juce::String (loaded ? "1" : "0"));
+    WriteLogLine ("CTestSignalsModule::Load returns " + juce::String (loaded ? "1" : "0"));
 
     moduleID = juce::Uuid (moduleIdText);
     formatManager.registerBasicFormats();
@@ -353,7 +354,7 @@ void CTestSignalsModule::LoadAudioFile (const juce::String& path)
 
     if (reader == nullptr)
     {
-        juce::Logger::writeToLog ("The audio file could not be read: " + path);
+        WriteLogLine ("The audio file could not be read: " + path);
         return;
     }
 
@@ -557,7 +558,7 @@ void CTestSignalsModule::SetTempo (double tempo)
     if (env->ExceptionCheck())
     {
         env->ExceptionClear();
-        juce::Logger::writeToLog ("CTestSignalsModule: SetTempo failed");
+        WriteLogLine ("CTestSignalsModule: SetTempo failed");
     }
 
     env->DeleteLocalRef (objectClass);

@@ -330,10 +330,9 @@ void CDebugComm::LoadJavaBrowseInfo (const juce::ValueTree& tree)
             m_permClassDetails.add (record.release());
     }
 
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        juce::Logger::writeToLog ("LoadJavaBrowseInfo took " +
-                                  juce::String (juce::Time::getMillisecondCounter() - started) + " ms for " +
-                                  juce::String (tree.getNumChildren()) + " classes");
+    WriteLogLine ("LoadJavaBrowseInfo took " + juce::String (juce::Time::getMillisecondCounter() - started) +
+                      " ms for " + juce::String (tree.getNumChildren()) + " classes",
+                  TWithoutLogger::drop);
 }
 
 juce::ValueTree CDebugComm::CreateJavaBrowseInfoTree (const juce::String& javaVersion)

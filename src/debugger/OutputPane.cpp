@@ -1,4 +1,5 @@
 #include "OutputPane.h"
+#include "prefs/LogLine.h"
 #include "core/CommandIDs.h"
 #include "debugger/AutoCriticalSection.h"
 #include "debugger/DebugComm.h"
@@ -122,8 +123,7 @@ void COutputPane::AddOutputString (const juce::String& text)
 
     for (auto& line : lines)
     {
-        if (juce::Logger::getCurrentLogger() != nullptr)
-            juce::Logger::writeToLog ("Output: " + line);
+        WriteLogLine ("Output: " + line, TWithoutLogger::drop);
 
         if (model == nullptr)
             continue;

@@ -1,4 +1,5 @@
 #include "EditableButtonBase.h"
+#include "prefs/LogLine.h"
 #include "ControlCodeFormat.h"
 #include "assets/ButtonOverlay.h"
 #include "components/KorvResource.h"
@@ -239,12 +240,12 @@ void CEditableButtonBase::LoadOverlayStateFromTree (const juce::ValueTree& saved
     auto variableName = controlTree.getProperty (idVariableName).toString();
 
     if (name.isNotEmpty() || idText.isNotEmpty())
-        juce::Logger::writeToLog ("Button:CopyFromTree: overlay name: <" + name + ">, id: <" + idText +
-                                  ">, var name: <" + variableName + ">");
+        WriteLogLine ("Button:CopyFromTree: overlay name: <" + name + ">, id: <" + idText + ">, var name: <" +
+                      variableName + ">");
 
     if ((bool) controlTree.getProperty (hasImageOverlay, false) && (name.isEmpty() || idText.isEmpty()))
-        juce::Logger::writeToLog ("Button:CopyFromTree: suspicious overlay name/id combo, name <" + name + ">, id <" +
-                                  idText + ">");
+        WriteLogLine ("Button:CopyFromTree: suspicious overlay name/id combo, name <" + name + ">, id <" + idText +
+                      ">");
 
     // A name the library knows wins over an outdated id.
     if (name.isNotEmpty() && globalsServer != nullptr)
@@ -268,8 +269,8 @@ void CEditableButtonBase::LoadOverlayStateFromTree (const juce::ValueTree& saved
 
     if (resources == nullptr || resources->FindResource (id, false) == nullptr)
     {
-        juce::Logger::writeToLog ("Button:CopyFromTree, UUID not in resources: overlay name: <" + name + ">, id: <" +
-                                  idText + ">, var name: <" + variableName + ">");
+        WriteLogLine ("Button:CopyFromTree, UUID not in resources: overlay name: <" + name + ">, id: <" + idText +
+                      ">, var name: <" + variableName + ">");
         return;
     }
 

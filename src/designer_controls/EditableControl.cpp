@@ -1,4 +1,5 @@
 #include "EditableControl.h"
+#include "prefs/LogLine.h"
 #include "components/KorvResource.h"
 #include "components/KorvaleComponent.h"
 
@@ -299,8 +300,8 @@ void CEditableControl::CopyValuesFromTree (const juce::ValueTree& saved, juce::U
     if (HasSkins())
         OnUserSkinSelectionChanged (false);
 
-    if (auto* logger = juce::Logger::getCurrentLogger())
-        logger->writeToLog ("CopyFromTree: varName = <" + controlTree.getProperty (idVariableName).toString() + ">");
+    WriteLogLine ("CopyFromTree: varName = <" + controlTree.getProperty (idVariableName).toString() + ">",
+                  TWithoutLogger::drop);
 }
 
 //==============================================================================

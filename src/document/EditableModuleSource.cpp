@@ -1101,8 +1101,7 @@ void CEditableModule::ImportModuleSourceFromExternalFile (const juce::File& file
             auto message =
                 "Can't import source from file \"" + file.getFullPathName() + "\"" + failure + "\"" + marker + "\"";
 
-            if (auto* logger = juce::Logger::getCurrentLogger())
-                logger->writeToLog (message);
+            WriteLogLine (message, TWithoutLogger::drop);
 
             if (globalsServer != nullptr &&
                 moduleTree.getProperty (idModuleSourceFileWriteDate).toString().isNotEmpty())

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (LogLine, GoesToTheInstalledLoggerOnlyAndToStandardErrorWhileNoneIsInstalled)
+TEST (LogLine, GoesToTheInstalledLoggerOnlyAndToStandardErrorWhileNoneIsInstalledUnlessDropped)
 {
     ASSERT_EQ (juce::Logger::getCurrentLogger(), nullptr);
 
@@ -12,6 +12,7 @@ TEST (LogLine, GoesToTheInstalledLoggerOnlyAndToStandardErrorWhileNoneIsInstalle
         StandardErrorCapture errors;
         WriteLogLine ("no logger yet");
         WriteLogLine ({});
+        WriteLogLine ("dropped", TWithoutLogger::drop);
         EXPECT_EQ (errors.Take(), "no logger yet\n\n");
     }
 
@@ -19,8 +20,9 @@ TEST (LogLine, GoesToTheInstalledLoggerOnlyAndToStandardErrorWhileNoneIsInstalle
         LogCapture log;
         StandardErrorCapture errors;
         WriteLogLine ("to the logger");
+        WriteLogLine ("kept while a logger is installed", TWithoutLogger::drop);
         EXPECT_EQ (errors.Take(), "");
-        EXPECT_EQ (log.GetLines(), juce::StringArray ("to the logger"));
+        EXPECT_EQ (log.GetLines(), juce::StringArray ("to the logger", "kept while a logger is installed"));
     }
 
     EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
