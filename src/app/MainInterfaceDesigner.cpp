@@ -363,8 +363,7 @@ bool CMainInterface::TakeSkinThumbnailFromFile (TLoadedSkin& loaded)
     if (! picture.LoadFromFile (file.getFullPathName(), false) || picture.GetImage() == nullptr)
         return false;
 
-    delete loaded.thumbnail;
-    loaded.thumbnail = new juce::Image (picture.GetImage()->createCopy());
+    loaded.ReplaceThumbnail (std::make_unique<juce::Image> (picture.GetImage()->createCopy()));
     return true;
 }
 
@@ -482,8 +481,7 @@ void CMainInterface::HandleSkinEdit (juce::Uuid id, const juce::String& path)
         if (loaded.skin->skinType == "button" || loaded.skin->skinType == "toggle")
             DropButtonOverlayThumbnails (id);
 
-        delete loaded.thumbnail;
-        loaded.thumbnail = nullptr;
+        loaded.ReplaceThumbnail (nullptr);
 
         loaded.skin->UnloadSkin();
 

@@ -84,7 +84,7 @@ juce::Array<TLoadedSkin>* CMainInterface::GetKnobRingSkinThumbnails (SkinObj& kn
 
         if (fileTime > 0 && fileTime >= ring->fileTime && fileTime >= knobSkin.fileTime)
             if (auto picture = DecodeImageFile (file); picture.isValid())
-                element.thumbnail = new juce::Image (picture);
+                element.ReplaceThumbnail (std::make_unique<juce::Image> (picture));
 
         if (element.thumbnail == nullptr)
         {
@@ -106,7 +106,7 @@ juce::Array<TLoadedSkin>* CMainInterface::GetKnobRingSkinThumbnails (SkinObj& kn
                 knob.paint (g);
             }
 
-            element.thumbnail = picture.release();
+            element.ReplaceThumbnail (std::move (picture));
             element.needsWriting = true;
             drewAny = true;
         }

@@ -134,13 +134,13 @@ TButtonOverlay CMainInterface::CreateButtonOverlayThumbnail (SkinObj& skinObject
 
     TLoadedSkin drawn;
 
-    if (! button->CreateSkinThumbnail (drawn, nullptr) || drawn.thumbnail == nullptr)
-    {
-        delete drawn.thumbnail;
-        return result;
-    }
+    const auto drew = button->CreateSkinThumbnail (drawn, nullptr);
+    auto picture = drawn.TakeThumbnail();
 
-    take (std::unique_ptr<juce::Image> (drawn.thumbnail));
+    if (! drew || picture == nullptr)
+        return result;
+
+    take (std::move (picture));
 
     // The shipped labels are drawn again each run; only the user's pictures are kept.
     if (result.image->isValid() && overlay->isUserOverlay)

@@ -724,8 +724,7 @@ bool CEditableButtonBase::CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* ski
         }
     }
 
-    delete loaded.thumbnail;
-    loaded.thumbnail = pair.release();
+    loaded.ReplaceThumbnail (std::move (pair));
     return true;
 }
 

@@ -335,7 +335,6 @@ bool CEditableControl::CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinOb
         component->paint (g);
     }
 
-    delete loaded.thumbnail;
-    loaded.thumbnail = image.release();
+    loaded.ReplaceThumbnail (std::move (image));
     return true;
 }

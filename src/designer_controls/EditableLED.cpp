@@ -41,8 +41,7 @@ bool CreateLevelStripThumbnail (CEditableControl& control, TLoadedSkin& loaded, 
         x += w + gap;
     }
 
-    delete loaded.thumbnail;
-    loaded.thumbnail = strip.release();
+    loaded.ReplaceThumbnail (std::move (strip));
     return true;
 }
 

@@ -131,6 +131,19 @@ struct TLoadedSkin
 
     /** Entries without a skin first, the rest by skin name ignoring case. */
     bool operator<(const TLoadedSkin& other) const;
+
+    /** Deletes the thumbnail the record holds and holds the picture instead. */
+    void ReplaceThumbnail (std::unique_ptr<juce::Image> picture)
+    {
+        delete thumbnail;
+        thumbnail = picture.release();
+    }
+
+    /** Hands the thumbnail over; the record holds none afterwards. */
+    std::unique_ptr<juce::Image> TakeThumbnail()
+    {
+        return std::unique_ptr<juce::Image> (std::exchange (thumbnail, nullptr));
+    }
 };
 
 //==============================================================================
