@@ -384,7 +384,7 @@ bool CMainInterface::CreateControlSkinThumbnail (TLoadedSkin& loaded)
 
     for (auto& kind : GetAllControlKinds())
         if (drawer == nullptr && juce::String (kind.skinType).equalsIgnoreCase (loaded.skin->skinType))
-            drawer.reset (CControlFactory::CreateControl (korvaleObjects.get(), kind.type, nullptr));
+            drawer = CControlFactory::CreateControl (korvaleObjects.get(), kind.type, nullptr);
 
     if (drawer == nullptr || ! drawer->CreateSkinThumbnail (loaded, loaded.skin))
         return false;

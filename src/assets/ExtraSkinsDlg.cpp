@@ -173,8 +173,7 @@ void SkinsListView::FillFancyDropdown (juce::Array<ChooserItem>& choices, int ro
         return;
 
     // Made without the hub, so that it takes no name or number from the module; it only lists.
-    std::unique_ptr<CEditableControl> lister (
-        CControlFactory::CreateControl (nullptr, (TControlTypes) kind->controlKind, nullptr));
+    auto lister = CControlFactory::CreateControl (nullptr, (TControlTypes) kind->controlKind, nullptr);
 
     if (lister == nullptr)
         return;

@@ -153,7 +153,8 @@ juce::Array<const TControlKindInfo*> GetPaletteKinds()
     return kinds;
 }
 
-CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TControlTypes type, CGlobalsServer* server)
+std::unique_ptr<CEditableControl> CControlFactory::CreateControl (KorvaleObjects* objects, TControlTypes type,
+                                                                  CGlobalsServer* server)
 {
     auto* info = GetControlKindInfo (type);
 
@@ -166,60 +167,60 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TCont
     switch (type)
     {
         case kControlTypeKnob:
-            return new CEditableKnob (objects, server);
+            return std::make_unique<CEditableKnob> (objects, server);
         case kControlTypeSlider:
-            return new CEditableSlider (objects, server, true);
+            return std::make_unique<CEditableSlider> (objects, server, true);
         case kControlTypeSwitch:
-            return new CEditableSwitch (objects, server);
+            return std::make_unique<CEditableSwitch> (objects, server);
         case kControlTypeLED:
-            return new CEditableLED (objects, server);
+            return std::make_unique<CEditableLED> (objects, server);
         case kControlTypeVUMeter:
-            return new CEditableVUMeter (objects, server);
+            return std::make_unique<CEditableVUMeter> (objects, server);
         case kControlTypeInputAudioJack:
-            return new CEditableInputAudioJack (server);
+            return std::make_unique<CEditableInputAudioJack> (server);
         case kControlTypeOutputAudioJack:
-            return new CEditableOutputAudioJack (server);
+            return std::make_unique<CEditableOutputAudioJack> (server);
         case kControlTypeMIDIInputJack:
-            return new CEditableMIDIInputJack (server);
+            return std::make_unique<CEditableMIDIInputJack> (server);
         case kControlTypeMIDIOutputJack:
-            return new CEditableMIDIOutputJack (server);
+            return std::make_unique<CEditableMIDIOutputJack> (server);
         case kControlTypeInputPolyJack:
-            return new CEditableInputPolyJack (server);
+            return std::make_unique<CEditableInputPolyJack> (server);
         case kControlTypeOutputPolyJack:
-            return new CEditableOutputPolyJack (server);
+            return std::make_unique<CEditableOutputPolyJack> (server);
         case kControlTypeCanvas:
-            return new CEditableCanvas (server);
+            return std::make_unique<CEditableCanvas> (server);
         case kControlTypeScrollbar:
-            return new CEditableScrollbar (server);
+            return std::make_unique<CEditableScrollbar> (server);
         case kControlTypeLine:
-            return new CEditableLine (server);
+            return std::make_unique<CEditableLine> (server);
         case kControlTypeRectangle:
-            return new CEditableRectangle (server);
+            return std::make_unique<CEditableRectangle> (server);
         case kControlTypeEllipse:
-            return new CEditableEllipse (server);
+            return std::make_unique<CEditableEllipse> (server);
         case kControlTypeCurve:
-            return new CEditableCurve (server);
+            return std::make_unique<CEditableCurve> (server);
 
         case kControlTypeListbox:
-            return new CEditableListbox (server);
+            return std::make_unique<CEditableListbox> (server);
         case kControlTypeTextLabel:
         case kControlTypeEditableText:
-            return new CEditableTextLabel (type == kControlTypeEditableText, objects, server);
+            return std::make_unique<CEditableTextLabel> (type == kControlTypeEditableText, objects, server);
 
         case kControlTypeButton:
-            return new CEditableButton (server);
+            return std::make_unique<CEditableButton> (server);
         case kControlTypeToggleButton:
-            return new CEditableToggleButton (objects, server);
+            return std::make_unique<CEditableToggleButton> (objects, server);
         case kControlTypeCheckbox:
-            return new CEditableCheckbox (server);
+            return std::make_unique<CEditableCheckbox> (server);
         case kControlTypeImage:
-            return new CEditableImage (server);
+            return std::make_unique<CEditableImage> (server);
         case kControlTypeAnimation:
-            return new CEditableAnimation (server);
+            return std::make_unique<CEditableAnimation> (server);
         case kControlTypeDigitalCounter:
-            return new CEditableDigitalCounter (server);
+            return std::make_unique<CEditableDigitalCounter> (server);
         case kControlTypeAnalogVUMeter:
-            return new CEditableAnalogVUMeter (server);
+            return std::make_unique<CEditableAnalogVUMeter> (server);
 
         default:
             break;
@@ -233,5 +234,5 @@ CEditableControl* CControlFactory::CreateControl (KorvaleObjects* objects, TCont
     // The component starts at its default size, as a control drawn before it is placed needs.
     control->setSize (control->defaultWidth, control->defaultHeight);
     control->InitializePropertyPanelValueTree();
-    return control.release();
+    return control;
 }

@@ -11,7 +11,8 @@ class CControlFactory
 {
 public:
     /** A new control of the kind, owned by the caller; null for a value that names no kind. */
-    static CEditableControl* CreateControl (KorvaleObjects* objects, TControlTypes type, CGlobalsServer* server);
+    static std::unique_ptr<CEditableControl> CreateControl (KorvaleObjects* objects, TControlTypes type,
+                                                            CGlobalsServer* server);
 };
 
 /** What every stand-in kind shares; see CEditableStandInControl. */

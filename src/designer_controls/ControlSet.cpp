@@ -89,14 +89,14 @@ bool CControlSet::Load()
         if (type < 0 || type > 36)
             continue;
 
-        auto* control = CControlFactory::CreateControl (korvaleObjects, (TControlTypes) type, globalsServer);
+        auto control = CControlFactory::CreateControl (korvaleObjects, (TControlTypes) type, globalsServer);
 
         if (control == nullptr)
             continue;
 
         control->LoadStoredValues (child);
         control->Init();
-        controls.add (control);
+        controls.add (control.release());
     }
 
     loaded = true;

@@ -509,7 +509,7 @@ void CEditableModule::ApplyControlSetDialog (int result)
         if (! controls.contains (source))
             continue;
 
-        auto* copy =
+        auto copy =
             CControlFactory::CreateControl (globalsServer->GetKorvaleObjectStuff(), source->controlKind, globalsServer);
 
         if (copy == nullptr)
@@ -518,7 +518,7 @@ void CEditableModule::ApplyControlSetDialog (int result)
         copy->CopyValuesFromTree (source->controlTree, nullptr);
         copy->InitializePropertyPanelValueTree();
         copy->controlTree.setProperty (CEditableControl::lockPosition, false, nullptr);
-        set->controls.add (copy);
+        set->controls.add (copy.release());
     }
 
     globalsServer->AddControlSet (set.release(), true, true);

@@ -11,10 +11,13 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
                                                bool beginTransaction)
 {
     addingControl = true;
-    CEditableControl* control = nullptr;
+    std::unique_ptr<CEditableControl> made;
 
     if (GetControlKindInfo (type) != nullptr)
-        control = CControlFactory::CreateControl (korvaleObjects, type, globalsServer);
+        made = CControlFactory::CreateControl (korvaleObjects, type, globalsServer);
+
+    // The module's list owns the control once it is in; the pointer is what the caller gets.
+    auto* control = made.get();
 
     if (control != nullptr)
     {
@@ -81,12 +84,12 @@ CEditableControl* CEditableModule::AddControl (TControlTypes type, juce::Point<i
 
         if (IsBackground (control) && firstForeground >= 0)
         {
-            controls.insert (firstForeground, control);
+            controls.insert (firstForeground, made.release());
             UpdateZOrderStuffToMatchControlsArray (record ? GetUndoManager (false) : nullptr);
         }
         else
         {
-            controls.add (control);
+            controls.add (made.release());
         }
 
         controlIndex.Add (*control);

@@ -19,10 +19,10 @@ protected:
         for (auto [type, x, y] :
              { std::tuple (kControlTypeKnob, 100, 50), std::tuple (kControlTypeInputAudioJack, 150, 80) })
         {
-            auto* control = CControlFactory::CreateControl (&hub.objects, type, &hub);
+            auto control = CControlFactory::CreateControl (&hub.objects, type, &hub);
             control->controlTree.setProperty (C::idLeft, x, nullptr);
             control->controlTree.setProperty (C::idTop, y, nullptr);
-            set->controls.add (control);
+            set->controls.add (control.release());
         }
 
         return set;

@@ -403,9 +403,9 @@ TEST_F (KnobTest, ASavedKnobLoadsWithItsMissingSettingsDefaulted)
     saved.setProperty (KN::startAngle, "90", nullptr);
     saved.setProperty (KN::numDiscreteSteps, "3", nullptr);
 
-    auto* loaded = dynamic_cast<KN*> (CControlFactory::CreateControl (nullptr, kControlTypeKnob, &hub));
+    auto owner = CControlFactory::CreateControl (nullptr, kControlTypeKnob, &hub);
+    auto* loaded = dynamic_cast<KN*> (owner.get());
     ASSERT_NE (loaded, nullptr);
-    std::unique_ptr<CEditableControl> owner (loaded);
     loaded->CopyValuesFromTree (saved, nullptr);
     loaded->InitializePropertyPanelValueTree();
 

@@ -11,7 +11,7 @@ namespace
 std::unique_ptr<CEditableLine> MakeLine (CGlobalsServer* hub)
 {
     return std::unique_ptr<CEditableLine> (
-        dynamic_cast<CEditableLine*> (CControlFactory::CreateControl (nullptr, kControlTypeLine, hub)));
+        dynamic_cast<CEditableLine*> (CControlFactory::CreateControl (nullptr, kControlTypeLine, hub).release()));
 }
 
 void SetEnds (CEditableLine& line, int sx, int sy, int ex, int ey)
