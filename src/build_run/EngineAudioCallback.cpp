@@ -25,7 +25,8 @@ void CEngineAudioCallback::Prepare (int samplesPerBlockExpected, double newDevic
     engineRatio = newDeviceRate > 0.0 ? engineRate / newDeviceRate : 1.0;
 
     WriteLogLine ("CMainInterface::prepareToPlay: spbe = " + juce::String (samplesPerBlockExpected) +
-                  ", sampleRate = " + juce::String (newDeviceRate, 1));
+                      ", sampleRate = " + juce::String (newDeviceRate, 1),
+                  TWithoutLogger::drop);
 
     inputLeft.Reset ((newDeviceRate / engineRate) / 2.0);
     inputRight.Reset ((newDeviceRate / engineRate) / 2.0);

@@ -22,7 +22,7 @@ CTestSignalsModule::CTestSignalsModule (KorvaleObjects* objects, CGlobalsServer*
     auto package = MakePackage();
     juce::MemoryInputStream stream (package, false);
     auto loaded = package.getSize() > 0 && Load (&stream);
-    WriteLogLine ("CTestSignalsModule::Load returns " + juce::String (loaded ? "1" : "0"));
+    WriteLogLine ("CTestSignalsModule::Load returns " + juce::String (loaded ? "1" : "0"), TWithoutLogger::drop);
 
     moduleID = juce::Uuid (moduleIdText);
     formatManager.registerBasicFormats();

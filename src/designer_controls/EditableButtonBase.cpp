@@ -241,11 +241,12 @@ void CEditableButtonBase::LoadOverlayStateFromTree (const juce::ValueTree& saved
 
     if (name.isNotEmpty() || idText.isNotEmpty())
         WriteLogLine ("Button:CopyFromTree: overlay name: <" + name + ">, id: <" + idText + ">, var name: <" +
-                      variableName + ">");
+                          variableName + ">",
+                      TWithoutLogger::drop);
 
     if ((bool) controlTree.getProperty (hasImageOverlay, false) && (name.isEmpty() || idText.isEmpty()))
-        WriteLogLine ("Button:CopyFromTree: suspicious overlay name/id combo, name <" + name + ">, id <" + idText +
-                      ">");
+        WriteLogLine ("Button:CopyFromTree: suspicious overlay name/id combo, name <" + name + ">, id <" + idText + ">",
+                      TWithoutLogger::drop);
 
     // A name the library knows wins over an outdated id.
     if (name.isNotEmpty() && globalsServer != nullptr)
@@ -270,7 +271,8 @@ void CEditableButtonBase::LoadOverlayStateFromTree (const juce::ValueTree& saved
     if (resources == nullptr || resources->FindResource (id, false) == nullptr)
     {
         WriteLogLine ("Button:CopyFromTree, UUID not in resources: overlay name: <" + name + ">, id: <" + idText +
-                      ">, var name: <" + variableName + ">");
+                          ">, var name: <" + variableName + ">",
+                      TWithoutLogger::drop);
         return;
     }
 
