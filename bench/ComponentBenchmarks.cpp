@@ -79,7 +79,7 @@ void BM_DrainWith1000PendingRecords (benchmark::State& state)
     for (auto _ : state)
     {
         for (auto* control : controls)
-            queue.AddThreadSafeAction (new TSSetValue (control, 0.5, false, true));
+            queue.AddThreadSafeAction (std::make_unique<TSSetValue> (control, 0.5, false, true));
 
         auto start = std::chrono::steady_clock::now();
         queue.timerCallback();

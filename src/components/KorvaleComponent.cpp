@@ -215,12 +215,10 @@ void KorvaleComponent::KMSet_Size (int w, int h)
 }
 
 //==============================================================================
-void KorvaleComponent::QueueUpdate (TSUpdaterBase* record)
+void KorvaleComponent::QueueUpdate (std::unique_ptr<TSUpdaterBase> record)
 {
-    std::unique_ptr<TSUpdaterBase> owned (record);
-
     if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
-        korvaleObjects->cabinetMgr->GetUpdateQueue().AddThreadSafeAction (owned.release());
+        korvaleObjects->cabinetMgr->GetUpdateQueue().AddThreadSafeAction (std::move (record));
 }
 
 void KorvaleComponent::thread_safe_repaint (juce::Rectangle<int> area, bool alwaysQueue)
@@ -244,7 +242,7 @@ void KorvaleComponent::thread_safe_repaint (juce::Rectangle<int> area, bool alwa
         return;
     }
 
-    QueueUpdate (new TSRepainter (this, area));
+    QueueUpdate (std::make_unique<TSRepainter> (this, area));
 }
 
 void KorvaleComponent::thread_safe_SetComponentValue (double value, bool updateGui, bool notifyJava, bool)
@@ -258,7 +256,7 @@ void KorvaleComponent::thread_safe_SetComponentValue (double value, bool updateG
     if (notifyJava)
         SetComponentValue (value, false, true);
 
-    QueueUpdate (new TSSetValue (this, value, false, updateGui));
+    QueueUpdate (std::make_unique<TSSetValue> (this, value, false, updateGui));
 }
 
 void KorvaleComponent::thread_safe_SetComponentNormalizedValue (double value, bool updateGui, bool notifyJava,
@@ -273,7 +271,7 @@ void KorvaleComponent::thread_safe_SetComponentNormalizedValue (double value, bo
     if (notifyJava)
         SetComponentNormalized (value, false, true, true);
 
-    QueueUpdate (new TSSetNormalizedValue (this, value, false, updateGui, notifyListeners));
+    QueueUpdate (std::make_unique<TSSetNormalizedValue> (this, value, false, updateGui, notifyListeners));
 }
 
 void KorvaleComponent::thread_safe_SetDoublePropertyValue (double value, const juce::String& property, bool updateGui,
@@ -288,14 +286,14 @@ void KorvaleComponent::thread_safe_SetDoublePropertyValue (double value, const j
     if (notifyJava)
         SetDoublePropertyValue (value, property, false, true);
 
-    QueueUpdate (new TSSetDoublePropertyValue (this, value, false, updateGui, property));
+    QueueUpdate (std::make_unique<TSSetDoublePropertyValue> (this, value, false, updateGui, property));
 }
 
 bool KorvaleComponent::LoadSkin (juce::Uuid& id)
 {
     if (! IsMessageThread())
     {
-        QueueUpdate (new TSUpdateSkin (this, id));
+        QueueUpdate (std::make_unique<TSUpdateSkin> (this, id));
         return true;
     }
 

@@ -341,7 +341,7 @@ public:
 private:
     bool MouseNotificationsAllowed() const;
     static bool IsRightClick (const juce::MouseEvent& e);
-    void QueueUpdate (TSUpdaterBase* record);
+    void QueueUpdate (std::unique_ptr<TSUpdaterBase> record);
 
     /** A handle on the candidate when it is live; the live-components lock is held. */
     static JavaHandle MakeHandleWhileLive (KorvaleComponent* candidate);

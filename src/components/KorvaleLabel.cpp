@@ -34,7 +34,8 @@ void KorvaleLabel::SetZeText (juce::String text, bool silent)
     if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         if (korvaleObjects != nullptr && korvaleObjects->cabinetMgr != nullptr)
-            korvaleObjects->cabinetMgr->GetUpdateQueue().AddThreadSafeAction (new TSSetLabelText (this, text));
+            korvaleObjects->cabinetMgr->GetUpdateQueue().AddThreadSafeAction (
+                std::make_unique<TSSetLabelText> (this, text));
 
         return;
     }

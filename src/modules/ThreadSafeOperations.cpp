@@ -78,7 +78,7 @@ ThreadSafeKorvaleComponentManager::~ThreadSafeKorvaleComponentManager()
         queue.remove (i);
 }
 
-void ThreadSafeKorvaleComponentManager::AddThreadSafeAction (TSUpdaterBase* record)
+void ThreadSafeKorvaleComponentManager::AddThreadSafeAction (std::unique_ptr<TSUpdaterBase> record)
 {
     if (record == nullptr)
         return;
@@ -86,7 +86,7 @@ void ThreadSafeKorvaleComponentManager::AddThreadSafeAction (TSUpdaterBase* reco
     const juce::ScopedLock sl (*this);
     auto* newTarget = record->target.get();
     auto type = record->Type();
-    auto* newProperty = dynamic_cast<TSSetDoublePropertyValue*> (record);
+    auto* newProperty = dynamic_cast<TSSetDoublePropertyValue*> (record.get());
 
     for (int i = 0; i < queue.size(); ++i)
     {
@@ -104,7 +104,7 @@ void ThreadSafeKorvaleComponentManager::AddThreadSafeAction (TSUpdaterBase* reco
         break;
     }
 
-    queue.add (record);
+    queue.add (record.release());
 }
 
 void ThreadSafeKorvaleComponentManager::Clear()
@@ -132,7 +132,7 @@ void ThreadSafeKorvaleComponentManager::timerCallback()
             return;
 
         for (auto* record : queue)
-            runList.add (record->Copy());
+            runList.add (record->Copy().release());
 
         for (int i = queue.size(); --i >= 0;)
             queue.remove (i);

@@ -18,8 +18,8 @@ public:
     /** Applies the change; message thread only. */
     virtual bool DoAction() = 0;
 
-    /** A new record with the same target and payload, owned by the caller. */
-    virtual TSUpdaterBase* Copy() = 0;
+    /** A new record with the same target and payload. */
+    virtual std::unique_ptr<TSUpdaterBase> Copy() = 0;
 
     juce::WeakReference<KorvaleComponent> target;
 };
@@ -35,7 +35,7 @@ public:
 
     int Type() override { return 0; }
     bool DoAction() override;
-    TSUpdaterBase* Copy() override { return new TSRepainter (target.get(), area); }
+    std::unique_ptr<TSUpdaterBase> Copy() override { return std::make_unique<TSRepainter> (target.get(), area); }
 
     juce::Rectangle<int> area;
 };
@@ -48,7 +48,7 @@ public:
 
     int Type() override { return 1; }
     bool DoAction() override;
-    TSUpdaterBase* Copy() override { return new TSUpdateSkin (target.get(), skinID); }
+    std::unique_ptr<TSUpdaterBase> Copy() override { return std::make_unique<TSUpdateSkin> (target.get(), skinID); }
 
     juce::Uuid skinID;
 };
@@ -64,7 +64,10 @@ public:
 
     int Type() override { return 2; }
     bool DoAction() override;
-    TSUpdaterBase* Copy() override { return new TSSetValue (target.get(), value, notifyJava, updateGui); }
+    std::unique_ptr<TSUpdaterBase> Copy() override
+    {
+        return std::make_unique<TSSetValue> (target.get(), value, notifyJava, updateGui);
+    }
 
     double value;
     bool notifyJava;
@@ -85,9 +88,9 @@ public:
     int Type() override { return 3; }
     bool DoAction() override;
 
-    TSUpdaterBase* Copy() override
+    std::unique_ptr<TSUpdaterBase> Copy() override
     {
-        return new TSSetNormalizedValue (target.get(), value, notifyJava, updateGui, notifyListeners);
+        return std::make_unique<TSSetNormalizedValue> (target.get(), value, notifyJava, updateGui, notifyListeners);
     }
 
     double value;
@@ -107,7 +110,7 @@ public:
 
     int Type() override { return 4; }
     bool DoAction() override;
-    TSUpdaterBase* Copy() override { return new TSSetLabelText (target.get(), text); }
+    std::unique_ptr<TSUpdaterBase> Copy() override { return std::make_unique<TSSetLabelText> (target.get(), text); }
 
     juce::String text;
 };
@@ -126,9 +129,9 @@ public:
     int Type() override { return 5; }
     bool DoAction() override;
 
-    TSUpdaterBase* Copy() override
+    std::unique_ptr<TSUpdaterBase> Copy() override
     {
-        return new TSSetDoublePropertyValue (target.get(), value, notifyJava, updateGui, property);
+        return std::make_unique<TSSetDoublePropertyValue> (target.get(), value, notifyJava, updateGui, property);
     }
 
     double value;
@@ -151,8 +154,8 @@ public:
     /** The owner stops every producer first; no lock is taken. */
     ~ThreadSafeKorvaleComponentManager() override;
 
-    /** Any thread: takes ownership of the record and queues it, replacing a waiting one of its kind. */
-    void AddThreadSafeAction (TSUpdaterBase* record);
+    /** Any thread: queues the record, replacing a waiting one of its kind. */
+    void AddThreadSafeAction (std::unique_ptr<TSUpdaterBase> record);
 
     /** Any thread: deletes every waiting record. */
     void Clear();

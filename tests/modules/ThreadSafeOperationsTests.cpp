@@ -158,7 +158,7 @@ TEST_F (UpdateQueueTest, RepaintsAreQueuedWholeOrClippedToTheComponent)
         using TSUpdaterBase::TSUpdaterBase;
         int Type() override { return 99; }
         bool DoAction() override { return true; }
-        TSUpdaterBase* Copy() override { return new Probe (target.get()); }
+        std::unique_ptr<TSUpdaterBase> Copy() override { return std::make_unique<Probe> (target.get()); }
     };
 
     // The message thread repaints at once; alwaysQueue goes through the queue, the empty area
@@ -178,7 +178,7 @@ TEST_F (UpdateQueueTest, RepaintsAreQueuedWholeOrClippedToTheComponent)
     box->setVisible (false);
     box->thread_safe_repaint ({}, false);
     EXPECT_EQ (Queue().GetNumPending(), 0);
-    Queue().AddThreadSafeAction (new Probe (box.get()));
+    Queue().AddThreadSafeAction (std::make_unique<Probe> (box.get()));
     EXPECT_EQ (Queue().GetNumPending(), 1);
     Queue().Clear();
     EXPECT_EQ (Queue().GetNumPending(), 0);
@@ -194,7 +194,7 @@ TEST_F (UpdateQueueTest, LabelTextReachesLabelsOnly)
         {
             label.SetZeText ("first", false);
             label.SetZeText ("second", true);
-            Queue().AddThreadSafeAction (new TSSetLabelText (other.get(), "ignored"));
+            Queue().AddThreadSafeAction (std::make_unique<TSSetLabelText> (other.get(), "ignored"));
         });
 
     EXPECT_TRUE (label.getText().isEmpty());
