@@ -22,6 +22,7 @@ target_link_libraries(korvale_juce
         juce::juce_audio_formats
         juce::juce_audio_processors
         juce::juce_audio_utils
+        juce::juce_opengl
     PUBLIC
         PkgConfig::KORVALE_SYSTEM_LIBS)
 

@@ -5,6 +5,7 @@
 #include "SkinObj.h"
 #include "UtilityFunctions.h"
 #include "designer_ui/ImageDataCheck.h"
+#include "host_ui/KorvGLTexture.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ const char jackPlatter[] =
 
 StateImage::StateImage() = default;
 
-StateImage::StateImage (juce::Component* ownerToUse) : StateImage (ownerToUse, {}) {}
+StateImage::StateImage (juce::Component* ownerToUse) : StateImage (ownerToUse, juce::String()) {}
 
 StateImage::StateImage (juce::Component* ownerToUse, KorvaleComponent* korvaleOwner)
     : owner (ownerToUse), ownerComponent (korvaleOwner)
@@ -137,6 +138,11 @@ StateImage::~StateImage()
     ClearAll();
 }
 
+KorvaleObjects* StateImage::RendererObjects() const
+{
+    return ownerComponent != nullptr ? ownerComponent->korvaleObjects : nullptr;
+}
+
 void StateImage::ClearAll()
 {
     for (int i = 0; i < numStates; ++i)
@@ -153,6 +159,7 @@ void StateImage::ClearState (ImageDrawing& drawing)
 
     if (drawing.isBitmap)
     {
+        KORVGL_REMOVE_IMG (RendererObjects(), &drawing.image);
         drawing.image = {};
         juce::ImageCache::releaseUnusedImages();
     }
@@ -221,6 +228,7 @@ bool StateImage::LoadImageToState (const juce::Image& image, int state, const ju
     drawing.resourceID = resourceID;
     bHasMainSet = true;
     mainBounds = image.getBounds();
+    KORVGL_CREATE_IMG (RendererObjects(), &drawing.image);
     return true;
 }
 
@@ -230,11 +238,14 @@ void StateImage::Copy (StateImage& other)
     bHasMainSet = false;
     bHasLowQualitySet = false;
 
-    auto share = [] (ImageDrawing& to, const ImageDrawing& from)
+    auto share = [this] (ImageDrawing& to, const ImageDrawing& from)
     {
         to.loaded = from.loaded;
         to.isBitmap = from.isBitmap;
         to.image = from.image;
+
+        if (to.image.isValid())
+            KORVGL_CREATE_IMG (RendererObjects(), &to.image);
 
         if (from.drawable != nullptr)
             to.drawable = SVNCache::IncrementUse (from.drawable);
@@ -294,6 +305,7 @@ void StateImage::LoadImageFromCache (ImageDrawing& drawing, const void* data, in
         drawing.image = image;
         drawing.loaded = true;
         drawing.isBitmap = true;
+        KORVGL_CREATE_IMG (RendererObjects(), &drawing.image);
     }
 }
 

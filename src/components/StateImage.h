@@ -4,6 +4,7 @@
 
 class SkinObj;
 class KorvaleComponent;
+struct KorvaleObjects;
 
 /**
     The pictures of one visual part of a control, one per visual state, each an SVG drawing
@@ -95,6 +96,9 @@ public:
     bool bRoundShade = false;
 
 private:
+    /** The record whose image renderer the bitmaps are registered with: a component owner's only. */
+    KorvaleObjects* RendererObjects() const;
+
     void ClearAll();
     void LoadDefaultArt (const juce::String& partName);
     juce::Point<int> GetOnScreenSize (juce::Point<int> targetSize) const;

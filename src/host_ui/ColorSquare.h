@@ -1,39 +1,36 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_gui_extra/juce_gui_extra.h>
+#include "ColorPicker.h"
 
 /**
-    A colour swatch: paints its colour and, clicked, opens a colour picker below itself. A pick
-    becomes the swatch's colour (clearing its random flag) and is announced by a change message.
-    The owner reads and writes the colour directly.
+    A colour swatch: paints its colour (a checkerboard when random colours are asked for) and,
+    released on, opens its own picker below itself. A pick becomes the swatch's colour and is
+    announced by a change message. Owners read and write colour and isRandom directly.
 */
 class ColorSquare : public juce::Component, public juce::ChangeBroadcaster, private juce::ChangeListener
 {
 public:
-    ColorSquare (juce::Colour colour, juce::Colour second);
+    ColorSquare (juce::Colour colour, juce::Colour hoverOutlineColour);
     ~ColorSquare() override;
 
     void paint (juce::Graphics& g) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    /** Opens the picker below the swatch. */
-    void ShowPicker();
-
-    /** The picker while it is open, or null. */
-    juce::ColourSelector* GetPicker() const { return picker.getComponent(); }
-
     juce::Colour colour;
-    juce::Colour secondColour;
-    bool bRandom = true;
+    bool isRandom = false;
+    juce::Colour hoverOutlineColour;
+    bool isMouseOver = false;
+    juce::Colour outlineColour{ 0xFF000000 };
 
-    /** Height of the picker's colour area. */
-    int pickerHeight = 125;
+    /** 0 or less: no outline. */
+    int outlineThickness = 2;
+
+    ColorPicker picker;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-
-    juce::Component::SafePointer<juce::ColourSelector> picker;
 
     JUCE_DECLARE_NON_COPYABLE (ColorSquare)
 };

@@ -1,5 +1,6 @@
 #include "MissingModule.h"
 #include "core/KorvaleObjects.h"
+#include "host_ui/KorvGLTexture.h"
 #include "host_ui/KorvaleInterface.h"
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
@@ -30,6 +31,7 @@ MissingModule::MissingModule (KorvaleObjects* objectsToUse) : JavaModule (object
 
 MissingModule::~MissingModule()
 {
+    KORVGL_REMOVE_IMG (korvaleObjects, &productPicture);
     stopTimer();
     StopListeningToWeb();
 }
@@ -57,7 +59,11 @@ bool MissingModule::Initialize (juce::ValueTree& missingInfo, bool ownedByUser)
 
     SetName (ModuleClassName (true));
 
-    if (! catalog.GetImage (catalogRecord, catalogRecord.placeholder_id, productPicture, true, false))
+    if (catalog.GetImage (catalogRecord, catalogRecord.placeholder_id, productPicture, true, false))
+    {
+        KORVGL_CREATE_IMG (korvaleObjects, &productPicture);
+    }
+    else
     {
         KorvaleWeb::GetInstance()->addActionListener (this);
         listeningToWeb = true;

@@ -7,6 +7,7 @@
 #include "KorvaleMultiJack.h"
 #include "core/KorvaleObjects.h"
 #include "host_ui/DialogLayer.h"
+#include "host_ui/KorvGLTexture.h"
 #include "java/JavaModule.h"
 #include "modules/IOModule.h"
 #include "modules/MissingModule.h"
@@ -30,6 +31,26 @@ CabinetBackground::CabinetBackground (Cabinet* owner) : cabinet (owner)
     setInterceptsMouseClicks (false, true);
     tile = CaseSkins::BackgroundTile ("Mahogany Wood", false);
     selectedTile = CaseSkins::BackgroundTile ("Mahogany Wood", true);
+    RegisterTiles();
+}
+
+CabinetBackground::~CabinetBackground()
+{
+    UnregisterTiles();
+}
+
+void CabinetBackground::RegisterTiles()
+{
+    auto* objects = cabinet != nullptr ? cabinet->korvaleObjects : nullptr;
+    KORVGL_CREATE_IMG (objects, &tile);
+    KORVGL_CREATE_IMG (objects, &selectedTile);
+}
+
+void CabinetBackground::UnregisterTiles()
+{
+    auto* objects = cabinet != nullptr ? cabinet->korvaleObjects : nullptr;
+    KORVGL_REMOVE_IMG (objects, &tile);
+    KORVGL_REMOVE_IMG (objects, &selectedTile);
 }
 
 void CabinetBackground::paint (juce::Graphics& g)
@@ -94,7 +115,14 @@ Cabinet::~Cabinet()
     }
 
     removeAllChildren();
+    UnregisterSideImages();
     masterReference.clear();
+}
+
+void Cabinet::UnregisterSideImages()
+{
+    for (auto* image : { &leftImage, &rightImage, &leftSelectedImage, &rightSelectedImage })
+        KORVGL_REMOVE_IMG (korvaleObjects, image);
 }
 
 //==============================================================================
@@ -807,6 +835,7 @@ void Cabinet::SetWidth (int width)
 //==============================================================================
 void Cabinet::SetCaseSkin (const juce::String& name)
 {
+    UnregisterSideImages();
     leftImage = CaseSkins::Side (name, false, false);
     rightImage = CaseSkins::Side (name, true, false);
     leftSelectedImage = CaseSkins::Side (name, false, true);
@@ -814,9 +843,15 @@ void Cabinet::SetCaseSkin (const juce::String& name)
     leftWidth = leftImage.isValid() ? leftImage.getWidth() : 0;
     rightWidth = rightImage.isValid() ? rightImage.getWidth() : 0;
     railHeight = 1;
+    background.UnregisterTiles();
     background.tile = CaseSkins::BackgroundTile (name, false);
     background.selectedTile = CaseSkins::BackgroundTile (name, true);
+    background.RegisterTiles();
     background.repaint();
+
+    for (auto* image : { &leftImage, &rightImage, &leftSelectedImage, &rightSelectedImage })
+        KORVGL_CREATE_IMG (korvaleObjects, image);
+
     resized();
     repaint();
 }

@@ -19,8 +19,13 @@ class CabinetBackground : public juce::Component
 {
 public:
     explicit CabinetBackground (Cabinet* owner);
+    ~CabinetBackground() override;
 
     void paint (juce::Graphics& g) override;
+
+    /** The two tiles, with the record's image renderer. */
+    void RegisterTiles();
+    void UnregisterTiles();
 
     juce::Image tile, selectedTile;
     Cabinet* cabinet = nullptr;
@@ -218,6 +223,9 @@ private:
     bool bSelected = false;
     bool bCabinetDragStarted = false, bRubberBandPress = false, bRubberBandShown = false;
     juce::Image leftImage, rightImage, leftSelectedImage, rightSelectedImage;
+
+    /** The four side images, from the record's image renderer. */
+    void UnregisterSideImages();
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Cabinet)
     JUCE_DECLARE_NON_COPYABLE (Cabinet)

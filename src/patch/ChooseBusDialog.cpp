@@ -37,8 +37,8 @@ ChooseBusDialog::ChooseBusDialog (KorvaleObjects* objectsToUse) : objects (objec
     colourCaption = MakeLabel (*this, juce::translate ("Color:"), true, { 14, 79, 64, 24 });
 
     swatch = std::make_unique<ColorSquare> (juce::Colours::red, juce::Colours::white);
-    swatch->bRandom = false;
-    swatch->pickerHeight = 100;
+    swatch->isRandom = false;
+    swatch->picker.setSize (swatch->picker.getWidth(), 100);
     swatch->setBounds (88, 82, 56, 24);
     addAndMakeVisible (*swatch);
 

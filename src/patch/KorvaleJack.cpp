@@ -315,7 +315,7 @@ void KorvaleJack::ShowMenu (const juce::MouseEvent& e)
 
     juce::ReferenceCountedObjectPtr<PopupColorPicker> picker (new PopupColorPicker (false));
     auto* current = GetCable();
-    picker->SetColour (current != nullptr ? current->colour : cables->globalCableColor);
+    picker->picker.colour = current != nullptr ? current->colour : cables->globalCableColor;
 
     juce::PopupMenu menu;
     menu.addSubMenu (juce::translate (hasCable ? "Set Cable Color" : "Set Global Cable Color"),
@@ -341,12 +341,12 @@ void KorvaleJack::ShowMenu (const juce::MouseEvent& e)
         undo.beginNewTransaction (juce::translate ("Set Cable Color"));
 
         if (auto* cable = GetCable())
-            undo.perform (new CableUndo (korvaleObjects, CableUndo::colour, cable, picker->GetColour()));
+            undo.perform (new CableUndo (korvaleObjects, CableUndo::colour, cable, picker->picker.colour));
     }
     else if (chosen == menuCableColour)
     {
         if (hostWindow != nullptr)
-            hostWindow->SetGlobalCableColour (picker->GetColour(), picker->IsRandom());
+            hostWindow->SetGlobalCableColour (picker->picker.colour, picker->picker.isRandom);
     }
     else if (chosen == menuDisconnectCable && hasCable)
     {

@@ -1200,7 +1200,7 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
     juce::ReferenceCountedObjectPtr<PopupColorPicker> picker (new PopupColorPicker (false));
     auto* firstCabled = FirstJackWithCable();
     auto* firstCable = firstCabled != nullptr ? firstCabled->GetCable() : nullptr;
-    picker->SetColour (firstCable != nullptr ? firstCable->colour : cables->globalCableColor);
+    picker->picker.colour = firstCable != nullptr ? firstCable->colour : cables->globalCableColor;
     const bool hostWindow = korvaleObjects != nullptr && korvaleObjects->mainWindow != nullptr;
     menu.addSubMenu (juce::translate (anyCable ? "Set Cable Color" : "Set Global Cable Color"),
                      PopupColorPicker::MakeMenu (picker, menuCableColour), anyCable || hostWindow);
@@ -1251,14 +1251,14 @@ void KorvaleMultiJack::ShowMenu (const juce::MouseEvent& e)
             if (auto* j = jack.get())
                 if (auto* cable = j->GetCable())
                 {
-                    undo->perform (new CableUndo (korvaleObjects, CableUndo::colour, cable, picker->GetColour()));
+                    undo->perform (new CableUndo (korvaleObjects, CableUndo::colour, cable, picker->picker.colour));
                     undo->setCurrentTransactionName (name);
                 }
     }
     else if (chosen == menuCableColour)
     {
         if (hostWindow)
-            korvaleObjects->mainWindow->SetGlobalCableColour (picker->GetColour(), picker->IsRandom());
+            korvaleObjects->mainWindow->SetGlobalCableColour (picker->picker.colour, picker->picker.isRandom);
     }
     else if (chosen == menuDisconnectCables)
     {

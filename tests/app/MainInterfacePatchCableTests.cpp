@@ -683,7 +683,7 @@ public:
                 for (juce::PopupMenu::MenuItemIterator inner (*sub); inner.next();)
                     if (auto* picker = dynamic_cast<PopupColorPicker*> (inner.getItem().customComponent.get()))
                     {
-                        picker->SetColour (colour);
+                        picker->picker.colour = colour;
                         answer.result = inner.getItem().itemID;
                     }
 

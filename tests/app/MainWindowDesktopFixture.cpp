@@ -309,14 +309,11 @@ void MainWindowDesktopTest::StopRunning (DesktopUser& user)
                     [&] { return Messages (DesignerLog()).contains ("Received dmcWindowState from client"); });
 }
 
-namespace
-{
-KorvaleJack* JackOf (Module& module, const juce::String& name)
+KorvaleJack* MainWindowDesktopTest::JackOf (Module& module, const juce::String& name)
 {
     auto* part = module.GetKorvaleComponentByName (name).get();
     return part != nullptr ? dynamic_cast<KorvaleJack*> (part->component) : nullptr;
 }
-} // namespace
 
 bool MainWindowDesktopTest::AreCabled (Module& a, const juce::String& jackA, Module& b, const juce::String& jackB)
 {

@@ -7,6 +7,7 @@
 class CEditableControl;
 class CKorvaleCodeDocument;
 class Module;
+class KorvaleJack;
 
 /**
     The real main window on the test's private desktop, and the steps of a user's script that
@@ -84,6 +85,9 @@ protected:
     /** A cable dragged with the mouse from one jack to another, until the rack holds it. */
     void PatchCable (DesktopUser& user, Module& from, const juce::String& fromJack, Module& to,
                      const juce::String& toJack);
+
+    /** The running jack of that name, or null. Message thread. */
+    static KorvaleJack* JackOf (Module& module, const juce::String& name);
 
     /** Whether a cable joins the two jacks. Message thread. */
     static bool AreCabled (Module& a, const juce::String& jackA, Module& b, const juce::String& jackB);

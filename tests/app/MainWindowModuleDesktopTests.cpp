@@ -12,7 +12,10 @@
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
+#include "host_ui/PopupColorPicker.h"
+#include "patch/Cable.h"
 #include "patch/CabinetMgr.h"
+#include "patch/KorvaleJack.h"
 #include "support/ScreenPixels.h"
 #include "support/ScreenTargets.h"
 #include "support/TestImages.h"
@@ -464,6 +467,75 @@ TEST_F (DesignedModuleDesktopTest, EveryPaletteKindShowsOnTheRunningModuleWhereI
             changesOnScreen (kControlTypeSlider, [&] (juce::Rectangle<int> area)
                              { user.Drag (area.getCentre(), area.getCentre() - juce::Point<int> (0, 30)); });
             changesOnScreen (kControlTypeSwitch, [&] (juce::Rectangle<int> area) { user.Click (area.getCentre()); });
+            StopRunning (user);
+        });
+}
+
+namespace
+{
+/** The colour entry of an open pop-up menu, or null. Message thread. */
+PopupColorPicker* ShownColourEntry()
+{
+    std::function<PopupColorPicker*(juce::Component&)> find = [&] (juce::Component& c) -> PopupColorPicker*
+    {
+        if (auto* entry = dynamic_cast<PopupColorPicker*> (&c); entry != nullptr && entry->isShowing())
+            return entry;
+
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child))
+                return found;
+
+        return nullptr;
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* found = find (*desktop.getComponent (i)))
+            return found;
+
+    return nullptr;
+}
+} // namespace
+
+TEST_F (DesignedModuleDesktopTest, AJacksMenuRecoloursItsCableWithTheCellClickedInThePalette)
+{
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+
+            auto* input = DropControl (user, juce::translate ("korvale input"), { 20, 250 });
+            RunInTestMode (user);
+            ContinueRunInThisProcess (user);
+            const auto inName = RunningName (user, input);
+            auto [signals, underTest] = RunningModules (user);
+            PatchCable (user, *signals, "Left Out", *underTest, inName);
+
+            auto jack = user.WaitFor ("the running input jack",
+                                      [&, m = underTest] { return ScreenTargets::ModulePart (*m, inName); });
+            user.Click (jack.getCentre(), 3);
+            const auto item =
+                user.WaitFor ("the colour item", [] { return ScreenTargets::PopupMenuItem ("Set Cable Color"); });
+            user.MoveTo (item.getCentre());
+
+            const auto entry =
+                user.WaitFor ("the palette beside the menu",
+                              []
+                              {
+                                  auto* shown = ShownColourEntry();
+                                  return shown != nullptr ? shown->getScreenBounds() : juce::Rectangle<int>();
+                              });
+            user.MoveTo ({ entry.getX() + 2, item.getCentreY() });
+            user.Click (entry.getTopLeft() + ColorPicker::CellBounds (9, 2).getCentre());
+
+            user.WaitUntil ("the cable to take the cell's colour",
+                            [&, m = underTest]
+                            {
+                                auto* jackOfCable = JackOf (*m, inName);
+                                auto* cable = jackOfCable != nullptr ? jackOfCable->GetCable() : nullptr;
+                                return cable != nullptr && cable->colour == juce::Colour (0xFF0772BA);
+                            });
             StopRunning (user);
         });
 }

@@ -151,7 +151,7 @@ public:
 
         if (pick.has_value() && picker != nullptr)
         {
-            picker->SetColour (*pick);
+            picker->picker.colour = *pick;
             answer.result = pickerId;
         }
 
