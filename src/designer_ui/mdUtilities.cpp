@@ -4,7 +4,7 @@
 #include "core/BoundedFile.h"
 #include "components/SkinObj.h"
 #include "host_ui/DialogLayer.h"
-#include "designer_ui/ValueTreeDataCheck.h"
+#include "core/ValueTreeDataCheck.h"
 #include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"
 
