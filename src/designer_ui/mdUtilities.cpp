@@ -1,6 +1,6 @@
 #include "mdUtilities.h"
 
-#include "code_editor/JavaTokenizerFunctions.h"
+#include "core/JavaTokenizerFunctions.h"
 #include "core/BoundedFile.h"
 #include "components/SkinObj.h"
 #include "host_ui/DialogLayer.h"
