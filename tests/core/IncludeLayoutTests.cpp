@@ -34,7 +34,7 @@ const std::map<juce::String, juce::StringArray>& AllowedIncludes()
             { "mapping", "components java modules patch" },
             { "modules", "components host_ui java mapping patch prefs presets store" },
             { "patch", "audio components host_ui java mapping modules prefs presets store" },
-            { "prefs", "host_ui presets store" },
+            { "prefs", "host_ui store" },
             { "presets", "host_ui java patch prefs" },
             { "source", "build_run code_editor debugger designer_ui document java prefs" },
             { "store", "host_ui prefs" },
