@@ -13,7 +13,7 @@ import re
 import sys
 
 # The areas from the top down: app over everything, core under everything, the others in the
-# order the project's layout lists them.
+# reverse of the order the README's layout lists them (each builds on those listed before it).
 LAYOUT_ORDER = [
     "app", "presets", "mapping", "assets", "store", "debugger", "patch", "build_run", "audio",
     "source", "code_editor", "document", "designer_controls", "modules", "components", "java",
