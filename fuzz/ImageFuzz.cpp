@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "components/StateImage.h"
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "designer_ui/ImageWrapper.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)

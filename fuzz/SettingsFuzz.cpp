@@ -3,7 +3,7 @@
 // audio setup).
 #include "FuzzSupport.h"
 
-#include "designer_ui/XmlTextCheck.h"
+#include "core/XmlTextCheck.h"
 #include "prefs/SettingsFileCheck.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)

@@ -5,7 +5,7 @@
 #include "assets/ButtonOverlay.h"
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
-#include "designer_ui/BoundedText.h"
+#include "core/BoundedText.h"
 #include "designer_controls/EditableControl.h"
 #include "document/EditableModule.h"
 #include "prefs/AtomicFile.h"

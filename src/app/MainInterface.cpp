@@ -8,7 +8,7 @@
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "prefs/SettingsFileCheck.h"
-#include "designer_ui/BoundedText.h"
+#include "core/BoundedText.h"
 #include "core/KorvaleObjects.h"
 #include "MainWindow.h"
 #include "build_run/DebuggerClient.h"

@@ -4,7 +4,7 @@
 #include "source/ClassParser.h"
 #include "core/BoundedFile.h"
 #include "core/CommandIDs.h"
-#include "designer_ui/ValueTreeDataCheck.h"
+#include "core/ValueTreeDataCheck.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"

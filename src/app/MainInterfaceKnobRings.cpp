@@ -2,7 +2,7 @@
 #include "KnobRingThumbnailWriterThread.h"
 #include "MainInterface.h"
 #include "components/SkinObj.h"
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "designer_controls/EditableKnob.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"

@@ -2,7 +2,7 @@
 // user's own overlays are kept in files between runs too.
 #include "MainInterface.h"
 #include "components/SkinObj.h"
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "designer_controls/EditableButton.h"
 #include "designer_ui/mdUtilities.h"
 #include "prefs/LogLine.h"

@@ -5,7 +5,7 @@
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 #include "designer_ui/PaneManager.h"
-#include "designer_ui/XmlTextCheck.h"
+#include "core/XmlTextCheck.h"
 #include "prefs/PlatformPaths.h"
 #include "prefs/ServiceSettings.h"
 #include "prefs/UtilityFunctions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/ColorComponent.h"
+#include "core/ColorComponent.h"
 #include "components/KorvaleKeyboard.h"
 #include "host_ui/SafeDialog.h"
 

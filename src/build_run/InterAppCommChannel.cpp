@@ -1,6 +1,6 @@
 #include "InterAppCommChannel.h"
 #include "core/BoundedFile.h"
-#include "designer_ui/ValueTreeDataCheck.h"
+#include "core/ValueTreeDataCheck.h"
 #include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"
 

@@ -1,7 +1,7 @@
 #include "CodeEditor.h"
 
 #include "core/BoundedFile.h"
-#include "designer_ui/BoundedText.h"
+#include "core/BoundedText.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/LogLine.h"
 

@@ -1,6 +1,6 @@
 #include "JavaCodeTokenizer.h"
 
-#include "JavaTokenizerFunctions.h"
+#include "core/JavaTokenizerFunctions.h"
 
 int CJavaCodeTokenizer::readNextToken (juce::CodeDocument::Iterator& source)
 {

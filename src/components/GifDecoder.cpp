@@ -1,5 +1,5 @@
 #include "GifDecoder.h"
-#include "GifCodes.h"
+#include "core/GifCodes.h"
 
 namespace
 {

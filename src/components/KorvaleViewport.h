@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KorvaleComponent.h"
-#include "assets/ColorComponent.h"
+#include "core/ColorComponent.h"
 
 #include <mutex>
 #include <vector>

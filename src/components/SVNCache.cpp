@@ -1,6 +1,6 @@
 #include "SVNCache.h"
 
-#include "designer_ui/SvgDataCheck.h"
+#include "core/SvgDataCheck.h"
 
 SVNCache* SVNCache::svnc = nullptr;
 

@@ -1,7 +1,7 @@
 #include "SkinObj.h"
 #include "ResourceManager.h"
-#include "designer_ui/ValueTreeDataCheck.h"
-#include "designer_ui/XmlTextCheck.h"
+#include "core/ValueTreeDataCheck.h"
+#include "core/XmlTextCheck.h"
 
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 #include "SVNCache.h"
 #include "SkinObj.h"
 #include "UtilityFunctions.h"
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "host_ui/KorvGLTexture.h"
 
 namespace

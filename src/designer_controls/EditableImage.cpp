@@ -4,7 +4,7 @@
 #include "components/KorvResource.h"
 #include "components/ResourceManager.h"
 #include "core/BoundedFile.h"
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "designer_ui/ImageWrapper.h"
 #include "designer_ui/PropertyPanel.h"
 #include "designer_ui/mdUtilities.h"

@@ -1,8 +1,8 @@
 #include "ImageWrapper.h"
 #include "core/BoundedFile.h"
 
-#include "designer_ui/ImageDataCheck.h"
-#include "designer_ui/SvgDataCheck.h"
+#include "core/ImageDataCheck.h"
+#include "core/SvgDataCheck.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/AtomicFile.h"

@@ -1,6 +1,6 @@
 #include "csvReader.h"
 
-#include "BoundedText.h"
+#include "core/BoundedText.h"
 
 namespace
 {

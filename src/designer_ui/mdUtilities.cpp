@@ -1,10 +1,10 @@
 #include "mdUtilities.h"
 
-#include "code_editor/JavaTokenizerFunctions.h"
+#include "core/JavaTokenizerFunctions.h"
 #include "core/BoundedFile.h"
 #include "components/SkinObj.h"
 #include "host_ui/DialogLayer.h"
-#include "designer_ui/ValueTreeDataCheck.h"
+#include "core/ValueTreeDataCheck.h"
 #include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"
 

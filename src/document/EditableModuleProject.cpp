@@ -6,8 +6,8 @@
 #include "components/ResourceManager.h"
 #include "components/SkinObj.h"
 #include "designer_ui/mdUtilities.h"
-#include "designer_ui/ValueTreeDataCheck.h"
-#include "designer_ui/ZipEntryReader.h"
+#include "core/ValueTreeDataCheck.h"
+#include "core/ZipEntryReader.h"
 #include "prefs/AtomicFile.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "core/GlobalsServer.h"
 #include "code_editor/CodeEditor.h"
-#include "designer_ui/BoundedText.h"
+#include "core/BoundedText.h"
 #include "designer_ui/mdUtilities.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/LogLine.h"

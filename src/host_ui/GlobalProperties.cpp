@@ -1,5 +1,5 @@
 #include "GlobalProperties.h"
-#include "designer_ui/XmlTextCheck.h"
+#include "core/XmlTextCheck.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"

@@ -3,7 +3,7 @@
 #include "NativeTable.h"
 #include "TSubMenuStuff.h"
 #include "core/KorvaleObjects.h"
-#include "designer_ui/ZipEntryReader.h"
+#include "core/ZipEntryReader.h"
 #include "host_ui/DialogLayer.h"
 #include "prefs/LogLine.h"
 #include "prefs/PlatformPaths.h"

@@ -4,7 +4,7 @@
 #include "JavaModule.h"
 #include "components/ResourceManager.h"
 #include "core/BoundedFile.h"
-#include "designer_ui/ValueTreeDataCheck.h"
+#include "core/ValueTreeDataCheck.h"
 #include "prefs/AtomicFile.h"
 #include "prefs/LogLine.h"
 

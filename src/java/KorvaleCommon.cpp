@@ -4,7 +4,7 @@
 #include "JavaModuleUndo.h"
 #include "TSubMenuStuff.h"
 #include "components/ResourceManager.h"
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "host_ui/DialogLayer.h"
 #include "host_ui/GlobalProperties.h"
 #include "host_ui/KorvaleInterface.h"

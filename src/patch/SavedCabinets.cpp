@@ -2,7 +2,7 @@
 #include "CabinetMgr.h"
 #include "CableMgr.h"
 #include "core/BoundedFile.h"
-#include "designer_ui/ValueTreeDataCheck.h"
+#include "core/ValueTreeDataCheck.h"
 #include "prefs/LogLine.h"
 #include "store/KorvaleWeb.h"
 

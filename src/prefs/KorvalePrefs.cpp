@@ -3,7 +3,7 @@
 #include "PlatformPaths.h"
 #include "SystemFacts.h"
 #include "UtilityFunctions.h"
-#include "designer_ui/XmlTextCheck.h"
+#include "core/XmlTextCheck.h"
 #include "core/TimeStampLogger.h"
 #include "host_ui/GlobalProperties.h"
 #include "prefs/LogLine.h"

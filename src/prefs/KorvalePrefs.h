@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KorvaleApplicationProperties.h"
-#include "presets/TPresetStruct.h"
+#include "core/TPresetStruct.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,8 +1,8 @@
 #include "SettingsFileCheck.h"
 
 #include "core/BoundedFile.h"
-#include "designer_ui/BoundedText.h"
-#include "designer_ui/XmlTextCheck.h"
+#include "core/BoundedText.h"
+#include "core/XmlTextCheck.h"
 #include "prefs/LogLine.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 #include "SystemFacts.h"
-#include "designer_ui/BoundedText.h"
+#include "core/BoundedText.h"
 
 #include <sys/utsname.h>
 

@@ -1,7 +1,7 @@
 #include "PresetDB.h"
 #include "core/BoundedFile.h"
 #include "core/KorvaleObjects.h"
-#include "designer_ui/mdUtilities.h"
+#include "core/ValueTreeDataCheck.h"
 #include "host_ui/KorvaleToolTipManager.h"
 #include "patch/CabinetMgr.h"
 #include "java/JavaModule.h"
@@ -118,7 +118,7 @@ bool PresetDB::LoadModulePreset (JavaModule* module, juce::String name)
     juce::ValueTree tree;
 
     if (BoundedFile::Read (files[index], maxPresetFileBytes, bytes).wasOk())
-        ReadValueTreeFromMemoryBlock (tree, bytes);
+        tree = ValueTreeDataCheck::Read (bytes.getData(), bytes.getSize());
 
     if (! tree.isValid())
     {

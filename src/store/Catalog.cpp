@@ -1,5 +1,5 @@
 #include "Catalog.h"
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "prefs/UtilityFunctions.h"
 
 Catalog::Catalog() = default;

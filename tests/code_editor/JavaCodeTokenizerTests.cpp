@@ -1,5 +1,5 @@
 #include "code_editor/JavaCodeTokenizer.h"
-#include "code_editor/JavaTokenizerFunctions.h"
+#include "core/JavaTokenizerFunctions.h"
 #include "code_editor/TJavaColourScheme.h"
 #include "code_editor/korvaleCodeEditorLine.h"
 

@@ -1,4 +1,4 @@
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "designer_ui/QuickPngWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "designer_ui/ImageDataCheck.h"
+#include "core/ImageDataCheck.h"
 #include "support/TestBytes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

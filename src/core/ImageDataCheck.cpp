@@ -1,5 +1,5 @@
 #include "ImageDataCheck.h"
-#include "components/GifCodes.h"
+#include "core/GifCodes.h"
 #include "core/BoundedFile.h"
 
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "designer_ui/SvgDataCheck.h"
+#include "core/SvgDataCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "designer_ui/ZipEntryReader.h"
+#include "core/ZipEntryReader.h"
 #include "support/CraftedFiles.h"
 
 #include <gtest/gtest.h>

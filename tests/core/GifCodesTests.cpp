@@ -1,4 +1,4 @@
-#include "components/GifCodes.h"
+#include "core/GifCodes.h"
 
 #include <gtest/gtest.h>
 

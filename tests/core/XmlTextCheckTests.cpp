@@ -1,5 +1,5 @@
-#include "designer_ui/BoundedText.h"
-#include "designer_ui/XmlTextCheck.h"
+#include "core/BoundedText.h"
+#include "core/XmlTextCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "designer_ui/ValueTreeDataCheck.h"
+#include "core/ValueTreeDataCheck.h"
 #include "support/CraftedFiles.h"
 #include "support/TestBytes.h"
 
