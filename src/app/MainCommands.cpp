@@ -330,7 +330,7 @@ std::vector<TRow> MakeRows()
         // The module's context menu shows it, for its tick.
         { CommandIDs::selectionRects,    1,              "menu_popup:selection_rects",   "View",      designer, true,  {},                                                        Always,             ShowsSelectionRects, nullptr },
 
-        { CommandIDs::about,             1,              "menu:about",                   "Help",      designer, true,  {},                                                        Always,             nullptr,             nullptr },
+        { CommandIDs::about,             1,              "menu:about",                   "Help",      both,     true,  {},                                                        Always,             nullptr,             nullptr },
         { CommandIDs::manual,            1,              "menu:manual",                  "Help",      designer, true,  {},                                                        Always,             nullptr,             nullptr },
 
         { CommandIDs::storeLogin,        1,              "menu:noModules",               "Modules",   client,   true,  {},                                                        CanUseStore,        nullptr,             StoreStatusText },

@@ -32,7 +32,7 @@ void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::Applicatio
 
 bool CMainInterface::OnMenuItemSelected (int id)
 {
-    if (! CommandIDs::IsAvailable (id))
+    if (! CommandIDs::IsAvailable (id) || CMainCommands::Find (id, CMainCommands::ModeOf (this)) == nullptr)
         return false;
 
     if (DoSharedMenuCommand (id))
