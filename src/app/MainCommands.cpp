@@ -114,15 +114,13 @@ bool CanRedo (CGlobalsServer* hub, juce::CommandID)
 }
 
 /** The key's text, followed by the transaction's name while there is one to step to. */
-juce::String UndoText (CGlobalsServer* hub, juce::CommandID id)
+juce::String UndoText (CGlobalsServer* hub, juce::CommandID id, const juce::String& text)
 {
-    const auto text = juce::translate ("menu:undo");
     return CanUndo (hub, id) ? text + " " + EditsOf (hub)->getUndoDescription() : text;
 }
 
-juce::String RedoText (CGlobalsServer* hub, juce::CommandID id)
+juce::String RedoText (CGlobalsServer* hub, juce::CommandID id, const juce::String& text)
 {
-    const auto text = juce::translate ("menu:redo");
     return CanRedo (hub, id) ? text + " " + EditsOf (hub)->getRedoDescription() : text;
 }
 
@@ -136,7 +134,7 @@ bool HasModule (CGlobalsServer* hub, juce::CommandID)
     return NotTesting (hub) && hub != nullptr && hub->GetModule() != nullptr;
 }
 
-juce::String RecentProjectText (CGlobalsServer* hub, juce::CommandID id)
+juce::String RecentProjectText (CGlobalsServer* hub, juce::CommandID id, const juce::String&)
 {
     return hub != nullptr ? hub->GetRecentlyOpenedProjects()[id - CommandIDs::recentProject] : juce::String();
 }
@@ -146,9 +144,9 @@ bool NotBuilding (CGlobalsServer* hub, juce::CommandID)
     return BuildState (hub) != 0;
 }
 
-juce::String TestModeText (CGlobalsServer* hub, juce::CommandID)
+juce::String TestModeText (CGlobalsServer* hub, juce::CommandID, const juce::String& text)
 {
-    return juce::translate (BuildState (hub) == 0 ? "menu:building" : "menu:test mode");
+    return BuildState (hub) == 0 ? juce::translate ("menu:building") : text;
 }
 
 /** Publishing also goes while a background compile builds. */
@@ -172,9 +170,9 @@ bool PausedRule (CGlobalsServer* hub, juce::CommandID)
     return Paused (hub);
 }
 
-juce::String PauseText (CGlobalsServer* hub, juce::CommandID)
+juce::String PauseText (CGlobalsServer* hub, juce::CommandID, const juce::String& text)
 {
-    return juce::translate (Paused (hub) ? "menu_debug:resume" : "menu_debug:pause");
+    return Paused (hub) ? juce::translate ("menu_debug:resume") : text;
 }
 
 bool SomethingRuns (CGlobalsServer* hub, juce::CommandID)
@@ -238,7 +236,7 @@ bool CanUseStore (CGlobalsServer* hub, juce::CommandID)
 }
 
 /** The store's status item: logging in, downloading, or nothing to list. */
-juce::String StoreStatusText (CGlobalsServer* hub, juce::CommandID)
+juce::String StoreStatusText (CGlobalsServer* hub, juce::CommandID, const juce::String& text)
 {
     if (hub != nullptr && hub->IsWaitingForLogin())
         return juce::translate ("menu:loggingIn");
@@ -246,7 +244,7 @@ juce::String StoreStatusText (CGlobalsServer* hub, juce::CommandID)
     if (hub != nullptr && hub->IsDownloadingCatalogOrModules())
         return juce::translate ("menu:downloadingModules");
 
-    return juce::translate ("menu:noModules");
+    return text;
 }
 
 bool VoicesTicked (CGlobalsServer* hub, juce::CommandID id)
@@ -254,7 +252,7 @@ bool VoicesTicked (CGlobalsServer* hub, juce::CommandID id)
     return hub != nullptr && hub->GetPolyphony() == id - CommandIDs::polyphony;
 }
 
-juce::String VoicesText (CGlobalsServer*, juce::CommandID id)
+juce::String VoicesText (CGlobalsServer*, juce::CommandID id, const juce::String&)
 {
     return juce::String (id - CommandIDs::polyphony);
 }
@@ -381,7 +379,7 @@ bool CMainCommands::GetCommandInfo (CGlobalsServer* hub, juce::CommandID id, juc
 
     const auto described = row->textKey != nullptr ? juce::translate (row->textKey) : juce::String();
 
-    result.setInfo (row->text != nullptr ? row->text (hub, id) : described, described, row->category, 0);
+    result.setInfo (row->text != nullptr ? row->text (hub, id, described) : described, described, row->category, 0);
     result.setActive (row->isEnabled (hub, id) && CommandIDs::IsAvailable (id));
     result.setTicked (row->isTicked != nullptr && row->isTicked (hub, id));
 

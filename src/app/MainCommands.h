@@ -59,8 +59,8 @@ public:
         /** Null: never ticked. */
         bool (*isTicked) (CGlobalsServer* hub, juce::CommandID id);
 
-        /** The item's text; null: the translated text key. */
-        juce::String (*text) (CGlobalsServer* hub, juce::CommandID id);
+        /** The item's text, given the translated text key; null: that text. */
+        juce::String (*text) (CGlobalsServer* hub, juce::CommandID id, const juce::String& keyText);
     };
 
     /** Every row, in the order getAllCommands lists them. */
