@@ -1,4 +1,4 @@
-// The main interface's command table and command handler, and what the menus ask of it.
+// The main interface as the command target and command handler, and what the menus ask of it.
 #include "MainInterface.h"
 #include "assets/About.h"
 #include "designer_ui/ModalDialogLauncher.h"
