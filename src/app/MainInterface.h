@@ -1038,11 +1038,9 @@ private:
     /** Designer: tells a running client instance that the debugged program goes on. */
     void SendResumeToClient();
 
-    bool DoCommonMenuCommand (int id);
-
-    /** The commands of a running test, the designer's and a client instance's alike: tempo,
-        screenshots and the computer keyboard; false for any other id. */
-    bool DoTestRunMenuCommand (int id);
+    /** The commands the designer and a client instance handle alike: About, the zoom commands
+        and a running test's tempo, screenshots and computer keyboard; false for any other id. */
+    bool DoSharedMenuCommand (int id);
     bool DoBuildMenuCommand (int id);
     void CaptureTestModeSettings();
 

@@ -1,7 +1,8 @@
-// The main interface's command table and command handler, and what the menus ask of it.
+// The main interface as the command target and command handler, and what the menus ask of it.
 #include "MainInterface.h"
 #include "assets/About.h"
 #include "designer_ui/ModalDialogLauncher.h"
+#include "MainCommands.h"
 #include "MenuStuff.h"
 #include "core/CommandIDs.h"
 #include "designer_ui/PaneManager.h"
@@ -12,90 +13,6 @@
 #include "host_ui/DialogLayer.h"
 #include "patch/CabinetMgr.h"
 
-namespace
-{
-struct TCommand
-{
-    juce::CommandID id;
-    const char* nameKey;
-    const char* category;
-};
-
-// Every command of the designer's menus; the key presses of the command table go with them.
-const TCommand designerCommands[] = {
-    { CommandIDs::newProject, "menu:new", "File" },
-    { CommandIDs::openProject, "menu:open", "File" },
-    { CommandIDs::save, "menu:save", "File" },
-    { CommandIDs::saveAs, "menu:save as", "File" },
-    { CommandIDs::undo, "menu:undo", "Edit" },
-    { CommandIDs::redo, "menu:redo", "Edit" },
-    { CommandIDs::find, "menu:find", "Edit" },
-    { CommandIDs::cut, "Cut", "Edit" },
-    { CommandIDs::copy, "Copy", "Edit" },
-    { CommandIDs::paste, "Paste", "Edit" },
-    { CommandIDs::skinEditor, "menu:skinEditor", "Edit" },
-    { CommandIDs::preferences, "menu:prefs", "Edit" },
-    { CommandIDs::compile, "menu:compile", "Build" },
-    { CommandIDs::testMode, "menu:test mode", "Build" },
-    { CommandIDs::debugger, "menu:debugger", "Build" },
-    { CommandIDs::profile, "menu:profile", "Build" },
-    { CommandIDs::exportSource, "menu:export source", "Build" },
-    { CommandIDs::publish, "menu:publish", "Build" },
-    { CommandIDs::clearTestSettings, "menu.clearTestSettings", "Build" },
-    { CommandIDs::tempo, "menu:tempo", "Build" },
-    { CommandIDs::screenshot, "menu:screenshot", "Build" },
-    { CommandIDs::screenshotHiRes, "menu:screenshotHiRes", "Build" },
-    { CommandIDs::qwertyKeyboard, "menu:mtk", "Build" },
-    { CommandIDs::pause, "menu_debug:pause", "Debug" },
-    { CommandIDs::stop, "menu_debug:stop", "Debug" },
-    { CommandIDs::stepIn, "menu_debug:stepIn", "Debug" },
-    { CommandIDs::stepOver, "menu_debug:stepOver", "Debug" },
-    { CommandIDs::stepOut, "menu_debug:stepOut", "Debug" },
-    { CommandIDs::deleteBreakpoints, "menu_debug:deleteBreakpoints", "Debug" },
-    { CommandIDs::viewControls, "menu_view:controls", "View" },
-    { CommandIDs::viewDesign, "menu_view:design", "View" },
-    { CommandIDs::viewProperties, "menu_view:properties", "View" },
-    { CommandIDs::viewSource, "menu_view:source", "View" },
-    { CommandIDs::viewOutput, "menu_view:output", "View" },
-    { CommandIDs::restorePanes, "menu_view:restore", "View" },
-    { CommandIDs::zoomIn, "menu_view:zoom in", "View" },
-    { CommandIDs::zoomOut, "menu_view:zoom out", "View" },
-    { CommandIDs::unzoom, "menu_view:unzoom", "View" },
-    { CommandIDs::zoomInWithEquals, "menu_view:zoom in", "View" },
-    { CommandIDs::zoomInWithKeypad, "menu_view:zoom in", "View" },
-    { CommandIDs::zoomOutWithKeypad, "menu_view:zoom out", "View" },
-    { CommandIDs::about, "menu:about", "Help" },
-    { CommandIDs::manual, "menu:manual", "Help" },
-    { CommandIDs::gridOff, "submenu_grid:off", "View" },
-    { CommandIDs::grid10, "submenu_grid:10", "View" },
-    { CommandIDs::grid20, "submenu_grid:20", "View" },
-    { CommandIDs::gridHP, "submenu_grid:hp", "View" },
-    { CommandIDs::snapLeft, "menu_grid:snapLeft", "View" },
-    { CommandIDs::snapRight, "menu_grid:snapRight", "View" },
-    { CommandIDs::snapTop, "menu_grid:snapTop", "View" },
-    { CommandIDs::snapBottom, "menu_grid:snapBottom", "View" },
-    { CommandIDs::selectionRects, "menu_popup:selection_rects", "View" },
-};
-
-const TCommand clientCommands[] = {
-    { CommandIDs::undo, "menu:undo", "Edit" },
-    { CommandIDs::redo, "menu:redo", "Edit" },
-    { CommandIDs::storeLogin, "menu:noModules", "Modules" },
-    { CommandIDs::tempo, "menu:tempo", "Edit" },
-    { CommandIDs::screenshot, "menu:screenshot", "Edit" },
-    { CommandIDs::screenshotHiRes, "menu:screenshotHiRes", "Edit" },
-    { CommandIDs::zoomIn, "menu_view:zoom in", "View" },
-    { CommandIDs::zoomOut, "menu_view:zoom out", "View" },
-    { CommandIDs::unzoom, "menu_view:unzoom", "View" },
-    { CommandIDs::qwertyKeyboard, "menu:mtk", "View" },
-    { CommandIDs::zoomInWithEquals, "menu_view:zoom in", "View" },
-    { CommandIDs::zoomInWithKeypad, "menu_view:zoom in", "View" },
-    { CommandIDs::zoomOutWithKeypad, "menu_view:zoom out", "View" },
-};
-
-constexpr auto command = juce::ModifierKeys::commandModifier;
-} // namespace
-
 //==============================================================================
 void CMainInterface::UpdateMenus()
 {
@@ -105,174 +22,21 @@ void CMainInterface::UpdateMenus()
 
 void CMainInterface::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    if (IsRunningAsChildProcess())
-    {
-        for (auto& c : clientCommands)
-            commands.add (c.id);
-
-        for (int n = 1; n <= 16; ++n)
-            commands.add (CommandIDs::polyphony + n);
-
-        return;
-    }
-
-    for (auto& c : designerCommands)
-        commands.add (c.id);
+    CMainCommands::GetAllCommands (CMainCommands::ModeOf (this), commands);
 }
 
 void CMainInterface::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    if (commandID > CommandIDs::polyphony && commandID <= CommandIDs::polyphony + 16)
-    {
-        const int voices = commandID - CommandIDs::polyphony;
-        result.setInfo (juce::String (voices), {}, "Polyphony", 0);
-        result.setActive (bClientMenusEnabled);
-        result.setTicked (voices == polyphony);
-        return;
-    }
-
-    const bool client = IsRunningAsChildProcess();
-
-    for (auto& c : client ? juce::Array<TCommand> (clientCommands, juce::numElementsInArray (clientCommands))
-                          : juce::Array<TCommand> (designerCommands, juce::numElementsInArray (designerCommands)))
-    {
-        if (c.id != commandID)
-            continue;
-
-        result.setInfo (juce::translate (c.nameKey), juce::translate (c.nameKey), c.category, 0);
-        break;
-    }
-
-    // A client instance's key presses are the main window's; the designer's are the defaults here.
-    if (! client)
-    {
-        const bool notTesting = ! InTestMode();
-        const bool idle = GetBuildAndRunState() == 2;
-
-        switch (commandID)
-        {
-            case CommandIDs::newProject:
-            case CommandIDs::openProject:
-                result.setActive (notTesting);
-                break;
-            case CommandIDs::compile:
-            case CommandIDs::debugger:
-            case CommandIDs::profile:
-                result.setActive (idle);
-                break;
-            case CommandIDs::testMode:
-                result.setActive (GetBuildAndRunState() != 0);
-                break;
-            // The running module's own commands are the client instance's.
-            case CommandIDs::tempo:
-            case CommandIDs::screenshot:
-            case CommandIDs::screenshotHiRes:
-            case CommandIDs::qwertyKeyboard:
-                result.setActive (false);
-                break;
-            case CommandIDs::clearTestSettings:
-                result.setActive (idle && ProjectHasTestModeSettings());
-                break;
-            case CommandIDs::zoomIn:
-            case CommandIDs::zoomInWithEquals:
-            case CommandIDs::zoomInWithKeypad:
-                result.setActive (CanZoomIn());
-                break;
-            case CommandIDs::zoomOut:
-            case CommandIDs::zoomOutWithKeypad:
-                result.setActive (CanZoomOut());
-                break;
-            case CommandIDs::unzoom:
-                result.setActive (CanUnzoom());
-                break;
-            case CommandIDs::pause:
-                result.setActive (IsDebuggingUnderway());
-                break;
-            case CommandIDs::stop:
-                result.setActive (IsDebuggingUnderway() || InTestMode() || IsChildTestProcessActive());
-                break;
-            case CommandIDs::stepIn:
-            case CommandIDs::stepOver:
-            case CommandIDs::stepOut:
-                result.setActive (IsDebugExecutionPaused());
-                break;
-            case CommandIDs::selectionRects:
-                result.setTicked (AreSelectionRectsEnabled());
-                break;
-            case CommandIDs::cut:
-            case CommandIDs::copy:
-                result.setActive (notTesting && moduleDocument != nullptr &&
-                                  moduleDocument->GetNumSelectedControls() > 0);
-                break;
-            case CommandIDs::paste:
-                result.setActive (notTesting && moduleDocument != nullptr);
-                break;
-            default:
-                break;
-        }
-
-        switch (commandID)
-        {
-            case CommandIDs::openProject:
-                result.addDefaultKeypress ('o', command);
-                break;
-            case CommandIDs::save:
-                result.addDefaultKeypress ('s', command);
-                break;
-            case CommandIDs::find:
-                result.addDefaultKeypress ('f', command);
-                break;
-            case CommandIDs::undo:
-                result.addDefaultKeypress ('z', command);
-                break;
-            case CommandIDs::redo:
-                result.addDefaultKeypress ('z', command | juce::ModifierKeys::shiftModifier);
-                break;
-            case CommandIDs::zoomIn:
-                result.addDefaultKeypress ('+', command);
-                // Where the plus sign is a shifted key, as on most keyboards.
-                result.addDefaultKeypress ('+', command | juce::ModifierKeys::shiftModifier);
-                break;
-            case CommandIDs::cut:
-                result.addDefaultKeypress ('x', command);
-                break;
-            case CommandIDs::copy:
-                result.addDefaultKeypress ('c', command);
-                break;
-            case CommandIDs::paste:
-                result.addDefaultKeypress ('v', command);
-                break;
-            case CommandIDs::zoomOut:
-                result.addDefaultKeypress ('-', command);
-                break;
-            case CommandIDs::zoomInWithEquals:
-                result.addDefaultKeypress ('=', command);
-                break;
-            case CommandIDs::zoomInWithKeypad:
-                result.addDefaultKeypress (juce::KeyPress::numberPadAdd, command);
-                break;
-            case CommandIDs::zoomOutWithKeypad:
-                result.addDefaultKeypress (juce::KeyPress::numberPadSubtract, command);
-                break;
-            default:
-                break;
-        }
-    }
-
-    if (! CommandIDs::IsAvailable (commandID))
-        result.setActive (false);
+    CMainCommands::GetCommandInfo (this, commandID, result);
 }
 
 bool CMainInterface::OnMenuItemSelected (int id)
 {
-    if (! CommandIDs::IsAvailable (id))
+    if (! CommandIDs::IsAvailable (id) || CMainCommands::Find (id, CMainCommands::ModeOf (this)) == nullptr)
         return false;
 
-    if (id == CommandIDs::about)
-    {
-        ShowAboutBox();
+    if (DoSharedMenuCommand (id))
         return true;
-    }
 
     if (IsRunningAsChildProcess())
         return DoClientMenuCommand (id);
@@ -289,10 +53,27 @@ void CMainInterface::ShowAboutBox()
         LaunchModalDialogAsync (juce::translate ("about"), aboutBox.get(), nullptr, nullptr, juce::Uuid::null());
 }
 
-bool CMainInterface::DoCommonMenuCommand (int id)
+bool CMainInterface::DoSharedMenuCommand (int id)
 {
     switch (id)
     {
+        case CommandIDs::about:
+            ShowAboutBox();
+            return true;
+
+        case CommandIDs::tempo:
+            LaunchTempoEditorDialog();
+            return true;
+
+        case CommandIDs::screenshot:
+        case CommandIDs::screenshotHiRes:
+            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
+            return true;
+
+        case CommandIDs::qwertyKeyboard:
+            ShowQwertyKeyboard();
+            return true;
+
         case CommandIDs::zoomIn:
         case CommandIDs::zoomInWithEquals:
         case CommandIDs::zoomInWithKeypad:
@@ -324,7 +105,7 @@ bool CMainInterface::DoDesignerMenuCommand (int id)
 {
     static const float gridSizes[] = { 0.0f, 10.0f, 20.0f, 14.4f };
 
-    if (DoCommonMenuCommand (id) || DoTestRunMenuCommand (id) || DoBuildMenuCommand (id) || DoDebugMenuCommand (id))
+    if (DoBuildMenuCommand (id) || DoDebugMenuCommand (id))
         return true;
 
     if (id >= CommandIDs::recentProject && id < CommandIDs::recentProject + MaxRecentProjectsToShow())
@@ -571,33 +352,8 @@ bool CMainInterface::DoBuildMenuCommand (int id)
     }
 }
 
-bool CMainInterface::DoTestRunMenuCommand (int id)
-{
-    switch (id)
-    {
-        case CommandIDs::tempo:
-            LaunchTempoEditorDialog();
-            return true;
-
-        case CommandIDs::screenshot:
-        case CommandIDs::screenshotHiRes:
-            OnScreenshotRequested (id == CommandIDs::screenshotHiRes);
-            return true;
-
-        case CommandIDs::qwertyKeyboard:
-            ShowQwertyKeyboard();
-            return true;
-
-        default:
-            return false;
-    }
-}
-
 bool CMainInterface::DoClientMenuCommand (int id)
 {
-    if (DoCommonMenuCommand (id) || DoTestRunMenuCommand (id))
-        return true;
-
     if (id > CommandIDs::polyphony && id <= CommandIDs::polyphony + 16)
     {
         SetPolyphony (id - CommandIDs::polyphony);

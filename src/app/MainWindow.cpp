@@ -1,5 +1,4 @@
 #include "MainWindow.h"
-#include "core/CommandIDs.h"
 #include "patch/CabinetMgr.h"
 
 #include "prefs/SettingsFileCheck.h"
@@ -89,26 +88,9 @@ void CMainWindow::CreateMenuBar()
     mainInterface->SetMenuBarModel (menuBarModel.get());
     setMenuBar (menuBarModel.get());
 
+    // The command table gives the keys, a client instance's and the designer's.
     if (auto* commands = mainInterface->GetCommandManager())
-    {
-        if (mainInterface->IsRunningAsChildProcess())
-        {
-            auto* keys = commands->getKeyMappings();
-            constexpr auto command = juce::ModifierKeys::commandModifier;
-            keys->resetToDefaultMappings();
-            keys->addKeyPress (CommandIDs::undo, juce::KeyPress ('z', command, 0));
-            keys->addKeyPress (CommandIDs::redo, juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0));
-            keys->addKeyPress (CommandIDs::zoomIn, juce::KeyPress ('+', command, 0));
-            keys->addKeyPress (CommandIDs::zoomInWithEquals, juce::KeyPress ('=', command, 0));
-            keys->addKeyPress (CommandIDs::zoomInWithKeypad, juce::KeyPress (juce::KeyPress::numberPadAdd, command, 0));
-            keys->addKeyPress (CommandIDs::zoomOut, juce::KeyPress ('-', command, 0));
-            keys->addKeyPress (CommandIDs::zoomOutWithKeypad,
-                               juce::KeyPress (juce::KeyPress::numberPadSubtract, command, 0));
-            keys->addKeyPress (CommandIDs::qwertyKeyboard, juce::KeyPress ('k', command, 0));
-        }
-
         addKeyListener (commands->getKeyMappings());
-    }
 }
 
 CMainWindow::~CMainWindow()

@@ -1,4 +1,5 @@
 #include "MenuStuff.h"
+#include "MainCommands.h"
 #include "store/TCatItem.h"
 #include "core/CommandIDs.h"
 #include "prefs/LogLine.h"
@@ -13,24 +14,6 @@ constexpr int numCategoryMenus = 22;
 // Room for this many modules in each group's id range.
 constexpr int maxModulesPerGroup = 1000;
 
-/** Adds a copy of the template (which carries the command manager) with this id, text and state;
-    a command whose feature is missing is greyed whatever its state. */
-void AddCommandItem (juce::PopupMenu& menu, juce::PopupMenu::Item& templ, int id, const juce::String& text,
-                     bool enabled, bool ticked = false)
-{
-    templ.itemID = id;
-    templ.text = text;
-    templ.isEnabled = enabled && CommandIDs::IsAvailable (id);
-    templ.isTicked = ticked;
-    menu.addItem (templ);
-}
-
-/** Adds an item that shows no key press, greyed as a command item is. */
-void AddPlainItem (juce::PopupMenu& menu, int id, const juce::String& text, bool enabled, bool ticked = false)
-{
-    menu.addItem (id, text, enabled && CommandIDs::IsAvailable (id), ticked);
-}
-
 /** Creates the menu when missing, else empties it. */
 juce::PopupMenu& Fresh (std::unique_ptr<juce::PopupMenu>& menu)
 {
@@ -40,11 +23,6 @@ juce::PopupMenu& Fresh (std::unique_ptr<juce::PopupMenu>& menu)
         menu->clear();
 
     return *menu;
-}
-
-juce::String WithDescription (const juce::String& key, bool enabled, const juce::String& description)
-{
-    return enabled ? juce::translate (key) + " " + description : juce::translate (key);
 }
 
 /** For each module of the group, how many modules of the group carry its name, ignoring case. */
@@ -128,6 +106,53 @@ juce::String CMainMenuBarModel::FormatUnzoomLabel (float zoomLevel)
 }
 
 //==============================================================================
+juce::PopupMenu::Item CMainMenuBarModel::ItemFor (int id) const
+{
+    juce::ApplicationCommandInfo info (id);
+    CMainCommands::GetCommandInfo (globalsServer, id, info);
+
+    juce::PopupMenu::Item item (info.shortName);
+    item.itemID = id;
+    item.isEnabled = (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    item.isTicked = (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
+    return item;
+}
+
+void CMainMenuBarModel::AddCommand (juce::PopupMenu& menu, int id, const juce::String& label, bool menuAllows)
+{
+    auto* commands = globalsServer != nullptr ? globalsServer->GetCommandManager() : nullptr;
+
+    // The main interface answers for its commands wherever the keyboard focus is.
+    if (owner != nullptr && commands != nullptr && commands->getCommandForID (id) != nullptr && menuAllows)
+    {
+        commands->setFirstCommandTarget (owner);
+        menu.addCommandItem (commands, id, label);
+        commands->setFirstCommandTarget (nullptr);
+        return;
+    }
+
+    // A bar on its own, an item whose id is no registered command, or one its menu greys: the
+    // same row, read here.
+    auto item = ItemFor (id);
+    item.commandManager = commands;
+    item.isEnabled = item.isEnabled && menuAllows;
+
+    if (label.isNotEmpty())
+        item.text = label;
+
+    menu.addItem (std::move (item));
+}
+
+void CMainMenuBarModel::AddPlain (juce::PopupMenu& menu, int id, const juce::String& label)
+{
+    auto item = ItemFor (id);
+
+    if (label.isNotEmpty())
+        item.text = label;
+
+    menu.addItem (std::move (item));
+}
+
 void CMainMenuBarModel::UpdateMenus()
 {
     if (IsRunningAsChildProcess())
@@ -136,16 +161,11 @@ void CMainMenuBarModel::UpdateMenus()
         return;
     }
 
-    juce::PopupMenu::Item templ;
-    templ.commandManager = globalsServer != nullptr ? globalsServer->GetCommandManager() : nullptr;
-    templ.isTicked = false;
-    templ.isSectionHeader = false;
-
-    FillFileMenu (templ);
-    FillEditMenu (templ);
-    FillBuildMenu (templ);
-    FillDebugMenu (templ);
-    FillViewMenu (templ);
+    FillFileMenu();
+    FillEditMenu();
+    FillBuildMenu();
+    FillDebugMenu();
+    FillViewMenu();
     FillHelpMenu();
 
     menuList.clearQuick();
@@ -154,154 +174,110 @@ void CMainMenuBarModel::UpdateMenus()
     menuItemsChanged();
 }
 
-void CMainMenuBarModel::FillFileMenu (juce::PopupMenu::Item& templ)
+void CMainMenuBarModel::FillFileMenu()
 {
-    const bool notTesting = ! InTestMode();
     auto& menu = Fresh (fileMenu);
 
-    AddPlainItem (menu, CommandIDs::newProject, juce::translate ("menu:new"), notTesting);
-    AddCommandItem (menu, templ, CommandIDs::openProject, juce::translate ("menu:open"), notTesting);
+    AddPlain (menu, CommandIDs::newProject);
+    AddCommand (menu, CommandIDs::openProject);
 
     auto& recent = Fresh (recentMenu);
 
     if (globalsServer != nullptr)
     {
-        const auto& projects = globalsServer->GetRecentlyOpenedProjects();
-        const int count = juce::jmin (projects.size(), MaxRecentProjectsToShow());
+        const int count = juce::jmin (globalsServer->GetRecentlyOpenedProjects().size(), MaxRecentProjectsToShow());
 
         for (int n = 0; n < count; ++n)
-            AddPlainItem (recent, CommandIDs::recentProject + n, projects[n], notTesting);
+            AddPlain (recent, CommandIDs::recentProject + n);
     }
 
-    menu.addSubMenu (juce::translate ("menu:recent"), recent, notTesting);
+    menu.addSubMenu (juce::translate ("menu:recent"), recent, ! InTestMode());
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::save, juce::translate ("menu:save"), true);
-    AddPlainItem (menu, CommandIDs::saveAs, juce::translate ("menu:save as"), true);
+    AddCommand (menu, CommandIDs::save);
+    AddPlain (menu, CommandIDs::saveAs);
 }
 
-void CMainMenuBarModel::FillEditMenu (juce::PopupMenu::Item& templ)
+void CMainMenuBarModel::FillEditMenu()
 {
     auto& menu = Fresh (editMenu);
-    auto* undo = globalsServer != nullptr ? globalsServer->GetEditUndoManager() : nullptr;
-    const bool canUndo = undo != nullptr && undo->canUndo();
-    const bool canRedo = undo != nullptr && undo->canRedo();
 
-    AddCommandItem (menu, templ, CommandIDs::undo,
-                    WithDescription ("menu:undo", canUndo, canUndo ? undo->getUndoDescription() : ""), canUndo);
-    AddCommandItem (menu, templ, CommandIDs::redo,
-                    WithDescription ("menu:redo", canRedo, canRedo ? undo->getRedoDescription() : ""), canRedo);
+    AddCommand (menu, CommandIDs::undo);
+    AddCommand (menu, CommandIDs::redo);
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::find, juce::translate ("menu:find"), true);
-    AddPlainItem (menu, CommandIDs::skinEditor, juce::translate ("menu:skinEditor"), true);
+    AddCommand (menu, CommandIDs::find);
+    AddPlain (menu, CommandIDs::skinEditor);
 
     if (applicationMenuExtras == nullptr)
     {
         menu.addSeparator();
-        AddPlainItem (menu, CommandIDs::preferences, juce::translate ("menu:prefs"), true);
+        AddPlain (menu, CommandIDs::preferences);
     }
 }
 
-void CMainMenuBarModel::FillBuildMenu (juce::PopupMenu::Item& templ)
+void CMainMenuBarModel::FillBuildMenu()
 {
     auto& menu = Fresh (buildMenu);
-    const bool hasHub = globalsServer != nullptr;
     const int state = GetBuildAndRunState();
-    const bool building = state == 0, testing = state == 1, idle = state == 2;
-    const bool backgroundCompile = hasHub && globalsServer->IsDoingBackgroundCompile();
 
-    AddCommandItem (menu, templ, CommandIDs::compile, juce::translate ("menu:compile"), idle);
+    AddCommand (menu, CommandIDs::compile);
 
-    if (hasHub && idle)
-        AddCommandItem (menu, templ, CommandIDs::debugger, juce::translate ("menu:debugger"), true);
+    if (globalsServer != nullptr && state == 2)
+        AddCommand (menu, CommandIDs::debugger);
 
-    if (testing)
-        AddCommandItem (menu, templ, CommandIDs::stop, juce::translate ("menu:stop running"), true);
-    else if (idle)
-        AddCommandItem (menu, templ, CommandIDs::testMode, juce::translate ("menu:test mode"), true);
+    // During a test run its item stops the run.
+    if (state == 1)
+        AddCommand (menu, CommandIDs::stop, juce::translate ("menu:stop running"));
     else
-        AddCommandItem (menu, templ, CommandIDs::testMode, juce::translate ("menu:building"), false);
+        AddCommand (menu, CommandIDs::testMode);
 
-    AddCommandItem (menu, templ, CommandIDs::profile, juce::translate ("menu:profile"), idle);
+    AddCommand (menu, CommandIDs::profile);
     menu.addSeparator();
-    AddPlainItem (menu, CommandIDs::exportSource, juce::translate ("menu:export source"), true);
-    AddCommandItem (menu, templ, CommandIDs::publish, juce::translate ("menu:publish"),
-                    hasHub && (idle || (building && backgroundCompile)));
+    AddPlain (menu, CommandIDs::exportSource);
+    AddCommand (menu, CommandIDs::publish);
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::clearTestSettings, juce::translate ("menu.clearTestSettings"),
-                    hasHub && globalsServer->ProjectHasTestModeSettings() && idle);
+    AddCommand (menu, CommandIDs::clearTestSettings);
 }
 
-void CMainMenuBarModel::FillDebugMenu (juce::PopupMenu::Item& templ)
+void CMainMenuBarModel::FillDebugMenu()
 {
     auto& menu = Fresh (debugMenu);
-    const bool debugging = globalsServer != nullptr && globalsServer->IsDebuggingUnderway();
-    const bool running = globalsServer != nullptr && globalsServer->IsDebugExecutionUnderway();
-    const bool paused = debugging && ! running;
-    const bool executing = debugging && running;
 
-    if (paused)
-        AddCommandItem (menu, templ, CommandIDs::pause, juce::translate ("menu_debug:resume"), true);
-    else
-        AddCommandItem (menu, templ, CommandIDs::pause, juce::translate ("menu_debug:pause"), executing);
-
-    AddCommandItem (menu, templ, CommandIDs::stop, juce::translate ("menu_debug:stop"), debugging);
+    AddCommand (menu, CommandIDs::pause);
+    // The Debug menu's Stop is the debugger's: a test run is stopped from the Build menu.
+    AddCommand (menu, CommandIDs::stop, {}, globalsServer != nullptr && globalsServer->IsDebuggingUnderway());
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::stepIn, juce::translate ("menu_debug:stepIn"), paused);
-    AddCommandItem (menu, templ, CommandIDs::stepOver, juce::translate ("menu_debug:stepOver"), paused);
-    AddCommandItem (menu, templ, CommandIDs::stepOut, juce::translate ("menu_debug:stepOut"), paused);
+    AddCommand (menu, CommandIDs::stepIn);
+    AddCommand (menu, CommandIDs::stepOver);
+    AddCommand (menu, CommandIDs::stepOut);
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::deleteBreakpoints, juce::translate ("menu_debug:deleteBreakpoints"), true);
+    AddCommand (menu, CommandIDs::deleteBreakpoints);
 }
 
-void CMainMenuBarModel::FillViewMenu (juce::PopupMenu::Item& templ)
+void CMainMenuBarModel::FillViewMenu()
 {
     auto& menu = Fresh (viewMenu);
-    auto* hub = globalsServer;
 
-    if (hub != nullptr && hub->AreAnyPanesMaximized())
-    {
-        AddCommandItem (menu, templ, CommandIDs::restorePanes, juce::translate ("menu_view:restore"), true);
-    }
+    if (globalsServer != nullptr && globalsServer->AreAnyPanesMaximized())
+        AddCommand (menu, CommandIDs::restorePanes);
     else
-    {
-        auto shown = [hub] (CBasePane* pane) { return hub != nullptr && hub->IsPaneVisible (pane); };
-
-        AddCommandItem (menu, templ, CommandIDs::viewControls, juce::translate ("menu_view:controls"), true,
-                        shown (hub != nullptr ? hub->GetControlsPane() : nullptr));
-        AddCommandItem (menu, templ, CommandIDs::viewDesign, juce::translate ("menu_view:design"), true,
-                        shown (hub != nullptr ? hub->GetDesignPane() : nullptr));
-        AddCommandItem (menu, templ, CommandIDs::viewProperties, juce::translate ("menu_view:properties"), true,
-                        shown (hub != nullptr ? hub->GetPropertiesPane() : nullptr));
-        AddCommandItem (menu, templ, CommandIDs::viewSource, juce::translate ("menu_view:source"), true,
-                        shown (hub != nullptr ? hub->GetSourceCodePane() : nullptr));
-        AddCommandItem (menu, templ, CommandIDs::viewOutput, juce::translate ("menu_view:output"), true,
-                        shown (hub != nullptr ? hub->GetOutputPane() : nullptr));
-    }
+        for (int id = CommandIDs::viewControls; id <= CommandIDs::viewOutput; ++id)
+            AddCommand (menu, id);
 
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::zoomIn, juce::translate ("menu_view:zoom in"),
-                    hub != nullptr && hub->CanZoomIn());
-    AddCommandItem (menu, templ, CommandIDs::zoomOut, juce::translate ("menu_view:zoom out"),
-                    hub != nullptr && hub->CanZoomOut());
-    AddPlainItem (menu, CommandIDs::unzoom, FormatUnzoomLabel (CurrentZoomLevel()), hub != nullptr && hub->CanUnzoom());
+    AddCommand (menu, CommandIDs::zoomIn);
+    AddCommand (menu, CommandIDs::zoomOut);
+    AddPlain (menu, CommandIDs::unzoom, FormatUnzoomLabel (CurrentZoomLevel()));
     menu.addSeparator();
 
     auto& grid = Fresh (gridMenu);
-    const float size = hub != nullptr ? hub->GetGridSize() : 0.0f;
-    const unsigned int snap = hub != nullptr ? hub->GetSnapToGridProperties() : 0u;
 
-    AddCommandItem (grid, templ, CommandIDs::gridOff, juce::translate ("submenu_grid:off"), true, size <= 0.0f);
-    AddCommandItem (grid, templ, CommandIDs::grid10, juce::translate ("submenu_grid:10"), true, size == 10.0f);
-    AddCommandItem (grid, templ, CommandIDs::grid20, juce::translate ("submenu_grid:20"), true, size == 20.0f);
-    AddCommandItem (grid, templ, CommandIDs::gridHP, juce::translate ("submenu_grid:hp"), true, size == 14.4f);
+    for (int id = CommandIDs::gridOff; id <= CommandIDs::gridHP; ++id)
+        AddCommand (grid, id);
+
     grid.addSeparator();
 
-    const char* const snapKeys[] = { "menu_grid:snapLeft", "menu_grid:snapRight", "menu_grid:snapTop",
-                                     "menu_grid:snapBottom" };
-
-    for (int side = 0; side < 4; ++side)
-        AddPlainItem (grid, CommandIDs::snapLeft + side, juce::translate (snapKeys[side]), size > 0.0f,
-                      (snap & (1u << side)) != 0);
+    for (int id = CommandIDs::snapLeft; id <= CommandIDs::snapBottom; ++id)
+        AddPlain (grid, id);
 
     menu.addSubMenu (juce::translate ("menu_grid"), grid, true);
 }
@@ -309,61 +285,35 @@ void CMainMenuBarModel::FillViewMenu (juce::PopupMenu::Item& templ)
 void CMainMenuBarModel::FillHelpMenu()
 {
     auto& menu = Fresh (helpMenu);
-    AddPlainItem (menu, CommandIDs::manual, juce::translate ("menu:manual"), true);
+    AddPlain (menu, CommandIDs::manual);
     menu.addSeparator();
-    AddPlainItem (menu, CommandIDs::about, juce::translate ("menu:about"), true);
+    AddPlain (menu, CommandIDs::about);
 }
 
 //==============================================================================
 void CMainMenuBarModel::UpdateDebuggerModeEditMenu()
 {
-    const bool enabled = globalsServer != nullptr && globalsServer->EnableClientMenus();
-
-    juce::PopupMenu::Item templ;
-    templ.commandManager = globalsServer != nullptr ? globalsServer->GetCommandManager() : nullptr;
-    templ.isEnabled = enabled;
-
     auto& menu = Fresh (editMenu);
 
-    juce::UndoManager* patchUndo = nullptr;
-
-    if (auto* objects = GetKorvaleObjectStuff())
-        if (objects->cabinetMgr != nullptr)
-            patchUndo = &objects->cabinetMgr->undoManager;
-
-    const bool canUndo = enabled && patchUndo != nullptr && patchUndo->canUndo();
-    const bool canRedo = enabled && patchUndo != nullptr && patchUndo->canRedo();
-
-    AddCommandItem (menu, templ, CommandIDs::undo,
-                    WithDescription ("menu:undo", canUndo, canUndo ? patchUndo->getUndoDescription() : ""), canUndo);
-    AddCommandItem (menu, templ, CommandIDs::redo,
-                    WithDescription ("menu:redo", canRedo, canRedo ? patchUndo->getRedoDescription() : ""), canRedo);
+    AddCommand (menu, CommandIDs::undo);
+    AddCommand (menu, CommandIDs::redo);
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::tempo, juce::translate ("menu:tempo"), enabled);
+    AddCommand (menu, CommandIDs::tempo);
     menu.addSeparator();
-    AddCommandItem (menu, templ, CommandIDs::screenshot, juce::translate ("menu:screenshot"), true);
-    AddCommandItem (menu, templ, CommandIDs::screenshotHiRes, juce::translate ("menu:screenshotHiRes"), true);
+    AddCommand (menu, CommandIDs::screenshot);
+    AddCommand (menu, CommandIDs::screenshotHiRes);
 }
 
 void CMainMenuBarModel::UpdateDebuggerModeMenus()
 {
-    auto* hub = globalsServer;
-    const bool enabled = hub != nullptr && hub->EnableClientMenus();
-
-    juce::PopupMenu::Item templ;
-    templ.commandManager = hub != nullptr ? hub->GetCommandManager() : nullptr;
-    templ.isEnabled = enabled;
-
     UpdateDebuggerModeEditMenu();
 
     auto& view = Fresh (viewMenu);
-    AddCommandItem (view, templ, CommandIDs::zoomIn, juce::translate ("menu_view:zoom in"),
-                    enabled && hub->CanZoomIn());
-    AddCommandItem (view, templ, CommandIDs::zoomOut, juce::translate ("menu_view:zoom out"),
-                    enabled && hub->CanZoomOut());
-    AddPlainItem (view, CommandIDs::unzoom, FormatUnzoomLabel (CurrentZoomLevel()), hub != nullptr && hub->CanUnzoom());
+    AddCommand (view, CommandIDs::zoomIn);
+    AddCommand (view, CommandIDs::zoomOut);
+    AddPlain (view, CommandIDs::unzoom, FormatUnzoomLabel (CurrentZoomLevel()));
     view.addSeparator();
-    AddCommandItem (view, templ, CommandIDs::qwertyKeyboard, juce::translate ("menu:mtk"), true);
+    AddCommand (view, CommandIDs::qwertyKeyboard);
 
     Fresh (modulesMenu);
 
@@ -375,34 +325,27 @@ void CMainMenuBarModel::UpdateDebuggerModeMenus()
             categoryMenus.add (new juce::PopupMenu());
     }
 
-    FillModulesMenu (templ);
+    FillModulesMenu();
 
     auto& polyphony = Fresh (polyphonyMenu);
-    const int voices = hub != nullptr ? hub->GetPolyphony() : 8;
 
     for (int n = 1; n <= 16; ++n)
-        AddCommandItem (polyphony, templ, CommandIDs::polyphony + n, juce::String (n), enabled, n == voices);
+        AddCommand (polyphony, CommandIDs::polyphony + n);
 
     menuList.clearQuick();
     menuList.addArray ({ editMenu.get(), viewMenu.get(), modulesMenu.get(), polyphonyMenu.get() });
     menuItemsChanged();
 }
 
-void CMainMenuBarModel::FillModulesMenu (juce::PopupMenu::Item& templ)
+void CMainMenuBarModel::FillModulesMenu()
 {
     auto* hub = globalsServer;
     auto& menu = *modulesMenu;
-    const bool enabled = hub != nullptr && hub->EnableClientMenus();
 
-    if (hub != nullptr && hub->IsWaitingForLogin())
+    // While logging in or downloading, the status item alone.
+    if (hub != nullptr && (hub->IsWaitingForLogin() || hub->IsDownloadingCatalogOrModules()))
     {
-        AddCommandItem (menu, templ, CommandIDs::storeLogin, juce::translate ("menu:loggingIn"), false);
-        return;
-    }
-
-    if (hub != nullptr && hub->IsDownloadingCatalogOrModules())
-    {
-        AddCommandItem (menu, templ, CommandIDs::storeLogin, juce::translate ("menu:downloadingModules"), false);
+        AddCommand (menu, CommandIDs::storeLogin);
         return;
     }
 
@@ -420,24 +363,21 @@ void CMainMenuBarModel::FillModulesMenu (juce::PopupMenu::Item& templ)
             if (! bProfilerListBuilt && hub->HaveLoadedProfilerModeManufacturers())
                 BuildProfilerModuleList (*groups);
 
-            AddProfilerListing (enabled);
+            AddProfilerListing();
         }
         else
         {
-            AddCatalogListing (*groups, enabled);
+            AddCatalogListing (*groups);
         }
 
         return;
     }
 
-    AddCommandItem (menu, templ, CommandIDs::storeLogin, juce::translate ("menu:noModules"), enabled);
+    AddCommand (menu, CommandIDs::storeLogin);
 }
 
-void CMainMenuBarModel::AddCatalogListing (const juce::Array<TCatalogModuleCollection>& groups, bool enabled)
+void CMainMenuBarModel::AddCatalogListing (const juce::Array<TCatalogModuleCollection>& groups)
 {
-    juce::PopupMenu::Item templ;
-    templ.commandManager = globalsServer->GetCommandManager();
-
     for (int g = 0; g < juce::jmin (groups.size(), numCategoryMenus); ++g)
     {
         const auto& group = groups.getReference (g);
@@ -457,18 +397,15 @@ void CMainMenuBarModel::AddCatalogListing (const juce::Array<TCatalogModuleColle
             if (counts[i] != 1)
                 label << " (" << module.manufacturer << ")";
 
-            AddCommandItem (submenu, templ, base + i, label, enabled);
+            AddCommand (submenu, base + i, label);
         }
 
         modulesMenu->addSubMenu (group.title, submenu, true);
     }
 }
 
-void CMainMenuBarModel::AddProfilerListing (bool enabled)
+void CMainMenuBarModel::AddProfilerListing()
 {
-    juce::PopupMenu::Item templ;
-    templ.commandManager = globalsServer->GetCommandManager();
-
     for (int k = 0; k < juce::jmin (profilerModules.size(), numCategoryMenus); ++k)
     {
         const auto& category = profilerModules.getReference (k);
@@ -485,8 +422,7 @@ void CMainMenuBarModel::AddProfilerListing (bool enabled)
             if (entry.bRepeatedName && category.title.isNotEmpty())
                 label << " (" << category.title << ")";
 
-            AddCommandItem (submenu, templ, CommandIDs::catalogModule + maxModulesPerGroup * k + entry.catalogIndex,
-                            label, enabled);
+            AddCommand (submenu, CommandIDs::catalogModule + maxModulesPerGroup * k + entry.catalogIndex, label);
         }
 
         modulesMenu->addSubMenu (category.title, submenu, true);

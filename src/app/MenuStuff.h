@@ -72,15 +72,26 @@ public:
     static juce::String FormatUnzoomLabel (float zoomLevel);
 
 private:
-    void FillFileMenu (juce::PopupMenu::Item& templ);
-    void FillEditMenu (juce::PopupMenu::Item& templ);
-    void FillBuildMenu (juce::PopupMenu::Item& templ);
-    void FillDebugMenu (juce::PopupMenu::Item& templ);
-    void FillViewMenu (juce::PopupMenu::Item& templ);
+    /** An item as the command table has it for the hub's state. */
+    juce::PopupMenu::Item ItemFor (int id) const;
+
+    /** A command item, which carries the command manager and so shows the command's key; with a
+        label, that text in place of the command's. Where the menu allows less than the command,
+        the item is greyed. */
+    void AddCommand (juce::PopupMenu& menu, int id, const juce::String& label = {}, bool menuAllows = true);
+
+    /** An item that shows no key press; with a label, that text in place of the command's. */
+    void AddPlain (juce::PopupMenu& menu, int id, const juce::String& label = {});
+
+    void FillFileMenu();
+    void FillEditMenu();
+    void FillBuildMenu();
+    void FillDebugMenu();
+    void FillViewMenu();
     void FillHelpMenu();
-    void FillModulesMenu (juce::PopupMenu::Item& templ);
-    void AddCatalogListing (const juce::Array<TCatalogModuleCollection>& groups, bool enabled);
-    void AddProfilerListing (bool enabled);
+    void FillModulesMenu();
+    void AddCatalogListing (const juce::Array<TCatalogModuleCollection>& groups);
+    void AddProfilerListing();
     void BuildProfilerModuleList (const juce::Array<TCatalogModuleCollection>& groups);
 
     juce::StringArray barTitles;

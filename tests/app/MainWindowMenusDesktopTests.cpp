@@ -270,3 +270,41 @@ TEST_F (MainWindowDesktopTest, AClosedMenuLeavesTheScreenAsItWasBeforeItOpened)
             }
         });
 }
+
+// The menu bar as a user reads it: an item shows its command's text and tick, and choosing it acts.
+TEST_F (MainWindowDesktopTest, MenuItemsShowTheirCommandsTextAndTickAndActWhenChosen)
+{
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+            auto* knob = DropControl (user, juce::translate ("knob"), { 40, 60 });
+            const auto step = user.OnMessageThread ([&] { return mi->GetEditUndoManager()->getUndoDescription(); });
+            user.Require (step.isNotEmpty(), "the drop left no undo step");
+
+            // Edit > Undo names the step it undoes. The item is wider than its title: the pointer goes
+            // straight down into it first, as a path across the bar would open the next menu.
+            const auto edit = juce::translate ("menu:edit");
+            const auto undo = juce::translate ("menu:undo") + " " + step;
+            auto title = user.WaitFor ("the Edit title", [&] { return ScreenTargets::MenuBarTitle (*window, edit); });
+            user.OpenMenuBarMenu (*window, edit);
+            auto item = user.WaitFor ("the Undo item", [&] { return ScreenTargets::PopupMenuItem (undo); });
+            user.MoveTo ({ title.getCentreX(), item.getCentreY() });
+            user.ChooseMenuItem (undo);
+            user.WaitUntil ("the drop undone", [&] { return ! knob->component->isShowing(); });
+
+            // View > Output is ticked while its pane shows; choosing it hides the pane and the tick.
+            const auto output = juce::translate ("menu_view:output");
+            user.OpenMenuBarMenu (*window, juce::translate ("menu:view"));
+            user.WaitUntil ("Output ticked", [&] { return ScreenTargets::IsPopupMenuItemTicked (output); });
+            user.ChooseMenuItem (output);
+            user.WaitUntil ("the output pane hidden", [&] { return ! mi->GetOutputPane()->isShowing(); });
+
+            user.OpenMenuBarMenu (*window, juce::translate ("menu:view"));
+            user.WaitFor ("the Output item", [&] { return ScreenTargets::PopupMenuItem (output); });
+            user.Require (! user.OnMessageThread ([&] { return ScreenTargets::IsPopupMenuItemTicked (output); }),
+                          "Output is still ticked with its pane hidden");
+            user.PressKey (XK_Escape);
+            user.WaitUntil ("the menu to close", [] { return ScreenTargets::OpenPopupMenu().isEmpty(); });
+        });
+}

@@ -116,6 +116,12 @@ bool IsPopupMenuItemHighlighted (const juce::String& text)
     return item != nullptr && item->getAccessibilityHandler()->getCurrentState().isSelected();
 }
 
+bool IsPopupMenuItemTicked (const juce::String& text)
+{
+    auto* item = FindMenuItem (text);
+    return item != nullptr && item->getAccessibilityHandler()->getCurrentState().isChecked();
+}
+
 juce::Rectangle<int> DialogButton (const juce::String& text)
 {
     auto isButton = [&text] (juce::Component& c)

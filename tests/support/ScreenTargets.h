@@ -30,6 +30,9 @@ juce::Rectangle<int> PopupMenuItem (const juce::String& text);
 /** Whether that item of an open pop-up menu is the highlighted one (the one a release picks). */
 bool IsPopupMenuItemHighlighted (const juce::String& text);
 
+/** Whether that item of an open pop-up menu shows a tick. */
+bool IsPopupMenuItemTicked (const juce::String& text);
+
 /** A button by its text in the modal box or dialog; with none modal, in a box, dialog window or
     in-window dialog frame that shows. */
 juce::Rectangle<int> DialogButton (const juce::String& text);
