@@ -47,6 +47,9 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
+        // Nothing here draws text before the main interface takes these reads.
+        CMainInterface::StartStartupReads();
+
         // Watched before the window is built: building it can wait in a box (a project on the
         // command line that cannot be opened), whose loop runs this timer too.
         startTimer (200);
@@ -65,6 +68,7 @@ public:
         // belong to.
         DialogLayer::CloseAll();
         mainWindow.reset();
+        CMainInterface::FinishStartupReads();
 
         // A fade still running (a drag's image just dropped) keeps a window of its own, which
         // must go while the display is still open: the framework closes it before the animator.

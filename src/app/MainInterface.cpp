@@ -52,6 +52,25 @@ const char* const asterisks = "************************************";
 /** Far above what the shipped strings file holds. */
 constexpr size_t maxStringsFileBytes = (size_t) 16 << 20;
 
+/** The typeface list read from every font file and the strings file, each on a thread of its own. */
+struct TStartupReads
+{
+    std::thread typefaces, stringsReader;
+    std::unique_ptr<juce::LocalisedStrings> strings;
+
+    void Join()
+    {
+        for (auto* thread : { &typefaces, &stringsReader })
+            if (thread->joinable())
+                thread->join();
+    }
+
+    ~TStartupReads() { Join(); }
+};
+
+/** Reads started by the application and not yet taken by a main interface. */
+std::unique_ptr<TStartupReads> pendingStartupReads;
+
 const char* const nonDebugClientWord = "NON_DEBUG_CLIENT";
 const char* const profileClientWord = "PROFILE_CLIENT";
 const char* const debugClientWord = "DEBUG_CLIENT";
@@ -536,16 +555,30 @@ void CMainInterface::StartJavaEngine()
     if (! IsRunningAsChildProcess())
         tempFolderSweeper = std::thread ([] { CleanUpTempFolder (juce::Time::getCurrentTime()); });
 
-    // The typeface list is read from every font file and the strings file is read on threads of
-    // their own: the first text measured would wait for the typefaces anyway. Nothing is measured
-    // or translated before both threads are joined, so no font is touched on two threads at once.
-    std::thread typefaces ([] { juce::Font::findAllTypefaceNames(); });
-    std::unique_ptr<juce::LocalisedStrings> strings;
-    std::thread stringsReader ([&strings] { strings = ReadStringsFile(); });
+    // The first text measured would wait for the typefaces anyway. Nothing is measured or
+    // translated before both reads are joined, so no font is touched on two threads at once.
+    if (pendingStartupReads == nullptr)
+        StartStartupReads();
 
-    typefaces.join();
-    stringsReader.join();
-    juce::LocalisedStrings::setCurrentMappings (strings.release());
+    const auto reads = std::move (pendingStartupReads);
+    reads->Join();
+    juce::LocalisedStrings::setCurrentMappings (reads->strings.release());
+}
+
+void CMainInterface::StartStartupReads()
+{
+    if (pendingStartupReads != nullptr)
+        return;
+
+    pendingStartupReads = std::make_unique<TStartupReads>();
+    auto& reads = *pendingStartupReads;
+    reads.typefaces = std::thread ([] { juce::Font::findAllTypefaceNames(); });
+    reads.stringsReader = std::thread ([&reads] { reads.strings = ReadStringsFile(); });
+}
+
+void CMainInterface::FinishStartupReads()
+{
+    pendingStartupReads.reset();
 }
 
 void CMainInterface::WaitForJavaEngine()

@@ -144,6 +144,15 @@ public:
     /** Deletes the designer's week-old pictures and module packages from its temporary folder. */
     static void CleanUpTempFolder (juce::Time now);
 
+    /** Starts reading the typeface list and the strings file on threads of their own, for the
+        process's next main interface to take: the application calls it first of all, so that the
+        reads run while the window system and the log are opened. Message thread only. */
+    static void StartStartupReads();
+
+    /** Waits for reads that no main interface took (a proxy instance ends without one), before the
+        framework's typefaces go. Message thread only. */
+    static void FinishStartupReads();
+
     /** The machine-wide data folder: "english.mds", help and resources. */
     static juce::File GetCommonAppDataFolder();
 

@@ -1,4 +1,5 @@
 #include "FunctionsAndVariablesPane.h"
+#include "core/StringsTable.h"
 
 CFunctionsAndVariablesPane::CFunctionsAndVariablesPane (CGlobalsServer* server) : libraryArea (server)
 {
@@ -62,7 +63,7 @@ void CFunctionsAndVariablesPane::AddEnumTree (CValueTreeItem* root, const juce::
                                               const juce::Array<TSourceEnumItem*>& items)
 {
     // An enumeration without a text of its own shows no tooltip rather than its key.
-    auto tooltip = juce::translate (tooltipKey, tooltipKey);
+    auto tooltip = CStringsTable::Translate (tooltipKey, tooltipKey);
 
     if (tooltip == tooltipKey)
         tooltip = {};
@@ -87,7 +88,8 @@ void CFunctionsAndVariablesPane::AddEnumTree (CValueTreeItem* root, const juce::
         constant.setProperty ("tooltip",
                               member->tooltipKey.isEmpty()
                                   ? juce::String()
-                                  : member->name + "\n" + juce::translate (member->tooltipKey, member->tooltipKey),
+                                  : member->name + "\n" +
+                                        CStringsTable::Translate (member->tooltipKey, member->tooltipKey),
                               nullptr);
         constant.setProperty ("itemType", "enum", nullptr);
         constant.setProperty ("name", member->name, nullptr);

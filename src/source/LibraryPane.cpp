@@ -1,5 +1,6 @@
 #include "LibraryPane.h"
 #include "code_editor/CodeEditorGlobals.h"
+#include "core/StringsTable.h"
 #include "designer_ui/DesignerColourIds.h"
 #include "designer_ui/csvReader.h"
 
@@ -87,7 +88,7 @@ void CLibraryPane::AddItemsToTree (juce::ValueTree& destination, const juce::Val
         auto node = createTree (f.functionName);
         node.setProperty ("tooltip",
                           (f.isNative ? "native " : "") + f.returnType + " " + f.fullSignature + "\n" +
-                              juce::translate (f.helpKey, f.helpKey),
+                              CStringsTable::Translate (f.helpKey, f.helpKey),
                           nullptr);
         node.setProperty ("functionID", f.functionID, nullptr);
         node.setProperty ("signature", f.fullSignature, nullptr);

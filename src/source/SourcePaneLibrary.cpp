@@ -1,6 +1,7 @@
 // The library tree of the source pane: the module API's classes, enumerations and constants.
 #include "APIClassDetails.h"
 #include "SourcePane.h"
+#include "core/StringsTable.h"
 
 namespace
 {
@@ -139,8 +140,8 @@ TSourceEnumItem MakeEnumItem (const TSourceEnumRow& row, const juce::String& mem
 CValueTreeItem* CSourcePane::MakeLibraryGroup (const juce::String& nameKey, const juce::String& tooltipKey)
 {
     auto& library = functionsPane->GetLibraryArea();
-    auto* item = new CValueTreeItem (CLibraryPane::createTree (juce::translate (nameKey, nameKey)), &library);
-    item->SetTooltip (juce::translate (tooltipKey, tooltipKey));
+    auto* item = new CValueTreeItem (CLibraryPane::createTree (CStringsTable::Translate (nameKey, nameKey)), &library);
+    item->SetTooltip (CStringsTable::Translate (tooltipKey, tooltipKey));
     item->setOpen (false);
     library.GetRootItem()->addSubItem (item);
     return item;
@@ -151,6 +152,8 @@ void CSourcePane::BuildLibrary()
     if (functionsPane == nullptr)
         return;
 
+    // Every row's tooltip is translated: the keys are found by hash, not one by one.
+    const CStringsTable::ScopedIndex strings;
     auto& library = functionsPane->GetLibraryArea();
     auto* root = library.GetRootItem();
     auto& api = CAPIClassDetails::GetInstance();
@@ -162,7 +165,7 @@ void CSourcePane::BuildLibrary()
         const auto control = row.branch == TAPIBranch::controls;
         const auto parentName = row.branch == TAPIBranch::root ? juce::String() : juce::String (row.className);
         library.AddTree (parent, row.className, &table, control ? &component : nullptr,
-                         juce::translate (row.tooltipKey, row.tooltipKey), prefix, parentName,
+                         CStringsTable::Translate (row.tooltipKey, row.tooltipKey), prefix, parentName,
                          control ? HiddenComponentFunctions (row.className) : nullptr);
     };
 
@@ -205,7 +208,8 @@ void CSourcePane::BuildLibrary()
     for (auto& constant : valueConstants)
     {
         auto node = CLibraryPane::createTree (constant[0]);
-        node.setProperty ("tooltip", juce::String (constant[1]) + "\n" + juce::translate (constant[2], constant[2]),
+        node.setProperty ("tooltip",
+                          juce::String (constant[1]) + "\n" + CStringsTable::Translate (constant[2], constant[2]),
                           nullptr);
         node.setProperty ("itemType", "enum", nullptr);
         node.setProperty ("code", constant[3], nullptr);
