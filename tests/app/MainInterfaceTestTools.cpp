@@ -167,6 +167,21 @@ bool ShowInDesignPane (CMainInterface& mi, juce::Component& component)
     return fits();
 }
 
+bool PressDeviceInputToggle (JavaModule& testSignals)
+{
+    auto found = testSignals.GetKorvaleComponentByName ("Ext In toggle button");
+    auto* toggle = found != nullptr ? found->component : nullptr;
+
+    if (toggle == nullptr)
+        return false;
+
+    auto now = juce::Time::getCurrentTime();
+    toggle->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f },
+                                         juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, toggle,
+                                         toggle, now, { 2.0f, 2.0f }, now, 1, false));
+    return true;
+}
+
 void KillClientInstance (CMainInterface* mi)
 {
     if (mi == nullptr || ! mi->IsClientProcessRunning())

@@ -54,6 +54,10 @@ bool DrawQueuedSkinThumbnails (CMainInterface& mi);
     in the pane's body; false when it never does. */
 bool ShowInDesignPane (CMainInterface& mi, juce::Component& component);
 
+/** Presses the test-signal panel's "Ext In" toggle, which feeds the device input to the rack; false
+    when the panel has no such toggle. */
+bool PressDeviceInputToggle (JavaModule& testSignals);
+
 /** Kills the main interface's client instance when it still runs, and waits until it is reaped. */
 void KillClientInstance (CMainInterface* mi);
 

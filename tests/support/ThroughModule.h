@@ -24,10 +24,7 @@ public class Through extends KorvaleModule
 /** Builds Through with javac and jar in the folder and writes its package "Through.module" there. */
 inline juce::File WriteThroughPackage (const juce::File& folder)
 {
-    auto jar = CompileJar (folder.getChildFile ("through"), { { "test/rack/Through.java", throughModuleSource } });
-    auto package = folder.getChildFile ("Through.module");
-    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
-    return package;
+    return WriteModulePackage (folder, "test/rack/Through", throughModuleSource);
 }
 
 /** Through built in the folder, loaded for the objects and added to the Java rack; the rack is
