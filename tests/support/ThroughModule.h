@@ -3,9 +3,13 @@
 #include "java/JavaModule.h"
 #include "support/JavaTestTools.h"
 
+/** The sample loop of Through, one line: the audio input onto output buses 0 and 1. */
+inline const char* const throughSampleLines = "        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0]; "
+                                              "KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];";
+
 /** A rack module, "test.rack.Through", that puts the audio input on output buses 0 and 1, as a
     patched output-to-input pair does. */
-inline const char* const throughModuleSource = R"JAVA(package test.rack;
+inline const juce::String throughModuleSource = juce::String (R"JAVA(package test.rack;
 
 import korvale.core.*;
 
@@ -15,8 +19,7 @@ public class Through extends KorvaleModule
 
     @Override public void ProcessSample()
     {
-        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
-        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
+)JAVA") + throughSampleLines + R"JAVA(
     }
 }
 )JAVA";
