@@ -156,6 +156,30 @@ protected:
         return module;
     }
 
+    /** Opens the designer's window and builds the strips into its test cabinet, with the rack's undo
+        history cleared: whether every strip shows. */
+    bool ShowStrips (const std::vector<Strip>& strips)
+    {
+        stripWindow = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
+        module = BuildStrips (*stripWindow, strips);
+
+        if (module.rack != nullptr)
+            module.rack->undoManager.clearUndoHistory();
+
+        return module.ready;
+    }
+
+    void TearDown() override
+    {
+        // The module and the window go before the process-wide parts they use.
+        module = {};
+        stripWindow.reset();
+        MainInterfaceTest::TearDown();
+    }
+
+    std::unique_ptr<CMainWindow> stripWindow;
+    StripModule module;
+
     /** Whether the Java jack at that index of the module's strip field holds a cable. */
     static bool JavaConnected (JavaModule& module, const char* field, int index)
     {
@@ -181,9 +205,7 @@ protected:
 
 TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndUndoneAndRedone)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto module = BuildStrips (window, OutAndIn (60));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (60)));
     auto& built = module.built;
     auto *out = module["out"], *in = module["in"];
     ASSERT_EQ (in->GetNumJacks(), 6);
@@ -191,7 +213,6 @@ TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndU
     auto* cables = module.cables;
     ASSERT_NE (cables, nullptr);
     auto& undo = module.rack->undoManager;
-    undo.clearUndoHistory();
 
     undo.beginNewTransaction ("Connect Cable");
     auto* cable = cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, true, nullptr);
@@ -223,15 +244,12 @@ TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndU
 
 TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCableStep)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto module = BuildStrips (window, OutAndIn (100));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (100)));
     auto& built = module.built;
     auto *out = module["out"], *in = module["in"];
 
     auto* cables = module.cables;
     auto& undo = module.rack->undoManager;
-    undo.clearUndoHistory();
 
     // Press on the output, drag across and release on the input.
     UiDriver::MouseDown (*out, { 15, 15 });
@@ -272,9 +290,7 @@ TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCa
 
 TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLandsInTheCachedCableLayer)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto module = BuildStrips (window, OutAndIn (100));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (100)));
     auto& built = module.built;
     auto *out = module["out"], *in = module["in"];
 
@@ -381,9 +397,7 @@ TEST_F (PatchCableAppTest, ALabelClickedOpenInTheTestCabinetHidesTheCableCrossin
 
 TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscAndConvertsToACable)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto module = BuildStrips (window, OutAndIn (100));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (100)));
     auto& built = module.built;
     auto *out = module["out"], *in = module["in"];
 
@@ -391,7 +405,6 @@ TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscA
     auto& buses = module.rack->GetBusManager();
     auto& chooser = buses.GetChooser();
     auto& undo = module.rack->undoManager;
-    undo.clearUndoHistory();
 
     // Right-click the input strip and pick "Add New Bus..." from its mono bus row.
     responder.Clear();
@@ -576,11 +589,8 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 
 TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACableDroppedOnOneOfItsJacks)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto module = BuildStrips (
-        window,
-        { { "out", "AudioOutput", 10, 10 }, { "spare", "AudioOutput", 10, 120 }, { "in", "AudioInput", 100, 60 } });
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (
+        { { "out", "AudioOutput", 10, 10 }, { "spare", "AudioOutput", 10, 120 }, { "in", "AudioInput", 100, 60 } }));
     auto& built = module.built;
     auto *out = module["out"], *spare = module["spare"], *in = module["in"];
 
@@ -707,11 +717,8 @@ private:
 
 TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUndoStep)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto module = BuildStrips (
-        window,
-        { { "out", "AudioOutput", 10, 10 }, { "in", "AudioInput", 100, 10 }, { "spare", "AudioInput", 10, 60 } });
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (
+        { { "out", "AudioOutput", 10, 10 }, { "in", "AudioInput", 100, 10 }, { "spare", "AudioInput", 10, 60 } }));
     auto *out = module["out"], *in = module["in"], *spare = module["spare"];
 
     auto* cables = module.cables;
