@@ -68,6 +68,26 @@ protected:
         return rows;
     }
 
+    /** One step of typing in the editor: the list closed with Escape, the text typed, and the rows
+        of the completion list that must open then, comma-joined. */
+    struct CompletionStep
+    {
+        const char* typed;
+        const char* listed;
+    };
+
+    /** Runs the steps in order; a fatal failure at the first after which no list opens. */
+    void ExpectCompletions (std::initializer_list<CompletionStep> steps) const
+    {
+        for (auto& step : steps)
+        {
+            UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+            UiDriver::TypeText (step.typed);
+            ASSERT_TRUE (pane->IsAutoCompleteWindowVisible()) << step.typed;
+            EXPECT_EQ (Listed().joinIntoString (","), step.listed) << step.typed;
+        }
+    }
+
     /** The completion list's rows: a failure for each of the names they lack, and when they are not
         in natural order. */
     juce::StringArray ListedInOrderWith (std::initializer_list<const char*> names) const
@@ -380,15 +400,8 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheI
     EXPECT_TRUE (Listed().contains ("add") && Listed().contains ("ensureCapacity") && Listed().contains ("stream"))
         << Listed().joinIntoString (",");
 
-    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
-    UiDriver::TypeText ("size();\ncounted.inc");
-    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (Listed().joinIntoString (","), "incrementAndGet");
-
-    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
-    UiDriver::TypeText ("();\nentry.getV");
-    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (Listed().joinIntoString (","), "getValue");
+    ASSERT_NO_FATAL_FAILURE (
+        ExpectCompletions ({ { "size();\ncounted.inc", "incrementAndGet" }, { "();\nentry.getV", "getValue" } }));
 
     // A type that names no class of the source, the module API or the runtime offers nothing
     // after its dot.
@@ -438,10 +451,7 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
     EXPECT_EQ (Listed().joinIntoString (","), "ensureCapacity");
 
-    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
-    UiDriver::TypeText ("(3);\nknob.SetKnobR");
-    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (Listed().joinIntoString (","), "SetKnobRange");
+    ASSERT_NO_FATAL_FAILURE (ExpectCompletions ({ { "(3);\nknob.SetKnobR", "SetKnobRange" } }));
 
     // A word typed without a dot offers the method's locals among the class's own names.
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
