@@ -306,27 +306,32 @@ int BracketIndexInToken (const SyntaxToken& token, const juce::String& matchText
     auto k = token.text.indexOf (matchText);
     return k >= 0 ? k : token.text.indexOf (nestText);
 }
-} // namespace
 
-bool CKorvaleCodeEditorComponent::FindMatchingCharForwards (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines,
-                                                            const juce::String& matchText, const juce::String& nestText,
-                                                            CKorvaleCodeDocument::Position start,
-                                                            CKorvaleCodeDocument::Position& result)
+/** The match text from the start on, in either direction, passing over comments, strings and each
+    nest text with its own match. */
+bool FindMatchingChar (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines, const juce::String& matchText,
+                       const juce::String& nestText, CKorvaleCodeDocument::Position start,
+                       CKorvaleCodeDocument::Position& result, bool forwards)
 {
     if (start.getLineNumber() >= lines.size())
         return false;
 
+    const int step = forwards ? 1 : -1;
     int depth = 0;
 
-    for (int lineIndex = start.getLineNumber(); lineIndex < lines.size(); ++lineIndex)
+    for (int lineIndex = start.getLineNumber(); lineIndex >= 0 && lineIndex < lines.size(); lineIndex += step)
     {
         auto* row = lines[lineIndex];
 
         if (row == nullptr)
             continue;
 
-        for (auto& token : row->tokens)
+        const int numTokens = row->tokens.size();
+
+        for (int t = forwards ? 0 : numTokens - 1; t >= 0 && t < numTokens; t += step)
         {
+            auto& token = row->tokens.getReference (t);
+
             if (token.tokenType == commentToken || token.tokenType == stringToken)
                 continue;
 
@@ -337,7 +342,8 @@ bool CKorvaleCodeEditorComponent::FindMatchingCharForwards (const juce::OwnedArr
 
             auto index = token.start + k;
 
-            if (lineIndex == start.getLineNumber() && index < start.getIndexInLine())
+            if (lineIndex == start.getLineNumber() &&
+                (forwards ? index < start.getIndexInLine() : index > start.getIndexInLine()))
                 continue;
 
             auto text = token.text.trim();
@@ -361,6 +367,15 @@ bool CKorvaleCodeEditorComponent::FindMatchingCharForwards (const juce::OwnedArr
 
     return false;
 }
+} // namespace
+
+bool CKorvaleCodeEditorComponent::FindMatchingCharForwards (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines,
+                                                            const juce::String& matchText, const juce::String& nestText,
+                                                            CKorvaleCodeDocument::Position start,
+                                                            CKorvaleCodeDocument::Position& result)
+{
+    return FindMatchingChar (lines, matchText, nestText, start, result, true);
+}
 
 bool CKorvaleCodeEditorComponent::FindMatchingCharBackwards (const juce::OwnedArray<CKorvaleCodeEditorLine>& lines,
                                                              const juce::String& matchText,
@@ -368,55 +383,7 @@ bool CKorvaleCodeEditorComponent::FindMatchingCharBackwards (const juce::OwnedAr
                                                              CKorvaleCodeDocument::Position start,
                                                              CKorvaleCodeDocument::Position& result)
 {
-    if (start.getLineNumber() >= lines.size())
-        return false;
-
-    int depth = 0;
-
-    for (int lineIndex = start.getLineNumber(); lineIndex >= 0; --lineIndex)
-    {
-        auto* row = lines[lineIndex];
-
-        if (row == nullptr)
-            continue;
-
-        for (int t = row->tokens.size(); --t >= 0;)
-        {
-            auto& token = row->tokens.getReference (t);
-
-            if (token.tokenType == commentToken || token.tokenType == stringToken)
-                continue;
-
-            auto k = BracketIndexInToken (token, matchText, nestText);
-
-            if (k < 0)
-                continue;
-
-            auto index = token.start + k;
-
-            if (lineIndex == start.getLineNumber() && index > start.getIndexInLine())
-                continue;
-
-            auto text = token.text.trim();
-
-            if (text == nestText)
-            {
-                ++depth;
-            }
-            else if (text == matchText)
-            {
-                if (depth == 0)
-                {
-                    result = CKorvaleCodeDocument::Position (*start.getOwner(), lineIndex, index);
-                    return true;
-                }
-
-                --depth;
-            }
-        }
-    }
-
-    return false;
+    return FindMatchingChar (lines, matchText, nestText, start, result, false);
 }
 
 //==============================================================================

@@ -15,14 +15,7 @@ CEditableAnalogVUMeter::CEditableAnalogVUMeter (CGlobalsServer* server)
 
 void CEditableAnalogVUMeter::FillPropertyPanel (CPropertyPanel* panel)
 {
-    if (panel == nullptr)
-        return;
-
-    TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
-    AddSkinsToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
-    panel->addSection (GetControlTypeName(), rows);
+    FillSkinnedPropertyPanel (panel);
 }
 
 juce::String CEditableAnalogVUMeter::GenerateNewStatement() const

@@ -177,13 +177,7 @@ int CEditableAnimation::AddCustomInitializationCodeToEditor (CCodeEditor* editor
 
 void CEditableAnimation::UpdateCustomInitializationCode (CCodeEditor* editor, bool)
 {
-    if (editor == nullptr)
-        return;
-
-    DeleteCustomInitializationCode (editor);
-
-    if (auto start = GetLineNumberWhereCustomInitializationCodeShouldStart(); start >= 0)
-        AddCustomInitializationCodeToEditor (editor, start);
+    RewriteCustomInitializationCode (editor);
 }
 
 void CEditableAnimation::DeleteCustomInitializationCode (CCodeEditor* editor)

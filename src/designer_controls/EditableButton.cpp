@@ -135,13 +135,7 @@ int CEditableButton::AddCustomInitializationCodeToEditor (CCodeEditor* editor, i
 
 void CEditableButton::UpdateCustomInitializationCode (CCodeEditor* editor, bool)
 {
-    if (editor == nullptr)
-        return;
-
-    DeleteCustomInitializationCode (editor);
-
-    if (auto start = GetLineNumberWhereCustomInitializationCodeShouldStart(); start >= 0)
-        AddCustomInitializationCodeToEditor (editor, start);
+    RewriteCustomInitializationCode (editor);
 }
 
 void CEditableButton::DeleteCustomInitializationCode (CCodeEditor* editor)

@@ -1050,13 +1050,7 @@ void CEditableButtonBase::DeleteCustomInitializationCode (CCodeEditor* editor)
 
 void CEditableButtonBase::UpdateCustomInitializationCode (CCodeEditor* editor, bool)
 {
-    if (editor == nullptr)
-        return;
-
-    DeleteCustomInitializationCode (editor);
-
-    if (auto start = GetLineNumberWhereCustomInitializationCodeShouldStart(); start >= 0)
-        AddCustomInitializationCodeToEditor (editor, start);
+    RewriteCustomInitializationCode (editor);
 }
 
 void CEditableButtonBase::WriteButtonEdit (const juce::Identifier& key, const char* undoKey)

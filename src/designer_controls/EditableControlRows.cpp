@@ -3,6 +3,7 @@
 #include "components/SkinObj.h"
 #include "designer_ui/BooleanPropertyComponent.h"
 #include "designer_ui/ChoicePropertyComponent.h"
+#include "designer_ui/PropertyPanel.h"
 #include "designer_ui/mdUtilities.h"
 #include "document/EditableModule.h"
 
@@ -237,6 +238,18 @@ void CEditableControl::RefillPropertyPanel()
 
 //==============================================================================
 // Skin rows and thumbnails.
+
+void CEditableControl::FillSkinnedPropertyPanel (CPropertyPanel* panel)
+{
+    if (panel == nullptr)
+        return;
+
+    TPropertyRows rows;
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
+    AddSkinsToPropertyPanel (rows);
+    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
+    panel->addSection (GetControlTypeName(), rows);
+}
 
 void CEditableControl::AddSkinsToPropertyPanel (TPropertyRows& rows, const juce::String* skinType,
                                                 const juce::String* rowName, juce::Value* value)

@@ -185,13 +185,7 @@ int CEditableDigitalCounter::AddCustomInitializationCodeToEditor (CCodeEditor* e
 
 void CEditableDigitalCounter::UpdateCustomInitializationCode (CCodeEditor* editor, bool)
 {
-    if (editor == nullptr)
-        return;
-
-    DeleteCustomInitializationCode (editor);
-
-    if (auto start = GetLineNumberWhereCustomInitializationCodeShouldStart(); start >= 0)
-        AddCustomInitializationCodeToEditor (editor, start);
+    RewriteCustomInitializationCode (editor);
 }
 
 void CEditableDigitalCounter::DeleteCustomInitializationCode (CCodeEditor* editor)

@@ -78,13 +78,7 @@ int CEditableImage::AddCustomInitializationCodeToEditor (CCodeEditor* editor, in
 
 void CEditableImage::UpdateCustomInitializationCode (CCodeEditor* editor, bool)
 {
-    if (editor == nullptr)
-        return;
-
-    DeleteCustomInitializationCode (editor);
-
-    if (auto start = GetLineNumberWhereCustomInitializationCodeShouldStart(); start >= 0)
-        AddCustomInitializationCodeToEditor (editor, start);
+    RewriteCustomInitializationCode (editor);
 }
 
 void CEditableImage::DeleteCustomInitializationCode (CCodeEditor* editor)

@@ -34,14 +34,7 @@ void CEditableJack::PaintRuntime (juce::Graphics& g)
 
 void CEditableJack::FillPropertyPanel (CPropertyPanel* panel)
 {
-    if (panel == nullptr)
-        return;
-
-    TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
-    AddSkinsToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
-    panel->addSection (GetControlTypeName(), rows);
+    FillSkinnedPropertyPanel (panel);
 }
 
 juce::String CEditableJack::GenerateNewStatement() const

@@ -63,14 +63,7 @@ void CEditableLED::LoadControlSkin (juce::Uuid id)
 
 void CEditableLED::FillPropertyPanel (CPropertyPanel* panel)
 {
-    if (panel == nullptr)
-        return;
-
-    TPropertyRows rows;
-    AddBasicComponentPropertiesToPropertyPanel (rows, kRowsCommon);
-    AddSkinsToPropertyPanel (rows);
-    AddBasicComponentPropertiesToPropertyPanel (rows, kRowNotes);
-    panel->addSection (GetControlTypeName(), rows);
+    FillSkinnedPropertyPanel (panel);
 }
 
 bool CEditableLED::CreateSkinThumbnail (TLoadedSkin& loaded, SkinObj* skinObject)

@@ -589,11 +589,5 @@ void CEditableTextLabel::DeleteCustomInitializationCode (CCodeEditor* editor)
 
 void CEditableTextLabel::UpdateCustomInitializationCode (CCodeEditor* editor, bool)
 {
-    if (editor == nullptr)
-        return;
-
-    DeleteCustomInitializationCode (editor);
-
-    if (auto start = GetLineNumberWhereCustomInitializationCodeShouldStart(); start >= 0)
-        AddCustomInitializationCodeToEditor (editor, start);
+    RewriteCustomInitializationCode (editor);
 }

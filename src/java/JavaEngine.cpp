@@ -708,6 +708,28 @@ juce::String JavaEngine::GetJavaString (JNIEnv* env, jstring text)
     return result;
 }
 
+jobject JavaEngine::NewLittleEndianOrder (JNIEnv* env)
+{
+    auto orderClass = FindClass (env, "java/nio/ByteOrder");
+
+    if (orderClass == nullptr)
+        return nullptr;
+
+    jobject result = nullptr;
+    auto field = env->GetStaticFieldID (orderClass, "LITTLE_ENDIAN", "Ljava/nio/ByteOrder;");
+    env->ExceptionClear();
+
+    if (field != nullptr)
+    {
+        auto order = env->GetStaticObjectField (orderClass, field);
+        result = env->NewGlobalRef (order);
+        env->DeleteLocalRef (order);
+    }
+
+    env->DeleteLocalRef (orderClass);
+    return result;
+}
+
 jobjectArray JavaEngine::NewStringArray (JNIEnv* env, const juce::StringArray& texts)
 {
     if (env == nullptr)

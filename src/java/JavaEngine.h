@@ -124,6 +124,10 @@ public:
     /** A new Java String array holding the texts as UTF-8; null when it cannot be made. */
     static jobjectArray NewStringArray (JNIEnv* env, const juce::StringArray& texts);
 
+    /** A global reference to java.nio.ByteOrder.LITTLE_ENDIAN, for buffers shared with native code; null
+        when it cannot be had. */
+    static jobject NewLittleEndianOrder (JNIEnv* env);
+
     /** A Java enumeration constant's ordinal; -1 for null. A Java exception is logged and cleared. */
     static int GetEnumOrdinal (JNIEnv* env, jobject constant);
 

@@ -131,20 +131,7 @@ void IOModule::ResolveJavaSide()
         env->DeleteLocalRef (found);
     }
 
-    if (auto orderClass = JavaEngine::FindClass (env, "java/nio/ByteOrder"))
-    {
-        auto field = env->GetStaticFieldID (orderClass, "LITTLE_ENDIAN", "Ljava/nio/ByteOrder;");
-        env->ExceptionClear();
-
-        if (field != nullptr)
-        {
-            auto order = env->GetStaticObjectField (orderClass, field);
-            littleEndian = env->NewGlobalRef (order);
-            env->DeleteLocalRef (order);
-        }
-
-        env->DeleteLocalRef (orderClass);
-    }
+    littleEndian = JavaEngine::NewLittleEndianOrder (env);
 
     const int midiBytes = midiCapacity * bytesPerMidiMessage;
     midiOutputBytes.calloc ((size_t) midiBytes);

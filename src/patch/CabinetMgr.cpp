@@ -306,6 +306,13 @@ Cabinet* CabinetMgr::GetSelectedCabinet (int index) const
     return GetCabinet (selectedCabinetIDs[index]);
 }
 
+void CabinetMgr::UpdateCabinetSizesAndCables()
+{
+    UpdateCabinetSizes (true);
+    cableMgr->UpdateOtherCablesIfNecessary (false, true);
+    UpdateCabinetSizes (true);
+}
+
 Cabinet* CabinetMgr::Add (int index, bool undoable)
 {
     auto* cabinet = CreateNewCabinet (objects, defaultWidth);
@@ -324,9 +331,7 @@ Cabinet* CabinetMgr::Add (int index, bool undoable)
     if (undoable)
         RecordCabinet (cabinet, CabinetAddRemoveUndo::add);
 
-    UpdateCabinetSizes (true);
-    cableMgr->UpdateOtherCablesIfNecessary (false, true);
-    UpdateCabinetSizes (true);
+    UpdateCabinetSizesAndCables();
     SelectCabinet (cabinet->serialID, true, true, false);
     return cabinet;
 }
@@ -347,9 +352,7 @@ void CabinetMgr::Add (Cabinet* cabinet, int index, bool undoable)
     if (undoable)
         RecordCabinet (cabinet, CabinetAddRemoveUndo::add);
 
-    UpdateCabinetSizes (true);
-    cableMgr->UpdateOtherCablesIfNecessary (false, true);
-    UpdateCabinetSizes (true);
+    UpdateCabinetSizesAndCables();
     SelectCabinet (cabinet->serialID, true, true, false);
 }
 
@@ -398,9 +401,7 @@ void CabinetMgr::Remove (Cabinet* cabinet, bool deleteIt, bool undoable)
         cabinets.removeObject (cabinet, deleteIt);
     }
 
-    UpdateCabinetSizes (true);
-    cableMgr->UpdateOtherCablesIfNecessary (false, true);
-    UpdateCabinetSizes (true);
+    UpdateCabinetSizesAndCables();
 }
 
 void CabinetMgr::DeleteAll (bool keepPermanent)
@@ -433,9 +434,7 @@ void CabinetMgr::DeleteAll (bool keepPermanent)
         cabinets.remove (i, true);
     }
 
-    UpdateCabinetSizes (true);
-    cableMgr->UpdateOtherCablesIfNecessary (false, true);
-    UpdateCabinetSizes (true);
+    UpdateCabinetSizesAndCables();
 }
 
 void CabinetMgr::Reset()

@@ -159,6 +159,10 @@ public:
     /** Gives every cabinet the largest minimum width (the default width a floor with
         useDefault), stacks them and sizes the rack. */
     void UpdateCabinetSizes (bool useDefault);
+
+    /** After cabinets came or went: the default sizes, the cables that the move touched, and the
+        sizes again with those cables in place. */
+    void UpdateCabinetSizesAndCables();
     int MinCabinetWidth (bool useDefault) const;
 
     /** The width of a cabinet of the rack. */

@@ -179,10 +179,21 @@ bool CClassParser::TryClassDeclaration (std::vector<TParsedClassInfo>& records, 
     if (! ReadClassHeader (position))
         return false;
 
+    const auto name = record.name;
+    return RecordBody (records, std::move (record), current, position, false, name, endPosition, endOfBody);
+}
+
+bool CClassParser::RecordBody (std::vector<TParsedClassInfo>& records, TParsedClassInfo record,
+                               TTokensPosition& current, TTokensPosition position, bool skipStrings,
+                               const juce::String& enclosingName, const TTokensPosition* endPosition, bool& endOfBody)
+{
     record.startBracketLineNumber = position.lineIndex;
     const auto bodyStart = position;
+    const bool closed = skipStrings
+                            ? FindClosingBrace (position, &TTokensPosition::IncrementToNextMeaningfulNonStringToken)
+                            : FindClosingBrace (position, &TTokensPosition::IncrementToNextMeaningfulToken);
 
-    if (! FindClosingBrace (position, &TTokensPosition::IncrementToNextMeaningfulToken))
+    if (! closed)
         return false;
 
     record.endBracketLineNumber = position.lineIndex;
@@ -194,9 +205,10 @@ bool CClassParser::TryClassDeclaration (std::vector<TParsedClassInfo>& records, 
     }
 
     auto first = bodyStart;
+    SyntaxToken token;
 
     if (first.IncrementToNextMeaningfulToken (token))
-        RecursedParse (record.children, first, record.name, &position);
+        RecursedParse (record.children, first, enclosingName, &position);
 
     records.push_back (std::move (record));
     current = position;
@@ -340,28 +352,7 @@ bool CClassParser::TryMethodDeclaration (std::vector<TParsedClassInfo>& records,
             return false;
     } while (! IsBracket (token, "{"));
 
-    record.startBracketLineNumber = position.lineIndex;
-    const auto bodyStart = position;
-
-    if (! FindClosingBrace (position, &TTokensPosition::IncrementToNextMeaningfulNonStringToken))
-        return false;
-
-    record.endBracketLineNumber = position.lineIndex;
-
-    if (endPosition != nullptr && position.IsPast (*endPosition))
-    {
-        endOfBody = true;
-        return false;
-    }
-
-    auto first = bodyStart;
-
-    if (first.IncrementToNextMeaningfulToken (token))
-        RecursedParse (record.children, first, enclosingName, &position);
-
-    records.push_back (std::move (record));
-    current = position;
-    return true;
+    return RecordBody (records, std::move (record), current, position, true, enclosingName, endPosition, endOfBody);
 }
 
 bool CClassParser::TokenIsFunctionName (TTokensPosition position, juce::Array<TFunctionParm>* parameters) const

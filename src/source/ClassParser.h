@@ -167,6 +167,13 @@ private:
                               const TTokensPosition* endPosition, bool& endOfBody);
     bool TryMethodDeclaration (std::vector<TParsedClassInfo>& records, TTokensPosition& current,
                                const juce::String& enclosingName, const TTokensPosition* endPosition, bool& endOfBody);
+    /** Takes the record whose body opens at the position: reads to its closing brace (a method's
+        body passes over string tokens), parses the body's declarations inside enclosingName and
+        moves current past it. False when the body does not close, or closes past the end position
+        (which sets endOfBody). */
+    bool RecordBody (std::vector<TParsedClassInfo>& records, TParsedClassInfo record, TTokensPosition& current,
+                     TTokensPosition position, bool skipStrings, const juce::String& enclosingName,
+                     const TTokensPosition* endPosition, bool& endOfBody);
     bool ReadClassHeader (TTokensPosition& position) const;
     bool ReadTypeParameters (TTokensPosition& position) const;
 

@@ -44,16 +44,7 @@ protected:
     }
 
     /** The palette row of a control kind, or the row of a control set by its name. */
-    int PaletteRow (TControlTypes kind)
-    {
-        auto* model = Palette().GetModel();
-
-        for (int i = 0; i < model->rows.size(); ++i)
-            if (designer.GetControlsPane()->GetControlTypeFromUUID (model->rows[i]->id) == kind)
-                return i;
-
-        return -1;
-    }
+    int PaletteRow (TControlTypes kind) { return PaletteRowOf (designer, kind); }
 
     int PaletteRow (const juce::String& setName)
     {
@@ -67,24 +58,7 @@ protected:
     }
 
     /** Presses on a palette row, drags it over the canvas and lets it go on a point of the module. */
-    void DragFromPalette (int row, juce::Point<int> onModule)
-    {
-        ASSERT_GE (row, 0);
-        auto& list = Palette();
-        list.scrollToEnsureRowIsOnscreen (row);
-        PumpFor (10);
-        auto start = list.getRowPosition (row, true).getCentre();
-
-        UiDriver::MouseDown (list, start);
-        UiDriver::MouseDrag (list, start + juce::Point<int> (8, 0));
-        UiDriver::MouseDrag (list, start + juce::Point<int> (30, 2));
-        UiDriver::MouseDrag (Module(), onModule + juce::Point<int> (-20, -20));
-        UiDriver::MouseDrag (Module(), onModule);
-        UiDriver::MouseUp (Module(), onModule);
-
-        // The drag's image goes on a timer; a new drag cannot start before it has gone.
-        PumpUntil ([this] { return ! designer.isDragAndDropActive(); }, 2000);
-    }
+    void DragFromPalette (int row, juce::Point<int> onModule) { DragPaletteRow (designer, row, Module(), onModule); }
 
     /** A press on the middle of a control, a drag in steps by an offset and the release. The
         control layers cover the module, so a control's bounds are module coordinates. */

@@ -68,28 +68,9 @@ protected:
     /** Presses on the palette row of a kind, drags it over the canvas and lets it go on the module. */
     CEditableControl* DropFromPalette (TControlTypes kind, juce::Point<int> onModule)
     {
-        auto& list = designer.GetControlsPane()->GetList();
-        auto* model = list.GetModel();
-        int row = -1;
-
-        for (int i = 0; row < 0 && i < model->rows.size(); ++i)
-            if (designer.GetControlsPane()->GetControlTypeFromUUID (model->rows[i]->id) == kind)
-                row = i;
-
-        EXPECT_GE (row, 0);
-        list.scrollToEnsureRowIsOnscreen (row);
-        PumpFor (10);
-        auto start = list.getRowPosition (row, true).getCentre();
         auto count = Module().controls.size();
         const auto windows = juce::ComponentPeer::getNumPeers();
-
-        UiDriver::MouseDown (list, start);
-        UiDriver::MouseDrag (list, start + juce::Point<int> (8, 0));
-        UiDriver::MouseDrag (list, start + juce::Point<int> (30, 2));
-        UiDriver::MouseDrag (Module(), onModule + juce::Point<int> (-20, -20));
-        UiDriver::MouseDrag (Module(), onModule);
-        UiDriver::MouseUp (Module(), onModule);
-        PumpUntil ([this] { return ! designer.isDragAndDropActive(); }, 2000);
+        DragPaletteRow (designer, PaletteRowOf (designer, kind), Module(), onModule);
 
         // The dragged image fades out in a window of its own; mouse events sent while it is still
         // on screen would go to it, however long a loaded machine takes to close it.
@@ -109,6 +90,19 @@ protected:
     }
 
     juce::String Source() { return designer.GetModuleCodeEditor()->document.getAllContent(); }
+
+    /** A source's lines in sorted order without the skin lines, which name a background drawn anew. */
+    static juce::StringArray SortedLinesWithoutSkins (const juce::String& text)
+    {
+        juce::StringArray lines;
+
+        for (auto& line : juce::StringArray::fromLines (text))
+            if (! line.trim().startsWith ("SetSkin( \""))
+                lines.add (line);
+
+        lines.sort (false);
+        return lines;
+    }
 
     /** The row of the shown control whose label is the text; null when the panel has none. */
     template <typename RowType> RowType* FindRow (const juce::String& label)
@@ -565,19 +559,7 @@ TEST_F (DesignerControlsWindowTest, AModuleWithOneControlOfEveryKindCompilesRuns
     }
 
     // The same lines come back; the blocks follow the layers and the module's background is drawn anew.
-    auto linesOf = [] (const juce::String& text)
-    {
-        juce::StringArray lines;
-
-        for (auto& line : juce::StringArray::fromLines (text))
-            if (! line.trim().startsWith ("SetSkin( \""))
-                lines.add (line);
-
-        lines.sort (false);
-        return lines;
-    };
-
-    EXPECT_EQ (linesOf (Source()), linesOf (source));
+    EXPECT_EQ (SortedLinesWithoutSkins (Source()), SortedLinesWithoutSkins (source));
 }
 
 TEST_F (DesignerControlsWindowTest, AToggleFromThePaletteWearsItsSkinCompilesRunsFlipsInPreviewAndReopensUnchanged)
@@ -663,19 +645,7 @@ TEST_F (DesignerControlsWindowTest, AToggleFromThePaletteWearsItsSkinCompilesRun
     EXPECT_EQ (reopened->getRadioGroupId(), 2);
 
     // The same lines come back, the skin line aside (the module's background is drawn anew).
-    auto linesOf = [] (const juce::String& text)
-    {
-        juce::StringArray lines;
-
-        for (auto& line : juce::StringArray::fromLines (text))
-            if (! line.trim().startsWith ("SetSkin( \""))
-                lines.add (line);
-
-        lines.sort (false);
-        return lines;
-    };
-
-    EXPECT_EQ (linesOf (Source()), linesOf (source));
+    EXPECT_EQ (SortedLinesWithoutSkins (Source()), SortedLinesWithoutSkins (source));
 }
 
 TEST_F (DesignerControlsWindowTest, InPreviewTheTabKeyOpensTheEditorOfATextThatEditsOnASingleClick)

@@ -37,13 +37,7 @@ TEST_F (MainInterfaceTest, AClientRunsItsAudioBlocksThroughTheTestSignalModuleAn
     ASSERT_TRUE (through.IsInRack());
 
     // The device input is chosen on the panel as the mouse does it.
-    auto found = testSignals->GetKorvaleComponentByName ("Ext In toggle button");
-    auto* toggle = found != nullptr ? found->component : nullptr;
-    ASSERT_NE (toggle, nullptr);
-    auto now = juce::Time::getCurrentTime();
-    toggle->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f },
-                                         juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, toggle,
-                                         toggle, now, { 2.0f, 2.0f }, now, 1, false));
+    ASSERT_TRUE (PressDeviceInputToggle (*testSignals));
 
     auto output = RenderThrough (client, input);
     for (int i = 0; i < 480; ++i)

@@ -6,6 +6,31 @@
 #include "support/ThroughModule.h"
 #include "support/ToolProcess.h"
 
+namespace
+{
+/** What JACK's port "JUCEJack:out_1" plays over one second, recorded by jack_rec into the file;
+    empty (with a failure) when nothing was recorded. */
+juce::AudioBuffer<float> RecordPlayed (const juce::File& file)
+{
+    auto recorded = RunProcess ({ "/usr/bin/jack_rec", "-f", file.getFullPathName(), "-d", "1", "JUCEJack:out_1" });
+    EXPECT_EQ (recorded.exitCode, 0) << recorded.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    EXPECT_NE (reader, nullptr) << file.getFullPathName();
+    juce::AudioBuffer<float> samples;
+
+    if (reader != nullptr)
+    {
+        samples.setSize (1, (int) reader->lengthInSamples);
+        reader->read (&samples, 0, samples.getNumSamples(), 0, true, false);
+    }
+
+    return samples;
+}
+} // namespace
+
 // The test signal is heard: the client's audio runs on JACK's dummy device at 48 kHz, and an
 // independent JACK client records what the designer plays.
 TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
@@ -29,24 +54,14 @@ TEST_F (MainInterfaceTest, TheTestSignalIsHeardThroughAJackDevice)
 
     // The framework's client plays through its own ports "out_1" and "out_2".
     ASSERT_GE (device->getActiveOutputChannels().countNumberOfSetBits(), 1);
-    auto recording = home.GetFolder().getChildFile ("heard.wav");
-    auto recorded =
-        RunProcess ({ "/usr/bin/jack_rec", "-f", recording.getFullPathName(), "-d", "1", "JUCEJack:out_1" });
-    ASSERT_EQ (recorded.exitCode, 0) << recorded.output;
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (recording));
-    ASSERT_NE (reader, nullptr);
-    ASSERT_GT (reader->lengthInSamples, 24000);
+    auto heard = RecordPlayed (home.GetFolder().getChildFile ("heard.wav"));
+    ASSERT_GT (heard.getNumSamples(), 24000);
 
     // The 440 Hz sine at full level over the second half: 1.0 at its peaks, and sounding all along
     // (a debug build may miss a block now and then while the virtual machine warms up).
-    const int half = (int) reader->lengthInSamples / 2;
-    juce::AudioBuffer<float> heard (1, half);
-    reader->read (&heard, 0, half, half, true, false);
-    EXPECT_NEAR (heard.getMagnitude (0, 0, half), 1.0f, 0.02f);
-    EXPECT_GT (heard.getRMSLevel (0, 0, half), 0.5f);
+    const int half = heard.getNumSamples() / 2;
+    EXPECT_NEAR (heard.getMagnitude (0, half, half), 1.0f, 0.02f);
+    EXPECT_GT (heard.getRMSLevel (0, half, half), 0.5f);
 
     client.ShutdownAudio();
 }
@@ -61,9 +76,7 @@ TEST_F (MainInterfaceTest, TheModuleUnderTestIsHeardThroughAJackDevice)
     // The windows go before the test's end takes the Java engine down.
     auto window = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
     auto& designer = *window->GetMainInterface();
-    AddToSourceBlock (designer, "public void ProcessSample()",
-                      "      KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];"
-                      " KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];");
+    AddToSourceBlock (designer, "public void ProcessSample()", throughSampleLines);
 
     responder.PushButton (juce::translate ("no"));
     ASSERT_TRUE (BuildPackageForRun (designer));
@@ -77,32 +90,17 @@ TEST_F (MainInterfaceTest, TheModuleUnderTestIsHeardThroughAJackDevice)
     ASSERT_NE (device, nullptr);
     ASSERT_EQ (device->getTypeName(), juce::String ("JACK"));
 
-    auto recording = home.GetFolder().getChildFile ("run.wav");
-    auto recorded =
-        RunProcess ({ "/usr/bin/jack_rec", "-f", recording.getFullPathName(), "-d", "1", "JUCEJack:out_1" });
-    ASSERT_EQ (recorded.exitCode, 0) << recorded.output;
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (recording));
-    ASSERT_NE (reader, nullptr);
-    const int half = (int) reader->lengthInSamples / 2;
+    auto heard = RecordPlayed (home.GetFolder().getChildFile ("run.wav"));
+    const int half = heard.getNumSamples() / 2;
     ASSERT_GT (half, 12000);
-    juce::AudioBuffer<float> heard (1, half);
-    reader->read (&heard, 0, half, half, true, false);
-    EXPECT_GT (heard.getRMSLevel (0, 0, half), 0.3f);
+    EXPECT_GT (heard.getRMSLevel (0, half, half), 0.3f);
 
     // Stopped, the module leaves the rack and the device plays silence.
     client->End();
     EXPECT_EQ (mi.GetBuildAndRunState(), 2);
-    auto quiet = home.GetFolder().getChildFile ("stopped.wav");
-    ASSERT_EQ (
-        RunProcess ({ "/usr/bin/jack_rec", "-f", quiet.getFullPathName(), "-d", "1", "JUCEJack:out_1" }).exitCode, 0);
-    std::unique_ptr<juce::AudioFormatReader> quietReader (formats.createReaderFor (quiet));
-    ASSERT_NE (quietReader, nullptr);
-    juce::AudioBuffer<float> silence (1, half);
-    quietReader->read (&silence, 0, half, half, true, false);
-    EXPECT_LT (silence.getMagnitude (0, 0, half), 1.0e-4f);
+    auto silence = RecordPlayed (home.GetFolder().getChildFile ("stopped.wav"));
+    ASSERT_GT (silence.getNumSamples(), half);
+    EXPECT_LT (silence.getMagnitude (0, half, std::min (half, silence.getNumSamples() - half)), 1.0e-4f);
 
     mi.ShutdownAudio();
     client.reset();

@@ -1,4 +1,4 @@
-#include "app/MainInterface.h"
+#include "MainInterfaceTestTools.h"
 #include "prefs/KorvalePrefs.h"
 #include "store/KorvaleWeb.h"
 #include "support/TestHome.h"
@@ -14,18 +14,6 @@ protected:
         KorvalePrefs::DeleteInstance();
         KorvaleWeb::DeleteInstance();
         juce::Logger::setCurrentLogger (nullptr);
-    }
-
-    static juce::StringArray Messages (const juce::File& file)
-    {
-        juce::StringArray lines, messages;
-        file.readLines (lines);
-
-        for (auto& line : lines)
-            if (line.substring (0, 13).matchesWildcard ("??:??:??.??? ", false))
-                messages.add (line.substring (13));
-
-        return messages;
     }
 };
 } // namespace
@@ -57,7 +45,7 @@ TEST_F (MainInterfaceLogTest, DesignerAndClientWriteTheirOwnFiles)
 
     auto designerLog = folder.getChildFile ("ModuleDesigner.log");
     auto designerText = designerLog.loadFileAsString();
-    auto messages = Messages (designerLog);
+    auto messages = MainInterfaceTest::Messages (designerLog);
     ASSERT_FALSE (messages.isEmpty());
     EXPECT_EQ (messages[0], "Module Designer version : 2.7.0");
     EXPECT_TRUE (messages.contains ("command line = </projects/DEBUG_CLIENT5/My.kmod>"));
@@ -71,7 +59,7 @@ TEST_F (MainInterfaceLogTest, DesignerAndClientWriteTheirOwnFiles)
     }
 
     EXPECT_EQ (designerLog.loadFileAsString(), designerText);
-    auto clientMessages = Messages (folder.getChildFile ("ModuleDesignerTestClient.log"));
+    auto clientMessages = MainInterfaceTest::Messages (folder.getChildFile ("ModuleDesignerTestClient.log"));
     EXPECT_TRUE (clientMessages.contains ("client line"));
 
     // A client argument without its pipe number never takes the designer's log either.
@@ -83,7 +71,8 @@ TEST_F (MainInterfaceLogTest, DesignerAndClientWriteTheirOwnFiles)
     }
 
     EXPECT_EQ (designerLog.loadFileAsString(), designerText);
-    EXPECT_TRUE (Messages (folder.getChildFile ("ModuleDesignerTestClient.log")).contains ("bare client line"));
+    EXPECT_TRUE (MainInterfaceTest::Messages (folder.getChildFile ("ModuleDesignerTestClient.log"))
+                     .contains ("bare client line"));
     EXPECT_EQ (juce::Logger::getCurrentLogger(), nullptr);
 }
 

@@ -65,29 +65,9 @@ protected:
     /** Builds the module of the main interface with the real javac and jar tools; true when a jar came out. */
     static bool BuildModule (CMainInterface& mi)
     {
-        struct Result : CModuleBuilder::Listener
-        {
-            void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
-            void OnBuildFinished (bool succeeded, const juce::String&) override { finished = succeeded ? 1 : 0; }
-
-            juce::StringArray lines;
-            int finished = -1;
-        } result;
-
-        CModuleBuilder builder (&mi);
-        builder.AddListener (&result);
-        builder.StartVersionProbes();
-
-        if (! PumpUntil ([&mi] { return mi.javacVersion.isNotEmpty(); }, 60000))
-            return false;
-
-        builder.Compile (false, false);
-        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
-        builder.RemoveListener (&result);
-        builder.ClearBuildProcessFolder();
-
-        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n") << "\n" << ModuleSource (mi);
-        return result.finished == 1;
+        const bool built = ! BuildModuleJar (mi).isEmpty();
+        EXPECT_TRUE (built) << ModuleSource (mi);
+        return built;
     }
 
     /** Brings the window to the front until it is the active window. */

@@ -104,11 +104,14 @@ protected:
         return component != nullptr ? dynamic_cast<KorvaleMultiJack*> (component->component) : nullptr;
     }
 
-    /** The designed module with its strips, built into the test cabinet. */
+    /** The designed module with its strips, built into the test cabinet, and the rack around it. */
     struct StripModule
     {
         std::unique_ptr<JavaModule> built;
         std::map<juce::String, KorvaleMultiJack*> strips;
+        Cabinet* cabinet = nullptr;
+        CabinetMgr* rack = nullptr;
+        CableMgr* cables = nullptr;
 
         /** Every strip was made, and the last one shows at its place. */
         bool ready = false;
@@ -118,6 +121,14 @@ protected:
             auto found = strips.find (field);
             return found != strips.end() ? found->second : nullptr;
         }
+
+        /** Clears the rack's undo history and takes the module out of the test cabinet; the module
+            deletes its cables with itself. */
+        void Remove()
+        {
+            rack->undoManager.clearUndoHistory();
+            cabinet->Remove (built.release(), true, false);
+        }
     };
 
     static StripModule BuildStrips (CMainWindow& window, const std::vector<Strip>& strips)
@@ -125,6 +136,10 @@ protected:
         StripModule module;
         auto [fields, lines] = StripSource (strips);
         module.built = BuildIntoTestCabinet (window, fields, lines);
+        auto& mi = *window.GetMainInterface();
+        module.cabinet = mi.GetDesignPane()->GetTestCabinet();
+        module.rack = mi.GetCabinetManager();
+        module.cables = module.rack->GetCableMgr();
 
         if (module.built == nullptr || strips.empty())
             return module;
@@ -140,6 +155,30 @@ protected:
             PumpUntil ([&] { return shown->getPosition() == juce::Point<int> (last.x, last.y) && shown->isShowing(); });
         return module;
     }
+
+    /** Opens the designer's window and builds the strips into its test cabinet, with the rack's undo
+        history cleared: whether every strip shows. */
+    bool ShowStrips (const std::vector<Strip>& strips)
+    {
+        stripWindow = std::make_unique<CMainWindow> ("Korvale Module Designer", "");
+        module = BuildStrips (*stripWindow, strips);
+
+        if (module.rack != nullptr)
+            module.rack->undoManager.clearUndoHistory();
+
+        return module.ready;
+    }
+
+    void TearDown() override
+    {
+        // The module and the window go before the process-wide parts they use.
+        module = {};
+        stripWindow.reset();
+        MainInterfaceTest::TearDown();
+    }
+
+    std::unique_ptr<CMainWindow> stripWindow;
+    StripModule module;
 
     /** Whether the Java jack at that index of the module's strip field holds a cable. */
     static bool JavaConnected (JavaModule& module, const char* field, int index)
@@ -166,20 +205,14 @@ protected:
 
 TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndUndoneAndRedone)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto& mi = *window.GetMainInterface();
-    auto module = BuildStrips (window, OutAndIn (60));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (60)));
     auto& built = module.built;
-    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
     auto *out = module["out"], *in = module["in"];
     ASSERT_EQ (in->GetNumJacks(), 6);
 
-    auto* rack = mi.GetCabinetManager();
-    auto* cables = rack->GetCableMgr();
+    auto* cables = module.cables;
     ASSERT_NE (cables, nullptr);
-    auto& undo = rack->undoManager;
-    undo.clearUndoHistory();
+    auto& undo = module.rack->undoManager;
 
     undo.beginNewTransaction ("Connect Cable");
     auto* cable = cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, true, nullptr);
@@ -205,25 +238,18 @@ TEST_F (PatchCableAppTest, TwoJacksInTheTestCabinetAreConnectedAsOneUndoStepAndU
     EXPECT_EQ (cables->GetCable (0)->getJack2 (true), in->GetJack (0));
     EXPECT_TRUE (JavaConnected (*built, "in", 0));
 
-    undo.clearUndoHistory();
-    cabinet->Remove (built.release(), true, false); // the module deletes its cables with itself
+    module.Remove();
     EXPECT_EQ (cables->GetNumCables(), 0);
 }
 
 TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCableStep)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto& mi = *window.GetMainInterface();
-    auto module = BuildStrips (window, OutAndIn (100));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (100)));
     auto& built = module.built;
-    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
     auto *out = module["out"], *in = module["in"];
 
-    auto* rack = mi.GetCabinetManager();
-    auto* cables = rack->GetCableMgr();
-    auto& undo = rack->undoManager;
-    undo.clearUndoHistory();
+    auto* cables = module.cables;
+    auto& undo = module.rack->undoManager;
 
     // Press on the output, drag across and release on the input.
     UiDriver::MouseDown (*out, { 15, 15 });
@@ -258,22 +284,17 @@ TEST_F (PatchCableAppTest, ACableDrawnWithTheMouseInTheTestCabinetIsOneConnectCa
     EXPECT_EQ (cables->GetNumCables(), 1);
     EXPECT_TRUE (JavaConnected (*built, "in", 0));
 
-    undo.clearUndoHistory();
-    cabinet->Remove (built.release(), true, false);
+    module.Remove();
     EXPECT_EQ (cables->GetNumCables(), 0);
 }
 
 TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLandsInTheCachedCableLayer)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto& mi = *window.GetMainInterface();
-    auto module = BuildStrips (window, OutAndIn (100));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (100)));
     auto& built = module.built;
-    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
     auto *out = module["out"], *in = module["in"];
 
-    auto* cables = mi.GetCabinetManager()->GetCableMgr();
+    auto* cables = module.cables;
     auto& cableLayer = cables->GetCableLayer();
     auto& dragLayer = cables->GetDragLayer();
     ASSERT_NE (cableLayer.getCachedComponentImage(), nullptr);
@@ -319,8 +340,7 @@ TEST_F (PatchCableAppTest, ACablePulledInTheTestCabinetShowsOnTheDragLayerAndLan
     EXPECT_GT (alpha, 40);
     EXPECT_LT (alpha, 200);
 
-    mi.GetCabinetManager()->undoManager.clearUndoHistory();
-    cabinet->Remove (built.release(), true, false);
+    module.Remove();
     EXPECT_EQ (cables->GetNumCables(), 0);
 }
 
@@ -377,20 +397,14 @@ TEST_F (PatchCableAppTest, ALabelClickedOpenInTheTestCabinetHidesTheCableCrossin
 
 TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscAndConvertsToACable)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto& mi = *window.GetMainInterface();
-    auto module = BuildStrips (window, OutAndIn (100));
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (OutAndIn (100)));
     auto& built = module.built;
-    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
     auto *out = module["out"], *in = module["in"];
 
-    auto* rack = mi.GetCabinetManager();
-    auto* cables = rack->GetCableMgr();
-    auto& buses = rack->GetBusManager();
+    auto* cables = module.cables;
+    auto& buses = module.rack->GetBusManager();
     auto& chooser = buses.GetChooser();
-    auto& undo = rack->undoManager;
-    undo.clearUndoHistory();
+    auto& undo = module.rack->undoManager;
 
     // Right-click the input strip and pick "Add New Bus..." from its mono bus row.
     responder.Clear();
@@ -452,8 +466,7 @@ TEST_F (PatchCableAppTest, ABusMadeFromTheStripMenuInTheTestCabinetShowsItsDiscA
     EXPECT_EQ (out->busAssignment, 1);
     EXPECT_EQ (buses.GetNumBuses (0), 1);
 
-    undo.clearUndoHistory();
-    cabinet->Remove (built.release(), true, false);
+    module.Remove();
     EXPECT_TRUE (buses.GetAllBusJacks().isEmpty());
 }
 
@@ -576,19 +589,13 @@ TEST_F (PatchCableAppTest, DisconnectCablesFromAModulesMenuUnplugsTheWholeSelect
 
 TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACableDroppedOnOneOfItsJacks)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto& mi = *window.GetMainInterface();
-    auto module = BuildStrips (
-        window,
-        { { "out", "AudioOutput", 10, 10 }, { "spare", "AudioOutput", 10, 120 }, { "in", "AudioInput", 100, 60 } });
-    ASSERT_TRUE (module.ready);
+    ASSERT_TRUE (ShowStrips (
+        { { "out", "AudioOutput", 10, 10 }, { "spare", "AudioOutput", 10, 120 }, { "in", "AudioInput", 100, 60 } }));
     auto& built = module.built;
-    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
     auto *out = module["out"], *spare = module["spare"], *in = module["in"];
 
-    auto* rack = mi.GetCabinetManager();
-    auto* cables = rack->GetCableMgr();
-    auto& undo = rack->undoManager;
+    auto* cables = module.cables;
+    auto& undo = module.rack->undoManager;
     ASSERT_NE (cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, false, nullptr),
                nullptr);
     ASSERT_NE (cables->AddAndConnectCable (out->GetJack (1)->serialID, in->GetJack (1)->serialID, false, nullptr),
@@ -600,7 +607,7 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
     UiDriver::MouseDown (*in, { 15, 15 });
     UiDriver::MouseUp (*in, { 15, 15 });
     ASSERT_TRUE (PumpUntil ([&] { return in->bOpen && ! in->bAnimating; }));
-    EXPECT_EQ (in->getParentComponent(), rack);
+    EXPECT_EQ (in->getParentComponent(), module.rack);
     EXPECT_EQ (in->getWidth(), 90);
     EXPECT_TRUE (in->GetJack (3)->isShowing());
     EXPECT_NE (in->GetJack (3)->getPosition(), in->GetJack (0)->getPosition());
@@ -654,8 +661,7 @@ TEST_F (PatchCableAppTest, AStripOpensOnItsPlatterInTheTestCabinetAndTakesACable
     UiDriver::MoveMouse (*built, { built->getWidth() - 10, built->getHeight() - 10 });
     ASSERT_TRUE (PumpUntil ([&] { return ! in->bOpen && ! in->bAnimating; }));
 
-    undo.clearUndoHistory();
-    cabinet->Remove (built.release(), true, false);
+    module.Remove();
     EXPECT_EQ (cables->GetNumCables(), 0);
 }
 
@@ -711,24 +717,17 @@ private:
 
 TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUndoStep)
 {
-    CMainWindow window ("Korvale Module Designer", "");
-    auto& mi = *window.GetMainInterface();
-    auto module = BuildStrips (
-        window,
-        { { "out", "AudioOutput", 10, 10 }, { "in", "AudioInput", 100, 10 }, { "spare", "AudioInput", 10, 60 } });
-    ASSERT_TRUE (module.ready);
-    auto& built = module.built;
-    auto* cabinet = mi.GetDesignPane()->GetTestCabinet();
+    ASSERT_TRUE (ShowStrips (
+        { { "out", "AudioOutput", 10, 10 }, { "in", "AudioInput", 100, 10 }, { "spare", "AudioInput", 10, 60 } }));
     auto *out = module["out"], *in = module["in"], *spare = module["spare"];
 
-    auto* rack = mi.GetCabinetManager();
-    auto* cables = rack->GetCableMgr();
+    auto* cables = module.cables;
     auto* first = cables->AddAndConnectCable (out->GetJack (0)->serialID, in->GetJack (0)->serialID, false, nullptr);
     auto* second = cables->AddAndConnectCable (out->GetJack (1)->serialID, in->GetJack (1)->serialID, false, nullptr);
     ASSERT_TRUE (first != nullptr && second != nullptr);
     first->SetColor (juce::Colours::green);
     second->SetColor (juce::Colours::yellow);
-    auto& undo = rack->undoManager;
+    auto& undo = module.rack->undoManager;
     undo.clearUndoHistory();
 
     const juce::Colour picked (0xff2040e0);
@@ -754,6 +753,5 @@ TEST_F (PatchCableAppTest, TheStripMenusColourPickerRecoloursAllItsCablesAsOneUn
     EXPECT_EQ (user.FirstRow (1), "Set Global Cable Color:off");
     EXPECT_EQ (undo.getUndoDescriptions().size(), 1);
 
-    undo.clearUndoHistory();
-    cabinet->Remove (built.release(), true, false);
+    module.Remove();
 }

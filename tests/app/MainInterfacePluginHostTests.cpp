@@ -50,9 +50,7 @@ TEST_F (MainInterfaceTest, AHostedPluginRunsInTheEngineAndReadsItsTransport)
     auto* testSignals = client.GetEngineAudio().GetTestSignalsModule();
     ASSERT_NE (testSignals, nullptr);
 
-    auto jar = CompileJar (home.GetFolder().getChildFile ("effect"), { { "test/rack/Effect.java", effectSource } });
-    auto package = home.GetFolder().getChildFile ("Effect.module");
-    WriteTree (MakePackage ("test/rack/Effect", jar, 100), package);
+    auto package = WriteModulePackage (home.GetFolder(), "test/rack/Effect", effectSource);
     JavaModule effect (client.GetKorvaleObjectStuff());
     ASSERT_TRUE (effect.Load (package.getFullPathName()));
 
@@ -69,13 +67,7 @@ TEST_F (MainInterfaceTest, AHostedPluginRunsInTheEngineAndReadsItsTransport)
                                effect.javaObject);
 
     // The device input feeds the rack, as the panel's toggle chooses it.
-    auto found = testSignals->GetKorvaleComponentByName ("Ext In toggle button");
-    auto* toggle = found != nullptr ? found->component : nullptr;
-    ASSERT_NE (toggle, nullptr);
-    auto now = juce::Time::getCurrentTime();
-    toggle->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f },
-                                         juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, toggle,
-                                         toggle, now, { 2.0f, 2.0f }, now, 1, false));
+    ASSERT_TRUE (PressDeviceInputToggle (*testSignals));
 
     client.prepareToPlay (480, 48000.0);
     const auto startSamples = *host->getPosition()->getTimeInSamples();

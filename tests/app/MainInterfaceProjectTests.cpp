@@ -12,6 +12,7 @@
 #include "designer_ui/DerivedPropertyComponents.h"
 #include "document/PropertiesPane.h"
 #include "support/MessagePump.h"
+#include "support/TextRowTyping.h"
 
 namespace
 {
@@ -595,19 +596,7 @@ protected:
     {
         auto* row = ModuleRowAs<CTextPropertyComponent> (mi, index);
         ASSERT_NE (row, nullptr);
-        auto& label = row->GetLabel();
-        label.showEditor();
-        auto* editor = label.getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr);
-        editor->selectAll();
-        editor->insertTextAtCaret (text);
-
-        if (label.IsMultiLine())
-            static_cast<juce::Component&> (label).inputAttemptWhenModal();
-        else
-            editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-
-        ASSERT_TRUE (PumpUntil ([&label] { return ! label.isBeingEdited(); }));
+        TypeIntoTextRow (*row, text);
     }
 
     static CKorvaleCodeDocument& Source (CMainInterface& mi) { return mi.GetModuleCodeEditor()->document; }

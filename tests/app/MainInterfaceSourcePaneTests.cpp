@@ -215,25 +215,7 @@ TEST_F (SourcePaneUiTest, ExtraJavaFilesAreListedSortedSavedWithBreakpointsBuilt
                              CKorvaleCodeDocument::Position (editor->document, marker + 1, 0).getPosition(), true,
                              false, nullptr);
 
-    struct Result : CModuleBuilder::Listener
-    {
-        void OnBuildOutputReceived (const juce::String& text) override { lines.add (text); }
-        void OnBuildFinished (bool succeeded, const juce::String&) override { finished = succeeded ? 1 : 0; }
-        juce::StringArray lines;
-        int finished = -1;
-    } result;
-
-    {
-        CModuleBuilder builder (designer.get());
-        builder.AddListener (&result);
-        builder.StartVersionProbes();
-        ASSERT_TRUE (PumpUntil ([this] { return designer->javacVersion.isNotEmpty(); }, 60000));
-        builder.Compile (false, false);
-        PumpUntil ([&result] { return result.finished >= 0; }, 120000);
-        builder.RemoveListener (&result);
-        EXPECT_EQ (result.finished, 1) << result.lines.joinIntoString ("\n");
-        builder.ClearBuildProcessFolder();
-    }
+    ASSERT_FALSE (BuildModuleJar (*designer).isEmpty());
 
     // Changed outside with no edits in the editor: taken over without a question.
     auto* gamma = pane->GetEditor (3);

@@ -68,6 +68,41 @@ protected:
         return rows;
     }
 
+    /** One step of typing in the editor: the list closed with Escape, the text typed, and the rows
+        of the completion list that must open then, comma-joined. */
+    struct CompletionStep
+    {
+        const char* typed;
+        const char* listed;
+    };
+
+    /** Runs the steps in order; a fatal failure at the first after which no list opens. */
+    void ExpectCompletions (std::initializer_list<CompletionStep> steps) const
+    {
+        for (auto& step : steps)
+        {
+            UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+            UiDriver::TypeText (step.typed);
+            ASSERT_TRUE (pane->IsAutoCompleteWindowVisible()) << step.typed;
+            EXPECT_EQ (Listed().joinIntoString (","), step.listed) << step.typed;
+        }
+    }
+
+    /** The completion list's rows: a failure for each of the names they lack, and when they are not
+        in natural order. */
+    juce::StringArray ListedInOrderWith (std::initializer_list<const char*> names) const
+    {
+        const auto rows = Listed();
+
+        for (auto* name : names)
+            EXPECT_TRUE (rows.contains (name)) << name << " in " << rows.joinIntoString (",");
+
+        auto sorted = rows;
+        sorted.sortNatural();
+        EXPECT_EQ (rows, sorted);
+        return rows;
+    }
+
     /** The caret's line, without its line end. */
     juce::String CaretLine() const
     {
@@ -255,13 +290,8 @@ TEST_F (SourceParseTest, CompletionListsSortsPlacesAndInsertsTheClassesNames)
     // component class it extends, and Tick's locals; the choice goes right after the dot.
     UiDriver::TypeText (";\nknobRef.");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    const auto members = Listed();
-    EXPECT_TRUE (members.contains ("SetKnobRange") && members.contains ("SetPosition") && members.contains ("colour"))
-        << members.joinIntoString (",");
+    const auto members = ListedInOrderWith ({ "SetKnobRange", "SetPosition", "colour" });
     EXPECT_FALSE (members.contains ("countField")) << "the enclosing class's fields are not the knob's";
-    auto sorted = members;
-    sorted.sortNatural();
-    EXPECT_EQ (members, sorted);
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::downKey));
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (CaretLine(), "  knobRef." + members[0]);
@@ -353,13 +383,8 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheI
     // After the dot: the runtime class's public methods, its inherited ones among them, sorted.
     UiDriver::TypeText ("word.");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    const auto stringMembers = Listed();
-    for (auto* name : { "length", "substring", "isEmpty", "hashCode", "valueOf" })
-        EXPECT_TRUE (stringMembers.contains (name)) << name << " in " << stringMembers.joinIntoString (",");
+    const auto stringMembers = ListedInOrderWith ({ "length", "substring", "isEmpty", "hashCode", "valueOf" });
     EXPECT_FALSE (stringMembers.contains ("<init>") || stringMembers.contains ("String"));
-    auto sorted = stringMembers;
-    sorted.sortNatural();
-    EXPECT_EQ (stringMembers, sorted);
 
     // Letters after the dot narrow the list; Return puts the choice in place of them.
     UiDriver::TypeText ("subs");
@@ -375,15 +400,8 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfAJavaRuntimeClassThroughTheI
     EXPECT_TRUE (Listed().contains ("add") && Listed().contains ("ensureCapacity") && Listed().contains ("stream"))
         << Listed().joinIntoString (",");
 
-    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
-    UiDriver::TypeText ("size();\ncounted.inc");
-    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (Listed().joinIntoString (","), "incrementAndGet");
-
-    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
-    UiDriver::TypeText ("();\nentry.getV");
-    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (Listed().joinIntoString (","), "getValue");
+    ASSERT_NO_FATAL_FAILURE (
+        ExpectCompletions ({ { "size();\ncounted.inc", "incrementAndGet" }, { "();\nentry.getV", "getValue" } }));
 
     // A type that names no class of the source, the module API or the runtime offers nothing
     // after its dot.
@@ -419,12 +437,7 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
 
     UiDriver::TypeText ("w.");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible()) << methodVariables ("Initialize");
-    const auto stringMembers = Listed();
-    for (auto* name : { "length", "substring", "isEmpty", "w", "numbers" })
-        EXPECT_TRUE (stringMembers.contains (name)) << name << " in " << stringMembers.joinIntoString (",");
-    auto sorted = stringMembers;
-    sorted.sortNatural();
-    EXPECT_EQ (stringMembers, sorted);
+    ListedInOrderWith ({ "length", "substring", "isEmpty", "w", "numbers" });
 
     UiDriver::TypeText ("subs");
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
@@ -438,10 +451,7 @@ TEST_F (SourceParseTest, CompletionListsTheMembersOfALocalVariableAndOfAParamete
     ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
     EXPECT_EQ (Listed().joinIntoString (","), "ensureCapacity");
 
-    UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));
-    UiDriver::TypeText ("(3);\nknob.SetKnobR");
-    ASSERT_TRUE (pane->IsAutoCompleteWindowVisible());
-    EXPECT_EQ (Listed().joinIntoString (","), "SetKnobRange");
+    ASSERT_NO_FATAL_FAILURE (ExpectCompletions ({ { "(3);\nknob.SetKnobR", "SetKnobRange" } }));
 
     // A word typed without a dot offers the method's locals among the class's own names.
     UiDriver::PressKey (juce::KeyPress (juce::KeyPress::escapeKey));

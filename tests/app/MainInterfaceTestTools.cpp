@@ -2,10 +2,13 @@
 #include "build_run/ModuleBuilder.h"
 #include "code_editor/CodeEditor.h"
 #include "debugger/OutputPane.h"
+#include "designer_ui/OruListBoxItem.h"
+#include "document/ControlsPane.h"
 #include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
 #include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
+#include "support/UiDriver.h"
 #include "java/JavaEngine.h"
 #include "prefs/KorvalePrefs.h"
 #include "source/SourcePane.h"
@@ -165,6 +168,52 @@ bool ShowInDesignPane (CMainInterface& mi, juce::Component& component)
         ADD_FAILURE() << "shown at " << area().toString() << " in a body of " << body.getLocalBounds().toString();
 
     return fits();
+}
+
+int PaletteRowOf (CMainInterface& mi, TControlTypes kind)
+{
+    auto* pane = mi.GetControlsPane();
+    auto* model = pane->GetList().GetModel();
+
+    for (int i = 0; i < model->rows.size(); ++i)
+        if (pane->GetControlTypeFromUUID (model->rows[i]->id) == kind)
+            return i;
+
+    return -1;
+}
+
+void DragPaletteRow (CMainInterface& mi, int row, juce::Component& target, juce::Point<int> at)
+{
+    ASSERT_GE (row, 0);
+    auto& list = mi.GetControlsPane()->GetList();
+    list.scrollToEnsureRowIsOnscreen (row);
+    PumpFor (10);
+    auto start = list.getRowPosition (row, true).getCentre();
+
+    UiDriver::MouseDown (list, start);
+    UiDriver::MouseDrag (list, start + juce::Point<int> (8, 0));
+    UiDriver::MouseDrag (list, start + juce::Point<int> (30, 2));
+    UiDriver::MouseDrag (target, at + juce::Point<int> (-20, -20));
+    UiDriver::MouseDrag (target, at);
+    UiDriver::MouseUp (target, at);
+
+    // The drag's image goes on a timer; a new drag cannot start before it has gone.
+    PumpUntil ([&mi] { return ! mi.isDragAndDropActive(); }, 2000);
+}
+
+bool PressDeviceInputToggle (JavaModule& testSignals)
+{
+    auto found = testSignals.GetKorvaleComponentByName ("Ext In toggle button");
+    auto* toggle = found != nullptr ? found->component : nullptr;
+
+    if (toggle == nullptr)
+        return false;
+
+    auto now = juce::Time::getCurrentTime();
+    toggle->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f },
+                                         juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, toggle,
+                                         toggle, now, { 2.0f, 2.0f }, now, 1, false));
+    return true;
 }
 
 void KillClientInstance (CMainInterface* mi)

@@ -11,11 +11,12 @@
 /** A test with a fresh home that clears the process-wide parts a main interface leaves behind. */
 class MainInterfaceTest : public KorvaleTest
 {
-protected:
-    void TearDown() override;
-
+public:
     /** The messages of a log file, without the time prefixes (lines without one are skipped). */
     static juce::StringArray Messages (const juce::File& file);
+
+protected:
+    void TearDown() override;
 
     static juce::File DesignerLog();
     static juce::File ClientLog();
@@ -53,6 +54,17 @@ bool DrawQueuedSkinThumbnails (CMainInterface& mi);
 /** Zooms the design pane out and scrolls it, as a user would, until the component shows whole
     in the pane's body; false when it never does. */
 bool ShowInDesignPane (CMainInterface& mi, juce::Component& component);
+
+/** The row of the controls pane's palette that holds a control kind; -1 when none does. */
+int PaletteRowOf (CMainInterface& mi, TControlTypes kind);
+
+/** Drags a palette row with the real pointer, in the steps a user's drag takes, onto a point of
+    the target, and waits until the drop is over. */
+void DragPaletteRow (CMainInterface& mi, int row, juce::Component& target, juce::Point<int> at);
+
+/** Presses the test-signal panel's "Ext In" toggle, which feeds the device input to the rack; false
+    when the panel has no such toggle. */
+bool PressDeviceInputToggle (JavaModule& testSignals);
 
 /** Kills the main interface's client instance when it still runs, and waits until it is reaped. */
 void KillClientInstance (CMainInterface* mi);

@@ -1,11 +1,6 @@
 #include "audio/KorvaleAudioDevice.h"
-#include "core/KorvaleObjects.h"
-#include "host_ui/ExitThread.h"
-#include "java/JavaModule.h"
-#include "java/KorvaleCommon.h"
-#include "patch/CabinetMgr.h"
 #include "support/JackServer.h"
-#include "support/JavaTestTools.h"
+#include "support/LoadedModuleTest.h"
 
 namespace
 {
@@ -50,34 +45,15 @@ public class Owner extends KorvaleModule
 } // namespace
 
 /** A javac-built module that owns an audio device component. */
-class AudioDeviceNatives : public JavaTest
+class AudioDeviceNatives : public LoadedModuleTest
 {
 protected:
     void SetUp() override
     {
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        objects.cabinetMgr = cabinet.get();
-        auto jar = CompileJar (home.GetFolder().getChildFile ("owner"), { { "test/device/Owner.java", ownerSource } });
-        auto package = home.GetFolder().getChildFile ("Owner.module");
-        WriteTree (MakePackage ("test/device/Owner", jar, 100), package);
-        module = std::make_unique<JavaModule> (&objects);
-        ASSERT_TRUE (module->Load (package.getFullPathName()));
-        env = Engine().GetJNIEnv();
-        auto moduleClass = env->GetObjectClass (module->javaObject);
-        device = env->GetObjectField (module->javaObject,
-                                      env->GetFieldID (moduleClass, "device", "Ltest/device/Owner$Counting;"));
-        env->DeleteLocalRef (moduleClass);
+        ASSERT_TRUE (LoadModule ("test/device/Owner", ownerSource));
+        device = ModuleField ("device", "Ltest/device/Owner$Counting;");
         ASSERT_NE (device, nullptr);
         deviceClass = env->GetObjectClass (device);
-    }
-
-    void TearDown() override
-    {
-        module.reset();
-        cabinet.reset();
-        JavaTest::TearDown();
     }
 
     bool CallBool (const char* name) { return env->CallBooleanMethod (device, Method (name, "()Z")) != JNI_FALSE; }
@@ -115,12 +91,6 @@ protected:
         return IntField ("blocks") >= count;
     }
 
-    KorvaleCommon common;
-    ExitThread exitThread{ "Exit Thread" };
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> cabinet;
-    std::unique_ptr<JavaModule> module;
-    JNIEnv* env = nullptr;
     jobject device = nullptr;
     jclass deviceClass = nullptr;
 };

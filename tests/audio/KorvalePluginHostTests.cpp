@@ -1,11 +1,6 @@
 #include "audio/KorvalePluginHost.h"
 #include "audio/KorvaleTransport.h"
-#include "core/KorvaleObjects.h"
-#include "host_ui/ExitThread.h"
-#include "java/JavaModule.h"
-#include "java/KorvaleCommon.h"
-#include "patch/CabinetMgr.h"
-#include "support/JavaTestTools.h"
+#include "support/LoadedModuleTest.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
 
@@ -46,43 +41,19 @@ const char* const midiPassThrough = "http://gareus.org/oss/lv2/midifilter#passth
 } // namespace
 
 /** A javac-built module with two plug-in hosts, loaded into a cabinet manager. */
-class PluginHostNatives : public JavaTest
+class PluginHostNatives : public LoadedModuleTest
 {
 protected:
     void SetUp() override
     {
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        objects.cabinetMgr = cabinet.get();
-        auto jar =
-            CompileJar (home.GetFolder().getChildFile ("hoster"), { { "test/plugin/Hoster.java", hosterSource } });
-        auto package = home.GetFolder().getChildFile ("Hoster.module");
-        WriteTree (MakePackage ("test/plugin/Hoster", jar, 100), package);
-        module = std::make_unique<JavaModule> (&objects);
-        ASSERT_TRUE (module->Load (package.getFullPathName()));
-        env = Engine().GetJNIEnv();
+        ASSERT_TRUE (LoadModule ("test/plugin/Hoster", hosterSource));
         host = Field ("host");
         other = Field ("other");
         ASSERT_NE (host, nullptr);
         hostClass = env->GetObjectClass (host);
     }
 
-    void TearDown() override
-    {
-        module.reset();
-        cabinet.reset();
-        JavaTest::TearDown();
-    }
-
-    jobject Field (const char* name)
-    {
-        auto moduleClass = env->GetObjectClass (module->javaObject);
-        auto value = env->GetObjectField (module->javaObject,
-                                          env->GetFieldID (moduleClass, name, "Lkorvale/core/KorvalePluginHost;"));
-        env->DeleteLocalRef (moduleClass);
-        return value;
-    }
+    jobject Field (const char* name) { return ModuleField (name, "Lkorvale/core/KorvalePluginHost;"); }
 
     jmethodID Method (const char* name, const char* signature) { return env->GetMethodID (hostClass, name, signature); }
 
@@ -151,12 +122,6 @@ protected:
         env->CallVoidMethod (host, Method ("SetParameterValue", "(IF)V"), index, value);
     }
 
-    KorvaleCommon common;
-    ExitThread exitThread{ "Exit Thread" };
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> cabinet;
-    std::unique_ptr<JavaModule> module;
-    JNIEnv* env = nullptr;
     jobject host = nullptr, other = nullptr;
     jclass hostClass = nullptr;
 };

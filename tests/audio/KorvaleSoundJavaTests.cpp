@@ -1,11 +1,6 @@
 #include "audio/KorvaleSound.h"
 #include "audio/SoundManager.h"
-#include "core/KorvaleObjects.h"
-#include "host_ui/ExitThread.h"
-#include "java/JavaModule.h"
-#include "java/KorvaleCommon.h"
-#include "patch/CabinetMgr.h"
-#include "support/JavaTestTools.h"
+#include "support/LoadedModuleTest.h"
 #include "support/ToolProcess.h"
 
 namespace
@@ -35,36 +30,16 @@ public class Player extends KorvaleModule
 } // namespace
 
 /** A javac-built module with one sound, loaded into a cabinet manager with a sound manager. */
-class SoundNatives : public JavaTest
+class SoundNatives : public LoadedModuleTest
 {
 protected:
     void SetUp() override
     {
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
         objects.soundMgr = &sounds;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        objects.cabinetMgr = cabinet.get();
-        auto jar =
-            CompileJar (home.GetFolder().getChildFile ("player"), { { "test/sound/Player.java", playerSource } });
-        auto package = home.GetFolder().getChildFile ("Player.module");
-        WriteTree (MakePackage ("test/sound/Player", jar, 100), package);
-        module = std::make_unique<JavaModule> (&objects);
-        ASSERT_TRUE (module->Load (package.getFullPathName()));
-        env = Engine().GetJNIEnv();
-        auto moduleClass = env->GetObjectClass (module->javaObject);
-        sound = env->GetObjectField (module->javaObject,
-                                     env->GetFieldID (moduleClass, "sound", "Lkorvale/core/KorvaleSound;"));
+        ASSERT_TRUE (LoadModule ("test/sound/Player", playerSource));
+        sound = ModuleField ("sound", "Lkorvale/core/KorvaleSound;");
         soundClass = env->GetObjectClass (sound);
-        env->DeleteLocalRef (moduleClass);
         ASSERT_NE (sound, nullptr);
-    }
-
-    void TearDown() override
-    {
-        module.reset();
-        cabinet.reset();
-        JavaTest::TearDown();
     }
 
     juce::File MakeWave (const juce::String& name, int rate, int frames)
@@ -99,13 +74,7 @@ protected:
         return value;
     }
 
-    KorvaleCommon common;
-    ExitThread exitThread{ "Exit Thread" };
     KorvSoundManager sounds;
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> cabinet;
-    std::unique_ptr<JavaModule> module;
-    JNIEnv* env = nullptr;
     jobject sound = nullptr;
     jclass soundClass = nullptr;
 };

@@ -1,11 +1,6 @@
 #include "audio/KorvaleSoundView.h"
 #include "audio/SoundManager.h"
-#include "core/KorvaleObjects.h"
-#include "host_ui/ExitThread.h"
-#include "java/JavaModule.h"
-#include "java/KorvaleCommon.h"
-#include "patch/CabinetMgr.h"
-#include "support/JavaTestTools.h"
+#include "support/LoadedModuleTest.h"
 
 namespace
 {
@@ -46,42 +41,19 @@ juce::MouseEvent ClickAt (juce::Component& target, float x)
 } // namespace
 
 /** A javac-built module with an interactive and a passive sound view. */
-class SoundViewNatives : public JavaTest
+class SoundViewNatives : public LoadedModuleTest
 {
 protected:
     void SetUp() override
     {
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
         objects.soundMgr = &sounds;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        objects.cabinetMgr = cabinet.get();
-        auto jar = CompileJar (home.GetFolder().getChildFile ("viewer"), { { "test/view/Viewer.java", viewerSource } });
-        auto package = home.GetFolder().getChildFile ("Viewer.module");
-        WriteTree (MakePackage ("test/view/Viewer", jar, 100), package);
-        module = std::make_unique<JavaModule> (&objects);
-        ASSERT_TRUE (module->Load (package.getFullPathName()));
-        env = Engine().GetJNIEnv();
+        ASSERT_TRUE (LoadModule ("test/view/Viewer", viewerSource));
         view = Field ("view");
         passive = Field ("passive");
         viewClass = env->GetObjectClass (view);
     }
 
-    void TearDown() override
-    {
-        module.reset();
-        cabinet.reset();
-        JavaTest::TearDown();
-    }
-
-    jobject Field (const char* name)
-    {
-        auto moduleClass = env->GetObjectClass (module->javaObject);
-        auto value = env->GetObjectField (module->javaObject,
-                                          env->GetFieldID (moduleClass, name, "Lkorvale/core/KorvaleSoundView;"));
-        env->DeleteLocalRef (moduleClass);
-        return value;
-    }
+    jobject Field (const char* name) { return ModuleField (name, "Lkorvale/core/KorvaleSoundView;"); }
 
     KorvaleSoundView* Native (jobject object)
     {
@@ -103,13 +75,7 @@ protected:
         return env->CallIntMethod (target, env->GetMethodID (viewClass, name, "()I"));
     }
 
-    KorvaleCommon common;
-    ExitThread exitThread{ "Exit Thread" };
     KorvSoundManager sounds;
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> cabinet;
-    std::unique_ptr<JavaModule> module;
-    JNIEnv* env = nullptr;
     jobject view = nullptr, passive = nullptr;
     jclass viewClass = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "patch/CabinetMgr.h"
 #include "support/JavaTestTools.h"
 #include "support/MessagePump.h"
+#include "support/DoublerModule.h"
 #include "support/ThroughModule.h"
 
 /** Rack modules for the tests besides Through: "Recorder" writes down the host's gate, trigger
@@ -37,31 +38,6 @@ public class Recorder extends KorvaleModule
             ++count;
         }
     }
-}
-)JAVA";
-
-/** A user module with one input and one output jack: it doubles what its input carries. */
-inline const char* const doublerSource = R"JAVA(package test.rack;
-
-import korvale.core.*;
-
-public class Doubler extends KorvaleModule
-{
-    public Jack in, out;
-
-    public Doubler(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
-
-    @Override public void Initialize()
-    {
-        in = new Jack("in", this, Jack.JackType.JackType_AudioInput);
-        in.SetPosition(10, 10);
-        AddComponent(in);
-        out = new Jack("out", this, Jack.JackType.JackType_AudioOutput);
-        out.SetPosition(10, 50);
-        AddComponent(out);
-    }
-
-    @Override public void ProcessSample() { out.value = 2.0 * in.value; }
 }
 )JAVA";
 
@@ -153,14 +129,11 @@ protected:
     JavaModule& AddRackModule (const juce::String& className)
     {
         auto simpleName = className.fromLastOccurrenceOf (".", false, false);
-        auto jar =
-            CompileJar (home.GetFolder().getChildFile (simpleName),
-                        { { "test/rack/" + simpleName + ".java", simpleName == "Recorder"  ? recorderSource
-                                                                 : simpleName == "Doubler" ? doublerSource
-                                                                 : simpleName == "Voices"  ? voicesSource
-                                                                                           : throughModuleSource } });
-        auto package = home.GetFolder().getChildFile (simpleName + ".module");
-        WriteTree (MakePackage (className.replaceCharacter ('.', '/'), jar, 100), package);
+        auto package = WriteModulePackage (home.GetFolder(), className.replaceCharacter ('.', '/'),
+                                           simpleName == "Recorder"  ? recorderSource
+                                           : simpleName == "Doubler" ? doublerModuleSource
+                                           : simpleName == "Voices"  ? voicesSource
+                                                                     : throughModuleSource);
         rackModules.push_back (std::make_unique<JavaModule> (&objects));
         auto& module = *rackModules.back();
         EXPECT_TRUE (module.Load (package.getFullPathName())) << log.GetLines().joinIntoString ("\n");

@@ -327,6 +327,15 @@ TEST_F (EditorTest, BracketMatchingSkipsCommentsAndStrings)
     EXPECT_TRUE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 2, 0), match));
     EXPECT_EQ (match.getPosition(), 0);
 
+    // Nested pairs are passed over in both directions, across lines.
+    Load ("{ (a(b)) {\n} }");
+    EXPECT_TRUE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 0, 0), match));
+    EXPECT_EQ (match.getPosition(), 13);
+    EXPECT_TRUE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 1, 2), match));
+    EXPECT_EQ (match.getPosition(), 0);
+    EXPECT_TRUE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 0, 7), match));
+    EXPECT_EQ (match.getPosition(), 2);
+
     Load ("}\n{");
     EXPECT_FALSE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 0, 0), match));
     EXPECT_FALSE (Comp().FindMatchingBracket (CKorvaleCodeDocument::Position (Doc(), 1, 0), match));

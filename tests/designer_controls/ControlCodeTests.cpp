@@ -1,4 +1,4 @@
-#include "ControlTest.h"
+#include "ControlSourceTest.h"
 
 namespace
 {
@@ -22,11 +22,9 @@ struct CodeControl : public juce::Component, public CEditableControl
     bool hasSkins;
 };
 
-class ControlCodeTest : public ControlTest
+class ControlCodeTest : public ControlSourceTest
 {
 protected:
-    ControlCodeTest() { hub.codeEditor = std::make_unique<CCodeEditor> (nullptr); }
-
     /** Fills the module source with marker lines keyed by "ID". */
     void SetSource (const juce::StringArray& keysOrTexts)
     {
@@ -47,18 +45,6 @@ protected:
         }
     }
 
-    juce::StringArray Lines() const
-    {
-        juce::StringArray lines;
-        auto& document = hub.codeEditor->document;
-
-        for (int i = 0; i < document.getNumLines(); ++i)
-            lines.add (document.getLine (i).trimCharactersAtEnd ("\r\n"));
-
-        lines.removeEmptyStrings (false);
-        return lines;
-    }
-
     void Generate (CEditableControl& control)
     {
         control.UpdateAllSourceInitialization (hub.codeEditor.get(), true);
@@ -73,7 +59,7 @@ TEST_F (ControlCodeTest, ControlKeepsItsDeclarationAndBlockAboveTheMarkers)
     CodeControl knob (&hub, true);
     Generate (knob);
 
-    EXPECT_EQ (Lines(),
+    EXPECT_EQ (SourceLines(),
                juce::StringArray ({ "class MyModule {", "private KorvaleKnob knob1;", "// auto-generated variables end",
                                     "MyModule() {", "   knob1 = new KorvaleKnob( this );", "   AddComponent( knob1 );",
                                     "   knob1.SetWantsMouseNotifications( false );", "   knob1.SetPosition( 20, 30 );",
@@ -90,20 +76,20 @@ TEST_F (ControlCodeTest, ControlKeepsItsDeclarationAndBlockAboveTheMarkers)
     knob.controlTree.setProperty (CEditableControl::idLeft, -5, nullptr);
     knob.controlTree.setProperty (CEditableControl::idIsHighResolution, true, nullptr);
     Generate (knob);
-    auto lines = Lines();
+    auto lines = SourceLines();
     EXPECT_TRUE (lines.contains ("   knob1.SetPosition( -5, 30 );"));
     EXPECT_EQ (lines.indexOf ("   knob1.SetHighDensity( true );"),
                lines.indexOf ("   knob1.SetWantsMouseNotifications( false );") + 1);
 
     knob.controlTree.setProperty (CEditableControl::idIsHighResolution, false, nullptr);
     Generate (knob);
-    EXPECT_FALSE (Lines().joinIntoString ("\n").contains ("SetHighDensity"));
+    EXPECT_FALSE (SourceLines().joinIntoString ("\n").contains ("SetHighDensity"));
 
     // A background object keeps only its blank line.
     knob.controlTree.setProperty (CEditableControl::idIsBackgroundObject, true, nullptr);
     Generate (knob);
-    EXPECT_EQ (Lines(), juce::StringArray ({ "class MyModule {", "// auto-generated variables end", "MyModule() {",
-                                             "// control.init.bracket", "}" }));
+    EXPECT_EQ (SourceLines(), juce::StringArray ({ "class MyModule {", "// auto-generated variables end",
+                                                   "MyModule() {", "// control.init.bracket", "}" }));
     EXPECT_GE (hub.GetSourceCodeLineNumberForControl (&knob, "blank line"), 0);
 }
 
@@ -112,14 +98,14 @@ TEST_F (ControlCodeTest, OlderSourcesAndMissingMarkers)
     SetSource ({ "#auto-generated variables end", "#ctor variable init end" });
     CodeControl knob (&hub, false);
     Generate (knob);
-    EXPECT_EQ (Lines()[Lines().size() - 2], "   knob1.SetSize( 61, 61 );");
+    EXPECT_EQ (SourceLines()[SourceLines().size() - 2], "   knob1.SetSize( 61, 61 );");
     EXPECT_EQ (hub.GetSourceCodeLineNumberForControl (&knob, "control.SetSkin"), -1);
 
     hub.codeEditor = std::make_unique<CCodeEditor> (nullptr);
     SetSource ({ "#auto-generated variables end" });
     CodeControl other (&hub, true);
     Generate (other);
-    EXPECT_EQ (Lines(), juce::StringArray ({ "private KorvaleKnob knob1;", "// auto-generated variables end" }));
+    EXPECT_EQ (SourceLines(), juce::StringArray ({ "private KorvaleKnob knob1;", "// auto-generated variables end" }));
 }
 
 TEST_F (ControlCodeTest, SkinLineNamesTheSkinAsAJavaString)

@@ -6,6 +6,7 @@
 #include "document/PackageTextPropertyComponent.h"
 #include "support/DesignerDocumentTest.h"
 #include "support/MessagePump.h"
+#include "support/TextRowTyping.h"
 
 namespace
 {
@@ -54,23 +55,11 @@ protected:
     juce::var Document (const juce::Identifier& key) const { return module->moduleTree.getProperty (key); }
     juce::var Grid (const juce::Identifier& key) const { return module->propertyPanelTree.getProperty (key); }
 
-    /** Types the text into a text row's editor and presses Return, as the user would. */
+    /** Types the text into a text row's editor and ends the edit, as the user would. */
     void Type (CTextPropertyComponent* row, const juce::String& text)
     {
-        auto& label = row->GetLabel();
-        label.showEditor();
-        auto* editor = label.getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr);
-        editor->selectAll();
-        editor->insertTextAtCaret (text);
-
-        // Return ends a one-line edit; a click elsewhere ends a multi-line one.
-        if (label.IsMultiLine())
-            static_cast<juce::Component&> (label).inputAttemptWhenModal();
-        else
-            editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-
-        ASSERT_TRUE (PumpUntil ([&label] { return ! label.isBeingEdited(); }));
+        ASSERT_NE (row, nullptr);
+        TypeIntoTextRow (*row, text);
     }
 
     CModuleDesignerLookAndFeel lookAndFeel;

@@ -2,13 +2,8 @@
 // the tests drive the controls with real mouse events and read back what Java heard.
 #pragma once
 
-#include "JavaTestTools.h"
-#include "core/KorvaleObjects.h"
+#include "support/LoadedModuleTest.h"
 #include "components/ResourceManager.h"
-#include "host_ui/ExitThread.h"
-#include "java/JavaModule.h"
-#include "java/KorvaleCommon.h"
-#include "patch/CabinetMgr.h"
 #include "support/MessagePump.h"
 #include "support/UiDriver.h"
 
@@ -256,35 +251,25 @@ public class Controls extends KorvaleModule
 )JAVA";
 
 /** The module above, loaded from its package into a cabinet and shown in a window. */
-class ControlsModuleTest : public JavaTest
+class ControlsModuleTest : public LoadedModuleTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE (LoadModule ("test/controls/Controls", controlsModuleSource, 380));
+        ASSERT_NO_FATAL_FAILURE (ShowModule ("test/controls/Controls", controlsModuleSource, 380));
 
         // The positions and sizes that Java asked for arrive through the message loop.
         ASSERT_TRUE (PumpUntil ([this] { return Control<juce::Component> ("keys")->getWidth() == 280; }));
         Events();
     }
 
-    /** Compiles one module class (a class path such as "test/controls/Controls"), loads its package
-        into a cabinet and shows it in a window 300 wide. */
-    void LoadModule (const juce::String& classPath, const char* source, int height)
+    /** Loads one module class (a class path such as "test/controls/Controls") and shows it in a window
+        300 wide. */
+    void ShowModule (const juce::String& classPath, const char* source, int height)
     {
         JavaModule::bAllowPopups = false;
-        objects.commonInterface = &common;
-        objects.exitThread = &exitThread;
-        cabinet = std::make_unique<CabinetMgr> (&objects, false);
-        objects.cabinetMgr = cabinet.get();
-        auto name = classPath.fromLastOccurrenceOf ("/", false, false);
-        auto jar = CompileJar (home.GetFolder().getChildFile (name.toLowerCase()), { { classPath + ".java", source } });
-        auto package = home.GetFolder().getChildFile (name + ".module");
-        WriteTree (MakePackage (classPath, jar, height), package);
-        module = std::make_unique<JavaModule> (&objects);
-        ASSERT_TRUE (module->Load (package.getFullPathName()));
+        ASSERT_TRUE (LoadModule (classPath, source, height));
         window = std::make_unique<UiDriver::TestWindow> (*module, 300, height);
-        env = Engine().GetJNIEnv();
         moduleClass = env->GetObjectClass (module->javaObject);
     }
 
@@ -364,12 +349,6 @@ protected:
 
     juce::UndoManager& Undo() { return cabinet->undoManager; }
 
-    KorvaleCommon common;
-    ExitThread exitThread{ "Exit Thread" };
-    KorvaleObjects objects;
-    std::unique_ptr<CabinetMgr> cabinet;
-    std::unique_ptr<JavaModule> module;
     std::unique_ptr<UiDriver::TestWindow> window;
-    JNIEnv* env = nullptr;
     jclass moduleClass = nullptr;
 };

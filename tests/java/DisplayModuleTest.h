@@ -333,7 +333,7 @@ class DisplayModuleTest : public ControlsModuleTest
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE (LoadModule ("test/display/Display", displayModuleSource, 300));
+        ASSERT_NO_FATAL_FAILURE (ShowModule ("test/display/Display", displayModuleSource, 300));
         ASSERT_TRUE (PumpUntil ([this] { return Control<juce::Component> ("view")->getWidth() == 100; }));
         eventsOfCreation = Events();
     }

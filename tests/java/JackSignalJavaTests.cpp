@@ -122,7 +122,7 @@ class JackSignalTest : public ControlsModuleTest
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE (LoadModule ("test/jacks/Signals", signalsSource, 60));
+        ASSERT_NO_FATAL_FAILURE (ShowModule ("test/jacks/Signals", signalsSource, 60));
         modules = env->NewObjectArray (1, JavaEngine::FindClass (env, "korvale/core/KorvaleModule"), nullptr);
         env->SetObjectArrayElement (modules, 0, module->javaObject);
     }

@@ -81,10 +81,7 @@ private:
 // The virtual machine checks every JNI call of a module's whole life and reports each misuse.
 TEST_F (JavaTest, ModuleLifeUnderCheckedJni)
 {
-    auto jar =
-        CompileJar (home.GetFolder().getChildFile ("checked"), { { "test/checked/Checked.java", moduleSource } });
-    auto package = home.GetFolder().getChildFile ("Checked.module");
-    WriteTree (MakePackage ("test/checked/Checked", jar), package);
+    auto package = WriteModulePackage (home.GetFolder(), "test/checked/Checked", moduleSource, 0);
 
     auto output = home.GetFolder().getChildFile ("jvm-output.txt");
     setenv ("JAVA_TOOL_OPTIONS", "-Xcheck:jni", 1);

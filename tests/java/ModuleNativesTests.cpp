@@ -62,10 +62,7 @@ protected:
         objects.commonInterface = &common;
         cabinet = std::make_unique<CabinetMgr> (&objects, false);
         objects.cabinetMgr = cabinet.get();
-        auto jar =
-            CompileJar (home.GetFolder().getChildFile ("natives"), { { "test/natives/Natives.java", nativesSource } });
-        auto package = home.GetFolder().getChildFile ("Natives.module");
-        WriteTree (MakePackage ("test/natives/Natives", jar, 200), package);
+        auto package = WriteModulePackage (home.GetFolder(), "test/natives/Natives", nativesSource, 200);
         module = std::make_unique<JavaModule> (&objects);
         ASSERT_TRUE (module->Load (package.getFullPathName()));
         env = Engine().GetJNIEnv();

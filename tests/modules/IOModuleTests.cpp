@@ -13,35 +13,12 @@
 #include "patch/KorvaleJack.h"
 #include "patch/KorvaleMultiJack.h"
 #include "prefs/KorvalePrefs.h"
+#include "support/DoublerModule.h"
 #include "support/MessagePump.h"
 #include "support/ScriptedResponder.h"
 
 namespace
 {
-const char* const ioDoublerSource = R"JAVA(package test.io;
-
-import korvale.core.*;
-
-public class Doubler extends KorvaleModule
-{
-    public Jack in, out;
-
-    public Doubler(long moduleID, KorvaleObjects objects) { super(moduleID, objects); }
-
-    @Override public void Initialize()
-    {
-        in = new Jack("in", this, Jack.JackType.JackType_AudioInput);
-        in.SetPosition(10, 10);
-        AddComponent(in);
-        out = new Jack("out", this, Jack.JackType.JackType_AudioOutput);
-        out.SetPosition(10, 50);
-        AddComponent(out);
-    }
-
-    @Override public void ProcessSample() { out.value = 2.0 * in.value; }
-}
-)JAVA";
-
 class IOModuleTest : public JavaTest
 {
 protected:
@@ -72,9 +49,7 @@ protected:
 
     JavaModule& AddDoubler()
     {
-        auto jar = CompileJar (home.GetFolder().getChildFile ("io"), { { "test/io/Doubler.java", ioDoublerSource } });
-        auto package = home.GetFolder().getChildFile ("Doubler.module");
-        WriteTree (MakePackage ("test/io/Doubler", jar, 100), package);
+        auto package = WriteModulePackage (home.GetFolder(), "test/rack/Doubler", doublerModuleSource);
         userModules.push_back (std::make_unique<JavaModule> (&objects));
         auto& module = *userModules.back();
         EXPECT_TRUE (module.Load (package.getFullPathName())) << log.GetLines().joinIntoString ("\n");

@@ -66,6 +66,16 @@ juce::ValueTree MakePackage (const juce::String& className, const juce::MemoryBl
     return root;
 }
 
+juce::File WriteModulePackage (const juce::File& folder, const juce::String& classPath, const juce::String& source,
+                               int height)
+{
+    auto name = classPath.fromLastOccurrenceOf ("/", false, false);
+    auto jar = CompileJar (folder.getChildFile (name), { { classPath + ".java", source } });
+    auto package = folder.getChildFile (name + ".module");
+    WriteTree (MakePackage (classPath, jar, height), package);
+    return package;
+}
+
 juce::String TopLevelClassOf (const juce::MemoryBlock& jar)
 {
     juce::MemoryInputStream in (jar, false);

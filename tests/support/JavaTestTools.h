@@ -15,6 +15,11 @@ juce::MemoryBlock CompileJar (const juce::File& folder, const std::map<juce::Str
 /** A module package tree for one jar: "code" with "java 0", "resources", "resourceLookup" and "info". */
 juce::ValueTree MakePackage (const juce::String& className, const juce::MemoryBlock& jarBytes, int height = 0);
 
+/** Builds one module class (a path such as "test/rack/Doubler") from its source with javac and jar
+    in the folder and writes its package "Doubler.module" there, with that height: the package file. */
+juce::File WriteModulePackage (const juce::File& folder, const juce::String& classPath, const juce::String& source,
+                               int height = 100);
+
 /** The module class of a jar: its one top-level class file, as a class path. */
 juce::String TopLevelClassOf (const juce::MemoryBlock& jar);
 

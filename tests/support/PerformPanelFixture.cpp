@@ -47,10 +47,7 @@ void PerformPanelTest::TearDown()
 
 JavaModule& PerformPanelTest::AddUserModule()
 {
-    auto jar =
-        CompileJar (home.GetFolder().getChildFile ("perform"), { { "test/perform/Synth.java", performUserSource } });
-    auto package = home.GetFolder().getChildFile ("Synth.module");
-    WriteTree (MakePackage ("test/perform/Synth", jar, 100), package);
+    auto package = WriteModulePackage (home.GetFolder(), "test/perform/Synth", performUserSource);
     auto module = std::make_unique<JavaModule> (&objects);
     EXPECT_TRUE (module->Load (package.getFullPathName())) << log.GetLines().joinIntoString ("\n");
     user = module.get();

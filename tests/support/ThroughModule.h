@@ -3,9 +3,13 @@
 #include "java/JavaModule.h"
 #include "support/JavaTestTools.h"
 
+/** The sample loop of Through, one line: the audio input onto output buses 0 and 1. */
+inline const char* const throughSampleLines = "        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0]; "
+                                              "KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];";
+
 /** A rack module, "test.rack.Through", that puts the audio input on output buses 0 and 1, as a
     patched output-to-input pair does. */
-inline const char* const throughModuleSource = R"JAVA(package test.rack;
+inline const juce::String throughModuleSource = juce::String (R"JAVA(package test.rack;
 
 import korvale.core.*;
 
@@ -15,8 +19,7 @@ public class Through extends KorvaleModule
 
     @Override public void ProcessSample()
     {
-        KorvaleRack.outputBuses[0] += KorvaleRack.audioInput[0];
-        KorvaleRack.outputBuses[1] += KorvaleRack.audioInput[1];
+)JAVA") + throughSampleLines + R"JAVA(
     }
 }
 )JAVA";
@@ -24,10 +27,7 @@ public class Through extends KorvaleModule
 /** Builds Through with javac and jar in the folder and writes its package "Through.module" there. */
 inline juce::File WriteThroughPackage (const juce::File& folder)
 {
-    auto jar = CompileJar (folder.getChildFile ("through"), { { "test/rack/Through.java", throughModuleSource } });
-    auto package = folder.getChildFile ("Through.module");
-    WriteTree (MakePackage ("test/rack/Through", jar, 100), package);
-    return package;
+    return WriteModulePackage (folder, "test/rack/Through", throughModuleSource);
 }
 
 /** Through built in the folder, loaded for the objects and added to the Java rack; the rack is
