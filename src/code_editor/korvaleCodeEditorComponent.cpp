@@ -128,8 +128,7 @@ public:
 
     /** Takes the document's line count and the first line shown after a rebuild of the rows; no
         number is drawn past the last line. A scroll repaints every number; otherwise only the rows
-        between the old and the new last line are repainted (changed rows are repainted with the
-        editor's own rows, gutter included). */
+        between the old and the new last line are repainted. */
     void ShowLineCount (int numDocumentLines, int firstLineOnScreen, int lineHeight)
     {
         if (firstLineOnScreen != lastFirstLine)
@@ -152,8 +151,34 @@ public:
                          .getIntersection (getLocalBounds()));
     }
 
+    /** Repaints the cells whose breakpoint dot or execution arrow is not the one they showed at
+        the last call, as when lines were put in or taken out above them. */
+    void ShowMarkers (CKorvaleCodeDocument& document, int firstLineOnScreen, int numRows, int lineHeight)
+    {
+        if (rowMarkers.size() != numRows)
+        {
+            rowMarkers.clearQuick();
+            rowMarkers.insertMultiple (0, -1, numRows);
+        }
+
+        for (int row = 0; row < numRows; ++row)
+        {
+            auto* line = document.getLineObject (firstLineOnScreen + row);
+            const auto markers = line == nullptr ? 0 : (line->hasBreakpoint ? 1 : 0) | (line->isExecutionLine ? 2 : 0);
+
+            if (markers != rowMarkers.getUnchecked (row))
+            {
+                rowMarkers.set (row, markers);
+                repaint (0, row * lineHeight - 1, getWidth(), lineHeight + 2);
+            }
+        }
+    }
+
 private:
     int lastNumLines = 0, lastFirstLine = -1;
+
+    /** The markers each row showed at the last ShowMarkers: 1 a breakpoint, 2 the execution arrow. */
+    juce::Array<int> rowMarkers;
 };
 
 //==============================================================================
@@ -829,15 +854,20 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
         RepaintRows (firstChanged, lastChanged);
 
     if (gutter != nullptr)
+    {
         gutter->ShowLineCount (document.getNumLines(), firstLineOnScreen, lineHeight);
+        gutter->ShowMarkers (document, firstLineOnScreen, numRows, lineHeight);
+    }
 
     listeners.call ([] (Listener& l) { l.OnLocalTokensRebuilt(); });
 }
 
 void CKorvaleCodeEditorComponent::RepaintRows (int firstRow, int lastRow)
 {
-    // A pixel more above and below: the selection and search hits of a row reach half a pixel into its neighbours.
-    repaint (0, firstRow * lineHeight - 1, verticalScrollBar.getX(), (lastRow - firstRow + 1) * lineHeight + 2);
+    // A pixel more above and below: the selection and search hits of a row reach half a pixel into
+    // its neighbours. The gutter's cells repaint themselves when they change.
+    repaint (gutterWidth, firstRow * lineHeight - 1, verticalScrollBar.getX() - gutterWidth,
+             (lastRow - firstRow + 1) * lineHeight + 2);
 }
 
 void CKorvaleCodeEditorComponent::SetSpacesPerTab (int numSpaces)

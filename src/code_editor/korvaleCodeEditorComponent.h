@@ -306,7 +306,7 @@ private:
         for a glyph that paints nothing. */
     juce::Rectangle<int> GlyphInkBounds (int glyphCode);
 
-    /** Repaints a range of rows, gutter included. */
+    /** Repaints the text area of a range of rows. */
     void RepaintRows (int firstRow, int lastRow);
 
     /** The x of column 0 of the text, after horizontal scrolling. */

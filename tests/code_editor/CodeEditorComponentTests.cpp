@@ -570,10 +570,13 @@ TEST (EditorPainting, KeysRepaintTheRowsTheyChangeAsAWholeRepaintWould)
         // Each row's piece of a comment carries the length of the whole comment.
         { "the comment closed further down", 9, 4, juce::KeyPress ('*', 0, '*'), 3, 9 },
         { "", 9, 5, juce::KeyPress ('/', 0, '/'), 3, -1 },
-        { "a line broken in two", 12, 6, juce::KeyPress (juce::KeyPress::returnKey), 12, -1 },
+        { "a line broken in two above a breakpoint", 12, 6, juce::KeyPress (juce::KeyPress::returnKey), 12, -1 },
+        { "the lines joined again", 13, 0, juce::KeyPress (juce::KeyPress::backspaceKey), 12, -1 },
     };
 
     RecordedEditor shown (NumberedJava (40));
+    shown.code.getDocument().getLineObject (20)->hasBreakpoint = true;
+    shown.code.rebuildLineTokens (nullptr, true);
     const auto lastRowShown = shown.code.getFirstLineOnScreen() + shown.code.getNumLinesOnScreen();
 
     for (auto& step : steps)
