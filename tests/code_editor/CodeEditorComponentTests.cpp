@@ -527,6 +527,15 @@ struct RecordedEditor
                  code.getFirstLineOnScreen() + (area.getBottom() - 2) / h };
     }
 
+    /** The whole editor painted with every row laid out anew. */
+    juce::Image FreshPaint()
+    {
+        for (auto* row : code.getDisplayLines())
+            row->paintedText.reset();
+
+        return recorder.PaintWhole();
+    }
+
     /** The editor at its size before the recorder takes it into a frame of that size. */
     struct SizedEditor : CCodeEditor
     {
@@ -593,7 +602,7 @@ TEST (EditorPainting, KeysRepaintTheRowsTheyChangeAsAWholeRepaintWould)
 
         EXPECT_EQ (rows.getStart(), step.firstRow) << what;
         EXPECT_EQ (rows.getEnd(), step.lastRow < 0 ? lastRowShown : step.lastRow) << what;
-        EXPECT_EQ (ScreenPixels::CountDifferent (shown.screen, shown.recorder.PaintWhole(), 0), 0) << what;
+        EXPECT_EQ (ScreenPixels::CountDifferent (shown.screen, shown.FreshPaint(), 0), 0) << what;
 
         // The rows below an opened or closed comment take their new colour.
         if (step.lastRow < 0)
@@ -632,11 +641,6 @@ TEST (EditorPainting, KeptRowLayoutsFollowTheFontAndScrolling)
     {
         change.apply (shown.code);
         shown.recorder.PaintPending (shown.screen);
-
-        // The reference: every row laid out anew.
-        for (auto* row : shown.code.getDisplayLines())
-            row->paintedText.reset();
-
-        EXPECT_EQ (ScreenPixels::CountDifferent (shown.screen, shown.recorder.PaintWhole(), 0), 0) << change.what;
+        EXPECT_EQ (ScreenPixels::CountDifferent (shown.screen, shown.FreshPaint(), 0), 0) << change.what;
     }
 }
