@@ -409,13 +409,16 @@ void CKorvaleCodeEditorComponent::DrawRowText (juce::Graphics& g, const juce::Te
             context.setFont (run->font);
             context.setFill (run->colour);
 
+            // The ink boxes are those of the editor's font.
+            const auto mayLeaveOut = run->font == font;
+
             for (auto& glyph : run->glyphs)
             {
                 const auto x = lineOrigin.x + glyph.anchor.x, y = lineOrigin.y + glyph.anchor.y;
 
-                if (GlyphInkBounds (glyph.glyphCode)
-                        .translated ((int) std::floor (x), juce::roundToInt (y))
-                        .intersects (clip))
+                if (! mayLeaveOut || GlyphInkBounds (glyph.glyphCode)
+                                         .translated ((int) std::floor (x), juce::roundToInt (y))
+                                         .intersects (clip))
                     context.drawGlyph (glyph.glyphCode, juce::AffineTransform::translation (x, y));
             }
         }
@@ -622,8 +625,10 @@ void CKorvaleCodeEditorComponent::scrollToLineInternal (int newFirstLine)
     updateCaretPosition();
     updateCachedIterators (firstLineOnScreen);
 
-    // The new rows are tokenized now rather than on the next message.
+    // The new rows are tokenized now rather than on the next message. Each row shows another
+    // line, whose shading and search hits go with the line even where the tokens are alike.
     rebuildLineTokens (nullptr, true);
+    repaint();
     editorViewportPositionChanged();
 }
 

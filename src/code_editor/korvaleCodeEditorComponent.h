@@ -9,6 +9,8 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <unordered_map>
+
 /**
     The visible Java code editor of one file: text with syntax colours, a gutter with line
     numbers, breakpoints and the debugger's execution arrow, shading of the caret line,

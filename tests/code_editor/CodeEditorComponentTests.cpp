@@ -632,6 +632,10 @@ TEST (EditorPainting, KeptRowLayoutsFollowTheFontAndScrolling)
         { "a larger font", [] (auto& c) { c.setFont (c.getFont().withHeight (15.0f)); } },
         { "scrolled by a line", [] (auto& c) { c.scrollToLine (c.getFirstLineOnScreen() + 1); } },
         { "scrolled to the right", [] (auto& c) { c.scrollToColumn (7); } },
+        { "the caret's row",
+          [] (auto& c) {
+              c.moveCaretTo (CKorvaleCodeDocument::Position (c.getDocument(), c.getFirstLineOnScreen() + 2, 0), false);
+          } },
         { "the same text scrolled in", [] (auto& c) { c.scrollToLine (c.getFirstLineOnScreen() + 60); } },
     };
 
