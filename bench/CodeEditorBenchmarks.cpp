@@ -1,4 +1,5 @@
 // The code editor on a 20,000-line Java file: tokenizing, layout and one keystroke.
+#include "../tests/support/RepaintRecorder.h"
 #include "code_editor/CodeEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -114,65 +115,27 @@ BENCHMARK (BM_DocumentInsertOnly)->Unit (benchmark::kMicrosecond);
 
 namespace
 {
-/** Collects what the components inside its owner ask to have repainted, in place of a window. */
-struct DirtyArea : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        all = true;
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        region.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> region;
-    bool all = false;
-};
-
 /** The loaded editor in a frame that gathers its repaints; PaintPending paints them into an image as
     a window's software renderer would, so that a keystroke is timed with the painting it causes. */
 struct ShownEditor : LoadedEditor
 {
     ShownEditor()
     {
-        frame.setBounds (editor.getBounds());
-        frame.addAndMakeVisible (editor);
-        frame.setVisible (true);
-        frame.setCachedComponentImage (dirty = new DirtyArea());
         component.scrollToLine (numLines / 2);
         component.moveCaretTo (CKorvaleCodeDocument::Position (editor.document, numLines / 2 + 30, 8), false);
-        dirty->all = true;
-        PaintPending();
+        recorder.TakeDirtyRegion();
+        image = recorder.PaintWhole();
     }
-
-    ~ShownEditor() { frame.setCachedComponentImage (nullptr); }
 
     void PaintPending()
     {
-        auto region = dirty->all ? juce::RectangleList<int> (frame.getLocalBounds()) : dirty->region;
-        dirty->all = false;
-        dirty->region.clear();
-
-        if (region.isEmpty())
-            return;
-
-        for (auto& r : region)
+        for (auto& r : recorder.PaintPending (image))
             paintedPixels += (double) r.getWidth() * r.getHeight();
-
-        juce::Graphics g (image);
-        g.reduceClipRegion (region);
-        editor.paintEntireComponent (g, true);
     }
 
-    juce::Component frame;
-    DirtyArea* dirty = nullptr; // owned by the frame
+    RepaintRecorder recorder{ editor };
     double paintedPixels = 0.0;
-    juce::Image image{ juce::Image::ARGB, 1200, 900, true, juce::SoftwareImageType() };
+    juce::Image image;
     CKorvaleCodeEditorComponent& component = *editor.component;
 };
 } // namespace

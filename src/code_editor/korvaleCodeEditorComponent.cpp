@@ -128,8 +128,7 @@ public:
 
     /** Takes the document's line count and the first line shown after a rebuild of the rows; no
         number is drawn past the last line. A scroll repaints every number; otherwise only the rows
-        between the old and the new last line are repainted (changed rows are repainted with the
-        editor's own rows, gutter included). */
+        between the old and the new last line are repainted. */
     void ShowLineCount (int numDocumentLines, int firstLineOnScreen, int lineHeight)
     {
         if (firstLineOnScreen != lastFirstLine)
@@ -152,8 +151,34 @@ public:
                          .getIntersection (getLocalBounds()));
     }
 
+    /** Repaints the cells whose breakpoint dot or execution arrow is not the one they showed at
+        the last call, as when lines were put in or taken out above them. */
+    void ShowMarkers (CKorvaleCodeDocument& document, int firstLineOnScreen, int numRows, int lineHeight)
+    {
+        if (rowMarkers.size() != numRows)
+        {
+            rowMarkers.clearQuick();
+            rowMarkers.insertMultiple (0, -1, numRows);
+        }
+
+        for (int row = 0; row < numRows; ++row)
+        {
+            auto* line = document.getLineObject (firstLineOnScreen + row);
+            const auto markers = line == nullptr ? 0 : (line->hasBreakpoint ? 1 : 0) | (line->isExecutionLine ? 2 : 0);
+
+            if (markers != rowMarkers.getUnchecked (row))
+            {
+                rowMarkers.set (row, markers);
+                repaint (0, row * lineHeight - 1, getWidth(), lineHeight + 2);
+            }
+        }
+    }
+
 private:
     int lastNumLines = 0, lastFirstLine = -1;
+
+    /** The markers each row showed at the last ShowMarkers: 1 a breakpoint, 2 the execution arrow. */
+    juce::Array<int> rowMarkers;
 };
 
 //==============================================================================
@@ -326,25 +351,136 @@ void CKorvaleCodeEditorComponent::paint (juce::Graphics& g)
 
     // The text on top: each token up to its line break, none that starts right of the clip.
     const auto rightClip = (float) clip.getRight();
+    const auto textColour = FindEditorColour (defaultTextColourId);
+
+    if (textColour != paintedTextColour)
+    {
+        paintedTextColour = textColour;
+        ++textStyleGeneration;
+    }
 
     for (auto row = firstRow; row < endRow; ++row)
     {
-        juce::AttributedString rowText;
-        rowText.setJustification (juce::Justification::centredLeft);
-        int columns = 0;
+        auto& line = *lines.getUnchecked (row);
+        int numTokens = 0, columns = 0;
 
-        for (auto& token : lines.getUnchecked (row)->tokens)
+        for (auto& token : line.tokens)
         {
-            if (x0 + (float) columns * charWidth <= rightClip)
-            {
-                rowText.append (token.text.initialSectionNotContaining ("\r\n"), font,
-                                getColourForTokenType (token.tokenType));
-                columns += token.length;
-            }
+            if (x0 + (float) columns * charWidth > rightClip)
+                break;
+
+            columns += token.length;
+            ++numTokens;
         }
 
-        rowText.draw (g, { x0, rowTop (row), (float) columns * charWidth + 10.0f, (float) lineHeight });
+        const juce::Rectangle<float> area (x0, rowTop (row), (float) columns * charWidth + 10.0f, (float) lineHeight);
+
+        if (g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+            if (auto* layout = GetRowLayout (line, numTokens, area.getWidth()))
+                DrawRowText (g, *layout, area);
     }
+}
+
+void CKorvaleCodeEditorComponent::DrawRowText (juce::Graphics& g, const juce::TextLayout& layout,
+                                               juce::Rectangle<float> area)
+{
+    auto& context = g.getInternalContext();
+
+    // Where device pixels are not component pixels the ink boxes would not hold.
+    if (context.getPhysicalPixelScaleFactor() != 1.0f || font.isUnderlined())
+    {
+        layout.draw (g, area);
+        return;
+    }
+
+    const auto origin = juce::Justification (juce::Justification::centredLeft)
+                            .appliedToRectangle (juce::Rectangle<float> (layout.getWidth(), layout.getHeight()), area)
+                            .getPosition();
+    const auto clip = context.getClipBounds();
+
+    context.saveState();
+
+    for (auto& line : layout)
+    {
+        const auto lineOrigin = origin + line.lineOrigin;
+
+        for (auto* run : line.runs)
+        {
+            context.setFont (run->font);
+            context.setFill (run->colour);
+
+            // The ink boxes are those of the editor's font.
+            const auto mayLeaveOut = run->font == font;
+
+            for (auto& glyph : run->glyphs)
+            {
+                const auto x = lineOrigin.x + glyph.anchor.x, y = lineOrigin.y + glyph.anchor.y;
+
+                if (! mayLeaveOut || GlyphInkBounds (glyph.glyphCode)
+                                         .translated ((int) std::floor (x), juce::roundToInt (y))
+                                         .intersects (clip))
+                    context.drawGlyph (glyph.glyphCode, juce::AffineTransform::translation (x, y));
+            }
+        }
+    }
+
+    context.restoreState();
+}
+
+juce::Rectangle<int> CKorvaleCodeEditorComponent::GlyphInkBounds (int glyphCode)
+{
+    if (glyphInkStyleGeneration != textStyleGeneration)
+    {
+        glyphInkBounds.clear();
+        glyphInkStyleGeneration = textStyleGeneration;
+    }
+
+    auto found = glyphInkBounds.find (glyphCode);
+
+    if (found == glyphInkBounds.end())
+    {
+        // The glyph's pixels as the renderer makes them, widened for the snapping and the sub-pixel
+        // shift of its position; a glyph without an outline paints nothing.
+        const auto height = font.getHeight();
+        const std::unique_ptr<juce::EdgeTable> pixels (font.getTypefacePtr()->getEdgeTableForGlyph (
+            glyphCode, juce::AffineTransform::scale (height * font.getHorizontalScale(), height), height));
+        const auto bounds = pixels != nullptr && ! pixels->isEmpty() ? pixels->getMaximumBounds().expanded (2, 1)
+                                                                     : juce::Rectangle<int>();
+        found = glyphInkBounds.emplace (glyphCode, bounds).first;
+    }
+
+    return found->second;
+}
+
+const juce::TextLayout* CKorvaleCodeEditorComponent::GetRowLayout (CKorvaleCodeEditorLine& line, int numTokens,
+                                                                   float width)
+{
+    auto& painted = line.paintedText;
+
+    if (painted == nullptr || painted->numTokens != numTokens || painted->styleGeneration != textStyleGeneration)
+    {
+        juce::AttributedString text;
+        text.setJustification (juce::Justification::centredLeft);
+
+        for (int i = 0; i < numTokens; ++i)
+        {
+            const auto& token = line.tokens.getReference (i);
+            text.append (token.text.initialSectionNotContaining ("\r\n"), font,
+                         getColourForTokenType (token.tokenType));
+        }
+
+        if (painted == nullptr)
+            painted = std::make_unique<CKorvaleCodeEditorLine::TPaintedText>();
+
+        painted->numTokens = numTokens;
+        painted->styleGeneration = textStyleGeneration;
+        painted->isEmpty = text.getText().isEmpty();
+
+        if (! painted->isEmpty)
+            painted->layout.createLayout (text, width);
+    }
+
+    return painted->isEmpty ? nullptr : &painted->layout;
 }
 
 void CKorvaleCodeEditorComponent::focusGained (FocusChangeType)
@@ -489,8 +625,10 @@ void CKorvaleCodeEditorComponent::scrollToLineInternal (int newFirstLine)
     updateCaretPosition();
     updateCachedIterators (firstLineOnScreen);
 
-    // The new rows are tokenized now rather than on the next message.
+    // The new rows are tokenized now rather than on the next message. Each row shows another
+    // line, whose shading and search hits go with the line even where the tokens are alike.
     rebuildLineTokens (nullptr, true);
+    repaint();
     editorViewportPositionChanged();
 }
 
@@ -718,13 +856,23 @@ void CKorvaleCodeEditorComponent::rebuildLineTokens (juce::OwnedArray<CKorvaleCo
                          0,         0 };
 
     if (firstChanged <= lastChanged)
-        repaint (0, firstChanged * lineHeight - 1, verticalScrollBar.getX(),
-                 (lastChanged - firstChanged + 1) * lineHeight + 2);
+        RepaintRows (firstChanged, lastChanged);
 
     if (gutter != nullptr)
+    {
         gutter->ShowLineCount (document.getNumLines(), firstLineOnScreen, lineHeight);
+        gutter->ShowMarkers (document, firstLineOnScreen, numRows, lineHeight);
+    }
 
     listeners.call ([] (Listener& l) { l.OnLocalTokensRebuilt(); });
+}
+
+void CKorvaleCodeEditorComponent::RepaintRows (int firstRow, int lastRow)
+{
+    // A pixel more above and below: the selection and search hits of a row reach half a pixel into
+    // its neighbours. The gutter's cells repaint themselves when they change.
+    repaint (gutterWidth, firstRow * lineHeight - 1, verticalScrollBar.getX() - gutterWidth,
+             (lastRow - firstRow + 1) * lineHeight + 2);
 }
 
 void CKorvaleCodeEditorComponent::SetSpacesPerTab (int numSpaces)
@@ -800,9 +948,13 @@ void CKorvaleCodeEditorComponent::timerCallback()
 void CKorvaleCodeEditorComponent::setFont (const juce::Font& newFont)
 {
     font = newFont;
+    ++textStyleGeneration;
     charWidth = font.getStringWidthFloat ("0");
     lineHeight = juce::roundToInt (font.getHeight());
     resized();
+
+    // Every row and line number moves, the gutter's below the last row too.
+    repaint();
 }
 
 void CKorvaleCodeEditorComponent::loadContent (const juce::String& text, bool resetUndoHistory)

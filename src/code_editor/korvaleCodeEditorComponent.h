@@ -9,6 +9,8 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <unordered_map>
+
 /**
     The visible Java code editor of one file: text with syntax colours, a gutter with line
     numbers, breakpoints and the debugger's execution arrow, shading of the caret line,
@@ -294,6 +296,21 @@ private:
     /** An iterator at a line's start, read on from the nearest restart point before it. */
     CKorvaleCodeDocument::Iterator IteratorAtLineStart (int line) const;
 
+    /** The laid-out text of a row's first tokens, made anew only when the row's tokens, their
+        number or the text style changed since the last time; null when there is no text. */
+    const juce::TextLayout* GetRowLayout (CKorvaleCodeEditorLine& line, int numTokens, float width);
+
+    /** Draws a row's laid-out text at an area as the layout itself would, leaving out the glyphs
+        whose pixels lie wholly outside the clip (a repaint reaches a pixel into the rows beside it). */
+    void DrawRowText (juce::Graphics& g, const juce::TextLayout& layout, juce::Rectangle<float> area);
+
+    /** The pixels a glyph of the editor's font covers, relative to the point it is drawn at; empty
+        for a glyph that paints nothing. */
+    juce::Rectangle<int> GlyphInkBounds (int glyphCode);
+
+    /** Repaints the text area of a range of rows. */
+    void RepaintRows (int firstRow, int lastRow);
+
     /** The x of column 0 of the text, after horizontal scrolling. */
     double TextOriginX() const noexcept;
 
@@ -361,6 +378,13 @@ private:
     TJavaColourScheme colourScheme;
     juce::OwnedArray<CKorvaleCodeEditorLine> lines;
     juce::Array<CKorvaleCodeDocument::Iterator> cachedIterators;
+
+    /** Counts the changes of the font and of the default text colour, which outdate every
+        row's laid-out text. */
+    int textStyleGeneration = 0;
+    juce::Colour paintedTextColour;
+    std::unordered_map<int, juce::Rectangle<int>> glyphInkBounds;
+    int glyphInkStyleGeneration = -1;
 
     /** What the display rows were last tokenized for, and the edits since. Rows above the first
         edited line keep their tokens unless a token of theirs runs on into the edit. After a single edit that kept

@@ -375,8 +375,11 @@ void CKorvaleCodeEditorComponent::moveCaretTo (const CKorvaleCodeDocument::Posit
     updateScrollBars();
 
     // The caret's row is shaded.
-    if (caretPos.getLineNumber() != previousLine)
-        repaint();
+    if (const auto newLine = caretPos.getLineNumber(); newLine != previousLine)
+    {
+        RepaintRows (previousLine - firstLineOnScreen, previousLine - firstLineOnScreen);
+        RepaintRows (newLine - firstLineOnScreen, newLine - firstLineOnScreen);
+    }
 }
 
 void CKorvaleCodeEditorComponent::ExtendSelectionToCaret()
@@ -422,7 +425,6 @@ void CKorvaleCodeEditorComponent::moveLineDelta (int delta, bool selecting)
 
     // moveCaretTo forgets the column; the next vertical step needs it.
     columnToTryToMaintain = column;
-    repaint();
 }
 
 bool CKorvaleCodeEditorComponent::MoveCaretByKey (const CKorvaleCodeDocument::Position& target, bool selecting)
@@ -644,7 +646,6 @@ void CKorvaleCodeEditorComponent::handleReturnKey()
     const auto lineText = caretPos.getLineText();
     const auto indentation = lineText.initialSectionContainingOnly (" \t");
     insertTextAtCaret (document.getNewLineCharacters() + indentation.substring (0, caretPos.getIndexInLine()));
-    repaint();
 }
 
 void CKorvaleCodeEditorComponent::handleEscapeKey()

@@ -82,7 +82,8 @@ juce::Array<SyntaxToken> ReadLineTokens (const CKorvaleCodeDocumentLine& line, C
 }
 
 /** The selected columns of a row: from the selection start (0 when it starts on an earlier
-    line) to the selection end (the whole line when it ends later); none outside the selection. */
+    line) to the selection end (the whole line when it ends later); none outside the selection
+    or where it selects nothing of the row. */
 std::pair<int, int> SelectedColumns (const CKorvaleCodeDocument& document, int lineNumber, int spacesPerTab,
                                      const CKorvaleCodeDocument::Position& selectionStart,
                                      const CKorvaleCodeDocument::Position& selectionEnd)
@@ -95,6 +96,11 @@ std::pair<int, int> SelectedColumns (const CKorvaleCodeDocument& document, int l
     const auto text = document.getLine (lineNumber);
     const auto from = lineNumber == firstLine ? selectionStart.getIndexInLine() : 0;
     const auto to = lineNumber == lastLine ? selectionEnd.getIndexInLine() : text.length();
+
+    // An empty range is no selection, wherever it lies: a caret move then changes no row.
+    if (from >= to)
+        return { 0, 0 };
+
     return { ExpandedColumn (text, from, spacesPerTab), ExpandedColumn (text, to, spacesPerTab) };
 }
 } // namespace
@@ -142,10 +148,11 @@ bool CKorvaleCodeEditorLine::update (CKorvaleCodeDocument& document, int lineNum
 
     const auto selectionChanged = updateSelection (document, lineNumber, spacesPerTab, selectionStart, selectionEnd);
 
-    if (! selectionChanged && tokens == newTokens)
-        return false;
+    if (tokens == newTokens)
+        return selectionChanged;
 
     tokens.swapWith (newTokens);
+    paintedText.reset();
     return true;
 }
 

@@ -69,5 +69,17 @@ public:
     int highlightColumnEnd = 0;
     bool readOnly = false;
 
+    /** The row's text as the editor last laid it out for painting: its first numTokens tokens in
+        the editor's text style of one generation (font and colours). Dropped when the tokens change. */
+    struct TPaintedText
+    {
+        juce::TextLayout layout;
+        int numTokens = 0;
+        int styleGeneration = 0;
+        bool isEmpty = true;
+    };
+
+    std::unique_ptr<TPaintedText> paintedText;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CKorvaleCodeEditorLine)
 };

@@ -536,3 +536,45 @@ TEST_F (CompletingSourcePaneDesktopTest, APauseInTypingParsesTheSourceAndStartsT
                 "the background debug build under way", [&] { return mi->IsDoingBackgroundCompile(); }, 60000);
         });
 }
+
+// A comment opened by typing re-colours the rows below it on the screen, and what the screen then
+// shows of them is what a paint of the whole editor shows.
+TEST_F (SourcePaneDesktopTest, ACommentOpenedByTypingRecoloursTheRowsBelowAsAWholePaintWould)
+{
+    auto& code = *mi->GetModuleCodeEditor()->component;
+
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+            TypeIntoProcessSample (user, "/*");
+
+            // The text of the rows under the typed one (blank ones, the function's end and the next
+            // function), in the editor and on the screen.
+            const auto rowsBelow = user.OnMessageThread (
+                [&]
+                {
+                    const auto typedRow = code.getCaretPos().getLineNumber() - code.getFirstLineOnScreen();
+                    const auto h = code.getLineHeight();
+                    return juce::Rectangle<int> (
+                               CKorvaleCodeEditorComponent::gutterWidth, (typedRow + 1) * h,
+                               code.getVerticalScrollBar().getX() - CKorvaleCodeEditorComponent::gutterWidth, 10 * h)
+                        .getIntersection (code.getLocalBounds().withBottom (code.getHorizontalScrollBar().getY()));
+                });
+            user.Require (rowsBelow.getHeight() > 0, "no rows under the typed one are shown");
+            const auto onScreen = user.OnMessageThread ([&] { return code.localAreaToGlobal (rowsBelow); });
+            const auto commentColour = user.OnMessageThread (
+                [&] { return code.getColourForTokenType (juce::CPlusPlusCodeTokeniser::tokenType_comment); });
+
+            user.WaitForScreen (
+                "the rows under the opened comment in the comment colour, as a whole paint shows them", onScreen,
+                [&] (const juce::Image& picture)
+                {
+                    const auto whole =
+                        user.OnMessageThread ([&] { return code.createComponentSnapshot (rowsBelow, true, 1.0f); });
+                    const auto commented = picture.getWidth() * picture.getHeight() -
+                                           ScreenPixels::CountUnlike (picture, picture.getBounds(), commentColour, 48);
+                    return commented > 20 && ScreenPixels::CountDifferent (picture, whole, 8) == 0;
+                });
+        });
+}

@@ -1,4 +1,6 @@
 #include "EditorTestRig.h"
+#include "support/RepaintRecorder.h"
+#include "support/ScreenPixels.h"
 
 namespace
 {
@@ -506,5 +508,152 @@ TEST_F (EditorTest, RowsKeptAfterAnEditReadAsTheWholeText)
         for (int i = 0; i < rows.size() && Comp().getFirstLineOnScreen() + i < whole.size(); ++i)
             EXPECT_TRUE (rows[i]->tokens == whole[Comp().getFirstLineOnScreen() + i]->tokens)
                 << edit.what << ", row " << i;
+    }
+}
+
+namespace
+{
+/** An editor on no desktop whose repaints are gathered and painted into one image, as a window
+    would keep it: after any change the image must equal a fresh paint of the whole editor. */
+struct RecordedEditor
+{
+    explicit RecordedEditor (const juce::String& text)
+    {
+        code.SetSpacesPerTab (4);
+        code.loadContent (text, false);
+        code.rebuildLineTokens (nullptr, true);
+        recorder.TakeDirtyRegion();
+        screen = recorder.PaintWhole();
+    }
+
+    /** The document rows the region reaches left of the scroll bar, first to last. */
+    juce::Range<int> DirtyRows (juce::RectangleList<int> region) const
+    {
+        region.clipTo (code.getLocalBounds().withWidth (code.getVerticalScrollBar().getX()));
+        const auto area = region.getBounds();
+        const auto h = code.getLineHeight();
+        return { code.getFirstLineOnScreen() + (area.getY() + 1) / h,
+                 code.getFirstLineOnScreen() + (area.getBottom() - 2) / h };
+    }
+
+    /** The whole editor painted with every row laid out anew. */
+    juce::Image FreshPaint()
+    {
+        for (auto* row : code.getDisplayLines())
+            row->paintedText.reset();
+
+        return recorder.PaintWhole();
+    }
+
+    /** The editor at its size before the recorder takes it into a frame of that size. */
+    struct SizedEditor : CCodeEditor
+    {
+        SizedEditor() : CCodeEditor (nullptr) { setBounds (0, 0, 800, 400); }
+    };
+
+    SizedEditor editor;
+    CKorvaleCodeEditorComponent& code = *editor.component;
+    RepaintRecorder recorder{ editor };
+    juce::Image screen;
+};
+
+juce::String NumberedJava (int numLines)
+{
+    juce::String text;
+
+    for (int i = 0; i < numLines; ++i)
+        text << "    int value" << i << " = Compute (" << i << ", \"row\"); // note\n";
+
+    return text;
+}
+} // namespace
+
+// A key repaints the rows its edit changed and no more; what it leaves on the screen is what a
+// paint of the whole editor shows, however many rows the edit re-coloured.
+TEST (EditorPainting, KeysRepaintTheRowsTheyChangeAsAWholeRepaintWould)
+{
+    struct Step
+    {
+        const char* what;
+        int line, index;
+        juce::KeyPress key;
+        int firstRow, lastRow; // the dirty rows; -1: down to the last row shown
+    };
+
+    const Step steps[] = {
+        { "a character in a row", 5, 8, juce::KeyPress ('x', 0, 'x'), 5, 5 },
+        { "a character removed", 5, 9, juce::KeyPress (juce::KeyPress::backspaceKey), 5, 5 },
+        { "a comment opened over the rows below", 3, 4, juce::KeyPress ('/', 0, '/'), 3, 3 },
+        { "", 3, 5, juce::KeyPress ('*', 0, '*'), 3, -1 },
+        // Each row's piece of a comment carries the length of the whole comment.
+        { "the comment closed further down", 9, 4, juce::KeyPress ('*', 0, '*'), 3, 9 },
+        { "", 9, 5, juce::KeyPress ('/', 0, '/'), 3, -1 },
+        { "a line broken in two above a breakpoint", 12, 6, juce::KeyPress (juce::KeyPress::returnKey), 12, -1 },
+        { "the lines joined again", 13, 0, juce::KeyPress (juce::KeyPress::backspaceKey), 12, -1 },
+    };
+
+    RecordedEditor shown (NumberedJava (40));
+    shown.code.getDocument().getLineObject (20)->hasBreakpoint = true;
+    shown.code.rebuildLineTokens (nullptr, true);
+    const auto lastRowShown = shown.code.getFirstLineOnScreen() + shown.code.getNumLinesOnScreen();
+
+    for (auto& step : steps)
+    {
+        const juce::String what (step.what[0] != 0 ? step.what : "the second key of the one before");
+        shown.code.moveCaretTo (CKorvaleCodeDocument::Position (shown.code.getDocument(), step.line, step.index),
+                                false);
+        shown.recorder.PaintPending (shown.screen);
+
+        const auto before = shown.screen.createCopy();
+        ASSERT_TRUE (shown.code.keyPressed (step.key)) << what;
+        const auto region = shown.recorder.PaintPending (shown.screen);
+        const auto rows = shown.DirtyRows (region);
+
+        EXPECT_EQ (rows.getStart(), step.firstRow) << what;
+        EXPECT_EQ (rows.getEnd(), step.lastRow < 0 ? lastRowShown : step.lastRow) << what;
+        EXPECT_EQ (ScreenPixels::CountDifferent (shown.screen, shown.FreshPaint(), 0), 0) << what;
+
+        // The rows below an opened or closed comment take their new colour.
+        if (step.lastRow < 0)
+        {
+            const auto h = shown.code.getLineHeight();
+            const auto below =
+                juce::Rectangle<int> (0, (step.line + 2 - shown.code.getFirstLineOnScreen()) * h, 800, h);
+            EXPECT_GT (
+                ScreenPixels::CountDifferent (shown.screen.getClippedImage (below), before.getClippedImage (below), 0),
+                0)
+                << what;
+        }
+    }
+}
+
+// The rows' laid-out text is kept between paints: a change of font or of the rows shown must
+// not leave an old layout on the screen.
+TEST (EditorPainting, KeptRowLayoutsFollowTheFontAndScrolling)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void (CKorvaleCodeEditorComponent&)> apply;
+    };
+
+    const Change changes[] = {
+        { "a larger font", [] (auto& c) { c.setFont (c.getFont().withHeight (15.0f)); } },
+        { "scrolled by a line", [] (auto& c) { c.scrollToLine (c.getFirstLineOnScreen() + 1); } },
+        { "scrolled to the right", [] (auto& c) { c.scrollToColumn (7); } },
+        { "the caret's row",
+          [] (auto& c) {
+              c.moveCaretTo (CKorvaleCodeDocument::Position (c.getDocument(), c.getFirstLineOnScreen() + 2, 0), false);
+          } },
+        { "the same text scrolled in", [] (auto& c) { c.scrollToLine (c.getFirstLineOnScreen() + 60); } },
+    };
+
+    RecordedEditor shown (NumberedJava (60) + NumberedJava (60));
+
+    for (auto& change : changes)
+    {
+        change.apply (shown.code);
+        shown.recorder.PaintPending (shown.screen);
+        EXPECT_EQ (ScreenPixels::CountDifferent (shown.screen, shown.FreshPaint(), 0), 0) << change.what;
     }
 }
