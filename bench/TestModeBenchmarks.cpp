@@ -182,7 +182,7 @@ struct StallWatch : juce::Thread
     std::atomic<double> longestMs{ 0 };
 };
 
-/** jackd on its dummy driver under a name of its own, for the whole benchmark run. */
+/** jackd on its dummy driver under a name of its own. */
 struct JackDummy
 {
     JackDummy()
@@ -231,7 +231,9 @@ juce::ValueTree LaunchMessage (CMainInterface& designer, const juce::String& aud
 void FirstRunInAClient (benchmark::State& state, const juce::String& audioSetup)
 {
     juce::Logger::setCurrentLogger (&quiet);
-    JackDummy jack;
+
+    // One server for every run: a name just freed is not taken again at once.
+    static JackDummy jack;
 
     if (! jack.started)
         return state.SkipWithError ("jackd did not start");
