@@ -184,7 +184,6 @@ public:
     void InitializeAudio (std::function<void()> whenStarted = {});
     void ShutdownAudio();
     bool IsAudioStarted() const { return bAudioStarted; }
-    bool IsAudioSetupUnderway() const { return audioSetup.IsBusy(); }
 
     /** The engine callback the audio device runs; tests call its blocks directly. */
     CEngineAudioCallback& GetEngineAudio() { return engineAudio; }
