@@ -15,6 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 namespace
 {
 using BenchDesigner::PumpUntil;
@@ -182,25 +188,44 @@ struct StallWatch : juce::Thread
     std::atomic<double> longestMs{ 0 };
 };
 
-/** jackd on its dummy driver under a name of its own. */
+/** jackd on its dummy driver under a name of its own, ended with SIGTERM and reaped: a killed
+    server would keep its place in JACK's table of servers, which holds eight. */
 struct JackDummy
 {
     JackDummy()
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
-        started = server.start (juce::StringArray ("/usr/bin/jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r",
-                                                   "48000", "-p", "512"),
-                                0);
+        std::vector<std::string> texts{
+            "/usr/bin/jackd", "-n", name.toStdString(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512"
+        };
+        std::vector<char*> argv;
+
+        for (auto& text : texts)
+            argv.push_back (text.data());
+
+        argv.push_back (nullptr);
+
+        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            pid = 0;
+
         juce::ChildProcess wait;
-        started = started && wait.start (juce::StringArray ("/usr/bin/jack_wait", "-w", "-t", "10"), 0) &&
+        started = pid > 0 && wait.start (juce::StringArray ("/usr/bin/jack_wait", "-w", "-t", "10"), 0) &&
                   wait.waitForProcessToFinish (20000) && wait.getExitCode() == 0;
     }
 
-    ~JackDummy() { server.kill(); }
+    ~JackDummy()
+    {
+        if (pid <= 0)
+            return;
+
+        kill (pid, SIGTERM);
+        int status = 0;
+        waitpid (pid, &status, 0);
+    }
 
     juce::String name = "korvale-bench-" + juce::String ((int) getpid());
-    juce::ChildProcess server;
+    pid_t pid = 0;
     bool started = false;
 };
 
