@@ -12,14 +12,9 @@
 #include "java/JavaEngine.h"
 #include "prefs/PlatformPaths.h"
 #include "source/SourcePane.h"
+#include "support/JackServer.h"
 
 #include <benchmark/benchmark.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace
 {
@@ -188,47 +183,6 @@ struct StallWatch : juce::Thread
     std::atomic<double> longestMs{ 0 };
 };
 
-/** jackd on its dummy driver under a name of its own, ended with SIGTERM and reaped: a killed
-    server would keep its place in JACK's table of servers, which holds eight. */
-struct JackDummy
-{
-    JackDummy()
-    {
-        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
-        setenv ("JACK_NO_START_SERVER", "1", 1);
-        std::vector<std::string> texts{
-            "/usr/bin/jackd", "-n", name.toStdString(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "512"
-        };
-        std::vector<char*> argv;
-
-        for (auto& text : texts)
-            argv.push_back (text.data());
-
-        argv.push_back (nullptr);
-
-        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            pid = 0;
-
-        juce::ChildProcess wait;
-        started = pid > 0 && wait.start (juce::StringArray ("/usr/bin/jack_wait", "-w", "-t", "10"), 0) &&
-                  wait.waitForProcessToFinish (20000) && wait.getExitCode() == 0;
-    }
-
-    ~JackDummy()
-    {
-        if (pid <= 0)
-            return;
-
-        kill (pid, SIGTERM);
-        int status = 0;
-        waitpid (pid, &status, 0);
-    }
-
-    juce::String name = "korvale-bench-" + juce::String ((int) getpid());
-    pid_t pid = 0;
-    bool started = false;
-};
-
 /** The designer's launch message for its last package, with the audio setup given (none: no child). */
 juce::ValueTree LaunchMessage (CMainInterface& designer, const juce::String& audioSetup)
 {
@@ -258,9 +212,10 @@ void FirstRunInAClient (benchmark::State& state, const juce::String& audioSetup)
     juce::Logger::setCurrentLogger (&quiet);
 
     // One server for every run: a name just freed is not taken again at once.
-    static JackDummy jack;
+    static ScopedJackServer jack;
+    static const bool running = jack.WaitUntilRunning();
 
-    if (! jack.started)
+    if (! running)
         return state.SkipWithError ("jackd did not start");
 
     Designer designer;
