@@ -120,6 +120,7 @@ CMainInterface::CMainInterface (const juce::String& commandLine)
 CMainInterface::CMainInterface (const juce::String& commandLine, const juce::StringArray& arguments)
 {
     AddSettingsListener (this);
+    AddAudioDeviceTypes();
 
     if (! CheckStartupMode (commandLine, arguments))
         return;
@@ -169,6 +170,9 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
 CMainInterface::~CMainInterface()
 {
     RemoveSettingsListener (this);
+
+    // An audio opening on its way reads the panes that go below.
+    audioSetup.Stop();
 
     // From here on, changes that Java posted to components are dropped when they run.
     if (korvaleObjects != nullptr && korvaleObjects->exitThread != nullptr)

@@ -6,6 +6,7 @@
 #include "core/TimeStampLogger.h"
 #include "build_run/TTestModeState.h"
 #include "build_run/EngineAudioCallback.h"
+#include "audio/AudioSetupThread.h"
 #include "designer_controls/ControlSet.h"
 #include "code_editor/CodeEditorGlobals.h"
 #include "components/ResourceManager.h"
@@ -187,7 +188,9 @@ public:
 
     //==============================================================================
     // Audio and MIDI inputs
-    void InitializeAudio();
+    /** Opens the audio device on the audio-setup thread; the MIDI inputs follow on the message
+        thread, then whenStarted. */
+    void InitializeAudio (std::function<void()> whenStarted = {});
     void ShutdownAudio();
     bool IsAudioStarted() const { return bAudioStarted; }
 
@@ -795,6 +798,9 @@ public:
         saved test-run set-up. */
     void LaunchTestModeModule (const juce::String& packagePath);
 
+    /** The launch's steps after the audio device opened: the tempo, its window, the layout. */
+    void FinishTestModeLaunch();
+
     /** Shows the tempo window (made on first use) while a test run is under way. */
     void LaunchTempoEditorDialog();
 
@@ -883,6 +889,7 @@ private:
 
     void LoadAudioSettings (const juce::PropertiesFile& file);
     void LogMissingAudioDevice();
+    void AddAudioDeviceTypes();
     void SaveAudioSettings (juce::PropertiesFile& file);
     /** The output pane's two variables views with their names in the preferences file. */
     template <typename Action> void ForEachVariablesView (Action&& action);
@@ -956,6 +963,10 @@ private:
 
     bool bAudioStarted = false;
     bool bNoAudioDeviceLogged = false;
+
+    // Searches, opens and closes the audio device off the message thread; stopped before the
+    // device manager goes.
+    CAudioSetupThread audioSetup;
     juce::MidiMessageCollector midiCollector;
 
     // The engine at 48000 Hz behind the audio device: resamplers, MIDI and the test-signal module.
@@ -985,6 +996,13 @@ private:
     void DrainQueuedMessages();
     void HandleMessageFromDebugClient (const juce::ValueTree& message);
     void HandleSettingFromDebugMaster (const juce::ValueTree& setting);
+
+    /** Applies the children of the designer's settings message from index first on; a child with
+        an audio setup holds the rest, and the channel's next messages, until the device has been
+        opened and closed again on the audio-setup thread. */
+    void ApplySettingsFromDebugMaster (const juce::ValueTree& message, int first);
+    void ApplyAudioSettingsFromDebugMaster (const juce::ValueTree& setting, std::function<void()> whenDone);
+    bool settingsHeldForAudio = false;
     bool HandleChannelAction (const juce::String& message);
     void SendAllSettingsToClient();
     void SendSettingsBackToDesigner();

@@ -3,6 +3,7 @@
 #include "MainInterfaceShared.h"
 #include "prefs/LogLine.h"
 #include "designer_ui/mdUtilities.h"
+#include "audio/GuardedJackDeviceType.h"
 
 using mainInterface::IsMidiInputTag;
 
@@ -19,24 +20,51 @@ juce::String MidiInputIdentifier (const juce::String& name)
 }
 } // namespace
 
-void CMainInterface::InitializeAudio()
+void CMainInterface::InitializeAudio (std::function<void()> whenStarted)
 {
-    // One opening: each one probes every device the system offers.
-    setAudioChannels (2, 2, mSavedAudioSettings.get());
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    LogMissingAudioDevice();
-    EnableChosenMIDIDevices();
-    bAudioStarted = true;
+    // The search and the opening take a good part of a second: they run on the audio-setup
+    // thread, from a copy of the held setup. One opening: each one probes every device the system offers.
+    std::shared_ptr<const juce::XmlElement> setup;
+
+    if (mSavedAudioSettings != nullptr)
+        setup = std::make_shared<const juce::XmlElement> (*mSavedAudioSettings);
+
+    audioSetup.Post ([this, setup] { setAudioChannels (2, 2, setup.get()); },
+                     [this, whenStarted = std::move (whenStarted)]
+                     {
+                         LogMissingAudioDevice();
+                         EnableChosenMIDIDevices();
+                         bAudioStarted = true;
+
+                         if (whenStarted)
+                             whenStarted();
+                     });
 }
 
 void CMainInterface::ShutdownAudio()
 {
-    if (! bAudioStarted)
+    // An opening on its way ends first (one that waits for the message thread gives up); what it
+    // opened closes here.
+    const bool opening = audioSetup.IsBusy();
+    audioSetup.Stop();
+
+    if (! bAudioStarted && ! opening)
         return;
 
     shutdownAudio();
     ReleaseMIDIDevices();
     bAudioStarted = false;
+}
+
+void CMainInterface::AddAudioDeviceTypes()
+{
+    // The framework's types in its own order, no search yet; JACK's devices are the ones that can
+    // be opened off the message thread.
+    deviceManager.addAudioDeviceType (
+        std::unique_ptr<juce::AudioIODeviceType> (juce::AudioIODeviceType::createAudioIODeviceType_ALSA()));
+    deviceManager.addAudioDeviceType (std::make_unique<CGuardedJackDeviceType> (audioSetup));
 }
 
 void CMainInterface::LogMissingAudioDevice()

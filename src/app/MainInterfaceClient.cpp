@@ -341,6 +341,10 @@ void CMainInterface::DrainQueuedMessages()
 {
     for (;;)
     {
+        // The settings still being applied come first; their end drains again.
+        if (settingsHeldForAudio)
+            return;
+
         juce::ValueTree message;
 
         {
@@ -430,9 +434,7 @@ void CMainInterface::HandleMessageFromDebugMaster (const juce::ValueTree& messag
             if ((bool) message.getProperty (openGLProperty, false))
                 sendActionMessage (initOpenGLAction);
 
-            for (const auto& setting : message)
-                HandleSettingFromDebugMaster (setting);
-
+            ApplySettingsFromDebugMaster (message, 0);
             break;
 
         case dmcQuit:
@@ -458,6 +460,66 @@ void CMainInterface::HandleMessageFromDebugMaster (const juce::ValueTree& messag
             WriteLogLine ("Debugger received undefined message " + juce::String (code));
             break;
     }
+}
+
+void CMainInterface::ApplySettingsFromDebugMaster (const juce::ValueTree& message, int first)
+{
+    for (int i = first; i < message.getNumChildren(); ++i)
+    {
+        auto setting = message.getChild (i);
+
+        if ((int) setting[commandName] != dmcAudioSettings || setting[audioProps].getBinaryData() == nullptr)
+        {
+            HandleSettingFromDebugMaster (setting);
+            continue;
+        }
+
+        // The device opens and closes on the audio-setup thread; the settings after it, and the
+        // messages after this one, wait for it.
+        settingsHeldForAudio = true;
+        ApplyAudioSettingsFromDebugMaster (setting,
+                                           [this, message, next = i + 1]
+                                           {
+                                               settingsHeldForAudio = false;
+                                               ApplySettingsFromDebugMaster (message, next);
+                                               DrainQueuedMessages();
+                                           });
+        return;
+    }
+}
+
+void CMainInterface::ApplyAudioSettingsFromDebugMaster (const juce::ValueTree& setting, std::function<void()> whenDone)
+{
+    WriteLogLine ("Received dmcAudioSettings from host via dmcAllSettings");
+    auto* block = setting[audioProps].getBinaryData();
+    std::shared_ptr<juce::XmlElement> element (
+        juce::parseXML (juce::String::createStringFromData (block->getData(), (int) block->getSize())));
+
+    if (element == nullptr)
+    {
+        WriteLogLine ("received audio settings, but couldn't initialize pXML");
+        whenDone();
+        return;
+    }
+
+    LogAudioManagerSettings (element.get());
+    auto error = std::make_shared<juce::String>();
+
+    audioSetup.Post ([this, element, error]
+                     { *error = deviceManager.initialise (2, 2, element.get(), true, {}, nullptr); },
+                     [this, element, error, whenDone = std::move (whenDone)]
+                     {
+                         WriteLogLine ("initialize device manager returns <" + *error + ">");
+                         StorePreferredMIDIDevices (element.get());
+                         StoreEnabledMIDIDevices();
+
+                         if (mPreferredMIDIDevices.size() > mEnabledMIDIDevices.size())
+                             mEnabledMIDIDevices = mPreferredMIDIDevices;
+
+                         mSavedAudioSettings = std::make_unique<juce::XmlElement> (*element);
+                         ReleaseMIDIDevices();
+                         audioSetup.Post ([this] { shutdownAudio(); }, whenDone);
+                     });
 }
 
 void CMainInterface::HandleSettingFromDebugMaster (const juce::ValueTree& setting)
@@ -487,36 +549,9 @@ void CMainInterface::HandleSettingFromDebugMaster (const juce::ValueTree& settin
         }
 
         case dmcAudioSettings:
-        {
+            // With "audio props" the setting is applied by ApplyAudioSettingsFromDebugMaster.
             WriteLogLine ("Received dmcAudioSettings from host via dmcAllSettings");
-            auto* block = setting[audioProps].getBinaryData();
-
-            if (block == nullptr)
-                break;
-
-            auto element =
-                juce::parseXML (juce::String::createStringFromData (block->getData(), (int) block->getSize()));
-
-            if (element == nullptr)
-            {
-                WriteLogLine ("received audio settings, but couldn't initialize pXML");
-                break;
-            }
-
-            LogAudioManagerSettings (element.get());
-            auto error = deviceManager.initialise (2, 2, element.get(), true, {}, nullptr);
-            WriteLogLine ("initialize device manager returns <" + error + ">");
-            StorePreferredMIDIDevices (element.get());
-            StoreEnabledMIDIDevices();
-
-            if (mPreferredMIDIDevices.size() > mEnabledMIDIDevices.size())
-                mEnabledMIDIDevices = mPreferredMIDIDevices;
-
-            mSavedAudioSettings = std::make_unique<juce::XmlElement> (*element);
-            ReleaseMIDIDevices();
-            shutdownAudio();
             break;
-        }
 
         case dmcTestModeSettings:
         {

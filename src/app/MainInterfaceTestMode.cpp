@@ -415,14 +415,24 @@ void CMainInterface::LaunchTestModeModule (const juce::String& packagePath)
     SetClientMenusEnabled (true);
     UpdateMenus();
 
-    if (! bAudioStarted)
-        InitializeAudio();
+    // The launch goes on once the device is open, which happens off the message thread.
+    if (bAudioStarted)
+        FinishTestModeLaunch();
+    else
+        InitializeAudio ([this] { FinishTestModeLaunch(); });
+}
+
+void CMainInterface::FinishTestModeLaunch()
+{
+    // The run may have ended while the device opened.
+    if (designPane == nullptr)
+        return;
 
     if (designPane->GetCurrentTestSignalsModule() != nullptr)
     {
         SetTempo (GetTempo());
 
-        if (record.tempoDlgVisible)
+        if (GetTestModeSettings()->tempoDlgVisible)
             LaunchTempoEditorDialog();
     }
 

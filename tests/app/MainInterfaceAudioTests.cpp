@@ -1,4 +1,5 @@
 #include "MainInterfaceTestTools.h"
+#include "support/MessagePump.h"
 
 namespace
 {
@@ -37,12 +38,13 @@ TEST_F (AudioSettingsTest, WithoutADeviceTheDesignerRunsAndSaysSoOnce)
 {
     CMainInterface designer ("");
     designer.InitializeAudio();
-    EXPECT_TRUE (designer.IsAudioStarted());
+    ASSERT_TRUE (PumpUntil ([&designer] { return designer.IsAudioStarted(); }, 30000));
 
     // Another test may run a JACK server meanwhile; then there is a device after all.
     const bool noDevice = designer.deviceManager.getCurrentAudioDevice() == nullptr;
     designer.ShutdownAudio();
     designer.InitializeAudio();
+    ASSERT_TRUE (PumpUntil ([&designer] { return designer.IsAudioStarted(); }, 30000));
     designer.ShutdownAudio();
     EXPECT_FALSE (designer.IsAudioStarted());
 

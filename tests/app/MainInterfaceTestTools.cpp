@@ -261,8 +261,9 @@ ClientInThisProcess::~ClientInThisProcess()
 
 bool ClientInThisProcess::Launch (CMainInterface& designer)
 {
+    // The launch ends once the audio device, opened off the message thread, is there.
     SendLaunch (designer);
-    return PumpUntil ([this] { return IsRunning(); }, 60000);
+    return PumpUntil ([this] { return IsRunning() && mi->IsAudioStarted(); }, 60000);
 }
 
 bool ClientInThisProcess::IsRunning() const

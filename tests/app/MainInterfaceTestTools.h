@@ -85,7 +85,7 @@ public:
     ClientInThisProcess();
     ~ClientInThisProcess();
 
-    /** True once the module under test runs in the client's test cabinet. */
+    /** True once the module under test runs in the client's test cabinet with audio started. */
     bool Launch (CMainInterface& designer);
     void End();
 

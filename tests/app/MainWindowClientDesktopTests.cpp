@@ -7,6 +7,7 @@
 #include "document/EditableModule.h"
 #include "document/GuiDesignerPanel.h"
 #include "support/DesktopConnection.h"
+#include "support/JackServer.h"
 #include "support/PrivateDesktop.h"
 #include "support/ScreenPixels.h"
 #include "support/ScreenTargets.h"
@@ -290,4 +291,51 @@ TEST_F (MainWindowClientDesktopTest, TestModeRunsTheLaidOutModuleInAPlainClientT
     // No zombie: the process is gone, reaped.
     ASSERT_GT (client, 0);
     EXPECT_FALSE (juce::File ("/proc/" + juce::String (client)).exists());
+}
+
+// A designer with a stored JACK setup starts a run: its client opens the named device, closes it
+// and opens it again for the run, and its log tells each step in the order the run takes them.
+TEST_F (MainWindowClientDesktopTest, TestModeWithAStoredJackSetupPlaysThroughTheNamedDevice)
+{
+    ScopedJackServer jack;
+    ASSERT_TRUE (jack.WaitUntilRunning());
+
+    // As the preferences left it in an earlier session.
+    mi->mSavedAudioSettings = juce::parseXML (
+        R"(<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"/>)");
+
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+            StartClientRun (user, juce::translate ("menu:test mode"), true);
+            user.WaitUntil (
+                "the client's device on the JACK server",
+                [&]
+                {
+                    return ClientLogHas ("Enter EnableChosenMIDIDevices, 0 devices") &&
+                           RunProcess ({ "/usr/bin/jack_lsp" }).output.contains ("JUCEJack:out_1");
+                },
+                60000);
+            StopClientRun (user, "menu:build", "menu:stop running");
+        });
+
+    auto clientLog = Messages (ClientLog());
+    const juce::String order[] = { "Received dmcAudioSettings from host via dmcAllSettings",
+                                   "initialize device manager returns <>",
+                                   "StoreEnabledMIDIDevices: 0 devices",
+                                   "Received dmcWindowState from host via dmcAllSettings",
+                                   "LaunchTestModeModule: fn = <" + mi->GetTestModuleFileName() + ">",
+                                   "LaunchTestModeModule: no cable settings",
+                                   "CMainInterface::prepareToPlay: spbe = 512, sampleRate = 48000.0",
+                                   "Enter EnableChosenMIDIDevices, 0 devices" };
+    int at = 0;
+
+    for (auto& line : order)
+    {
+        at = clientLog.indexOf (line, false, at);
+        EXPECT_GE (at, 0) << line << "\n" << clientLog.joinIntoString ("\n");
+    }
+
+    EXPECT_EQ (mi->GetClientExitCode(), 0);
 }
