@@ -235,15 +235,6 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     ClearStaleSaveTemporaries (target);
 
-    // The previous project is kept as a copy: the project file itself is only ever replaced
-    // by the finished new file, so a failed save loses nothing. The project's own link is
-    // followed; the files made beside it replace links of their names rather than write through.
-    if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
-        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak"),
-                                            AtomicFile::usualMode, AtomicFile::Links::replace);
-            backup.failed())
-            WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
-
     if (target.isDirectory())
     {
         WriteLogLine ("Save failed: " + target.getFullPathName() + " is a folder");
@@ -461,7 +452,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
         if (sourceFile.existsAsFile())
             if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"),
-                                                AtomicFile::usualMode, AtomicFile::Links::replace);
+                                                AtomicFile::sourceMode, AtomicFile::Links::replace);
                 backup.failed())
                 WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
@@ -472,6 +463,14 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     }
 
     auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
+
+    // The previous project is kept as the backup when the new file is complete: the project file
+    // itself is only ever replaced by the finished new file, so a failed save loses nothing. The
+    // project's own link is followed; the backup replaces a link of its name rather than write through.
+    AtomicFile::Backup backup;
+
+    if (server == nullptr || server->BackupProjectWhenSaving())
+        backup.file = juce::File (target.getFullPathName() + ".bak");
 
     auto written = AtomicFile::Write (target,
                                       [this, level, &gathered] (juce::OutputStream& out)
@@ -490,7 +489,11 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
                                           builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true),
                                                             level, compressedEntryName, juce::Time::getCurrentTime());
                                           return builder.writeToStream (out, nullptr);
-                                      });
+                                      },
+                                      backup);
+
+    if (backup.result.failed())
+        WriteLogLine ("Save: could not write the backup: " + backup.result.getErrorMessage());
 
     if (testSettings.isValid())
         moduleTree.removeChild (testSettings, nullptr);

@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 
 #include <map>
+#include <sys/stat.h>
 
 namespace
 {
@@ -157,13 +158,29 @@ TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
     juce::MemoryBlock first;
     project.loadFileAsData (first);
 
+    // The backups keep the bits of the files they were, not those of earlier backups.
+    auto projectBackup = juce::File (project.getFullPathName() + ".bak");
+    ASSERT_TRUE (projectBackup.replaceWithText ("earlier"));
+    ::chmod (projectBackup.getFullPathName().toRawUTF8(), 0644);
+    ::chmod (project.getFullPathName().toRawUTF8(), 0600);
+    ::chmod (java.getFullPathName().toRawUTF8(), 0600);
+
     addUserLine ("   int second = 2;");
     ASSERT_TRUE (module->SaveAs (project, true));
 
     juce::MemoryBlock backup;
-    juce::File (project.getFullPathName() + ".bak").loadFileAsData (backup);
+    projectBackup.loadFileAsData (backup);
     EXPECT_EQ (backup, first);
     EXPECT_EQ (javaBackup.loadFileAsString(), exported);
+
+    for (auto& file : { project, projectBackup, javaBackup })
+    {
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0600u) << file.getFileName();
+    }
     EXPECT_TRUE (java.loadFileAsString().contains ("   int second = 2;\r\n   int first = 1;\r\n"));
 
     // Unchanged lines are not written again.
