@@ -39,8 +39,20 @@ juce::String CEditableModule::GetModuleSourceFileName (const juce::File& project
 
 void CEditableModule::ClearStaleSaveTemporaries (const juce::File& projectFile)
 {
+    static juce::CriticalSection lock;
+    static juce::StringArray sweptFolders;
+
     auto clearIn = [] (const juce::File& folder)
     {
+        {
+            const juce::ScopedLock hold (lock);
+
+            if (sweptFolders.contains (folder.getFullPathName()))
+                return;
+
+            sweptFolders.add (folder.getFullPathName());
+        }
+
         if (const auto cleared = AtomicFile::ClearStaleTemporaries (folder); cleared > 0)
             WriteLogLine ("Removed " + juce::String (cleared) + " temporary files left by unfinished saves in " +
                           folder.getFullPathName());
