@@ -77,6 +77,7 @@ protected:
 TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry)
 {
     Add (kControlTypeKnob);
+    module->AddInitialModuleSourceToEditor (hub.codeEditor.get(), nullptr, false);
     auto bare = Project ("Bare.kmod"), zipped = Project ("Zipped.kmod");
 
     hub.SetProjectFileZipCompressionLevel (0);
@@ -110,6 +111,22 @@ TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry
 
     // The gathered children are gone from the live document again.
     EXPECT_EQ (module->moduleTree.getNumChildren(), 2);
+
+    // The parts written straight from their data are the trees the document fills, and the file
+    // is exactly the framework's writing of the tree it holds.
+    juce::MemoryOutputStream rewritten;
+    fromBare.writeToStream (rewritten);
+    EXPECT_EQ (rewritten.getMemoryBlock(), bareBytes);
+
+    juce::ValueTree resources ("art resources"), lines ("line properties");
+    module->SaveResources (resources);
+    hub.codeEditor->document.FillLinePropertiesTree (lines);
+    const auto code = fromBare.getChildWithName ("module code");
+    EXPECT_GT (resources.getNumChildren(), 0);
+    EXPECT_GT (lines.getNumChildren(), 0);
+    EXPECT_TRUE (fromBare.getChildWithName ("art resources").isEquivalentTo (resources));
+    EXPECT_TRUE (code.getChild (0).isEquivalentTo (lines));
+    EXPECT_EQ (code["MODULE.SOURCE"].toString(), hub.codeEditor->document.getAllContent());
 }
 
 TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
