@@ -1060,12 +1060,12 @@ void CKorvaleCodeDocument::WriteAllContent (ValueTreeWriter& writer, const juce:
     size_t bytes = 0;
 
     for (auto* l : lines)
-        bytes += l->text.getNumBytesAsUTF8();
+        bytes += ValueTreeWriter::NumBytesOf (l->text);
 
     writer.BeginText (name, bytes);
 
     for (auto* l : lines)
-        writer.GetStream().write (l->text.toRawUTF8(), l->text.getNumBytesAsUTF8());
+        writer.GetStream().write (l->text.toRawUTF8(), ValueTreeWriter::NumBytesOf (l->text));
 
     writer.EndText();
 }

@@ -14,6 +14,17 @@ void ValueTreeWriter::BeginTree (const juce::Identifier& type, int numProperties
 
 void ValueTreeWriter::Property (const juce::Identifier& name, const juce::var& value)
 {
+    // Text is written from the string itself, its terminating zero included: the framework
+    // decodes each text to count its bytes and copies it first.
+    if (value.isString())
+    {
+        const auto text = value.toString();
+        const auto numBytes = NumBytesOf (text);
+        BeginText (name, numBytes);
+        out.write (text.toRawUTF8(), numBytes + 1);
+        return;
+    }
+
     out.writeString (name.toString());
     value.writeToStream (out);
 }
@@ -44,4 +55,20 @@ void ValueTreeWriter::EndText()
 void ValueTreeWriter::Children (int numChildren)
 {
     out.writeCompressedInt (numChildren);
+}
+
+void ValueTreeWriter::Tree (const juce::ValueTree& tree)
+{
+    BeginTree (tree.getType(), tree.getNumProperties());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        Property (name, tree.getProperty (name));
+    }
+
+    Children (tree.getNumChildren());
+
+    for (const auto& child : tree)
+        Tree (child);
 }

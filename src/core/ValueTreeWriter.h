@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
+
 /**
     Writes a tree in the framework's binary value-tree form (what juce::ValueTree::writeToStream
     writes and readFromStream reads) piece by piece, so that a large part of a file can be written
@@ -29,7 +31,10 @@ public:
     void Children (int numChildren);
 
     /** A whole tree that exists as nodes. */
-    void Tree (const juce::ValueTree& tree) { tree.writeToStream (out); }
+    void Tree (const juce::ValueTree& tree);
+
+    /** The number of bytes of the text's UTF-8 form, found without decoding it. */
+    static size_t NumBytesOf (const juce::String& text) { return std::strlen (text.toRawUTF8()); }
 
     juce::OutputStream& GetStream() { return out; }
 

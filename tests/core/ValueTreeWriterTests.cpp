@@ -41,5 +41,15 @@ TEST (ValueTreeWriter, PiecesMakeTheBytesOfTheFrameworksTree)
         writer.Tree (juce::ValueTree ("last"));
 
         EXPECT_EQ (ours.getMemoryBlock(), framework.getMemoryBlock());
+
+        // A tree of nodes, with every kind of value, walked by the writer itself.
+        inner.setProperty ("empty", juce::String(), nullptr);
+        inner.setProperty ("real", 0.25, nullptr);
+        inner.setProperty ("flag", true, nullptr);
+        inner.setProperty ("wide", (juce::int64) 1 << 40, nullptr);
+        juce::MemoryOutputStream frameworkWhole, oursWhole;
+        expected.writeToStream (frameworkWhole);
+        ValueTreeWriter (oursWhole).Tree (expected);
+        EXPECT_EQ (oursWhole.getMemoryBlock(), frameworkWhole.getMemoryBlock());
     }
 }
