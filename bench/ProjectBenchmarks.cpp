@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -54,6 +56,16 @@ juce::ValueTree ReadTreeOnly (const juce::File& file)
     return juce::ValueTree::readFromStream (in);
 }
 
+/** Makes the folder's entries (a rename) reach the disk, as the save does for its own. */
+void SyncFolder (const juce::File& folder)
+{
+    if (const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0)
+    {
+        ::fsync (fd);
+        ::close (fd);
+    }
+}
+
 double SecondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -68,6 +80,7 @@ void BM_SaveModule (benchmark::State& state)
     auto file = BenchProjectFile();
 
     auto floorFile = file.getSiblingFile ("KorvaleBenchProjectFloor.kmod");
+    auto floorBackup = floorFile.getSiblingFile (floorFile.getFileName() + ".bak");
     double floorSeconds = 0.0;
 
     for (auto _ : state)
@@ -78,38 +91,60 @@ void BM_SaveModule (benchmark::State& state)
             break;
         }
 
-        // The floor: the tree the save wrote, read back and written by the framework alone
-        // (bare, or zipped at the same level) into a plain file.
+        // The floor: the tree the save wrote, read back and written by the framework alone (bare,
+        // or zipped at the same level), as durably as the save writes it: into a new file that
+        // reaches the disk, the old file kept as the backup, the new one renamed over it and the
+        // folder's entries flushed.
         state.PauseTiming();
         const auto written = ReadTreeOnly (file);
         auto floorStart = std::chrono::steady_clock::now();
         {
-            floorFile.deleteFile();
-            juce::FileOutputStream out (floorFile);
+            juce::TemporaryFile temporary (floorFile);
+            {
+                juce::FileOutputStream out (temporary.getFile());
 
-            if (hub.GetProjectFileZipCompressionLevel() < 1)
-            {
-                written.writeToStream (out);
+                if (hub.GetProjectFileZipCompressionLevel() < 1)
+                {
+                    written.writeToStream (out);
+                }
+                else
+                {
+                    juce::MemoryOutputStream stream;
+                    written.writeToStream (stream);
+                    stream.flush();
+                    juce::ZipFile::Builder builder;
+                    builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true),
+                                      hub.GetProjectFileZipCompressionLevel(), "compressed_project",
+                                      juce::Time::getCurrentTime());
+                    builder.writeToStream (out, nullptr);
+                }
+
+                out.flush();
             }
-            else
-            {
-                juce::MemoryOutputStream stream;
-                written.writeToStream (stream);
-                stream.flush();
-                juce::ZipFile::Builder builder;
-                builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true),
-                                  hub.GetProjectFileZipCompressionLevel(), "module", juce::Time::getCurrentTime());
-                builder.writeToStream (out, nullptr);
-            }
+
+            floorFile.moveFileTo (floorBackup);
+            temporary.overwriteTargetFileWithTemporary();
+            SyncFolder (floorFile.getParentDirectory());
         }
         floorSeconds += SecondsSince (floorStart);
+
+        // The floor is only fair while it writes what the save wrote.
+        if (floorFile.getSize() != file.getSize() ||
+            (hub.GetProjectFileZipCompressionLevel() < 1 && ! floorFile.hasIdenticalContentTo (file)))
+        {
+            state.SkipWithError ("the floor wrote other bytes than the save");
+            break;
+        }
+
         state.ResumeTiming();
     }
 
     state.counters["floor_ms"] = 1000.0 * floorSeconds / (double) state.iterations();
     state.counters["bytes"] = (double) file.getSize();
-    file.deleteFile();
-    floorFile.deleteFile();
+
+    for (auto& f : { file, floorFile, floorBackup, juce::File (file.getFullPathName() + ".bak") })
+        f.deleteFile();
+
     hub.module.reset();
 }
 

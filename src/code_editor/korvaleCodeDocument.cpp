@@ -1,4 +1,5 @@
 #include "korvaleCodeDocument.h"
+#include "core/ValueTreeWriter.h"
 
 #include "designer_ui/mdUtilities.h"
 #include "korvaleCodeDocumentActions.h"
@@ -972,26 +973,37 @@ void CKorvaleCodeDocument::InsertLinesFrom (CKorvaleCodeDocument& source, int li
     Notify (insertIndex, [&] (Listener& l) { l.codeDocumentTextInserted (text, insertIndex); });
 }
 
+namespace
+{
+namespace LineInfoKeys
+{
+const juce::Identifier type ("line info"), number ("line number"), readOnly ("read only"), breakpoint ("breakpoint"),
+    text ("line text");
+} // namespace LineInfoKeys
+
+bool IsNoteworthyLine (const CKorvaleCodeDocumentLine& l)
+{
+    return l.properties != nullptr || l.readOnly || l.hasBreakpoint;
+}
+} // namespace
+
 void CKorvaleCodeDocument::FillLinePropertiesTree (juce::ValueTree& tree) const
 {
-    static const juce::Identifier lineInfo ("line info"), lineNumber ("line number"), readOnlyId ("read only"),
-        breakpoint ("breakpoint"), lineText ("line text");
-
     for (int i = 0; i < lines.size(); ++i)
     {
         auto& l = *lines.getUnchecked (i);
 
-        if (l.properties == nullptr && ! l.readOnly && ! l.hasBreakpoint)
+        if (! IsNoteworthyLine (l))
             continue;
 
-        juce::ValueTree info (lineInfo);
-        info.setProperty (lineNumber, i, nullptr);
-        info.setProperty (readOnlyId, l.readOnly ? 1 : 0, nullptr);
+        juce::ValueTree info (LineInfoKeys::type);
+        info.setProperty (LineInfoKeys::number, i, nullptr);
+        info.setProperty (LineInfoKeys::readOnly, l.readOnly ? 1 : 0, nullptr);
 
         if (l.hasBreakpoint)
         {
-            info.setProperty (breakpoint, 1, nullptr);
-            info.setProperty (lineText, l.text, nullptr);
+            info.setProperty (LineInfoKeys::breakpoint, 1, nullptr);
+            info.setProperty (LineInfoKeys::text, l.text, nullptr);
         }
 
         // The entry refers to the line's own tree object, not a copy.
@@ -1007,6 +1019,55 @@ void CKorvaleCodeDocument::FillLinePropertiesTree (juce::ValueTree& tree) const
 
         tree.appendChild (info, nullptr);
     }
+}
+
+void CKorvaleCodeDocument::WriteLinePropertiesTree (ValueTreeWriter& writer, const juce::Identifier& type) const
+{
+    int entries = 0;
+
+    for (auto* l : lines)
+        entries += IsNoteworthyLine (*l) ? 1 : 0;
+
+    writer.BeginTree (type, 0);
+    writer.Children (entries);
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        auto& l = *lines.getUnchecked (i);
+
+        if (! IsNoteworthyLine (l))
+            continue;
+
+        writer.BeginTree (LineInfoKeys::type, l.hasBreakpoint ? 4 : 2);
+        writer.Property (LineInfoKeys::number, i);
+        writer.Property (LineInfoKeys::readOnly, l.readOnly ? 1 : 0);
+
+        if (l.hasBreakpoint)
+        {
+            writer.Property (LineInfoKeys::breakpoint, 1);
+            writer.Property (LineInfoKeys::text, l.text);
+        }
+
+        writer.Children (l.properties != nullptr ? 1 : 0);
+
+        if (l.properties != nullptr)
+            writer.Tree (*l.properties);
+    }
+}
+
+void CKorvaleCodeDocument::WriteAllContent (ValueTreeWriter& writer, const juce::Identifier& name) const
+{
+    size_t bytes = 0;
+
+    for (auto* l : lines)
+        bytes += ValueTreeWriter::NumBytesOf (l->text);
+
+    writer.BeginText (name, bytes);
+
+    for (auto* l : lines)
+        writer.GetStream().write (l->text.toRawUTF8(), ValueTreeWriter::NumBytesOf (l->text));
+
+    writer.EndText();
 }
 
 //==============================================================================

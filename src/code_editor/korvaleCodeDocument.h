@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+class ValueTreeWriter;
+
 /**
     One line of a code document: its text with the line break, where it starts, and the
     attributes the designer keeps per line (generated code is read-only, breakpoints, the
@@ -220,6 +222,13 @@ public:
 
     /** Appends a "line info" child per read-only, breakpoint or keyed line. */
     void FillLinePropertiesTree (juce::ValueTree& tree) const;
+
+    /** Writes a tree of the type with the children FillLinePropertiesTree would append, in the
+        framework's binary form, straight from the lines: no line gets a parent for it. */
+    void WriteLinePropertiesTree (ValueTreeWriter& writer, const juce::Identifier& type) const;
+
+    /** Writes the whole text as the text property name, from the lines as they are. */
+    void WriteAllContent (ValueTreeWriter& writer, const juce::Identifier& name) const;
 
     //==============================================================================
     /** The undo manager edits use: the external one when set, else the document's own. */

@@ -1,10 +1,20 @@
 #include "KorvResource.h"
+#include "core/ValueTreeWriter.h"
 
 void KorvResource::Save (juce::ValueTree& node) const
 {
     node.setProperty ("id", id.toString(), nullptr);
     node.setProperty ("type", type, nullptr);
     node.setProperty ("data", data, nullptr);
+}
+
+void KorvResource::Write (ValueTreeWriter& writer, const juce::Identifier& recordType) const
+{
+    writer.BeginTree (recordType, 3);
+    writer.Property ("id", id.toString());
+    writer.Property ("type", type);
+    writer.BinaryProperty ("data", data.getData(), data.getSize());
+    writer.Children (0);
 }
 
 juce::Uuid KorvResource::IdFromText (const juce::String& text)

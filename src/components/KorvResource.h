@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+class ValueTreeWriter;
+
 /** What the bytes of a resource are. */
 enum KRezType
 {
@@ -27,6 +29,9 @@ public:
 
     /** Writes the resource as a record: "id" (hexadecimal text), "type" (int) and "data" (binary). */
     void Save (juce::ValueTree& node) const;
+
+    /** Writes the record Save makes, as a tree of recordType, with the bytes written where they are. */
+    void Write (ValueTreeWriter& writer, const juce::Identifier& recordType) const;
 
     juce::Uuid id = juce::Uuid::null();
     int type = KRezNone;

@@ -529,7 +529,8 @@ public:
     static juce::StringArray FindControlsThatCannotBeOpened (const juce::ValueTree& project);
 
     /** Removes the temporary files that unfinished saves left beside the project file (in its
-        folder and in the folder its links lead to), and logs how many. */
+        folder and in the folder its links lead to), and logs how many. Each folder is looked
+        through once a session; what a save broken off later leaves waits for the next session. */
     static void ClearStaleSaveTemporaries (const juce::File& projectFile);
 
     /** The module source file that goes beside a project file: its name with ".java". */

@@ -9,6 +9,7 @@
 #include "core/ValueTreeDataCheck.h"
 #include "core/ZipEntryReader.h"
 #include "prefs/AtomicFile.h"
+#include "core/ValueTreeWriter.h"
 
 namespace
 {
@@ -39,8 +40,20 @@ juce::String CEditableModule::GetModuleSourceFileName (const juce::File& project
 
 void CEditableModule::ClearStaleSaveTemporaries (const juce::File& projectFile)
 {
+    static juce::CriticalSection lock;
+    static juce::StringArray sweptFolders;
+
     auto clearIn = [] (const juce::File& folder)
     {
+        {
+            const juce::ScopedLock hold (lock);
+
+            if (sweptFolders.contains (folder.getFullPathName()))
+                return;
+
+            sweptFolders.add (folder.getFullPathName());
+        }
+
         if (const auto cleared = AtomicFile::ClearStaleTemporaries (folder); cleared > 0)
             WriteLogLine ("Removed " + juce::String (cleared) + " temporary files left by unfinished saves in " +
                           folder.getFullPathName());
@@ -197,34 +210,54 @@ void CEditableModule::AddUserChosenExtraJavaFile (const juce::File& file)
 
 namespace
 {
-/** Writes tree in the framework's binary form as if `last` were appended to its children (a tree
-    that is a child already moves to the end, as appending it would move it). */
-void WriteTreeWithLastChildren (const juce::ValueTree& tree, const juce::Array<juce::ValueTree>& last,
+/** A part the save writes as a child of the document: a tree, or a writer of one that is never made. */
+struct TSavedPart
+{
+    juce::ValueTree tree;
+    std::function<void (ValueTreeWriter&)> write;
+};
+
+/** Writes tree in the framework's binary form as if the parts were appended to its children (a
+    part that is a child already moves to the end, as appending it would move it). */
+void WriteTreeWithLastChildren (const juce::ValueTree& tree, const std::vector<TSavedPart>& last,
                                 juce::OutputStream& out)
 {
-    out.writeString (tree.getType().toString());
-    out.writeCompressedInt (tree.getNumProperties());
+    ValueTreeWriter writer (out);
+    writer.BeginTree (tree.getType(), tree.getNumProperties());
 
     for (int i = 0; i < tree.getNumProperties(); ++i)
     {
         const auto name = tree.getPropertyName (i);
-        out.writeString (name.toString());
-        tree.getProperty (name).writeToStream (out);
+        writer.Property (name, tree.getProperty (name));
     }
 
-    juce::Array<juce::ValueTree> children;
+    auto isLast = [&last] (const juce::ValueTree& child)
+    { return std::any_of (last.begin(), last.end(), [&child] (const TSavedPart& p) { return p.tree == child; }); };
+
+    juce::Array<juce::ValueTree> own;
 
     for (const auto& child : tree)
-        if (! last.contains (child))
-            children.add (child);
+        if (! isLast (child))
+            own.add (child);
 
-    for (const auto& child : last)
-        children.addIfNotAlreadyThere (child);
+    // A tree given twice is written once, where it was given first.
+    std::vector<const TSavedPart*> parts;
 
-    out.writeCompressedInt (children.size());
+    for (const auto& part : last)
+        if (! part.tree.isValid() ||
+            std::none_of (parts.begin(), parts.end(), [&part] (const TSavedPart* p) { return p->tree == part.tree; }))
+            parts.push_back (&part);
 
-    for (const auto& child : children)
-        child.writeToStream (out);
+    writer.Children (own.size() + (int) parts.size());
+
+    for (const auto& child : own)
+        writer.Tree (child);
+
+    for (auto* part : parts)
+        if (part->write)
+            part->write (writer);
+        else
+            writer.Tree (part->tree);
 }
 } // namespace
 
@@ -234,15 +267,6 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     auto* server = globalsServer;
 
     ClearStaleSaveTemporaries (target);
-
-    // The previous project is kept as a copy: the project file itself is only ever replaced
-    // by the finished new file, so a failed save loses nothing. The project's own link is
-    // followed; the files made beside it replace links of their names rather than write through.
-    if (target.existsAsFile() && (server == nullptr || server->BackupProjectWhenSaving()))
-        if (auto backup = AtomicFile::Copy (target, juce::File (target.getFullPathName() + ".bak"),
-                                            AtomicFile::usualMode, AtomicFile::Links::replace);
-            backup.failed())
-            WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
     if (target.isDirectory())
     {
@@ -258,8 +282,8 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
     // The parts gathered for the file are written after the document's own children as if they
     // were its last children, without being added to the document: adding and removing them
     // would tell every node below them of its new parent, twice a save.
-    juce::Array<juce::ValueTree> gathered;
-    auto append = [&gathered] (juce::ValueTree child) { gathered.add (child); };
+    std::vector<TSavedPart> gathered;
+    auto append = [&gathered] (juce::ValueTree child) { gathered.push_back ({ child, {} }); };
 
     // "profiler settings" stays in the document; "test mode parent" is only written.
     juce::ValueTree testSettings;
@@ -279,9 +303,9 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
             append (image);
     }
 
-    juce::ValueTree artResources ("art resources");
-    SaveResources (artResources);
-    append (artResources);
+    // The largest parts are written from where their data is: the resources' bytes, the source's
+    // lines and their keys.
+    gathered.push_back ({ {}, [this] (ValueTreeWriter& writer) { WriteResources (writer, "art resources"); } });
 
     juce::ValueTree resourceNames ("resource names");
     SaveResourceLookup (resourceNames);
@@ -314,16 +338,26 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     append (skinNames);
 
-    juce::ValueTree moduleCode ("module code");
-    moduleCode.setProperty ("MODULE.SOURCE", GetModuleSourceCode(), nullptr);
-    juce::ValueTree lineProperties ("line properties");
+    auto* sourceEditor = server != nullptr ? server->GetModuleCodeEditor() : nullptr;
 
-    if (server != nullptr)
-        if (auto* editor = server->GetModuleCodeEditor())
-            editor->document.FillLinePropertiesTree (lineProperties);
+    gathered.push_back ({ {},
+                          [sourceEditor] (ValueTreeWriter& writer)
+                          {
+                              static const juce::Identifier source ("MODULE.SOURCE"), lines ("line properties");
+                              writer.BeginTree ("module code", 1);
 
-    moduleCode.addChild (lineProperties, 0, nullptr);
-    append (moduleCode);
+                              if (sourceEditor != nullptr)
+                                  sourceEditor->document.WriteAllContent (writer, source);
+                              else
+                                  writer.Property (source, juce::String());
+
+                              writer.Children (1);
+
+                              if (sourceEditor != nullptr)
+                                  sourceEditor->document.WriteLinePropertiesTree (writer, lines);
+                              else
+                                  writer.Tree (juce::ValueTree (lines));
+                          } });
 
     // The outlines of the sources, so that a loaded project knows its classes before a parse.
     juce::ValueTree parseInfo (sourceParseInfoType);
@@ -461,7 +495,7 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
         if (sourceFile.existsAsFile())
             if (auto backup = AtomicFile::Copy (sourceFile, juce::File (sourceFile.getFullPathName() + ".bak"),
-                                                AtomicFile::usualMode, AtomicFile::Links::replace);
+                                                AtomicFile::sourceMode, AtomicFile::Links::replace);
                 backup.failed())
                 WriteLogLine ("Save: could not write the backup: " + backup.getErrorMessage());
 
@@ -473,24 +507,37 @@ bool CEditableModule::SaveAs (const juce::File& target, bool exportSource)
 
     auto level = server != nullptr ? server->GetProjectFileZipCompressionLevel() : 0;
 
-    auto written = AtomicFile::Write (target,
-                                      [this, level, &gathered] (juce::OutputStream& out)
-                                      {
-                                          if (level < 1 || level > 9)
-                                          {
-                                              WriteTreeWithLastChildren (moduleTree, gathered, out);
-                                              return true;
-                                          }
+    // The previous project is kept as the backup when the new file is complete: the project file
+    // itself is only ever replaced by the finished new file, so a failed save loses nothing. The
+    // project's own link is followed; the backup replaces a link of its name rather than write through.
+    AtomicFile::Backup backup;
 
-                                          juce::MemoryOutputStream stream;
-                                          WriteTreeWithLastChildren (moduleTree, gathered, stream);
-                                          stream.flush();
+    if (server == nullptr || server->BackupProjectWhenSaving())
+        backup.file = juce::File (target.getFullPathName() + ".bak");
 
-                                          juce::ZipFile::Builder builder;
-                                          builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true),
-                                                            level, compressedEntryName, juce::Time::getCurrentTime());
-                                          return builder.writeToStream (out, nullptr);
-                                      });
+    auto written = AtomicFile::Write (
+        target,
+        [this, level, &gathered] (juce::OutputStream& out)
+        {
+            if (level < 1 || level > 9)
+            {
+                WriteTreeWithLastChildren (moduleTree, gathered, out);
+                return true;
+            }
+
+            juce::MemoryOutputStream stream;
+            WriteTreeWithLastChildren (moduleTree, gathered, stream);
+            stream.flush();
+
+            juce::ZipFile::Builder builder;
+            builder.addEntry (new juce::MemoryInputStream (stream.getMemoryBlock(), true), level, compressedEntryName,
+                              juce::Time::getCurrentTime());
+            return builder.writeToStream (out, nullptr);
+        },
+        backup);
+
+    if (backup.result.failed())
+        WriteLogLine ("Save: could not write the backup: " + backup.result.getErrorMessage());
 
     if (testSettings.isValid())
         moduleTree.removeChild (testSettings, nullptr);

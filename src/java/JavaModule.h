@@ -15,6 +15,8 @@ class JavaEngine;
 
     Message thread only.
 */
+class ValueTreeWriter;
+
 class JavaModule : public Module
 {
 public:
@@ -54,6 +56,9 @@ public:
 
     /** Appends the resource records of the module and its components; true when `resources` has any. */
     bool SaveResources (juce::ValueTree& resources);
+
+    /** Writes the tree of the type that SaveResources would fill, straight from the resources' bytes. */
+    void WriteResources (ValueTreeWriter& writer, const juce::Identifier& type);
 
     /** Appends a record ("r" and its index in the list) for each resource of the list. */
     static void AppendResourceRecords (const juce::Array<KorvResource*>& list, juce::ValueTree& resources);

@@ -6,6 +6,7 @@
 #include "core/BoundedFile.h"
 #include "core/ValueTreeDataCheck.h"
 #include "prefs/AtomicFile.h"
+#include "core/ValueTreeWriter.h"
 #include "prefs/LogLine.h"
 
 namespace
@@ -114,6 +115,22 @@ bool JavaModule::SaveResources (juce::ValueTree& resources)
 {
     AppendResourceRecords (CollectResourcesInUse(), resources);
     return resources.getNumChildren() > 0;
+}
+
+void JavaModule::WriteResources (ValueTreeWriter& writer, const juce::Identifier& type)
+{
+    const auto list = CollectResourcesInUse();
+    int records = 0;
+
+    for (auto* resource : list)
+        records += resource != nullptr ? 1 : 0;
+
+    writer.BeginTree (type, 0);
+    writer.Children (records);
+
+    for (int i = 0; i < list.size(); ++i)
+        if (auto* resource = list.getUnchecked (i))
+            resource->Write (writer, "r" + juce::String (i));
 }
 
 void JavaModule::AppendResourceRecords (const juce::Array<KorvResource*>& list, juce::ValueTree& resources)

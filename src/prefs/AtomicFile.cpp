@@ -152,16 +152,22 @@ juce::Result Failed (const juce::File& target, const juce::String& what)
 
 const char* const temporarySuffix = ".tmp";
 
-/** A new hidden file beside the target, only this process's; -1 with errno when none could be made.
-    Named "." + the target's name + "." + the process id + "-" + a random number + ".tmp". */
+/** A name for a hidden file beside the target, only this process's:
+    "." + the target's name + "." + the process id + "-" + a random number + ".tmp". */
+juce::File TemporaryNameBeside (const juce::File& target, juce::Random& random)
+{
+    return target.getSiblingFile ("." + target.getFileName() + "." + juce::String ((int) ::getpid()) + "-" +
+                                  juce::String::toHexString (random.nextInt64()) + temporarySuffix);
+}
+
+/** A new hidden file beside the target; -1 with errno when none could be made. */
 int CreateTemporaryBeside (const juce::File& target, int mode, juce::File& temporary)
 {
     juce::Random random; // one of its own: files are written from more than one thread
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporary = target.getSiblingFile ("." + target.getFileName() + "." + juce::String ((int) ::getpid()) + "-" +
-                                           juce::String::toHexString (random.nextInt64()) + temporarySuffix);
+        temporary = TemporaryNameBeside (target, random);
         auto fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           (mode_t) mode);
 
@@ -181,6 +187,51 @@ void SyncFolder (const juce::File& folder)
         ::fsync (fd);
         ::close (fd);
     }
+}
+
+/** Keeps the regular file `real` (whose status is `info`) as `backup`. The file takes the backup's
+    name as well, which the rename of the new content then leaves as its only name: no byte is
+    copied and the backup is the old file with its bits and owner. A file on another file system,
+    or one with more names than its own, is copied instead. */
+juce::Result KeepAsBackup (const juce::File& real, const struct stat& info, const juce::File& backup, bool& linked)
+{
+    linked = false;
+    struct stat existing
+    {
+    };
+
+    if (::lstat (backup.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISDIR (existing.st_mode))
+        return Failed (backup, "is a folder");
+
+    if (info.st_nlink == 1)
+    {
+        juce::Random random;
+
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto temporary = TemporaryNameBeside (backup, random);
+
+            if (::link (real.getFullPathName().toRawUTF8(), temporary.getFullPathName().toRawUTF8()) != 0)
+            {
+                if (errno == EEXIST)
+                    continue;
+
+                break;
+            }
+
+            if (::rename (temporary.getFullPathName().toRawUTF8(), backup.getFullPathName().toRawUTF8()) != 0)
+            {
+                auto error = errno;
+                ::unlink (temporary.getFullPathName().toRawUTF8());
+                return Failed (backup, "could not replace it (" + ErrorText (error) + ")");
+            }
+
+            linked = true;
+            return juce::Result::ok();
+        }
+    }
+
+    return AtomicFile::Copy (real, backup, (int) (info.st_mode & 07777), AtomicFile::Links::replace);
 }
 } // namespace
 
@@ -225,6 +276,12 @@ bool AtomicFile::IsWriteProtected (const juce::File& file)
 }
 
 juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, int mode, Links links)
+{
+    Backup none;
+    return Write (target, write, none, mode, links);
+}
+
+juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, Backup& backup, int mode, Links links)
 {
     if (target == juce::File())
         return juce::Result::fail ("no file to write");
@@ -277,6 +334,11 @@ juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, i
         return Failed (real, result.getErrorMessage());
     }
 
+    auto backupLinked = false;
+
+    if (existed && backup.file != juce::File())
+        backup.result = KeepAsBackup (real, old, backup.file, backupLinked);
+
     if (::rename (temporary.getFullPathName().toRawUTF8(), real.getFullPathName().toRawUTF8()) != 0)
     {
         auto error = errno;
@@ -284,7 +346,12 @@ juce::Result AtomicFile::Write (const juce::File& target, const Writer& write, i
         return Failed (real, "could not replace it (" + ErrorText (error) + ")");
     }
 
+    // One flush of the folder's entries makes the new file and a backup beside it last.
     SyncFolder (real.getParentDirectory());
+
+    if (backupLinked && backup.file.getParentDirectory() != real.getParentDirectory())
+        SyncFolder (backup.file.getParentDirectory());
+
     return juce::Result::ok();
 }
 
@@ -305,6 +372,14 @@ juce::Result AtomicFile::Copy (const juce::File& source, const juce::File& targe
 
     if (auto read = BoundedFile::Read (source, maxCopyBytes, bytes); read.failed())
         return juce::Result::fail (read.getErrorMessage());
+
+    if (mode == sourceMode)
+    {
+        struct stat info
+        {
+        };
+        mode = ::stat (source.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : usualMode;
+    }
 
     return WriteData (target, bytes.getData(), bytes.getSize(), mode, links);
 }

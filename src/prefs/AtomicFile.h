@@ -26,6 +26,9 @@ struct AtomicFile
         one the process's default; any other value is given to the file whatever it had. */
     static constexpr int usualMode = -1;
 
+    /** For Copy only: the copy takes the source's permission bits. */
+    static constexpr int sourceMode = -2;
+
     /** What a write does with a target that is a symbolic link. */
     enum class Links
     {
@@ -34,6 +37,21 @@ struct AtomicFile
     };
 
     static juce::Result Write (const juce::File& target, const Writer& write, int mode = usualMode,
+                               Links links = Links::writeThrough);
+
+    /** Where a write keeps the file it replaces, and how that went. */
+    struct Backup
+    {
+        juce::File file;                          // its name; a link of that name is replaced, not followed
+        juce::Result result = juce::Result::ok(); // set by the write when there was a file to keep
+    };
+
+    /** Write, with the file being replaced (when there is one) kept as backup.file once the new
+        content is complete: the backup is that file itself, so it keeps the content, the
+        permission bits and the owner the file had. Only where the file cannot simply take the
+        backup's name as well (another file system, more names of its own) is it copied, with its
+        permission bits. A backup that fails leaves the write to go on. */
+    static juce::Result Write (const juce::File& target, const Writer& write, Backup& backup, int mode = usualMode,
                                Links links = Links::writeThrough);
     static juce::Result WriteData (const juce::File& target, const void* data, size_t size, int mode = usualMode,
                                    Links links = Links::writeThrough);

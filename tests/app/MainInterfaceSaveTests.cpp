@@ -291,22 +291,8 @@ TEST_F (MainInterfaceSaveTest, SideFilesReplaceLinksOfTheirNamesAndKilledSavesLe
     auto real = home.GetFolder().getChildFile ("elsewhere/P.kmod");
     ASSERT_TRUE (real.getParentDirectory().createDirectory().wasOk());
 
-    CMainInterface mi ("");
-    mi.SetShouldAutoImportModuleSource (true);
-    ASSERT_TRUE (mi.SaveAs (real));
-
-    auto project = folder.getChildFile ("P.kmod");
-    ASSERT_TRUE (real.createSymbolicLink (project, true));
-    std::map<juce::String, juce::File> victims;
-
-    for (auto* name : { "P.kmod.bak", "P.java", "P.java.bak" })
-    {
-        auto victim = home.GetFolder().getChildFile (juce::String ("victim of ") + name);
-        ASSERT_TRUE (victim.replaceWithText ("keep me"));
-        ASSERT_TRUE (victim.createSymbolicLink (folder.getChildFile (name), true));
-        victims[name] = victim;
-    }
-
+    // Killed saves left their temporary files in both folders; the first save through the link
+    // looks through each once.
     auto child = ::fork();
     ASSERT_GE (child, 0);
 
@@ -317,6 +303,25 @@ TEST_F (MainInterfaceSaveTest, SideFilesReplaceLinksOfTheirNamesAndKilledSavesLe
     auto killed = ".P.kmod." + juce::String ((int) child) + "-5e5e5e5e5e5e5e5e.tmp";
     ASSERT_TRUE (folder.getChildFile (killed).replaceWithText ("half a project"));
     ASSERT_TRUE (real.getSiblingFile (killed).replaceWithText ("half a project"));
+
+    CMainInterface mi ("");
+    mi.SetShouldAutoImportModuleSource (true);
+    auto project = folder.getChildFile ("P.kmod");
+    ASSERT_TRUE (real.createSymbolicLink (project, true));
+    ASSERT_TRUE (mi.SaveAs (project));
+    EXPECT_FALSE (folder.getChildFile (killed).exists());
+    EXPECT_FALSE (real.getSiblingFile (killed).exists());
+
+    std::map<juce::String, juce::File> victims;
+
+    for (auto* name : { "P.kmod.bak", "P.java", "P.java.bak" })
+    {
+        auto victim = home.GetFolder().getChildFile (juce::String ("victim of ") + name);
+        ASSERT_TRUE (victim.replaceWithText ("keep me"));
+        folder.getChildFile (name).deleteFile();
+        ASSERT_TRUE (victim.createSymbolicLink (folder.getChildFile (name), true));
+        victims[name] = victim;
+    }
 
     ASSERT_TRUE (mi.SaveAs (project));
 
@@ -331,6 +336,4 @@ TEST_F (MainInterfaceSaveTest, SideFilesReplaceLinksOfTheirNamesAndKilledSavesLe
     }
 
     EXPECT_TRUE (folder.getChildFile ("P.java").loadFileAsString().contains ("class")) << "the exported source";
-    EXPECT_FALSE (folder.getChildFile (killed).exists());
-    EXPECT_FALSE (real.getSiblingFile (killed).exists());
 }

@@ -12,6 +12,7 @@
 #include "support/ScreenTargets.h"
 
 #include <X11/keysym.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -99,6 +100,11 @@ TEST_F (CanvasKeysDesktopTest, ADroppedKnobTakesTheArrowKeyAndCtrlSSavesAndCtrlZ
             user.ClickDialogButton (juce::translate ("Save"));
             user.WaitUntil ("the project saved", [&] { return project.existsAsFile() && ! mi->IsProjectDirty(); });
 
+            // A private project stays private in its backup.
+            juce::MemoryBlock first;
+            ASSERT_TRUE (project.loadFileAsData (first));
+            ASSERT_EQ (::chmod (project.getFullPathName().toRawUTF8(), 0600), 0);
+
             // A saved project's Ctrl+S writes it straight away.
             ClickControl (user, knob);
             user.PressKey (XK_Down);
@@ -107,6 +113,16 @@ TEST_F (CanvasKeysDesktopTest, ADroppedKnobTakesTheArrowKeyAndCtrlSSavesAndCtrlZ
                 [&] { return knob->component->getPosition() == dropped.translated (1, 1) && mi->IsProjectDirty(); });
             user.PressKey ('s', ctrl);
             user.WaitUntil ("the project saved again", [&] { return ! mi->IsProjectDirty(); });
+
+            const juce::File backup (project.getFullPathName() + ".bak");
+            juce::MemoryBlock kept;
+            EXPECT_TRUE (backup.loadFileAsData (kept));
+            EXPECT_EQ (kept, first);
+            struct stat info
+            {
+            };
+            ASSERT_EQ (::stat (backup.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_EQ (info.st_mode & 0777, 0600u);
         });
 }
 

@@ -1,4 +1,5 @@
 #include "code_editor/korvaleCodeDocument.h"
+#include "core/ValueTreeWriter.h"
 
 #include <cstring>
 #include <functional>
@@ -547,6 +548,59 @@ TEST (CodeDocument, LinePropertiesTree)
     doc.FillLinePropertiesTree (again);
     EXPECT_EQ (again.getNumChildren(), 3) << "a second save still carries the key";
     EXPECT_EQ (again.getChild (2).getNumChildren(), 1);
+}
+
+// The save writes the line properties and the text straight from the lines: the bytes must be those
+// of the tree FillLinePropertiesTree fills and of the text property, as the framework writes them,
+// and no line may be given a parent for it.
+TEST (CodeDocument, LinePropertiesAndTextAreWrittenAsTheTreesWouldBe)
+{
+    auto bytesOf = [] (const std::function<void (ValueTreeWriter&)>& write)
+    {
+        juce::MemoryOutputStream out;
+        ValueTreeWriter writer (out);
+        write (writer);
+        return out.getMemoryBlock();
+    };
+
+    auto treeBytes = [] (const juce::ValueTree& tree)
+    {
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    };
+
+    auto textBytes = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        ValueTreeWriter (out).Property ("MODULE.SOURCE", text);
+        return out.getMemoryBlock();
+    };
+
+    CKorvaleCodeDocument empty;
+    juce::ValueTree none ("line properties");
+    EXPECT_EQ (bytesOf ([&] (ValueTreeWriter& w) { empty.WriteLinePropertiesTree (w, "line properties"); }),
+               treeBytes (none));
+    EXPECT_EQ (bytesOf ([&] (ValueTreeWriter& w) { empty.WriteAllContent (w, "MODULE.SOURCE"); }), textBytes ({}));
+
+    // Every kind of line, CR LF and text beyond ASCII, a breakpoint on a keyed read-only line.
+    CKorvaleCodeDocument doc;
+    Fill (doc, juce::String::fromUTF8 ("plain\r\nread only \xc3\xa9\nbreak\nkeyed\nall\n\xe2\x82\xac"));
+    doc.getLineObject (1)->readOnly = true;
+    doc.getLineObject (2)->hasBreakpoint = true;
+    doc.getLineObject (3)->properties = std::make_unique<juce::ValueTree> (Key ("k"));
+    doc.getLineObject (4)->readOnly = doc.getLineObject (4)->hasBreakpoint = true;
+    doc.getLineObject (4)->properties = std::make_unique<juce::ValueTree> (Key ("both"));
+    doc.getLineObject (4)->properties->appendChild (Key ("nested"), nullptr);
+
+    const auto written = bytesOf ([&] (ValueTreeWriter& w) { doc.WriteLinePropertiesTree (w, "line properties"); });
+    EXPECT_FALSE (doc.getLineObject (3)->properties->getParent().isValid());
+
+    juce::ValueTree filled ("line properties");
+    doc.FillLinePropertiesTree (filled);
+    EXPECT_EQ (written, treeBytes (filled));
+    EXPECT_EQ (bytesOf ([&] (ValueTreeWriter& w) { doc.WriteAllContent (w, "MODULE.SOURCE"); }),
+               textBytes (doc.getAllContent()));
 }
 
 // The longest line length is kept through edits without recounting every line, so each edit

@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 
 #include <map>
+#include <sys/stat.h>
 
 namespace
 {
@@ -76,6 +77,7 @@ protected:
 TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry)
 {
     Add (kControlTypeKnob);
+    module->AddInitialModuleSourceToEditor (hub.codeEditor.get(), nullptr, false);
     auto bare = Project ("Bare.kmod"), zipped = Project ("Zipped.kmod");
 
     hub.SetProjectFileZipCompressionLevel (0);
@@ -109,6 +111,22 @@ TEST_F (ProjectFileTest, LevelZeroIsTheBareStreamAndAHigherLevelAZipWithOneEntry
 
     // The gathered children are gone from the live document again.
     EXPECT_EQ (module->moduleTree.getNumChildren(), 2);
+
+    // The parts written straight from their data are the trees the document fills, and the file
+    // is exactly the framework's writing of the tree it holds.
+    juce::MemoryOutputStream rewritten;
+    fromBare.writeToStream (rewritten);
+    EXPECT_EQ (rewritten.getMemoryBlock(), bareBytes);
+
+    juce::ValueTree resources ("art resources"), lines ("line properties");
+    module->SaveResources (resources);
+    hub.codeEditor->document.FillLinePropertiesTree (lines);
+    const auto code = fromBare.getChildWithName ("module code");
+    EXPECT_GT (resources.getNumChildren(), 0);
+    EXPECT_GT (lines.getNumChildren(), 0);
+    EXPECT_TRUE (fromBare.getChildWithName ("art resources").isEquivalentTo (resources));
+    EXPECT_TRUE (code.getChild (0).isEquivalentTo (lines));
+    EXPECT_EQ (code["MODULE.SOURCE"].toString(), hub.codeEditor->document.getAllContent());
 }
 
 TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
@@ -157,13 +175,29 @@ TEST_F (ProjectFileTest, SaveKeepsBackupsExportsTheSourceAndLogs)
     juce::MemoryBlock first;
     project.loadFileAsData (first);
 
+    // The backups keep the bits of the files they were, not those of earlier backups.
+    auto projectBackup = juce::File (project.getFullPathName() + ".bak");
+    ASSERT_TRUE (projectBackup.replaceWithText ("earlier"));
+    ::chmod (projectBackup.getFullPathName().toRawUTF8(), 0644);
+    ::chmod (project.getFullPathName().toRawUTF8(), 0600);
+    ::chmod (java.getFullPathName().toRawUTF8(), 0600);
+
     addUserLine ("   int second = 2;");
     ASSERT_TRUE (module->SaveAs (project, true));
 
     juce::MemoryBlock backup;
-    juce::File (project.getFullPathName() + ".bak").loadFileAsData (backup);
+    projectBackup.loadFileAsData (backup);
     EXPECT_EQ (backup, first);
     EXPECT_EQ (javaBackup.loadFileAsString(), exported);
+
+    for (auto& file : { project, projectBackup, javaBackup })
+    {
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 0777, 0600u) << file.getFileName();
+    }
     EXPECT_TRUE (java.loadFileAsString().contains ("   int second = 2;\r\n   int first = 1;\r\n"));
 
     // Unchanged lines are not written again.

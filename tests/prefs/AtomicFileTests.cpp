@@ -191,6 +191,82 @@ TEST_F (AtomicFileTest, PropertiesAreWrittenInTheLayoutTheFrameworkReads)
     EXPECT_EQ (nested->getIntAttribute ("x"), 3);
 }
 
+// The replaced file is kept as the backup once the new content is complete: the old file itself
+// with its bits, whatever bits an earlier backup had (a 0600 project once left a 0644 backup).
+TEST_F (AtomicFileTest, TheReplacedFileIsKeptAsTheBackupWithItsBits)
+{
+    auto folder = home.GetFolder();
+    auto target = folder.getChildFile ("Module.kmod");
+    AtomicFile::Backup backup;
+    backup.file = folder.getChildFile ("Module.kmod.bak");
+
+    auto write = [&] (const juce::String& text)
+    {
+        return AtomicFile::Write (
+            target,
+            [text] (juce::OutputStream& out)
+            {
+                out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+                return text.isNotEmpty();
+            },
+            backup);
+    };
+
+    // No file yet: nothing to keep.
+    ASSERT_TRUE (write ("first").wasOk());
+    EXPECT_FALSE (backup.file.exists());
+
+    ::chmod (target.getFullPathName().toRawUTF8(), 0600);
+    ASSERT_TRUE (backup.file.replaceWithText ("older"));
+    ::chmod (backup.file.getFullPathName().toRawUTF8(), 0644);
+    ASSERT_TRUE (write ("second").wasOk());
+    EXPECT_TRUE (backup.result.wasOk()) << backup.result.getErrorMessage();
+    EXPECT_EQ (backup.file.loadFileAsString(), "first");
+    EXPECT_EQ (target.loadFileAsString(), "second");
+    EXPECT_EQ (ModeOf (backup.file), 0600u);
+    EXPECT_EQ (ModeOf (target), 0600u);
+
+    // A write that fails keeps the backup of the last one that worked.
+    EXPECT_TRUE (write ("").failed());
+    EXPECT_EQ (backup.file.loadFileAsString(), "first");
+    EXPECT_EQ (target.loadFileAsString(), "second");
+
+    // A file with a second name of its own is copied: a later write through that name leaves the
+    // backup as it was.
+    auto otherName = folder.getChildFile ("also.kmod");
+    ASSERT_EQ (::link (target.getFullPathName().toRawUTF8(), otherName.getFullPathName().toRawUTF8()), 0);
+    ::chmod (target.getFullPathName().toRawUTF8(), 0640);
+    ASSERT_TRUE (write ("third").wasOk());
+    EXPECT_EQ (ModeOf (backup.file), 0640u);
+    {
+        juce::FileOutputStream inPlace (otherName);
+        ASSERT_TRUE (inPlace.openedOk());
+        inPlace.setPosition (0);
+        inPlace.truncate();
+        inPlace.writeText ("changed in place", false, false, nullptr);
+    }
+    EXPECT_EQ (backup.file.loadFileAsString(), "second");
+    ASSERT_TRUE (otherName.deleteFile());
+
+    // A backup name that is a link is replaced; one that is a folder fails alone.
+    auto victim = folder.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("keep me"));
+    ASSERT_TRUE (backup.file.deleteFile());
+    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), backup.file.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (write ("fourth").wasOk());
+    EXPECT_FALSE (backup.file.isSymbolicLink());
+    EXPECT_EQ (backup.file.loadFileAsString(), "third");
+    EXPECT_EQ (victim.loadFileAsString(), "keep me");
+
+    ASSERT_TRUE (backup.file.deleteFile());
+    ASSERT_TRUE (backup.file.createDirectory().wasOk());
+    ASSERT_TRUE (write ("fifth").wasOk());
+    EXPECT_TRUE (backup.result.failed());
+    EXPECT_EQ (target.loadFileAsString(), "fifth");
+
+    EXPECT_EQ (NamesIn (folder).joinIntoString ("|"), "Module.kmod|Module.kmod.bak|victim.txt");
+}
+
 // Files the program makes beside another (backups, exported sources) replace a link of their name:
 // whatever it led to, a file, a folder or nothing, stays as it was.
 TEST_F (AtomicFileTest, AReplacedLinkLeavesWhatItLedTo)
