@@ -5,6 +5,7 @@
 #include "designer_controls/EditableButtonBase.h"
 #include "designer_controls/EditableControl.h"
 #include "designer_controls/EditableKnob.h"
+#include "designer_ui/ChoicePropertyComponent.h"
 #include "designer_ui/ImageFileChooserPropertyComponent.h"
 #include "designer_ui/PropertyPanel.h"
 #include "document/EditableModule.h"
@@ -341,5 +342,86 @@ TEST_F (GridStartDesktopTest, TheStartMovesOldSettingsAndNamesThePicturesAndAReo
             user.ChooseMenuItem (juce::translate ("menu:save"));
             user.WaitUntil ("the project saved again", [&] { return project.getLastModificationTime() != written; });
             EXPECT_TRUE (SavedControls (project) == first);
+        });
+}
+
+namespace
+{
+/** The grid over a library with seven knob skins: the skin chooser's list needs more than one column. */
+class SkinChooserDesktopTest : public GridRowsDesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 5; ++i)
+            WriteUserKnobSkin ("Knob/Mine " + juce::String (i), "Mine " + juce::String (i), juce::Uuid());
+
+        GridRowsDesktopTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F (SkinChooserDesktopTest, AKnobSkinIsPickedFromTheSecondColumnOfTheChoosersList)
+{
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+            auto* knob = DropControl (user, juce::translate ("knob"), { 40, 60 });
+            SelectInGrid (user, knob);
+
+            auto* pane = mi->GetPropertiesPane();
+            auto skinBox = [pane]() -> CFancyComboBox*
+            {
+                for (int s = 0; s < pane->GetPropertyPanel()->getNumSections(); ++s)
+                    if (auto* section = pane->GetPropertyPanel()->getSection (s))
+                        for (int i = 0; i < section->GetNumRows(); ++i)
+                            if (auto* row = dynamic_cast<CChoicePropertyComponent*> (section->GetRow (i));
+                                row != nullptr && row->getName() == juce::translate ("props.skin"))
+                                return row->GetFancyComboBox();
+
+                return nullptr;
+            };
+            auto box = ShowInGrid (user, "the skin chooser", [&] { return ScreenTargets::Of (skinBox()); });
+            user.Click ({ box.getRight() - 5, box.getCentreY() });
+
+            // The list shows beside the knob's own skins; the second column starts after a full first one.
+            auto firstOfSecondColumn = user.WaitFor (
+                "the chooser's second column",
+                [&]
+                {
+                    auto* combo = skinBox();
+                    auto* list = combo != nullptr && combo->IsShowingDropdown() && combo->dropdown != nullptr
+                                     ? combo->dropdown->GetColumnList (1)
+                                     : nullptr;
+
+                    if (list == nullptr || ! list->isShowing() || list->getModel()->getNumRows() == 0)
+                        return juce::Rectangle<int>();
+
+                    return list->getRowPosition (0, true).translated (list->getScreenX(), list->getScreenY());
+                });
+            const auto wanted = user.OnMessageThread (
+                [&]
+                {
+                    auto& dropdown = *skinBox()->dropdown;
+                    auto rows = dropdown.GetRowsPerColumn();
+                    EXPECT_GE (dropdown.GetNumColumns(), 2);
+                    EXPECT_EQ (dropdown.GetColumnList (0)->getModel()->getNumRows(), rows);
+                    return dropdown.model.shownItems[rows]->id;
+                });
+
+            user.MoveTo (firstOfSecondColumn.getCentre());
+            user.WaitUntil (
+                "the item under the pointer lit",
+                [&] { return skinBox()->dropdown->GetHoverIndex() == skinBox()->dropdown->GetRowsPerColumn(); });
+            user.Click (firstOfSecondColumn.getCentre());
+            user.WaitUntil ("the knob in the chosen skin",
+                            [&] { return knob->controlTree[CEditableControl::skin].toString() == wanted.toString(); });
+            user.WaitUntil ("the list closed",
+                            [&]
+                            {
+                                auto* combo = skinBox();
+                                return combo == nullptr || ! combo->IsShowingDropdown();
+                            });
         });
 }

@@ -33,6 +33,21 @@ struct WideScrollBarLook : juce::LookAndFeel_V4
     int getDefaultScrollbarWidth() override { return 20; }
 };
 
+/** A box of columns 100 wide with rows 10 high over a recording model, laid out at a size. */
+struct LaidOutBox
+{
+    LaidOutBox (int items, int width, int height, int border = 0) : model (items)
+    {
+        box.setLookAndFeel (&look);
+        box.border = border;
+        box.setSize (width, height);
+    }
+
+    RecordingModel model;
+    WideScrollBarLook look;
+    TestListBox box{ &model, 100, 10 };
+};
+
 juce::Array<int> RowsOfColumns (MultiColumnListBox& box)
 {
     juce::Array<int> rows;
@@ -82,12 +97,8 @@ TEST (MultiColumnListBox, ColumnsFillTopToBottomThenLeftToRight)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        RecordingModel model (c.items);
-        WideScrollBarLook look;
-        TestListBox box (&model, 100, 10);
-        box.setLookAndFeel (&look);
-        box.border = c.border;
-        box.setSize (c.width, c.height);
+        LaidOutBox laidOut (c.items, c.width, c.height, c.border);
+        auto& box = laidOut.box;
 
         EXPECT_EQ (box.GetRowsPerColumn(), c.rowsPerColumn);
         EXPECT_EQ (RowsOfColumns (box), c.columnRows);
@@ -114,16 +125,13 @@ TEST (MultiColumnListBox, ColumnsFillTopToBottomThenLeftToRight)
 TEST (MultiColumnListBox, ColumnsForwardWithTheirFirstIndexAndKeepIndicesOverANewLayout)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    RecordingModel model (23);
-    WideScrollBarLook look;
-    TestListBox box (&model, 100, 10);
-    box.setLookAndFeel (&look);
-    box.setSize (300, 100);
+    LaidOutBox laidOut (23, 300, 100);
+    auto& box = laidOut.box;
 
     auto* third = box.GetColumnList (2)->getModel();
     EXPECT_EQ (third->getTooltipForRow (2), "row 22");
     third->returnKeyPressed (1);
-    EXPECT_EQ (model.returned, juce::Array<int> (21));
+    EXPECT_EQ (laidOut.model.returned, juce::Array<int> (21));
 
     // The selection survives a new layout; the rows move with the new column height.
     box.selectItem (12, true, true);
@@ -143,11 +151,8 @@ TEST (MultiColumnListBox, ColumnsForwardWithTheirFirstIndexAndKeepIndicesOverANe
 TEST (MultiColumnListBox, SelectingScrollsOnlyWhenTheItemIsOutOfView)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    RecordingModel model (100);
-    WideScrollBarLook look;
-    TestListBox box (&model, 100, 10);
-    box.setLookAndFeel (&look);
-    box.setSize (200, 120); // 10 columns of 10 above the scroll bar, two in view
+    LaidOutBox laidOut (100, 200, 120); // 10 columns of 10 above the scroll bar, two in view
+    auto& box = laidOut.box;
 
     struct Case
     {
@@ -200,10 +205,10 @@ TEST (MultiColumnListBox, ArrowKeysMoveAcrossColumns)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("from " + juce::String (c.from) + " key " + juce::String (c.key));
-        RecordingModel model (23);
-        TestListBox box (&model, 100, 10);
+        LaidOutBox laidOut (23, 300, 100);
+        auto& box = laidOut.box;
+        auto& model = laidOut.model;
         box.keyboardNavigation = true;
-        box.setSize (300, 100);
         box.selectItem (c.from, true, true);
 
         EXPECT_EQ (box.keyPressed (juce::KeyPress (c.key)), c.to >= 0);
