@@ -347,13 +347,14 @@ TEST_F (GridStartDesktopTest, TheStartMovesOldSettingsAndNamesThePicturesAndAReo
 
 namespace
 {
-/** The grid over a library with seven knob skins: the skin chooser's list needs more than one column. */
+/** The grid over a library of twenty-six knob skins: the skin chooser's list has more columns than
+    it shows at once. */
 class SkinChooserDesktopTest : public GridRowsDesktopTest
 {
 protected:
     void SetUp() override
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 24; ++i)
             WriteUserKnobSkin ("Knob/Mine " + juce::String (i), "Mine " + juce::String (i), juce::Uuid());
 
         GridRowsDesktopTest::SetUp();
@@ -361,7 +362,7 @@ protected:
 };
 } // namespace
 
-TEST_F (SkinChooserDesktopTest, AKnobSkinIsPickedFromTheSecondColumnOfTheChoosersList)
+TEST_F (SkinChooserDesktopTest, TheWheelMovesTheChoosersListByOneColumnAndASkinIsPickedFromTheSecond)
 {
     RunAsUser (
         [&] (DesktopUser& user)
@@ -382,46 +383,56 @@ TEST_F (SkinChooserDesktopTest, AKnobSkinIsPickedFromTheSecondColumnOfTheChooser
 
                 return nullptr;
             };
+            auto openList = [&]() -> CFancyDropdown*
+            {
+                auto* combo = skinBox();
+                return combo != nullptr && combo->IsShowingDropdown() && combo->dropdown != nullptr &&
+                               combo->dropdown->isShowing()
+                           ? combo->dropdown.get()
+                           : nullptr;
+            };
+            // The screen area of a column's first row (empty while the list is not up).
+            auto firstRowOf = [&] (int column)
+            {
+                auto* list = openList() != nullptr ? openList()->GetColumnList (column) : nullptr;
+
+                if (list == nullptr || list->getModel()->getNumRows() == 0)
+                    return juce::Rectangle<int>();
+
+                return list->getRowPosition (0, true).translated (list->getScreenX(), list->getScreenY());
+            };
+
             auto box = ShowInGrid (user, "the skin chooser", [&] { return ScreenTargets::Of (skinBox()); });
             user.Click ({ box.getRight() - 5, box.getCentreY() });
-
-            // The list shows beside the knob's own skins; the second column starts after a full first one.
-            auto firstOfSecondColumn = user.WaitFor (
-                "the chooser's second column",
+            auto first = user.WaitFor ("the chooser's list", [&] { return firstRowOf (0); });
+            const auto [columnWidth, wanted] = user.OnMessageThread (
                 [&]
                 {
-                    auto* combo = skinBox();
-                    auto* list = combo != nullptr && combo->IsShowingDropdown() && combo->dropdown != nullptr
-                                     ? combo->dropdown->GetColumnList (1)
-                                     : nullptr;
-
-                    if (list == nullptr || ! list->isShowing() || list->getModel()->getNumRows() == 0)
-                        return juce::Rectangle<int>();
-
-                    return list->getRowPosition (0, true).translated (list->getScreenX(), list->getScreenY());
-                });
-            const auto wanted = user.OnMessageThread (
-                [&]
-                {
-                    auto& dropdown = *skinBox()->dropdown;
-                    auto rows = dropdown.GetRowsPerColumn();
-                    EXPECT_GE (dropdown.GetNumColumns(), 2);
-                    EXPECT_EQ (dropdown.GetColumnList (0)->getModel()->getNumRows(), rows);
-                    return dropdown.model.shownItems[rows]->id;
+                    auto& list = *openList();
+                    auto rows = list.GetRowsPerColumn();
+                    EXPECT_LT (list.GetViewport().getViewWidth(), list.GetNumColumns() * list.GetColumnWidth());
+                    EXPECT_TRUE (list.GetViewport().getHorizontalScrollBar().isVisible());
+                    EXPECT_EQ (list.GetColumnList (0)->getModel()->getNumRows(), rows);
+                    return std::make_pair (list.GetColumnWidth(), list.model.shownItems[rows]->id);
                 });
 
-            user.MoveTo (firstOfSecondColumn.getCentre());
-            user.WaitUntil (
-                "the item under the pointer lit",
-                [&] { return skinBox()->dropdown->GetHoverIndex() == skinBox()->dropdown->GetRowsPerColumn(); });
-            user.Click (firstOfSecondColumn.getCentre());
+            // One notch moves the view by exactly one column.
+            user.Wheel (first.getCentre(), 1);
+            user.WaitUntil ("the list moved",
+                            [&] { return openList() != nullptr && openList()->GetViewport().getViewPositionX() != 0; });
+            LetTheDesignerSettle (user);
+            EXPECT_EQ (user.OnMessageThread ([&] { return openList()->GetViewport().getViewPositionX(); }),
+                       columnWidth);
+
+            // The second column now shows first: its first item, lit under the pointer, is the one picked.
+            auto second = user.WaitFor ("the second column", [&] { return firstRowOf (1); });
+            EXPECT_EQ (second.getX(), first.getX());
+            user.MoveTo (second.getCentre());
+            user.WaitUntil ("the item under the pointer lit",
+                            [&] { return openList()->GetHoverIndex() == openList()->GetRowsPerColumn(); });
+            user.Click (second.getCentre());
             user.WaitUntil ("the knob in the chosen skin",
                             [&] { return knob->controlTree[CEditableControl::skin].toString() == wanted.toString(); });
-            user.WaitUntil ("the list closed",
-                            [&]
-                            {
-                                auto* combo = skinBox();
-                                return combo == nullptr || ! combo->IsShowingDropdown();
-                            });
+            user.WaitUntil ("the list closed", [&] { return openList() == nullptr; });
         });
 }
