@@ -67,7 +67,7 @@ MultiColumnListBox::MultiColumnListBox (juce::ListBoxModel* listModel, int width
     : model (listModel), columnWidth (width), rowHeight (height)
 {
     viewport.setViewedComponent (&content, false);
-    viewport.setScrollBarsShown (false, false, true, true);
+    viewport.setScrollBarsShown (true, true, false, false);
     viewport.setSingleStepSizes (columnWidth, 1);
     addAndMakeVisible (viewport);
 }

@@ -14,27 +14,6 @@ namespace
 class SkinLibraryTest : public MainInterfaceTest
 {
 protected:
-    /** A knob skin of the user's own, drawn with a shipped knob picture. */
-    juce::File WriteUserSkin (const juce::String& folder, const juce::String& name, juce::Uuid id)
-    {
-        auto file = CMainInterface::GetUserSkinsFolder().getChildFile (folder).getChildFile ("skin.skin");
-        file.getParentDirectory().createDirectory();
-        juce::XmlElement skin ("skin");
-        skin.setAttribute ("ID", id.toString());
-        skin.setAttribute ("Name", name);
-        skin.setAttribute ("type", "knob");
-        skin.setAttribute ("defaultSize", "40,40");
-        auto* part = skin.createNewChildElement ("Sections")
-                         ->createNewChildElement ("knobBack")
-                         ->createNewChildElement ("normal");
-        part->setAttribute ("ID", juce::Uuid().toString());
-        part->setAttribute ("Type", "image");
-        part->setAttribute ("Data", "black-knob.svg");
-        part->setAttribute ("Mode", "Stretched");
-        skin.writeTo (file);
-        return file;
-    }
-
     static int FindUserSkin (CMainInterface& mi, juce::Uuid id)
     {
         for (int i = 0; i < mi.NumUserSkins(); ++i)
@@ -50,8 +29,8 @@ TEST_F (SkinLibraryTest, UserSkinsKeepTheirNamesAndThumbnailsAreDrawnOnce)
 {
     // A name that is also a key of the strings file stays as the user wrote it.
     const juce::Uuid plain, hostile;
-    WriteUserSkin ("Knob/Mine", "knob", plain);
-    WriteUserSkin ("Knob/Bad", "../../escape", hostile);
+    WriteUserKnobSkin ("Knob/Mine", "knob", plain);
+    WriteUserKnobSkin ("Knob/Bad", "../../escape", hostile);
 
     juce::Time drawnAt;
     {
@@ -174,7 +153,7 @@ TEST_F (SkinLibraryTest, UserTypedNamesNeverLeaveTheirFolder)
 TEST_F (SkinLibraryTest, AnEditedUserSkinMovesTheControlsToItsNewVersionWithoutAnUndoStep)
 {
     const juce::Uuid id;
-    auto file = WriteUserSkin ("Knob/Edited", "Edited Knob", id);
+    auto file = WriteUserKnobSkin ("Knob/Edited", "Edited Knob", id);
     CMainInterface mi ("");
     auto* module = mi.GetModule();
     ASSERT_NE (module, nullptr);
@@ -196,7 +175,7 @@ TEST_F (SkinLibraryTest, AnEditedUserSkinMovesTheControlsToItsNewVersionWithoutA
 
     // A skin saved into the folder meanwhile is in the library after a replacement.
     const juce::Uuid added;
-    WriteUserSkin ("Knob/Added", "Added Knob", added);
+    WriteUserKnobSkin ("Knob/Added", "Added Knob", added);
     mi.OnSkinReplacementComplete();
     EXPECT_GE (FindUserSkin (mi, added), 0);
     EXPECT_GE (FindUserSkin (mi, id), 0);

@@ -36,6 +36,25 @@ juce::StringArray MainInterfaceTest::Messages (const juce::File& file)
     return messages;
 }
 
+juce::File WriteUserKnobSkin (const juce::String& folder, const juce::String& name, juce::Uuid id)
+{
+    auto file = CMainInterface::GetUserSkinsFolder().getChildFile (folder).getChildFile ("skin.skin");
+    file.getParentDirectory().createDirectory();
+    juce::XmlElement skin ("skin");
+    skin.setAttribute ("ID", id.toString());
+    skin.setAttribute ("Name", name);
+    skin.setAttribute ("type", "knob");
+    skin.setAttribute ("defaultSize", "40,40");
+    auto* part =
+        skin.createNewChildElement ("Sections")->createNewChildElement ("knobBack")->createNewChildElement ("normal");
+    part->setAttribute ("ID", juce::Uuid().toString());
+    part->setAttribute ("Type", "image");
+    part->setAttribute ("Data", "black-knob.svg");
+    part->setAttribute ("Mode", "Stretched");
+    skin.writeTo (file);
+    return file;
+}
+
 juce::File MainInterfaceTest::DesignerLog()
 {
     return CMainInterface::GetLogFolder().getChildFile ("ModuleDesigner.log");

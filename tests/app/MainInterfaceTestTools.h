@@ -29,6 +29,10 @@ protected:
     ScopedEnvironment tempVariable{ "TMPDIR", tempFolder.getFullPathName() };
 };
 
+/** Writes a knob skin of the user's own, drawn with a shipped knob picture, into the folder under
+    the user skins folder; the designer loads it when it starts. */
+juce::File WriteUserKnobSkin (const juce::String& folder, const juce::String& name, juce::Uuid id);
+
 /** Adds a line at the top of the block that the first source line starting with `opening` opens;
     a failure when there is no such block. */
 void AddToSourceBlock (CMainInterface& mi, const juce::String& opening, const juce::String& line);

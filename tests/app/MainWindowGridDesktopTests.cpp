@@ -5,6 +5,7 @@
 #include "designer_controls/EditableButtonBase.h"
 #include "designer_controls/EditableControl.h"
 #include "designer_controls/EditableKnob.h"
+#include "designer_ui/ChoicePropertyComponent.h"
 #include "designer_ui/ImageFileChooserPropertyComponent.h"
 #include "designer_ui/PropertyPanel.h"
 #include "document/EditableModule.h"
@@ -341,5 +342,97 @@ TEST_F (GridStartDesktopTest, TheStartMovesOldSettingsAndNamesThePicturesAndAReo
             user.ChooseMenuItem (juce::translate ("menu:save"));
             user.WaitUntil ("the project saved again", [&] { return project.getLastModificationTime() != written; });
             EXPECT_TRUE (SavedControls (project) == first);
+        });
+}
+
+namespace
+{
+/** The grid over a library of twenty-six knob skins: the skin chooser's list has more columns than
+    it shows at once. */
+class SkinChooserDesktopTest : public GridRowsDesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 24; ++i)
+            WriteUserKnobSkin ("Knob/Mine " + juce::String (i), "Mine " + juce::String (i), juce::Uuid());
+
+        GridRowsDesktopTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F (SkinChooserDesktopTest, TheWheelMovesTheChoosersListByOneColumnAndASkinIsPickedFromTheSecond)
+{
+    RunAsUser (
+        [&] (DesktopUser& user)
+        {
+            user.WaitUntil ("the main window", [&] { return window->isShowing(); });
+            auto* knob = DropControl (user, juce::translate ("knob"), { 40, 60 });
+            SelectInGrid (user, knob);
+
+            auto* pane = mi->GetPropertiesPane();
+            auto skinBox = [pane]() -> CFancyComboBox*
+            {
+                for (int s = 0; s < pane->GetPropertyPanel()->getNumSections(); ++s)
+                    if (auto* section = pane->GetPropertyPanel()->getSection (s))
+                        for (int i = 0; i < section->GetNumRows(); ++i)
+                            if (auto* row = dynamic_cast<CChoicePropertyComponent*> (section->GetRow (i));
+                                row != nullptr && row->getName() == juce::translate ("props.skin"))
+                                return row->GetFancyComboBox();
+
+                return nullptr;
+            };
+            auto openList = [&]() -> CFancyDropdown*
+            {
+                auto* combo = skinBox();
+                return combo != nullptr && combo->IsShowingDropdown() && combo->dropdown != nullptr &&
+                               combo->dropdown->isShowing()
+                           ? combo->dropdown.get()
+                           : nullptr;
+            };
+            // The screen area of a column's first row (empty while the list is not up).
+            auto firstRowOf = [&] (int column)
+            {
+                auto* list = openList() != nullptr ? openList()->GetColumnList (column) : nullptr;
+
+                if (list == nullptr || list->getModel()->getNumRows() == 0)
+                    return juce::Rectangle<int>();
+
+                return list->getRowPosition (0, true).translated (list->getScreenX(), list->getScreenY());
+            };
+
+            auto box = ShowInGrid (user, "the skin chooser", [&] { return ScreenTargets::Of (skinBox()); });
+            user.Click ({ box.getRight() - 5, box.getCentreY() });
+            auto first = user.WaitFor ("the chooser's list", [&] { return firstRowOf (0); });
+            const auto [columnWidth, wanted] = user.OnMessageThread (
+                [&]
+                {
+                    auto& list = *openList();
+                    auto rows = list.GetRowsPerColumn();
+                    EXPECT_LT (list.GetViewport().getViewWidth(), list.GetNumColumns() * list.GetColumnWidth());
+                    EXPECT_TRUE (list.GetViewport().getHorizontalScrollBar().isVisible());
+                    EXPECT_EQ (list.GetColumnList (0)->getModel()->getNumRows(), rows);
+                    return std::make_pair (list.GetColumnWidth(), list.model.shownItems[rows]->id);
+                });
+
+            // One notch moves the view by exactly one column.
+            user.Wheel (first.getCentre(), 1);
+            user.WaitUntil ("the list moved",
+                            [&] { return openList() != nullptr && openList()->GetViewport().getViewPositionX() != 0; });
+            LetTheDesignerSettle (user);
+            EXPECT_EQ (user.OnMessageThread ([&] { return openList()->GetViewport().getViewPositionX(); }),
+                       columnWidth);
+
+            // The second column now shows first: its first item, lit under the pointer, is the one picked.
+            auto second = user.WaitFor ("the second column", [&] { return firstRowOf (1); });
+            EXPECT_EQ (second.getX(), first.getX());
+            user.MoveTo (second.getCentre());
+            user.WaitUntil ("the item under the pointer lit",
+                            [&] { return openList()->GetHoverIndex() == openList()->GetRowsPerColumn(); });
+            user.Click (second.getCentre());
+            user.WaitUntil ("the knob in the chosen skin",
+                            [&] { return knob->controlTree[CEditableControl::skin].toString() == wanted.toString(); });
+            user.WaitUntil ("the list closed", [&] { return openList() == nullptr; });
         });
 }

@@ -80,7 +80,7 @@ void SendKey (::Window window, unsigned long keysym, bool press, unsigned int st
     Send (window, event);
 }
 
-void SendButton (juce::Component& component, juce::Point<int> position, bool press)
+void SendButton (juce::Component& component, juce::Point<int> position, bool press, unsigned int button = Button1)
 {
     auto* top = component.getTopLevelComponent();
     auto inWindow = top->getLocalPoint (&component, position);
@@ -93,8 +93,8 @@ void SendButton (juce::Component& component, juce::Point<int> position, bool pre
     event.xbutton.time = NextTime();
     event.xbutton.x = inWindow.x;
     event.xbutton.y = inWindow.y;
-    event.xbutton.state = press ? 0 : Button1Mask;
-    event.xbutton.button = Button1;
+    event.xbutton.state = press ? 0 : (Button1Mask << (button - Button1));
+    event.xbutton.button = button;
     event.xbutton.same_screen = True;
     Send (window, event);
 }
@@ -163,6 +163,15 @@ void Click (juce::Component& component, juce::Point<int> position)
 {
     MouseDown (component, position);
     MouseUp (component, position);
+}
+
+void Wheel (juce::Component& component, juce::Point<int> position, bool up)
+{
+    // X reports one wheel notch as a press and release of button 4 (up) or 5 (down).
+    auto button = up ? (unsigned int) Button4 : (unsigned int) Button5;
+    SendMotion (component, position, false);
+    SendButton (component, position, true, button);
+    SendButton (component, position, false, button);
 }
 
 void Nudge (juce::Component& inWindow)

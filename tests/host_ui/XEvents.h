@@ -30,6 +30,9 @@ void MouseDrag (juce::Component& component, juce::Point<int> position);
 void MouseUp (juce::Component& component, juce::Point<int> position);
 void Click (juce::Component& component, juce::Point<int> position);
 
+/** One notch of the mouse wheel at a point in the component's own coordinates. */
+void Wheel (juce::Component& component, juce::Point<int> position, bool up);
+
 /** Presses at from, moves to to in a few steps with the button held, and releases there. */
 void Drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to);
 
