@@ -316,3 +316,214 @@ void COTreeView::colourChanged()
     setOpaque (findColour (juce::TreeView::backgroundColourId).isOpaque());
     repaint();
 }
+
+namespace
+{
+bool IsInterestedIn (COTreeViewItem& item, const juce::StringArray& files,
+                     const juce::DragAndDropTarget::SourceDetails& details)
+{
+    return files.isEmpty() ? item.isInterestedInDragSource (details) : item.isInterestedInFileDrag (files);
+}
+} // namespace
+
+COTreeView::InsertPoint::InsertPoint (COTreeView& view, const juce::StringArray& files,
+                                      const juce::DragAndDropTarget::SourceDetails& details)
+    : pos (details.localPosition)
+{
+    auto& content = view.getContentComponent();
+    juce::Rectangle<int> contentArea;
+    auto* found = content.findItemAt (content.getLocalPoint (&view, pos).y, contentArea);
+    const int indent = view.getIndentSize();
+
+    if (found == nullptr)
+    {
+        if (auto* root = view.getRootItem())
+        {
+            item = root;
+            insertIndex = root->getNumSubItems();
+            pos = root->getItemPosition (true).getBottomLeft().translated (indent, 0);
+        }
+
+        return;
+    }
+
+    auto area = found->getItemPosition (true);
+    insertIndex = found->getIndexInParent();
+    pos.y = area.getY();
+    const int dragY = details.localPosition.y;
+
+    // The middle half of a closed row drops into the item itself.
+    if ((found->getNumSubItems() == 0 || ! found->isOpen()) && IsInterestedIn (*found, files, details) &&
+        dragY > area.getY() + area.getHeight() / 4 && dragY < area.getBottom() - area.getHeight() / 4)
+    {
+        item = found;
+        insertIndex = 0;
+        pos = { area.getX() + indent, area.getBottom() };
+        return;
+    }
+
+    if (dragY > area.getY() + area.getHeight() / 2)
+    {
+        pos.y += found->getItemHeight();
+
+        // Left of a last sub-item's indent, the drop goes after the group instead.
+        while (found->isLastOfSiblings() && found->getParentItem() != nullptr &&
+               found->getParentItem()->getParentItem() != nullptr && details.localPosition.x <= area.getX())
+        {
+            found = found->getParentItem();
+            area = found->getItemPosition (true);
+            insertIndex = found->getIndexInParent();
+        }
+
+        ++insertIndex;
+    }
+
+    pos.x = area.getX();
+    item = found->getParentItem();
+}
+
+COTreeView::InsertPointHighlight::InsertPointHighlight()
+{
+    setSize (100, 12);
+    setAlwaysOnTop (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+void COTreeView::InsertPointHighlight::setTargetPosition (const InsertPoint& insertPoint, int viewWidth)
+{
+    lastItem = insertPoint.item;
+    lastIndex = insertPoint.insertIndex;
+    const int h = getHeight();
+    const int x = insertPoint.pos.x - h / 2;
+    setBounds (x, insertPoint.pos.y - h / 2, viewWidth - x, h);
+}
+
+void COTreeView::InsertPointHighlight::paint (juce::Graphics& g)
+{
+    const auto h = (float) getHeight();
+    g.setColour (findColour (juce::TreeView::dragAndDropIndicatorColourId, true));
+    g.drawEllipse (2.0f, 2.0f, h - 4.0f, h - 4.0f, 2.0f);
+    g.drawLine (h - 2.0f, h / 2.0f, (float) getWidth(), h / 2.0f, 2.0f);
+}
+
+COTreeView::TargetGroupHighlight::TargetGroupHighlight()
+{
+    setAlwaysOnTop (true);
+    setInterceptsMouseClicks (false, false);
+}
+
+void COTreeView::TargetGroupHighlight::setTargetPosition (COTreeViewItem* item)
+{
+    auto area = item->getItemPosition (true);
+    area.setHeight (item->getItemHeight());
+    setBounds (area.getX(), area.getY(), juce::jmax (0, area.getWidth()), juce::jmax (0, area.getHeight()));
+}
+
+void COTreeView::TargetGroupHighlight::paint (juce::Graphics& g)
+{
+    g.setColour (findColour (juce::TreeView::dragAndDropIndicatorColourId, true));
+    g.drawRoundedRectangle (1.0f, 1.0f, (float) getWidth() - 2.0f, (float) getHeight() - 2.0f, 3.0f, 2.0f);
+}
+
+void COTreeView::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    fileDragMove (files, x, y);
+}
+
+void COTreeView::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    handleDrag (files, SourceDetails (juce::var(), this, { x, y }));
+}
+
+void COTreeView::fileDragExit (const juce::StringArray&)
+{
+    hideDragHighlight();
+}
+
+void COTreeView::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    handleDrop (files, SourceDetails (juce::var(), this, { x, y }));
+}
+
+void COTreeView::itemDragEnter (const SourceDetails& details)
+{
+    itemDragMove (details);
+}
+
+void COTreeView::itemDragMove (const SourceDetails& details)
+{
+    handleDrag ({}, details);
+}
+
+void COTreeView::itemDragExit (const SourceDetails&)
+{
+    hideDragHighlight();
+}
+
+void COTreeView::itemDropped (const SourceDetails& details)
+{
+    handleDrop ({}, details);
+}
+
+void COTreeView::handleDrag (const juce::StringArray& files, const SourceDetails& details)
+{
+    const bool scrolled = viewport->autoScroll (details.localPosition.x, details.localPosition.y, 20, 10);
+    const InsertPoint insertPoint (*this, files, details);
+
+    if (insertPoint.item == nullptr)
+    {
+        hideDragHighlight();
+        return;
+    }
+
+    if (! scrolled && dragInsertPointHighlight != nullptr && dragInsertPointHighlight->lastItem == insertPoint.item &&
+        dragInsertPointHighlight->lastIndex == insertPoint.insertIndex)
+        return;
+
+    if (IsInterestedIn (*insertPoint.item, files, details))
+        showDragHighlight (insertPoint);
+    else
+        hideDragHighlight();
+}
+
+void COTreeView::handleDrop (const juce::StringArray& files, const SourceDetails& details)
+{
+    hideDragHighlight();
+    const InsertPoint insertPoint (*this, files, details);
+    auto* target = insertPoint.item != nullptr ? insertPoint.item : rootItem;
+
+    if (target == nullptr)
+        return;
+
+    if (! files.isEmpty())
+    {
+        if (target->isInterestedInFileDrag (files))
+            target->filesDropped (files, insertPoint.insertIndex);
+    }
+    else if (target->isInterestedInDragSource (details))
+    {
+        target->itemDropped (details, insertPoint.insertIndex);
+    }
+}
+
+void COTreeView::showDragHighlight (const InsertPoint& insertPoint)
+{
+    beginDragAutoRepeat (100);
+
+    if (dragInsertPointHighlight == nullptr)
+    {
+        dragInsertPointHighlight = std::make_unique<InsertPointHighlight>();
+        dragTargetGroupHighlight = std::make_unique<TargetGroupHighlight>();
+        addAndMakeVisible (*dragInsertPointHighlight);
+        addAndMakeVisible (*dragTargetGroupHighlight);
+    }
+
+    dragInsertPointHighlight->setTargetPosition (insertPoint, viewport->getViewWidth());
+    dragTargetGroupHighlight->setTargetPosition (insertPoint.item);
+}
+
+void COTreeView::hideDragHighlight()
+{
+    dragInsertPointHighlight.reset();
+    dragTargetGroupHighlight.reset();
+}

@@ -89,6 +89,8 @@ public:
     int getTotalWidth() const { return totalWidth; }
     int getUid() const { return uid; }
     bool isLastOfSiblings() const;
+    /** 0 without a parent. */
+    int getIndexInParent() const { return parentItem != nullptr ? parentItem->subItems.indexOf (this) : 0; }
     bool areAllParentsOpen() const;
 
 private:

@@ -20,6 +20,18 @@ struct LoggingItem : public COTreeViewItem
     void itemOpennessChanged (bool isNowOpen) override { log.add (name + (isNowOpen ? " opened" : " closed")); }
     void itemClicked (const juce::MouseEvent& e) override { log.add (name + " clicked at " + juce::String (e.x)); }
     juce::var getDragSourceDescription() override { return dragDescription; }
+    bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) override { return acceptsItems; }
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+
+    void itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int insertIndex) override
+    {
+        log.add (name + " got " + details.description.toString() + " at " + juce::String (insertIndex));
+    }
+
+    void filesDropped (const juce::StringArray& files, int insertIndex) override
+    {
+        log.add (name + " got files " + files.joinIntoString (",") + " at " + juce::String (insertIndex));
+    }
 
     LoggingItem* Add (const juce::String& childName, bool isGroup = false)
     {
@@ -32,6 +44,7 @@ struct LoggingItem : public COTreeViewItem
     juce::String name;
     bool group;
     juce::var dragDescription;
+    bool acceptsItems = true;
 };
 
 juce::String NameOf (COTreeViewItem* item)
@@ -116,6 +129,16 @@ protected:
     {
         ASSERT_TRUE (UiDriver::XKey (tree, keysym, true));
         ASSERT_TRUE (UiDriver::XKey (tree, keysym, false));
+    }
+
+    /** The marker the tree shows for a drag over it; null when none. */
+    COTreeView::InsertPointHighlight* Marker()
+    {
+        for (auto* child : tree.getChildren())
+            if (auto* marker = dynamic_cast<COTreeView::InsertPointHighlight*> (child))
+                return marker;
+
+        return nullptr;
     }
 
     juce::StringArray log;
@@ -396,8 +419,64 @@ TEST_F (COTreeViewTest, OnlyRowsWithADescriptionCanBeDragged)
     UiDriver::MouseDrag (tree, { 70, 80 });
     EXPECT_TRUE (host.isDragAndDropActive());
     EXPECT_EQ (host.getCurrentDragDescription().toString(), "c's data");
-    UiDriver::MouseUp (tree, { 70, 80 });
+
+    // Dropped back onto the middle of b, the drag goes into b.
+    log.clear();
+    UiDriver::MouseDrag (tree, { 60, 30 });
+    EXPECT_NE (Marker(), nullptr);
+    UiDriver::MouseUp (tree, { 60, 30 });
     EXPECT_TRUE (PumpUntil ([this] { return ! host.isDragAndDropActive(); }));
+    EXPECT_EQ (log.joinIntoString ("|"), "b got c's data at 0");
+    EXPECT_EQ (Marker(), nullptr);
+}
+
+TEST_F (COTreeViewTest, DropsLandWhereTheMarkerShows)
+{
+    struct Case
+    {
+        juce::Point<int> at;
+        const char* drop;
+        juce::Point<int> marker; // top-left: the marker is centred on the insert position
+    };
+
+    // Rows: a 0-20 (open), a1 20-40, a2 40-60, b 60-80, c 80-100; one level indents 20.
+    const Case cases[] = {
+        { { 60, 70 }, "b got row at 0", { 34, 74 } },     // middle half of a closed row: into it
+        { { 60, 62 }, "root got row at 1", { 14, 54 } },  // upper half: before it
+        { { 60, 58 }, "a got row at 2", { 34, 54 } },     // lower half of a last sub-item: after it
+        { { 10, 58 }, "root got row at 1", { 14, 54 } },  // ... and left of its indent: after its group
+        { { 60, 150 }, "root got row at 3", { 14, 94 } }, // below the last row: at the root's end
+    };
+
+    Attach();
+    a->setOpen (true);
+    Show();
+
+    for (const auto& check : cases)
+    {
+        log.clear();
+        const juce::DragAndDropTarget::SourceDetails details (juce::var ("row"), &tree, check.at);
+        tree.itemDragEnter (details);
+        ASSERT_NE (Marker(), nullptr) << check.drop;
+        EXPECT_EQ (Marker()->getPosition(), check.marker) << check.drop;
+        tree.itemDropped (details);
+        EXPECT_EQ (log.joinIntoString ("|"), check.drop);
+        EXPECT_EQ (Marker(), nullptr);
+    }
+
+    // A target that does not take the drag shows no marker and gets nothing.
+    b->acceptsItems = false;
+    root.acceptsItems = false;
+    log.clear();
+    const juce::DragAndDropTarget::SourceDetails onB (juce::var ("row"), &tree, { 60, 62 });
+    tree.itemDragMove (onB);
+    EXPECT_EQ (Marker(), nullptr);
+    tree.itemDropped (onB);
+
+    tree.fileDragEnter ({ "/tmp/x.wav" }, 60, 70);
+    EXPECT_EQ (Marker(), nullptr);
+    tree.filesDropped ({ "/tmp/x.wav" }, 60, 70);
+    EXPECT_TRUE (log.isEmpty()) << log.joinIntoString ("|");
 }
 
 TEST_F (COTreeViewTest, WheelScrollsOnlyWhileNoButtonIsHeld)
