@@ -290,12 +290,16 @@ void COTreeViewContentComponent::updateComponents()
     }
 }
 
+// The stored item may have been deleted since (a parent rebuilt its sub-items): it is only
+// compared with the records until one of them shows it still has a row.
 void COTreeViewContentComponent::repaintButtonArea (COTreeViewItem* item)
 {
-    if (item == nullptr || findRecord (item->getUid()) == nullptr)
-        return;
-
-    repaint (0, item->getRowTop(), item->getIndentX(), item->getItemHeight());
+    for (auto* record : rowComponents)
+        if (item != nullptr && record->item == item)
+        {
+            repaint (0, item->getRowTop(), item->getIndentX(), item->getItemHeight());
+            return;
+        }
 }
 
 void COTreeViewContentComponent::updateButtonUnderMouse (const juce::MouseEvent& e)
