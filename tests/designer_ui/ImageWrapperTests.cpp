@@ -7,7 +7,7 @@
 
 namespace
 {
-juce::MemoryBlock Encode (juce::ImageFileFormat& format, int width, int height)
+juce::MemoryBlock EncodedImage (juce::ImageFileFormat& format, int width, int height)
 {
     juce::Image image (juce::Image::RGB, width, height, true);
     juce::Graphics g (image);
@@ -49,8 +49,8 @@ protected:
 
         juce::PNGImageFormat png;
         juce::JPEGImageFormat jpeg;
-        pngData = Encode (png, 40, 20);
-        jpegData = Encode (jpeg, 30, 10);
+        pngData = EncodedImage (png, 40, 20);
+        jpegData = EncodedImage (jpeg, 30, 10);
         gifData = juce::MemoryBlock (gifBytes, sizeof (gifBytes));
         svgData = juce::MemoryBlock (svgText, strlen (svgText));
     }
