@@ -39,10 +39,14 @@ public:
         while (! threadShouldExit())
         {
             web.Thread_HandleCatalog();
+            bool busy;
 
-            const juce::ScopedLock sl (web.mLock);
-            const bool busy = web.catalogState != 0;
-            const juce::ScopedUnlock unlocked (web.mLock);
+            {
+                const juce::ScopedLock sl (web.mLock);
+                busy = web.catalogState != 0;
+            }
+
+            // A request queued meanwhile has signalled the thread already, so this wait ends at once.
             wait (busy ? 50 : -1);
         }
     }
