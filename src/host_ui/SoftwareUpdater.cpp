@@ -23,6 +23,11 @@ bool FindProduct (const juce::String& productID, TCatItem& item)
     return KorvaleWeb::GetInstance()->GetCatalog().GetItemByID (productID, item) >= 0;
 }
 
+bool IsWebAddress (const juce::String& address)
+{
+    return address.startsWithIgnoreCase ("https://") || address.startsWithIgnoreCase ("http://");
+}
+
 /** The three numbers of a version text; false unless it has exactly three parts. */
 bool SplitVersion (const juce::String& version, int (&numbers)[3])
 {
@@ -138,7 +143,9 @@ void SoftwareUpdater::DownloadInstallerInWebBrowser()
     TCatItem item;
     juce::String address;
 
-    if (FindProduct (mProductID, item))
+    // The address comes from the store: only a web address goes to the browser, never a file or
+    // another scheme that the desktop would hand to some other program.
+    if (FindProduct (mProductID, item) && IsWebAddress (item.downloadURL))
         address = item.downloadURL;
 
     if (address.isEmpty())

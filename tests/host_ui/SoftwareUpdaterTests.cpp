@@ -228,9 +228,12 @@ TEST_F (SoftwareUpdaterTest, DownloadPageFallsBackToTheMakersProductPage)
     updater.DownloadInstallerInWebBrowser();
     ListDesigner ("2.7.1", "https://downloads.example.test/d");
     updater.DownloadInstallerInWebBrowser();
+    ListDesigner ("2.7.1", "file:///etc/passwd");
+    updater.DownloadInstallerInWebBrowser();
 
     ASSERT_TRUE (FallbackPage().startsWith ("https://"));
-    EXPECT_EQ (opened, juce::StringArray (FallbackPage(), FallbackPage(), "https://downloads.example.test/d"));
+    EXPECT_EQ (opened,
+               juce::StringArray (FallbackPage(), FallbackPage(), "https://downloads.example.test/d", FallbackPage()));
 }
 
 TEST_F (SoftwareUpdaterTest, SettingsRoundTripThroughThePropertiesFile)
