@@ -165,6 +165,13 @@ CMainInterface::CMainInterface (const juce::String& commandLine, const juce::Str
         cabinetManager->setVisible (false);
 
     messageBoxPresenter = std::make_unique<SafeMsgPresenter> (this);
+
+    if (! IsRunningAsChildProcess())
+    {
+        softwareUpdater = std::make_unique<SoftwareUpdater> (
+            korvaleObjects.get(), this, SoftwareUpdater::PRODUCT_MODULE_DESIGNER, KORVALE_APP_VERSION);
+        KorvaleWeb::GetInstance()->addActionListener (this);
+    }
 }
 
 CMainInterface::~CMainInterface()
@@ -204,6 +211,10 @@ CMainInterface::~CMainInterface()
     if (! IsRunningAsChildProcess())
         SaveJavaBrowseData();
 
+    if (softwareUpdater != nullptr && KorvaleWeb::mInstance != nullptr)
+        KorvaleWeb::mInstance->removeActionListener (this);
+
+    softwareUpdater.reset();
     messageBoxPresenter.reset();
     menuBarModel = nullptr;
 
@@ -1088,6 +1099,37 @@ void CMainInterface::changeListenerCallback (juce::ChangeBroadcaster* source)
     SetProjectDirty (true);
 }
 
+void CMainInterface::StartStoreClient()
+{
+    if (softwareUpdater == nullptr)
+        return;
+
+    auto* web = KorvaleWeb::GetInstance();
+    web->apiVersion = javaEngine != nullptr ? javaEngine->GetAPIVersion() : 0;
+    web->UpdateCatalog();
+}
+
+bool CMainInterface::HandleStoreMessage (const juce::String& message)
+{
+    if (message != KorvaleWeb::KW_CATALOG_SUCCESS && message != KorvaleWeb::KW_USER_PRODUCTS_SUCCESS &&
+        message != KorvaleWeb::KW_SKIPPING_GETTING_USER_PRODUCTS)
+        return false;
+
+    // The catalog hears the same message and merges the page first: it was posted to it before this
+    // call could post the question.
+    juce::Component::SafePointer<CMainInterface> safeThis (this);
+    juce::MessageManager::callAsync (
+        [safeThis]
+        {
+            if (safeThis == nullptr || safeThis->softwareUpdater == nullptr)
+                return;
+
+            if (safeThis->softwareUpdater->HasUpdate())
+                safeThis->softwareUpdater->AskUserIfTheyWantToUpdate();
+        });
+    return true;
+}
+
 void CMainInterface::actionListenerCallback (const juce::String& message)
 {
     if (message == updateMenusAction)
@@ -1112,6 +1154,9 @@ void CMainInterface::actionListenerCallback (const juce::String& message)
     {
         if (propertiesPane != nullptr && moduleDocument != nullptr)
             propertiesPane->RebuildPropertyPanel (moduleDocument->currentControl);
+    }
+    else if (HandleStoreMessage (message))
+    {
     }
     else if (! HandleChannelAction (message))
     {

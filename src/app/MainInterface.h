@@ -18,6 +18,7 @@
 #include "document/GuiDesignerPanel.h"
 #include "document/PropertiesPane.h"
 #include "host_ui/SafeMsgPresenter.h"
+#include "host_ui/SoftwareUpdater.h"
 #include "java/JavaEngine.h"
 #include "source/APIClassDetails.h"
 #include "source/SourcePane.h"
@@ -370,6 +371,13 @@ public:
     std::unique_ptr<About> aboutBox;
 
     JavaEngine* GetJavaEngine() const { return javaEngine; }
+
+    /** The designer's update check; null in a client instance. */
+    SoftwareUpdater* GetSoftwareUpdater() const { return softwareUpdater.get(); }
+
+    /** Has the web client fetch the store catalog in the background (designer only); the update
+        question follows when the catalog arrives. */
+    void StartStoreClient();
 
     /** The pane manager over this component's whole area; null in a proxy instance. */
     CPaneManager* GetPaneManager() const { return paneManager.get(); }
@@ -1113,6 +1121,11 @@ private:
 
     // Shows the dialog layer's message boxes inside this window.
     std::unique_ptr<SafeMsgPresenter> messageBoxPresenter;
+
+    std::unique_ptr<SoftwareUpdater> softwareUpdater;
+
+    // Asks the update question once the web client reports the catalog or the user's products.
+    bool HandleStoreMessage (const juce::String& message);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CMainInterface)
 };

@@ -141,6 +141,9 @@ void CMainInterface::SaveToPropertiesFile (juce::PropertiesFile& file)
     {
         SaveAudioSettings (file);
 
+        if (softwareUpdater != nullptr)
+            softwareUpdater->SaveAppProps (&file);
+
         for (auto& setting : DesignerSettings::rows)
             if (setting.reach == TDesignerSetting::designerOnly)
                 setting.Save (file, *this);
@@ -170,6 +173,9 @@ void CMainInterface::LoadFromPropertiesFile (const juce::PropertiesFile& file)
     {
         LoadKorvaleWebStuffFromPropertiesFile (file);
         LoadAudioSettings (file);
+
+        if (softwareUpdater != nullptr)
+            softwareUpdater->LoadAppProps (&file);
     }
 
     recentProjects.clear();

@@ -57,6 +57,9 @@ CMainWindow::CMainWindow (const juce::String& name, const juce::String& commandL
     // The main interface made the first new project; its source already follows the editor settings.
     mainInterface->UpdateMenus();
 
+    // The catalog arrives on the web client's thread; the window never waits for it.
+    mainInterface->StartStoreClient();
+
     // Shown first: a project that cannot be opened is refused in a box inside the window.
     setVisible (true);
 

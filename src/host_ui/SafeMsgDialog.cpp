@@ -128,14 +128,14 @@ void SafeMsgDialog::showMessageBox (juce::String tag, AlertIconType icon, const 
 
 void SafeMsgDialog::showYesNoBox (juce::String tag, AlertIconType icon, const juce::String& title,
                                   const juce::String& message, const juce::String& yesText, const juce::String& noText,
-                                  juce::var userValue)
+                                  juce::var userValue, bool focusOnYes)
 {
     BeginShowing (icon, message, userValue);
     UpdateCommonStuff();
     SetUpButton (0, OrTranslated (yesText, "Yes"), 3, juce::KeyPress ('y'));
     SetUpButton (1, OrTranslated (noText, "No"), 2, juce::KeyPress ('n'));
     PlaceButtons (2);
-    mDefaultComponent = mButtons[1];
+    mDefaultComponent = mButtons[focusOnYes ? 0 : 1];
     ShowInDialog (title, tag);
 }
 

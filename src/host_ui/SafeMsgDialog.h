@@ -36,9 +36,11 @@ public:
     void showMessageBox (juce::String tag, AlertIconType icon, const juce::String& title, const juce::String& message,
                          const juce::String& buttonText, juce::var userValue);
 
-    /** Yes (3, key Y) and No (2, key N); empty texts show the translated "Yes" and "No". */
+    /** Yes (3, key Y) and No (2, key N); empty texts show the translated "Yes" and "No". The
+        keyboard focus starts on No unless focusOnYes. */
     void showYesNoBox (juce::String tag, AlertIconType icon, const juce::String& title, const juce::String& message,
-                       const juce::String& yesText, const juce::String& noText, juce::var userValue);
+                       const juce::String& yesText, const juce::String& noText, juce::var userValue,
+                       bool focusOnYes = false);
 
     /** Yes (3), No (2) and Cancel (0, key C); empty texts show the translated words. */
     void showYesNoCancelBox (juce::String tag, AlertIconType icon, const juce::String& title,

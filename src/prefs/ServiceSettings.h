@@ -17,5 +17,6 @@ struct ServiceSettings
 
     static constexpr const char* storeBaseAddressKey = "store base address";
     static constexpr const char* stagingBaseAddressKey = "staging base address";
+    static constexpr const char* makerWebSiteAddressKey = "maker web site address";
     static constexpr const char* loginPassPhraseKey = "stored login pass phrase";
 };

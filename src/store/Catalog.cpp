@@ -1,5 +1,7 @@
 #include "Catalog.h"
+#include "KorvaleWeb.h"
 #include "core/ImageDataCheck.h"
+#include "prefs/LogLine.h"
 #include "prefs/UtilityFunctions.h"
 
 Catalog::Catalog() = default;
@@ -256,4 +258,97 @@ juce::StringArray Catalog::GetCategoryList() const
 
     categories.sortNatural();
     return categories;
+}
+
+//==============================================================================
+void Catalog::actionListenerCallback (const juce::String& message)
+{
+    WriteLogLine ("Catalog:actionListenerCallback -> " + message);
+
+    auto* web = KorvaleWeb::mInstance;
+
+    if (message != KorvaleWeb::KW_CATALOG_SUCCESS || web == nullptr)
+        return;
+
+    const auto pages = web->GetCatalogResults();
+    bool lastPage;
+
+    {
+        const juce::ScopedLock sl (web->mLock);
+        lastPage = web->catalogCurrentPage == web->catalogLastPage;
+    }
+
+    for (auto& page : pages)
+        UpdateCatalog (page, UpdateModeCatalog, lastPage);
+}
+
+void Catalog::UpdateCatalog (juce::var page, TCatalogUpdateMode mode, bool isLastPage)
+{
+    WriteLogLine ("Catalog::UpdateCatalog() - Enter for updateMode: " + juce::String ((int) mode));
+    const juce::ScopedLock sl (lock);
+    const auto* data = page.getProperty ("data", {}).getArray();
+
+    if (data == nullptr)
+    {
+        WriteLogLine ("Could not get data from catalog!");
+        return;
+    }
+
+    int count = 0;
+
+    for (auto& entry : *data)
+    {
+        const auto id = UpdateOneItemCatalog (entry);
+        mCatalogProductIDs.add (id);
+
+        if (id.isNotEmpty())
+            ++count;
+    }
+
+    WriteLogLine ("Update Catalog - not owned. Count = " + juce::String (count));
+
+    if (isLastPage)
+        mCatalogListComplete = true;
+
+    // The owned products are not fetched here, so no update is ever complete.
+    sendActionMessage ("partial_catalog_ready");
+    WriteLogLine ("Catalog::UpdateCatalog() - Exit ");
+}
+
+juce::String Catalog::UpdateOneItemCatalog (juce::var product)
+{
+    const juce::ScopedLock sl (lock);
+    const auto id = product.getProperty ("id", {}).toString();
+
+    if (id.isEmpty())
+        return {};
+
+    TCatItem item;
+    GetItemByID (id, item);
+    item.productID = id;
+
+    auto text = [&product] (const char* name) { return product.getProperty (name, {}).toString(); };
+    item.name = text ("name");
+    item.description = text ("description");
+    item.productType = text ("type");
+
+    if (product.hasProperty ("category"))
+        item.category = text ("category");
+
+    if (item.category.isEmpty() && item.productType == "bundles")
+        item.category = "Bundles";
+
+    item.url = text ("url");
+    item.revisionNumberOnServer = (int) product.getProperty ("current_build", 0);
+    item.release_build = {};
+    item.downloadURL = text ("download_url");
+
+    const auto settings = product.getProperty ("settings", {});
+
+    if (settings.hasProperty ("release_build"))
+        item.release_build = settings.getProperty ("release_build", {}).toString();
+
+    item.manufacturer = text ("manufacturer_name");
+    AddItem (item);
+    return id;
 }

@@ -27,11 +27,28 @@ enum TCatSortType
     NameAtoZ = 0
 };
 
-/** The store catalog: the products the user can see, own and keep locally. */
-class Catalog : public juce::ActionBroadcaster
+/** The store catalog: the products the user can see, own and keep locally. It hears the web
+    client's messages and merges the pages the client received. */
+class Catalog : public juce::ActionBroadcaster, public juce::ActionListener
 {
 public:
     Catalog();
+
+    enum TCatalogUpdateMode
+    {
+        UpdateModeCatalog = 0,
+        UpdateModeUserProducts = 1,
+        UpdateModeUserStoreView = 2
+    };
+
+    /** Merges the pages the web client announces. Message thread. */
+    void actionListenerCallback (const juce::String& message) override;
+
+    /** Merges one page of a product list; broadcasts "partial_catalog_ready". Message thread. */
+    void UpdateCatalog (juce::var page, TCatalogUpdateMode mode, bool isLastPage);
+
+    /** Creates or updates the record of one store product; its id, or empty without one. */
+    juce::String UpdateOneItemCatalog (juce::var product);
 
     /** Names the folder under which every product, cache and catalog path lies. */
     void SetProductBaseFolderName (const juce::String& name);
@@ -97,6 +114,8 @@ public:
 
 private:
     juce::Array<TCatItem> items;
+    juce::StringArray mCatalogProductIDs;
+    bool mCatalogListComplete = false;
     juce::StringArray bumped;
     juce::StringArray requestedImages;
     juce::String mProductBaseFolderName{ "Korvale" };

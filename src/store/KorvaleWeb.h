@@ -4,10 +4,21 @@
 
 #include <juce_events/juce_events.h>
 
-/** The client of the store's web service; process-wide, created on first use. It owns the catalog. */
+#include <atomic>
+
+/** The client of the store's web service; process-wide, created on first use. It owns the catalog,
+    which hears every message it broadcasts. Its requests run on its worker thread, never on the
+    message thread. */
 class KorvaleWeb : public juce::ActionBroadcaster
 {
 public:
+    // The messages the worker thread broadcasts as the catalog list arrives.
+    static constexpr const char* KW_RETRIEVING_CATALOG = "catalog_getInfo";
+    static constexpr const char* KW_CATALOG_SUCCESS = "catalog_getInfo_success";
+    static constexpr const char* KW_CATALOG_FAIL = "catalog_getInfo_fail";
+    static constexpr const char* KW_USER_PRODUCTS_SUCCESS = "user_getProducts_success";
+    static constexpr const char* KW_SKIPPING_GETTING_USER_PRODUCTS = "user_getProducts_Skipped";
+
     KorvaleWeb();
     ~KorvaleWeb() override;
 
@@ -57,6 +68,25 @@ public:
     static juce::String CleanComputerName (const juce::String& actualName);
 
     //==============================================================================
+    // The store catalog list, fetched page by page on the worker thread.
+
+    /** Queues page 1 of the catalog list unless it is being fetched already; nothing without an
+        access token. Starts the worker thread when it is not running. Any thread. */
+    void UpdateCatalog();
+
+    /** The catalog pages received since the previous call, oldest first; empties the list. */
+    juce::Array<juce::var> GetCatalogResults();
+
+    /** The "current_page" and "last_page" of the newest stored catalog page; read under mLock. */
+    int catalogCurrentPage = 0, catalogLastPage = 0;
+
+    /** The module API version sent with the catalog request; set by the designer. */
+    std::atomic<int> apiVersion{ 0 };
+
+    /** Guards the catalog request and its stored pages. */
+    juce::CriticalSection mLock;
+
+    //==============================================================================
     // Product downloads: three slots that fetch products side by side.
 
     /** One download slot: idle (0), pending (1) or running (2), the product it fetches and how
@@ -81,7 +111,21 @@ public:
     int PercentDownloaded (const juce::String& productID) const;
 
 private:
+    class InternetMonitor;
+
+    // Worker thread: fetches the queued catalog pages, one page a pass.
+    void Thread_HandleCatalog();
+    juce::URL CatalogPageAddress (int page) const;
+
     Catalog catalog;
+    std::unique_ptr<InternetMonitor> monitor;
+
+    // The catalog request: idle (0) or pending (1), and the page it fetches next.
+    int catalogState = 0;
+    int catalogPage = 1;
+    juce::String catalogBase;
+    juce::String catalogHeaders;
+    juce::Array<juce::var> catalogResults;
 
     // Guards the download slots.
     juce::CriticalSection downloadLock;
