@@ -180,9 +180,21 @@ CEditableControl* MainWindowDesktopTest::DropControl (DesktopUser& user, const j
 
     auto listArea = user.WaitFor ("the palette", [&] { return ScreenTargets::Of (list.getViewport()); });
 
+    // Each notch is waited for before the next is chosen: a notch still queued would move the row
+    // after it was measured, so the drag would start beside it.
+    auto viewTop = [&] { return list.getViewport()->getViewPositionY(); };
+
     for (int step = 0; step < 50; ++step)
-        if (auto direction = user.OnMessageThread (whereRowIs); direction != 0)
-            user.Wheel (listArea.getCentre(), direction);
+    {
+        const auto direction = user.OnMessageThread (whereRowIs);
+
+        if (direction == 0)
+            break;
+
+        const auto before = user.OnMessageThread (viewTop);
+        user.Wheel (listArea.getCentre(), direction);
+        user.WaitUntil ("the palette to scroll towards the row " + row, [&] { return viewTop() != before; });
+    }
 
     auto from = user.WaitFor ("the palette row " + row,
                               [&]
